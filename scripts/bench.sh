@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs one:
+#   scripts/bench.sh load FILE.wav | save FILE.wav   the loading and saving stages, as name/value lines
+#   scripts/bench.sh micro [google-benchmark flags]   the micro-benchmarks
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/bench" >/dev/null
+if [ "${1:-}" = micro ]; then
+    shift
+    exec "$root/build/bench/tavren-microbench" "$@"
+fi
+exec "$root/build/bench/tavren-bench" "$@"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs whatever Debian packages the build, the program and the tests need and are missing.
+set -euo pipefail
+packages=(
+    cmake ninja-build g++ pkg-config
+    clang-14 libclang-rt-14-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libyaml-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
