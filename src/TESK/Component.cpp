@@ -18,6 +18,15 @@ std::optional<Bounds> clippingOf(const Bounds& b) {
     return *b.clip;
 }
 
+Bounds withEdges(const Bounds& b, GuideId top, GuideId left, GuideId right, GuideId bottom) {
+    Bounds result = b;
+    result.top = top;
+    result.left = left;
+    result.right = right;
+    result.bottom = bottom;
+    return result;
+}
+
 std::ostream& operator<<(std::ostream& out, const Bounds& bounds) {
     out << "Bounds{" << bounds.top << ", " << bounds.left << ", " << bounds.right << ", " << bounds.bottom;
     if (bounds.clip) out << ", clip=" << *bounds.clip;

@@ -34,6 +34,8 @@ struct Bounds {
 [[nodiscard]] inline GuideId bottomOf(const Bounds& b) { return b.bottom; }
 /// The clipping box, or none.
 [[nodiscard]] std::optional<Bounds> clippingOf(const Bounds& b);
+/// The same clip with other guides.
+[[nodiscard]] Bounds withEdges(const Bounds& b, GuideId top, GuideId left, GuideId right, GuideId bottom);
 /// Readable form, e.g. "Bounds{1, 2, 3, 4, clip=Bounds{1, 2, 3, 4}}".
 std::ostream& operator<<(std::ostream& out, const Bounds& bounds);
 
