@@ -2,8 +2,6 @@
 
 #include <yaml.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
