@@ -62,24 +62,32 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
 constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
 constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
 
-// Touches every page of a new mapping from a few threads at once: obtaining the pages (and, for huge pages,
-// compacting memory to find them) is kernel work that otherwise runs on the reading thread alone.
+// Obtains every page of a new mapping before the read copies into it. Faulting pages in one by one during the
+// copy costs a trap per page, which on virtual machines takes longer than the copy itself; the kernel populates a
+// range in one call (Linux 5.14 on; else the pages are touched), and a few threads share the work, since finding
+// free huge pages may mean compacting memory.
 void prefault(std::uint8_t* memory, std::size_t bytes) {
     const std::size_t pages = bytes / hugePageBytes;
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    auto touch = [memory, pages, workers](std::size_t worker) {
-        for (std::size_t page = worker; page < pages; page += workers) {
-            for (std::size_t at = 0; at < hugePageBytes; at += 4096) memory[page * hugePageBytes + at] = 0;
-        }
+    auto populate = [memory, pages, workers](std::size_t worker) {
+        const std::size_t first = pages * worker / workers, last = pages * (worker + 1) / workers;
+        std::uint8_t* begin = memory + first * hugePageBytes;
+        const std::size_t length = (last - first) * hugePageBytes;
+#ifdef MADV_POPULATE_WRITE
+        if (length == 0 || ::madvise(begin, length, MADV_POPULATE_WRITE) == 0) return;
+#endif
+        for (std::size_t at = 0; at < length; at += 4096) begin[at] = 0;
     };
     std::vector<std::thread> threads;
     threads.reserve(workers);
+    std::size_t started = 1;
     try {
-        for (std::size_t worker = 1; worker < workers; ++worker) threads.emplace_back(touch, worker);
+        for (; started < workers; ++started) threads.emplace_back(populate, started);
     } catch (const std::system_error&) {
-        // No thread to spare: the pages left untouched are faulted in by the read itself.
+        // No thread to spare: this thread takes the remaining parts.
     }
-    touch(0);
+    populate(0);
+    for (std::size_t worker = started; worker < workers; ++worker) populate(worker);
     for (auto& thread : threads) thread.join();
 }
 
