@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Config/Settings.hpp"
+#include "Config/Style.hpp"
 
 namespace tavren::config {
 namespace {
@@ -82,8 +83,7 @@ ConfigFilePaths establishConfigFiles(const std::optional<std::filesystem::path>&
     const std::filesystem::path settingsPath = settingsOverride ? *settingsOverride : std::filesystem::path(joinPath(directory, "settings.yaml"));
     establishSettingsFile(settingsPath);
     const std::filesystem::path stylePath = styleOverride ? *styleOverride : std::filesystem::path(joinPath(directory, "style.yaml"));
-    // The style file is established here, right after the settings file, once the style module
-    // provides establishStyleFile(stylePath).
+    establishStyleFile(stylePath);
     return {settingsPath, stylePath};
 }
 }  // namespace tavren::config

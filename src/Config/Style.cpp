@@ -2,8 +2,8 @@
 #include "Config/Style.hpp"
 
 #include <new>
-#include <system_error>
 
+#include "Config/ConfigFiles.hpp"
 #include "Config/Style/VBeta.hpp"
 #include "Config/TextFile.hpp"
 #include "Config/Yaml.hpp"
@@ -63,9 +63,7 @@ std::pair<Style, std::vector<std::string>> readStyleFile(const std::filesystem::
 std::string defaultStyleFileText() { return emitYaml(*style::vbeta::encode(style::vbeta::defaultStyle())); }
 
 void establishStyleFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status)) return;
+    if (fileExistsAt(path)) return;
     replaceTextFile(path, defaultStyleFileText());
 }
 }  // namespace tavren::config

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Config/Style.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -525,4 +527,19 @@ TEST_F(CommandLine, FailedWriteKeepsTheOldFileAndSaysNothingSet) {
     EXPECT_NE(run.err.find("File name too long"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(work_ / name), defaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLine, StartCreatesTheStyleFileBesideTheSettingsAndKeepsAnExistingOne) {
+    EXPECT_EQ(tavren({"config", "list"}).status, 0);
+    EXPECT_EQ(readFile(settingsPath()), defaultFile);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
+
+    writeFile(configDir() / "style.yaml", "edit-screen: changed\n");
+    EXPECT_EQ(tavren({"help"}).status, 0);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), "edit-screen: changed\n");
+
+    // With another settings file the style file still lives in the configuration directory.
+    fs::remove(configDir() / "style.yaml");
+    EXPECT_EQ(tavren({"-c", (root_ / "other.yaml").string(), "config", "list"}).status, 0);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
 }
