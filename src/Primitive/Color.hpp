@@ -18,6 +18,8 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+static_assert(sizeof(Color) == 4, "a colour is one 32-bit word, red in the lowest byte");
+
 [[nodiscard]] constexpr std::uint8_t redOf(Color c) { return c.red; }
 [[nodiscard]] constexpr std::uint8_t greenOf(Color c) { return c.green; }
 [[nodiscard]] constexpr std::uint8_t blueOf(Color c) { return c.blue; }

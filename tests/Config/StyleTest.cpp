@@ -58,6 +58,26 @@ std::string reasonOf(const std::pair<Style, std::vector<std::string>>& result) {
     return message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
 }
 
+// A context carrying a style, as the global context does.
+struct Carrier {
+    int id = 0;
+    Style style;
+};
+const Style& getStyle(const Carrier& carrier) { return carrier.style; }
+Carrier updateStyle(const Style& style, const Carrier& carrier) { return {carrier.id, style}; }
+static_assert(HasStyle<Carrier>);
+static_assert(!HasStyle<int>);
+
+TEST(StyleInForce, UpdateKeepsTheRestOfTheContext) {
+    Style other = defaultStyle();
+    other.markingCursorColor = primitive::white;
+    const Carrier carrier{7, defaultStyle()};
+    const Carrier updated = updateStyle(other, carrier);
+    EXPECT_EQ(updated.id, 7);
+    EXPECT_EQ(getStyle(updated), other);
+    EXPECT_EQ(getStyle(carrier), defaultStyle());
+}
+
 TEST_F(StyleFile, MissingFileIsWrittenWithEveryDefaultAndReadsBackAsTheDefaultStyle) {
     const fs::path path = dir_ / "style.yaml";
     establishStyleFile(path);
