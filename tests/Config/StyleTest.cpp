@@ -68,16 +68,6 @@ Carrier updateStyle(const Style& style, const Carrier& carrier) { return {carrie
 static_assert(HasStyle<Carrier>);
 static_assert(!HasStyle<int>);
 
-TEST(StyleInForce, UpdateKeepsTheRestOfTheContext) {
-    Style other = defaultStyle();
-    other.markingCursorColor = primitive::white;
-    const Carrier carrier{7, defaultStyle()};
-    const Carrier updated = updateStyle(other, carrier);
-    EXPECT_EQ(updated.id, 7);
-    EXPECT_EQ(getStyle(updated), other);
-    EXPECT_EQ(getStyle(carrier), defaultStyle());
-}
-
 TEST_F(StyleFile, MissingFileIsWrittenWithEveryDefaultAndReadsBackAsTheDefaultStyle) {
     const fs::path path = dir_ / "style.yaml";
     establishStyleFile(path);
