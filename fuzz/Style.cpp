@@ -21,7 +21,8 @@ void checkColor(std::string_view text) {
     const auto parsed = primitive::parseColor(text);
     if (const auto* color = std::get_if<primitive::Color>(&parsed)) {
         const auto again = primitive::parseColor(std::string_view(primitive::show(*color)));
-        if (!std::holds_alternative<primitive::Color>(again) || std::get<primitive::Color>(again) != *color) std::abort();
+        if (!std::holds_alternative<primitive::Color>(again) || std::get<primitive::Color>(again) != *color)
+            std::abort();
     } else {
         (void)primitive::show(std::get<primitive::ParseError>(parsed));
     }

@@ -10,8 +10,8 @@
 
 /// The style in force: where it comes from at start-up and how screens reach it.
 namespace tavren::config {
-using style::Style;
 using style::defaultStyle;
+using style::Style;
 
 /// A context that carries the style in force: `getStyle(context)` yields it, and
 /// `updateStyle(style, context)` gives the same context carrying another style.

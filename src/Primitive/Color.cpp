@@ -23,9 +23,8 @@ Parser<Component> component() {
         for (const char32_t d : ds) value = std::min(256, value * 10 + static_cast<int>(d - U'0'));
         return pure(value);
     });
-    return bind(std::move(digits), [](Component value) {
-        return value <= 255 ? pure(value) : failWith<Component>("Number too big");
-    });
+    return bind(std::move(digits),
+                [](Component value) { return value <= 255 ? pure(value) : failWith<Component>("Number too big"); });
 }
 
 Parser<Unit> separator() { return then(then(spaces(), character(U',')), spaces()); }
@@ -59,10 +58,14 @@ Color fromHexDigits(const std::vector<char32_t>& d) {
         return static_cast<std::uint8_t>(16 * hexValue(high) + hexValue(low));
     };
     switch (d.size()) {
-        case 8: return Color{pair(d[0], d[1]), pair(d[2], d[3]), pair(d[4], d[5]), pair(d[6], d[7])};
-        case 6: return Color{pair(d[0], d[1]), pair(d[2], d[3]), pair(d[4], d[5]), 255};
-        case 4: return Color{pair(d[0], d[0]), pair(d[1], d[1]), pair(d[2], d[2]), pair(d[3], d[3])};
-        default: return Color{pair(d[0], d[0]), pair(d[1], d[1]), pair(d[2], d[2]), 255};
+        case 8:
+            return Color{pair(d[0], d[1]), pair(d[2], d[3]), pair(d[4], d[5]), pair(d[6], d[7])};
+        case 6:
+            return Color{pair(d[0], d[1]), pair(d[2], d[3]), pair(d[4], d[5]), 255};
+        case 4:
+            return Color{pair(d[0], d[0]), pair(d[1], d[1]), pair(d[2], d[2]), pair(d[3], d[3])};
+        default:
+            return Color{pair(d[0], d[0]), pair(d[1], d[1]), pair(d[2], d[2]), 255};
     }
 }
 
@@ -71,13 +74,12 @@ Parser<Color> colorText() {
     auto rgb = functionalForm(U"rgb(", 3);
     auto functional = bind(choice(attempt(std::move(rgba)), std::move(rgb)),
                            [](std::vector<Component> v) { return pure(fromComponents(v)); });
-    auto hexDigits = choice(choice(choice(attempt(count(8, hexDigit())), attempt(count(6, hexDigit()))),
-                                   attempt(count(4, hexDigit()))),
-                            count(3, hexDigit()));
+    auto hexDigits = choice(
+        choice(choice(attempt(count(8, hexDigit())), attempt(count(6, hexDigit()))), attempt(count(4, hexDigit()))),
+        count(3, hexDigit()));
     auto hexForms = bind(thenSkip(std::move(hexDigits), endOfInput()),
                          [](std::vector<char32_t> d) { return pure(fromHexDigits(d)); });
-    return choice(attempt(thenSkip(std::move(functional), endOfInput())),
-                  then(character(U'#'), std::move(hexForms)));
+    return choice(attempt(thenSkip(std::move(functional), endOfInput())), then(character(U'#'), std::move(hexForms)));
 }
 
 const Parser<Color>& colorParser() {

@@ -9,7 +9,7 @@ namespace tavren::primitive::parser {
 namespace {
 
 constexpr std::array<const char*, 32> controlNames = {
-    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",   "b",   "t",  "n",  "v",  "f",  "r",  "SO", "SI",
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",   "b",   "t",  "n",   "v",   "f",  "r",  "SO", "SI",
     "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
 
 // The escaped form of one character inside quotes; `next` is the character after it, if any,
@@ -64,8 +64,7 @@ std::string doubleQuoted(char32_t c) { return doubleQuoted(std::u32string_view(&
 std::string doubleQuoted(std::u32string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::optional<char32_t> next =
-            i + 1 < text.size() ? std::optional<char32_t>(text[i + 1]) : std::nullopt;
+        const std::optional<char32_t> next = i + 1 < text.size() ? std::optional<char32_t>(text[i + 1]) : std::nullopt;
         if (text[i] == U'"')
             out += "\\\"";
         else
@@ -111,8 +110,8 @@ std::u32string decodeUtf8(std::string_view text) {
             value = (value << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
             ++taken;
         }
-        const bool valid = taken == length && value >= minimum && value <= 0x10FFFF &&
-                           !(value >= 0xD800 && value <= 0xDFFF);
+        const bool valid =
+            taken == length && value >= minimum && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
         out += valid ? value : U'\uFFFD';
         i += static_cast<std::size_t>(taken);
     }
@@ -137,24 +136,31 @@ std::string show(const ParseError& error) {
         const auto name = decodeUtf8(error.position.sourceName);
         out += doubleQuoted(name) + " ";
     }
-    out += "(line " + std::to_string(error.position.line) + ", column " + std::to_string(error.position.column) +
-           "):";
+    out += "(line " + std::to_string(error.position.line) + ", column " + std::to_string(error.position.column) + "):";
     if (error.messages.empty()) return out + "unknown parse error";
 
     std::vector<Message> found, unexpected, expected, plain;
     for (const auto& message : error.messages) {
         switch (message.kind) {
-            case MessageKind::Found: found.push_back(message); break;
-            case MessageKind::Unexpected: unexpected.push_back(message); break;
-            case MessageKind::Expected: expected.push_back(message); break;
-            case MessageKind::Plain: plain.push_back(message); break;
+            case MessageKind::Found:
+                found.push_back(message);
+                break;
+            case MessageKind::Unexpected:
+                unexpected.push_back(message);
+                break;
+            case MessageKind::Expected:
+                expected.push_back(message);
+                break;
+            case MessageKind::Plain:
+                plain.push_back(message);
+                break;
         }
     }
     std::string foundPart;
     if (unexpected.empty() && !found.empty())
         foundPart = "unexpected " + (found.front().text.empty() ? std::string("end of input") : found.front().text);
-    const std::vector<std::string> parts = clean({foundPart, showMany("unexpected", unexpected),
-                                                  showMany("expecting", expected), showMany("", plain)});
+    const std::vector<std::string> parts =
+        clean({foundPart, showMany("unexpected", unexpected), showMany("expecting", expected), showMany("", plain)});
     for (const auto& part : parts) out += "\n" + part;
     return out;
 }

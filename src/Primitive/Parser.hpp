@@ -134,9 +134,8 @@ template <class T, class U>
 /// A, then B; A's value.
 template <class T, class U>
 [[nodiscard]] Parser<T> thenSkip(Parser<T> a, Parser<U> b) {
-    return bind(std::move(a), [b = std::move(b)](T value) {
-        return bind(b, [value = std::move(value)](U) { return pure(value); });
-    });
+    return bind(std::move(a),
+                [b = std::move(b)](T value) { return bind(b, [value = std::move(value)](U) { return pure(value); }); });
 }
 
 /// A, or else B when A failed without consuming.
@@ -195,7 +194,8 @@ template <class T>
         for (;;) {
             Reply<T> reply = a(at);
             if (!reply.value) {
-                if (reply.consumed) return Reply<std::vector<T>>{true, std::nullopt, reply.rest, std::move(reply.error)};
+                if (reply.consumed)
+                    return Reply<std::vector<T>>{true, std::nullopt, reply.rest, std::move(reply.error)};
                 return Reply<std::vector<T>>{consumed, std::move(values), at, std::move(reply.error)};
             }
             // A step that succeeds without consuming would repeat forever.

@@ -159,14 +159,15 @@ TEST_F(StyleFile, DecodingFailureIsShownAsAQuotedText) {
     // Line breaks, quotes and characters beyond ASCII are escaped inside the quotes.
     text = defaultStyleFileText();
     text.replace(text.find("dead-space-color: '#000000'"), 27, "dead-space-color: \"\\u00e9\\\"\"");
-    EXPECT_EQ(reasonOf(readStyleFile(write(text))),
-              "Decoding failure: \"Error in $['edit-screen']['dead-space-color']: Could not parse color: "
-              "(line 1, column 1):\\nunexpected \\\"\\\\233\\\"\\nexpecting \\\"rgba(\\\", \\\"rgb(\\\" or \\\"#\\\"\"");
+    EXPECT_EQ(
+        reasonOf(readStyleFile(write(text))),
+        "Decoding failure: \"Error in $['edit-screen']['dead-space-color']: Could not parse color: "
+        "(line 1, column 1):\\nunexpected \\\"\\\\233\\\"\\nexpecting \\\"rgba(\\\", \\\"rgb(\\\" or \\\"#\\\"\"");
 }
 
 TEST_F(StyleFile, BrokenBytesNeverThrow) {
     for (const std::string& bytes : {std::string("\xff\xfe\x00\x01", 4), std::string("edit-screen: &a [*a]"),
-                                    std::string(300, '['), std::string("? [a]\n: b\n")}) {
+                                     std::string(300, '['), std::string("? [a]\n: b\n")}) {
         SCOPED_TRACE(bytes);
         (void)reasonOf(readStyleFile(write(bytes)));
     }

@@ -37,7 +37,10 @@ TEST(Color, NamedColors) {
 }
 
 TEST(Color, ShowWritesHexWhenOpaqueElseRgba) {
-    struct Case { Color color; const char* text; };
+    struct Case {
+        Color color;
+        const char* text;
+    };
     const Case cases[] = {
         {orange, "#ff8600"},
         {black, "#000000"},
@@ -67,7 +70,10 @@ TEST(Color, ShownTextParsesBackForEveryChannelValue) {
 }
 
 TEST(Color, TextsThatAreColors) {
-    struct Case { const char* text; Color color; };
+    struct Case {
+        const char* text;
+        Color color;
+    };
     const Case cases[] = {
         {"rgb(1,2,3)", {1, 2, 3, 255}},
         {"rgba(1,2,3,4)", {1, 2, 3, 4}},
@@ -101,7 +107,10 @@ TEST(Color, TextsThatAreColors) {
 TEST(Color, TextsThatAreNotColorsGiveTheExactErrorText) {
     const std::string any = "\"rgba(\", \"rgb(\" or \"#\"";
     const std::string rgbOrHash = "\"rgb(\" or \"#\"";
-    struct Case { std::string text; std::string error; };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
     const Case cases[] = {
         {"", "(line 1, column 1):\nunexpected end of input\nexpecting " + any},
         {"x", "(line 1, column 1):\nunexpected \"x\"\nexpecting " + any},
@@ -163,12 +172,16 @@ TEST(Color, ParseErrorTextForms) {
 }
 
 TEST(Color, QuotedFormsOfCharacters) {
-    struct Case { char32_t c; const char* dq; const char* sq; };
+    struct Case {
+        char32_t c;
+        const char* dq;
+        const char* sq;
+    };
     const Case cases[] = {
-        {U'a', "\"a\"", "'a'"},           {U'"', "\"\\\"\"", "'\"'"},     {U'\'', "\"'\"", "'\\''"},
-        {U'\\', "\"\\\\\"", "'\\\\'"},    {7, "\"\\a\"", "'\\a'"},        {13, "\"\\r\"", "'\\r'"},
-        {0, "\"\\NUL\"", "'\\NUL'"},     {14, "\"\\SO\"", "'\\SO'"},     {31, "\"\\US\"", "'\\US'"},
-        {127, "\"\\DEL\"", "'\\DEL'"},   {233, "\"\\233\"", "'\\233'"}, {0x1F600, "\"\\128512\"", "'\\128512'"},
+        {U'a', "\"a\"", "'a'"},        {U'"', "\"\\\"\"", "'\"'"},    {U'\'', "\"'\"", "'\\''"},
+        {U'\\', "\"\\\\\"", "'\\\\'"}, {7, "\"\\a\"", "'\\a'"},       {13, "\"\\r\"", "'\\r'"},
+        {0, "\"\\NUL\"", "'\\NUL'"},   {14, "\"\\SO\"", "'\\SO'"},    {31, "\"\\US\"", "'\\US'"},
+        {127, "\"\\DEL\"", "'\\DEL'"}, {233, "\"\\233\"", "'\\233'"}, {0x1F600, "\"\\128512\"", "'\\128512'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dq);

@@ -10,7 +10,11 @@ namespace {
 Rectangle rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { return {{x, y}, {w, h}}; }
 
 TEST(Geometry, Intersection) {
-    struct Case { const char* name; Rectangle a, b; std::optional<Rectangle> expected; };
+    struct Case {
+        const char* name;
+        Rectangle a, b;
+        std::optional<Rectangle> expected;
+    };
     const Case cases[] = {
         {"overlapping corners", rect(0, 0, 10, 10), rect(5, 5, 10, 10), rect(5, 5, 5, 5)},
         {"one inside the other", rect(0, 0, 10, 10), rect(2, 2, 3, 3), rect(2, 2, 3, 3)},
@@ -35,7 +39,11 @@ TEST(Geometry, Intersection) {
 }
 
 TEST(Geometry, TotalIntersection) {
-    struct Case { const char* name; std::vector<Rectangle> list; std::optional<Rectangle> expected; };
+    struct Case {
+        const char* name;
+        std::vector<Rectangle> list;
+        std::optional<Rectangle> expected;
+    };
     const Case cases[] = {
         {"empty", {}, std::nullopt},
         {"only zeroRect", {zeroRect}, zeroRect},

@@ -6,50 +6,50 @@
 namespace tavren::config::style {
 const Style& defaultStyle() {
     static const Style style{
-        "beta",  // styleFileVersion
-        {72, 72, 72, 255},  // instructionsScreenBackgroundColor
-        {64, 64, 64, 255},  // loadScreenBackgroundColor
-        primitive::white,  // loadScreenTextColor
-        {32, 32, 32, 255},  // activeProgressBarBackgroundColor
+        "beta",                // styleFileVersion
+        {72, 72, 72, 255},     // instructionsScreenBackgroundColor
+        {64, 64, 64, 255},     // loadScreenBackgroundColor
+        primitive::white,      // loadScreenTextColor
+        {32, 32, 32, 255},     // activeProgressBarBackgroundColor
         {128, 128, 128, 255},  // activeProgressBarBorderColor
         {128, 128, 128, 255},  // completeProgressBarBackgroundColor
-        primitive::white,  // completeProgressBarBorderColor
-        {32, 32, 32, 255},  // inactiveProgressBarBackgroundColor
+        primitive::white,      // completeProgressBarBorderColor
+        {32, 32, 32, 255},     // inactiveProgressBarBackgroundColor
         {128, 128, 128, 255},  // inactiveProgressBarBorderColor
-        {64, 64, 64, 255},  // axisBackgroundColor
-        primitive::white,  // axisBorderColor
-        primitive::white,  // axisTextColor
-        {46, 46, 46, 255},  // activeClipBackgroundColor
-        {0, 255, 0, 255},  // activeClipForegroundColor
-        {46, 46, 46, 255},  // hoverClipBackgroundColor
-        {0, 192, 0, 255},  // hoverClipForegroundColor
-        {34, 34, 34, 255},  // neutralClipBackgroundColor
-        {0, 176, 0, 255},  // neutralClipForegroundColor
-        {46, 46, 46, 255},  // removingClipBackgroundColor
+        {64, 64, 64, 255},     // axisBackgroundColor
+        primitive::white,      // axisBorderColor
+        primitive::white,      // axisTextColor
+        {46, 46, 46, 255},     // activeClipBackgroundColor
+        {0, 255, 0, 255},      // activeClipForegroundColor
+        {46, 46, 46, 255},     // hoverClipBackgroundColor
+        {0, 192, 0, 255},      // hoverClipForegroundColor
+        {34, 34, 34, 255},     // neutralClipBackgroundColor
+        {0, 176, 0, 255},      // neutralClipForegroundColor
+        {46, 46, 46, 255},     // removingClipBackgroundColor
         {128, 128, 128, 255},  // removingClipForegroundColor
-        primitive::black,  // deadSpaceColor
-        {64, 64, 64, 255},  // neutralGapBackgroundColor
+        primitive::black,      // deadSpaceColor
+        {64, 64, 64, 255},     // neutralGapBackgroundColor
         {128, 128, 128, 255},  // removingGapBackgroundColor
-        primitive::red,  // markingCursorColor
-        primitive::white,  // activePlaybackCursorColor
+        primitive::red,        // markingCursorColor
+        primitive::white,      // activePlaybackCursorColor
         {224, 224, 224, 255},  // idlePlaybackCursorColor
-        primitive::orange,  // activatingPrecisionCursorColor
-        primitive::magenta,  // idlePrecisionCursorColor
-        primitive::purple,  // modifyingPrecisionCursorColor
-        {64, 64, 64, 255},  // resizeBarBackgroundColor
-        {34, 34, 34, 255},  // statusBarBackgroundColor
+        primitive::orange,     // activatingPrecisionCursorColor
+        primitive::magenta,    // idlePrecisionCursorColor
+        primitive::purple,     // modifyingPrecisionCursorColor
+        {64, 64, 64, 255},     // resizeBarBackgroundColor
+        {34, 34, 34, 255},     // statusBarBackgroundColor
         {170, 170, 170, 255},  // statusBarTextColor
         primitive::invisible,  // activeViewWindowBackgroundColor
-        {255, 192, 64, 255},  // activeViewWindowBorderColor
-        {255, 255, 255, 64},  // hoverViewWindowBackgroundColor
-        {255, 192, 64, 255},  // hoverViewWindowBorderColor
-        {255, 255, 255, 64},  // neutralViewWindowBackgroundColor
-        primitive::white,  // neutralViewWindowBorderColor
-        2,  // activeProgressBarPaddingSize
-        2,  // completeProgressBarPaddingSize
-        2,  // inactiveProgressBarPaddingSize
-        65,  // navigationBarHeight
-        10,  // resizeBarSize
+        {255, 192, 64, 255},   // activeViewWindowBorderColor
+        {255, 255, 255, 64},   // hoverViewWindowBackgroundColor
+        {255, 192, 64, 255},   // hoverViewWindowBorderColor
+        {255, 255, 255, 64},   // neutralViewWindowBackgroundColor
+        primitive::white,      // neutralViewWindowBorderColor
+        2,                     // activeProgressBarPaddingSize
+        2,                     // completeProgressBarPaddingSize
+        2,                     // inactiveProgressBarPaddingSize
+        65,                    // navigationBarHeight
+        10,                    // resizeBarSize
     };
     return style;
 }

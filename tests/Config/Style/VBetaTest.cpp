@@ -134,8 +134,8 @@ TEST(VBetaStyle, DefaultRecordHoldsEveryDefault) {
     EXPECT_EQ(s.editScreen.gapStyles.resizing.backgroundColor, (primitive::Color{128, 128, 136, 255}));
     EXPECT_EQ(s.editScreen.viewWindow.zooming, s.editScreen.viewWindow.active);
     EXPECT_EQ(s.loadScreen.progressBars.active, s.loadScreen.progressBars.inactive);
-    for (const auto* bar : {&s.loadScreen.progressBars.active, &s.loadScreen.progressBars.complete,
-                            &s.loadScreen.progressBars.inactive})
+    for (const auto* bar :
+         {&s.loadScreen.progressBars.active, &s.loadScreen.progressBars.complete, &s.loadScreen.progressBars.inactive})
         EXPECT_EQ(bar->paddingSize, std::optional<std::uint64_t>(2));
 }
 
@@ -201,7 +201,9 @@ TEST(VBetaStyle, EveryKeyRemovedInTurnIsReportedMissingAtItsMapping) {
             if (key == "padding-size") {
                 Style expected = defaultStyle();
                 auto& bars = expected.loadScreen.progressBars;
-                (path.back() == "active" ? bars.active : path.back() == "complete" ? bars.complete : bars.inactive)
+                (path.back() == "active"     ? bars.active
+                 : path.back() == "complete" ? bars.complete
+                                             : bars.inactive)
                     .paddingSize.reset();
                 EXPECT_EQ(decodeStyle(*without), expected);
             } else {
@@ -218,49 +220,82 @@ TEST(VBetaStyle, EveryKeyRemovedInTurnIsReportedMissingAtItsMapping) {
 }
 
 TEST(VBetaStyle, WrongValuesAreReportedWithTheirLocation) {
-    struct Case { Path path; const char* yaml; std::string failure; };
+    struct Case {
+        Path path;
+        const char* yaml;
+        std::string failure;
+    };
     const std::string word = "parsing Word failed, ";
     const std::string range = word + "value is either floating or will cause over or underflow ";
     const std::string constructorOf = "When parsing the constructor ";
     const Case cases[] = {
-        {{"edit-screen", "axis"}, "5",
-         "['edit-screen'].axis: " + constructorOf + "AxisStyle of type Config.Style.VBeta.EditScreen.AxisStyle expected Object but got Number."},
-        {{"edit-screen", "axis"}, "[a, b]",
-         "['edit-screen'].axis: " + constructorOf + "AxisStyle of type Config.Style.VBeta.EditScreen.AxisStyle expected Object but got Array."},
-        {{"edit-screen"}, "[1]",
-         "['edit-screen']: " + constructorOf + "EditScreenStyle of type Config.Style.VBeta.EditScreen.EditScreenStyle expected Object but got Array."},
-        {{"edit-screen"}, "~",
-         "['edit-screen']: " + constructorOf + "EditScreenStyle of type Config.Style.VBeta.EditScreen.EditScreenStyle expected Object but got Null."},
-        {{"edit-screen", "clip-styles"}, "~",
-         "['edit-screen']['clip-styles']: " + constructorOf + "ClipStyles of type Config.Style.VBeta.EditScreen.ClipStyles expected Object but got Null."},
-        {{"edit-screen", "clip-styles", "active"}, "'#ffffff'",
-         "['edit-screen']['clip-styles'].active: " + constructorOf + "ClipStyle of type Config.Style.VBeta.EditScreen.ClipStyle expected Object but got String."},
-        {{"instructions-screen"}, "'#484848'",
-         "['instructions-screen']: " + constructorOf + "InstructionsScreenStyle of type Config.Style.VBeta.InstructionsScreen.InstructionsScreenStyle expected Object but got String."},
-        {{"load-screen"}, "true",
-         "['load-screen']: " + constructorOf + "LoadScreenStyle of type Config.Style.VBeta.LoadScreen.LoadScreenStyle expected Object but got Boolean."},
-        {{"load-screen", "progress-bars"}, "[]",
-         "['load-screen']['progress-bars']: " + constructorOf + "ProgressBarStyles of type Config.Style.VBeta.LoadScreen.ProgressBarStyles expected Object but got Array."},
+        {{"edit-screen", "axis"},
+         "5",
+         "['edit-screen'].axis: " + constructorOf +
+             "AxisStyle of type Config.Style.VBeta.EditScreen.AxisStyle expected Object but got Number."},
+        {{"edit-screen", "axis"},
+         "[a, b]",
+         "['edit-screen'].axis: " + constructorOf +
+             "AxisStyle of type Config.Style.VBeta.EditScreen.AxisStyle expected Object but got Array."},
+        {{"edit-screen"},
+         "[1]",
+         "['edit-screen']: " + constructorOf +
+             "EditScreenStyle of type Config.Style.VBeta.EditScreen.EditScreenStyle expected Object but got Array."},
+        {{"edit-screen"},
+         "~",
+         "['edit-screen']: " + constructorOf +
+             "EditScreenStyle of type Config.Style.VBeta.EditScreen.EditScreenStyle expected Object but got Null."},
+        {{"edit-screen", "clip-styles"},
+         "~",
+         "['edit-screen']['clip-styles']: " + constructorOf +
+             "ClipStyles of type Config.Style.VBeta.EditScreen.ClipStyles expected Object but got Null."},
+        {{"edit-screen", "clip-styles", "active"},
+         "'#ffffff'",
+         "['edit-screen']['clip-styles'].active: " + constructorOf +
+             "ClipStyle of type Config.Style.VBeta.EditScreen.ClipStyle expected Object but got String."},
+        {{"instructions-screen"},
+         "'#484848'",
+         "['instructions-screen']: " + constructorOf +
+             "InstructionsScreenStyle of type Config.Style.VBeta.InstructionsScreen.InstructionsScreenStyle expected "
+             "Object but got String."},
+        {{"load-screen"},
+         "true",
+         "['load-screen']: " + constructorOf +
+             "LoadScreenStyle of type Config.Style.VBeta.LoadScreen.LoadScreenStyle expected Object but got Boolean."},
+        {{"load-screen", "progress-bars"},
+         "[]",
+         "['load-screen']['progress-bars']: " + constructorOf +
+             "ProgressBarStyles of type Config.Style.VBeta.LoadScreen.ProgressBarStyles expected Object but got "
+             "Array."},
         {{"file-version"}, "1", "['file-version']: expected String, but encountered Number"},
-        {{"edit-screen", "navigation-bar-height"}, "'65'",
+        {{"edit-screen", "navigation-bar-height"},
+         "'65'",
          "['edit-screen']['navigation-bar-height']: " + word + "expected Number, but encountered String"},
-        {{"edit-screen", "navigation-bar-height"}, "~",
+        {{"edit-screen", "navigation-bar-height"},
+         "~",
          "['edit-screen']['navigation-bar-height']: " + word + "expected Number, but encountered Null"},
         {{"edit-screen", "navigation-bar-height"}, "-1", "['edit-screen']['navigation-bar-height']: " + range + "-1.0"},
         {{"edit-screen", "navigation-bar-height"}, "1.5", "['edit-screen']['navigation-bar-height']: " + range + "1.5"},
-        {{"edit-screen", "navigation-bar-height"}, "18446744073709551616",
+        {{"edit-screen", "navigation-bar-height"},
+         "18446744073709551616",
          "['edit-screen']['navigation-bar-height']: " + range + "1.8446744073709551616e19"},
         {{"edit-screen", "resize-bar", "size"}, "-1", "['edit-screen']['resize-bar'].size: " + range + "-1.0"},
-        {{"load-screen", "progress-bars", "complete", "padding-size"}, "2.5",
+        {{"load-screen", "progress-bars", "complete", "padding-size"},
+         "2.5",
          "['load-screen']['progress-bars'].complete['padding-size']: " + range + "2.5"},
-        {{"load-screen", "progress-bars", "active", "padding-size"}, "{a: 1}",
-         "['load-screen']['progress-bars'].active['padding-size']: " + word + "expected Number, but encountered Object"},
-        {{"load-screen", "text-color"}, "~",
+        {{"load-screen", "progress-bars", "active", "padding-size"},
+         "{a: 1}",
+         "['load-screen']['progress-bars'].active['padding-size']: " + word +
+             "expected Number, but encountered Object"},
+        {{"load-screen", "text-color"},
+         "~",
          "['load-screen']['text-color']: parsing Color failed, expected String, but encountered Null"},
-        {{"edit-screen", "gap-styles", "resizing", "background-color"}, "white",
+        {{"edit-screen", "gap-styles", "resizing", "background-color"},
+         "white",
          "['edit-screen']['gap-styles'].resizing['background-color']: Could not parse color: (line 1, column 1):\n"
          "unexpected \"w\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
-        {{"edit-screen", "view-window", "zooming", "border-color"}, "rgb(1,2,300)",
+        {{"edit-screen", "view-window", "zooming", "border-color"},
+         "rgb(1,2,300)",
          "['edit-screen']['view-window'].zooming['border-color']: Could not parse color: (line 1, column 12):\n"
          "unexpected \")\"\nexpecting digit\nNumber too big"},
     };
@@ -271,7 +306,8 @@ TEST(VBetaStyle, WrongValuesAreReportedWithTheirLocation) {
 }
 
 TEST(VBetaStyle, WholeDocumentOfTheWrongKind) {
-    const std::string prefix = "Error in $: When parsing the constructor Style of type Config.Style.VBeta.Style expected Object but got ";
+    const std::string prefix =
+        "Error in $: When parsing the constructor Style of type Config.Style.VBeta.Style expected Object but got ";
     EXPECT_EQ(failureOf(parseYaml("")), prefix + "Null.");
     EXPECT_EQ(failureOf(parseYaml("- 1")), prefix + "Array.");
     EXPECT_EQ(failureOf(parseYaml("beta")), prefix + "String.");
@@ -281,19 +317,22 @@ TEST(VBetaStyle, FirstFaultInDeclarationOrderWins) {
     const ValuePtr document = defaultDocument();
     const ValuePtr noVersionNoLoad = replaced(replaced(document, {"load-screen"}, nullptr), {"file-version"}, nullptr);
     EXPECT_EQ(failureOf(noVersionNoLoad),
-              "Error in $: When parsing the record Style of type Config.Style.VBeta.Style the key file-version was not present.");
+              "Error in $: When parsing the record Style of type Config.Style.VBeta.Style the key file-version was not "
+              "present.");
 
-    const ValuePtr badClipNoAxis = replaced(replaced(document, {"edit-screen", "axis"}, nullptr),
-                                            {"edit-screen", "clip-styles", "removing", "foreground-color"},
-                                            makeText("nope"));
-    EXPECT_NE(failureOf(badClipNoAxis).find("['edit-screen']['clip-styles'].removing['foreground-color']: Could not parse color"),
+    const ValuePtr badClipNoAxis =
+        replaced(replaced(document, {"edit-screen", "axis"}, nullptr),
+                 {"edit-screen", "clip-styles", "removing", "foreground-color"}, makeText("nope"));
+    EXPECT_NE(failureOf(badClipNoAxis)
+                  .find("['edit-screen']['clip-styles'].removing['foreground-color']: Could not parse color"),
               std::string::npos);
 
     // Missing navigation-bar-height comes after a bad dead-space colour.
     const ValuePtr badDeadSpace = replaced(replaced(document, {"edit-screen", "navigation-bar-height"}, nullptr),
                                            {"edit-screen", "dead-space-color"}, makeNumber(Number::fromInteger(3)));
-    EXPECT_EQ(failureOf(badDeadSpace),
-              "Error in $['edit-screen']['dead-space-color']: parsing Color failed, expected String, but encountered Number");
+    EXPECT_EQ(
+        failureOf(badDeadSpace),
+        "Error in $['edit-screen']['dead-space-color']: parsing Color failed, expected String, but encountered Number");
 
     const ValuePtr noAxisNoViewWindow =
         replaced(replaced(document, {"edit-screen", "view-window"}, nullptr), {"edit-screen", "axis"}, nullptr);
@@ -301,31 +340,50 @@ TEST(VBetaStyle, FirstFaultInDeclarationOrderWins) {
 }
 
 TEST(VBetaStyle, AcceptedVariations) {
-    struct Case { Path path; const char* yaml; std::function<void(Style&)> change; };
+    struct Case {
+        Path path;
+        const char* yaml;
+        std::function<void(Style&)> change;
+    };
     const Case cases[] = {
         {{"file-version"}, "beta2", [](Style& s) { s.fileVersion = "beta2"; }},
         {{"file-version"}, "'1.0'", [](Style& s) { s.fileVersion = "1.0"; }},
         {{"edit-screen", "navigation-bar-height"}, "0", [](Style& s) { s.editScreen.navigationBarHeight = 0; }},
         {{"edit-screen", "navigation-bar-height"}, "65.0", [](Style&) {}},
-        {{"edit-screen", "navigation-bar-height"}, "18446744073709551615",
+        {{"edit-screen", "navigation-bar-height"},
+         "18446744073709551615",
          [](Style& s) { s.editScreen.navigationBarHeight = 18446744073709551615ull; }},
-        {{"load-screen", "progress-bars", "active", "padding-size"}, "~",
+        {{"load-screen", "progress-bars", "active", "padding-size"},
+         "~",
          [](Style& s) { s.loadScreen.progressBars.active.paddingSize.reset(); }},
-        {{"load-screen", "progress-bars", "inactive", "padding-size"}, "0",
+        {{"load-screen", "progress-bars", "inactive", "padding-size"},
+         "0",
          [](Style& s) { s.loadScreen.progressBars.inactive.paddingSize = 0; }},
         {{"load-screen", "progress-bars", "complete", "padding-size"}, "2.0", [](Style&) {}},
         {{"edit-screen", "view-window", "fifth"}, "{background-color: x}", [](Style&) {}},
         {{"edit-screen", "clip-styles", "active", "border-color"}, "1", [](Style&) {}},
         {{"extra"}, "[1, 2]", [](Style&) {}},
         {{"edit-screen", "clip-styles", "Active"}, "{}", [](Style&) {}},
-        {{"instructions-screen", "background-color"}, "'#abc'",
-         [](Style& s) { s.instructionsScreen.backgroundColor = {170, 187, 204, 255}; }},
-        {{"edit-screen", "dead-space-color"}, "rgb( 1 , 2 , 3 )",
-         [](Style& s) { s.editScreen.deadSpaceColor = {1, 2, 3, 255}; }},
-        {{"edit-screen", "dead-space-color"}, "'#1020304f'",
-         [](Style& s) { s.editScreen.deadSpaceColor = {16, 32, 48, 79}; }},
-        {{"edit-screen", "dead-space-color"}, "rgba(1,2,3,4)",
-         [](Style& s) { s.editScreen.deadSpaceColor = {1, 2, 3, 4}; }},
+        {{"instructions-screen", "background-color"},
+         "'#abc'",
+         [](Style& s) {
+             s.instructionsScreen.backgroundColor = {170, 187, 204, 255};
+         }},
+        {{"edit-screen", "dead-space-color"},
+         "rgb( 1 , 2 , 3 )",
+         [](Style& s) {
+             s.editScreen.deadSpaceColor = {1, 2, 3, 255};
+         }},
+        {{"edit-screen", "dead-space-color"},
+         "'#1020304f'",
+         [](Style& s) {
+             s.editScreen.deadSpaceColor = {16, 32, 48, 79};
+         }},
+        {{"edit-screen", "dead-space-color"},
+         "rgba(1,2,3,4)",
+         [](Style& s) {
+             s.editScreen.deadSpaceColor = {1, 2, 3, 4};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(dotted(c.path) + " = " + c.yaml);
@@ -349,9 +407,11 @@ TEST(VBetaStyle, AnyRecordSurvivesWritingAndReading) {
         EXPECT_EQ(decodeStyle(*parseYaml(text)), style) << text;
     }
     const std::string text = emitYaml(*encode(style));
-    EXPECT_NE(text.find("    complete:\n      background-color: '#808080'\n      border-color: '#ffffff'\n    inactive:"),
-              std::string::npos)
-        << "no padding-size and no null for an absent padding size:\n" << text;
+    EXPECT_NE(
+        text.find("    complete:\n      background-color: '#808080'\n      border-color: '#ffffff'\n    inactive:"),
+        std::string::npos)
+        << "no padding-size and no null for an absent padding size:\n"
+        << text;
     EXPECT_NE(text.find("      padding-size: 0\n"), std::string::npos) << text;
 }
 
@@ -427,20 +487,44 @@ TEST(VBetaStyle, FlatteningMapsEachFileColorToItsOwnField) {
     }
     ASSERT_EQ(next, 39);
     const style::Style s = toStyle(file);
-    const primitive::Color fields[] = {
-        instructionsScreenBackgroundColorOf(s), loadScreenBackgroundColorOf(s), loadScreenTextColorOf(s),
-        activeProgressBarBackgroundColorOf(s), activeProgressBarBorderColorOf(s),
-        completeProgressBarBackgroundColorOf(s), completeProgressBarBorderColorOf(s),
-        inactiveProgressBarBackgroundColorOf(s), inactiveProgressBarBorderColorOf(s), axisBackgroundColorOf(s),
-        axisBorderColorOf(s), axisTextColorOf(s), activeClipBackgroundColorOf(s), activeClipForegroundColorOf(s),
-        hoverClipBackgroundColorOf(s), hoverClipForegroundColorOf(s), neutralClipBackgroundColorOf(s),
-        neutralClipForegroundColorOf(s), removingClipBackgroundColorOf(s), removingClipForegroundColorOf(s),
-        deadSpaceColorOf(s), neutralGapBackgroundColorOf(s), removingGapBackgroundColorOf(s),
-        markingCursorColorOf(s), activePlaybackCursorColorOf(s), idlePlaybackCursorColorOf(s),
-        activatingPrecisionCursorColorOf(s), idlePrecisionCursorColorOf(s), modifyingPrecisionCursorColorOf(s),
-        resizeBarBackgroundColorOf(s), statusBarBackgroundColorOf(s), statusBarTextColorOf(s),
-        activeViewWindowBackgroundColorOf(s), activeViewWindowBorderColorOf(s), hoverViewWindowBackgroundColorOf(s),
-        hoverViewWindowBorderColorOf(s), neutralViewWindowBackgroundColorOf(s), neutralViewWindowBorderColorOf(s)};
+    const primitive::Color fields[] = {instructionsScreenBackgroundColorOf(s),
+                                       loadScreenBackgroundColorOf(s),
+                                       loadScreenTextColorOf(s),
+                                       activeProgressBarBackgroundColorOf(s),
+                                       activeProgressBarBorderColorOf(s),
+                                       completeProgressBarBackgroundColorOf(s),
+                                       completeProgressBarBorderColorOf(s),
+                                       inactiveProgressBarBackgroundColorOf(s),
+                                       inactiveProgressBarBorderColorOf(s),
+                                       axisBackgroundColorOf(s),
+                                       axisBorderColorOf(s),
+                                       axisTextColorOf(s),
+                                       activeClipBackgroundColorOf(s),
+                                       activeClipForegroundColorOf(s),
+                                       hoverClipBackgroundColorOf(s),
+                                       hoverClipForegroundColorOf(s),
+                                       neutralClipBackgroundColorOf(s),
+                                       neutralClipForegroundColorOf(s),
+                                       removingClipBackgroundColorOf(s),
+                                       removingClipForegroundColorOf(s),
+                                       deadSpaceColorOf(s),
+                                       neutralGapBackgroundColorOf(s),
+                                       removingGapBackgroundColorOf(s),
+                                       markingCursorColorOf(s),
+                                       activePlaybackCursorColorOf(s),
+                                       idlePlaybackCursorColorOf(s),
+                                       activatingPrecisionCursorColorOf(s),
+                                       idlePrecisionCursorColorOf(s),
+                                       modifyingPrecisionCursorColorOf(s),
+                                       resizeBarBackgroundColorOf(s),
+                                       statusBarBackgroundColorOf(s),
+                                       statusBarTextColorOf(s),
+                                       activeViewWindowBackgroundColorOf(s),
+                                       activeViewWindowBorderColorOf(s),
+                                       hoverViewWindowBackgroundColorOf(s),
+                                       hoverViewWindowBorderColorOf(s),
+                                       neutralViewWindowBackgroundColorOf(s),
+                                       neutralViewWindowBorderColorOf(s)};
     for (int i = 0; i < 38; ++i) {
         SCOPED_TRACE(i + 1);
         const auto v = static_cast<std::uint8_t>(i + 1);
@@ -452,7 +536,8 @@ TEST(VBetaStyle, CompactEncodingOfTheWholeRecord) {
     const std::string json = toEncoding(defaultStyle());
     EXPECT_EQ(json.find(' '), json.find("rgba(") + 7);  // spaces only inside the rgba colour texts
     EXPECT_EQ(json.rfind("{\"file-version\":\"beta\",\"edit-screen\":{\"clip-styles\":", 0), 0u);
-    EXPECT_NE(json.find("\"instructions-screen\":{\"background-color\":\"#484848\"},\"load-screen\":"), std::string::npos);
+    EXPECT_NE(json.find("\"instructions-screen\":{\"background-color\":\"#484848\"},\"load-screen\":"),
+              std::string::npos);
     Style quoted = defaultStyle();
     quoted.fileVersion = "a\"b\\c\n";
     EXPECT_EQ(toEncoding(quoted).rfind("{\"file-version\":\"a\\\"b\\\\c\\u000a\",", 0), 0u);

@@ -77,12 +77,18 @@ std::string showLocation(const Path& location) {
 
 const char* kindNameOf(const Value& value) {
     switch (kindOf(value)) {
-        case Kind::Mapping: return "Object";
-        case Kind::Sequence: return "Array";
-        case Kind::Text: return "String";
-        case Kind::Number: return "Number";
-        case Kind::Boolean: return "Boolean";
-        case Kind::Null: return "Null";
+        case Kind::Mapping:
+            return "Object";
+        case Kind::Sequence:
+            return "Array";
+        case Kind::Text:
+            return "String";
+        case Kind::Number:
+            return "Number";
+        case Kind::Boolean:
+            return "Boolean";
+        case Kind::Null:
+            return "Null";
     }
     return "Null";
 }
@@ -93,13 +99,13 @@ RecordReader::RecordReader(const Value& value, Path& path, std::string recordNam
       recordName_(std::move(recordName)),
       typeName_(std::move(typeName)) {
     if (!mapping_)
-        throw StyleDecodeError(path_, "When parsing the constructor " + recordName_ + " of type " +
-                                          typeName_ + " expected Object but got " + kindNameOf(value) + ".");
+        throw StyleDecodeError(path_, "When parsing the constructor " + recordName_ + " of type " + typeName_ +
+                                          " expected Object but got " + kindNameOf(value) + ".");
 }
 
 void RecordReader::missing(const char* key) const {
-    throw StyleDecodeError(path_, "When parsing the record " + recordName_ + " of type " + typeName_ +
-                                      " the key " + key + " was not present.");
+    throw StyleDecodeError(path_, "When parsing the record " + recordName_ + " of type " + typeName_ + " the key " +
+                                      key + " was not present.");
 }
 
 primitive::Color decodeColor(const Value& value, Path& path) {
@@ -163,7 +169,8 @@ Decimal decimalOf(const Number& number) {
         std::int64_t exponent = 0;
         for (const char c : rest) {
             if (!isAsciiDigit(c)) break;
-            exponent = exponent > std::numeric_limits<std::int64_t>::max() / 10 - 1 ? exponent : exponent * 10 + (c - '0');
+            exponent =
+                exponent > std::numeric_limits<std::int64_t>::max() / 10 - 1 ? exponent : exponent * 10 + (c - '0');
         }
         point = saturatingAdd(point, negativeExponent ? -exponent : exponent);
     }

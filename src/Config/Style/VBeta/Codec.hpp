@@ -47,7 +47,8 @@ public:
     RecordReader(const Value& value, Path& path, std::string recordName, std::string typeName);
     /// A required key's value decoded by `decode(value, path)`; a missing key fails at the mapping.
     template <class Decode>
-    auto required(const char* key, Decode decode) -> decltype(decode(std::declval<const Value&>(), std::declval<Path&>())) {
+    auto required(const char* key, Decode decode)
+        -> decltype(decode(std::declval<const Value&>(), std::declval<Path&>())) {
         const Value* value = mapping_->find(key);
         if (!value) missing(key);
         path_.emplace_back(key);

@@ -122,7 +122,9 @@ ValuePtr encode(const ClipStyles& s) {
                                {"removing", encode(s.removing)}});
 }
 
-ValuePtr encode(const GapStyle& s) { return makeOrderedMapping({{"background-color", encodeColor(s.backgroundColor)}}); }
+ValuePtr encode(const GapStyle& s) {
+    return makeOrderedMapping({{"background-color", encodeColor(s.backgroundColor)}});
+}
 
 ValuePtr encode(const GapStyles& s) {
     return makeOrderedMapping(
@@ -181,8 +183,8 @@ ValuePtr encode(const EditScreenStyle& s) {
 }
 
 std::string toEncoding(const ClipStyle& s) {
-    return jsonObject(
-        {{"\"background-color\":", jsonColor(s.backgroundColor)}, {"\"foreground-color\":", jsonColor(s.foregroundColor)}});
+    return jsonObject({{"\"background-color\":", jsonColor(s.backgroundColor)},
+                       {"\"foreground-color\":", jsonColor(s.foregroundColor)}});
 }
 
 std::string toEncoding(const ClipStyles& s) {
@@ -192,7 +194,9 @@ std::string toEncoding(const ClipStyles& s) {
                        {"\"removing\":", toEncoding(s.removing)}});
 }
 
-std::string toEncoding(const GapStyle& s) { return jsonObject({{"\"background-color\":", jsonColor(s.backgroundColor)}}); }
+std::string toEncoding(const GapStyle& s) {
+    return jsonObject({{"\"background-color\":", jsonColor(s.backgroundColor)}});
+}
 
 std::string toEncoding(const GapStyles& s) {
     return jsonObject({{"\"neutral\":", toEncoding(s.neutral)},
@@ -217,8 +221,7 @@ std::string toEncoding(const AxisStyle& s) {
 }
 
 std::string toEncoding(const ResizeBarStyle& s) {
-    return jsonObject(
-        {{"\"background-color\":", jsonColor(s.backgroundColor)}, {"\"size\":", std::to_string(s.size)}});
+    return jsonObject({{"\"background-color\":", jsonColor(s.backgroundColor)}, {"\"size\":", std::to_string(s.size)}});
 }
 
 std::string toEncoding(const StatusBarStyle& s) {

@@ -109,10 +109,17 @@ inline constexpr ViewWindowStyles defaultViewWindowStyles{{primitive::invisible,
                                                           {{255, 255, 255, 64}, activeViewWindowBorderColor},
                                                           defaultViewWindowStyle,
                                                           {primitive::invisible, activeViewWindowBorderColor}};
-inline constexpr EditScreenStyle defaultEditScreenStyle{
-    defaultClipStyles,           primitive::black,      defaultGapStyles,      primitive::red,
-    65,                          defaultPlaybackCursorStyles, defaultPrecisionCursorStyles, defaultAxisStyle,
-    defaultResizeBarStyle,       defaultStatusBarStyle, defaultViewWindowStyles};
+inline constexpr EditScreenStyle defaultEditScreenStyle{defaultClipStyles,
+                                                        primitive::black,
+                                                        defaultGapStyles,
+                                                        primitive::red,
+                                                        65,
+                                                        defaultPlaybackCursorStyles,
+                                                        defaultPrecisionCursorStyles,
+                                                        defaultAxisStyle,
+                                                        defaultResizeBarStyle,
+                                                        defaultStatusBarStyle,
+                                                        defaultViewWindowStyles};
 
 /// Decoders: the record from a document value, else StyleDecodeError at `path` (plus the keys below).
 [[nodiscard]] ClipStyle decodeClipStyle(const Value& value, Path& path);

@@ -24,7 +24,10 @@ std::string failureOf(Decode decode, const Value& value) {
 }
 
 TEST(StyleCodec, LocationsUseDotsForPlainKeysAndBracketsForOthers) {
-    struct Case { Path location; const char* text; };
+    struct Case {
+        Path location;
+        const char* text;
+    };
     const Case cases[] = {
         {{}, ""},
         {{"edit-screen", "axis"}, "['edit-screen'].axis"},
@@ -41,9 +44,12 @@ TEST(StyleCodec, LocationsUseDotsForPlainKeysAndBracketsForOthers) {
 }
 
 TEST(StyleCodec, KindNames) {
-    struct Case { const char* yaml; const char* kind; };
+    struct Case {
+        const char* yaml;
+        const char* kind;
+    };
     const Case cases[] = {{"{a: 1}", "Object"}, {"[1]", "Array"}, {"'x'", "String"}, {"12", "Number"},
-                          {"true", "Boolean"},  {"~", "Null"},     {"", "Null"}};
+                          {"true", "Boolean"},  {"~", "Null"},    {"", "Null"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaml);
         EXPECT_STREQ(kindNameOf(*yaml(c.yaml)), c.kind);
@@ -51,11 +57,23 @@ TEST(StyleCodec, KindNames) {
 }
 
 TEST(StyleCodec, WordAcceptsWholeNumbersInRangeWhateverTheirForm) {
-    struct Case { const char* yaml; std::uint64_t value; };
+    struct Case {
+        const char* yaml;
+        std::uint64_t value;
+    };
     const Case cases[] = {
-        {"0", 0}, {"10", 10}, {"10.0", 10}, {"1e1", 10}, {"100e-1", 10}, {"65.0", 65}, {"-0", 0}, {"0.0e5", 0},
-        {"18446744073709551615", 18446744073709551615ull}, {"1.8446744073709551615e19", 18446744073709551615ull},
-        {"0x10", 16}, {"0xFFFFFFFFFFFFFFFF", 18446744073709551615ull},
+        {"0", 0},
+        {"10", 10},
+        {"10.0", 10},
+        {"1e1", 10},
+        {"100e-1", 10},
+        {"65.0", 65},
+        {"-0", 0},
+        {"0.0e5", 0},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"1.8446744073709551615e19", 18446744073709551615ull},
+        {"0x10", 16},
+        {"0xFFFFFFFFFFFFFFFF", 18446744073709551615ull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaml);
@@ -65,8 +83,12 @@ TEST(StyleCodec, WordAcceptsWholeNumbersInRangeWhateverTheirForm) {
 }
 
 TEST(StyleCodec, WordRefusesOtherNumbersShowingTheirValue) {
-    const std::string prefix = "Error in $.key: parsing Word failed, value is either floating or will cause over or underflow ";
-    struct Case { const char* yaml; const char* shown; };
+    const std::string prefix =
+        "Error in $.key: parsing Word failed, value is either floating or will cause over or underflow ";
+    struct Case {
+        const char* yaml;
+        const char* shown;
+    };
     const Case cases[] = {
         {"-1", "-1.0"},
         {"2.5", "2.5"},
@@ -97,8 +119,12 @@ TEST(StyleCodec, HugeExponentFailsAtOnce) {
 }
 
 TEST(StyleCodec, WordOfOtherKindsNamesTheKind) {
-    struct Case { const char* yaml; const char* kind; };
-    const Case cases[] = {{"'65'", "String"}, {"true", "Boolean"}, {"~", "Null"}, {"[1]", "Array"}, {"{a: 1}", "Object"}};
+    struct Case {
+        const char* yaml;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"'65'", "String"}, {"true", "Boolean"}, {"~", "Null"}, {"[1]", "Array"}, {"{a: 1}", "Object"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaml);
         EXPECT_EQ(failureOf(decodeWord, *yaml(c.yaml)),
@@ -116,7 +142,10 @@ TEST(StyleCodec, OptionalWordTreatsNullLikeAbsence) {
 }
 
 TEST(StyleCodec, ColorDecoding) {
-    struct Case { const char* yaml; const char* failure; };
+    struct Case {
+        const char* yaml;
+        const char* failure;
+    };
     const Case cases[] = {
         {"{a: 1}", "parsing Color failed, expected String, but encountered Object"},
         {"[1]", "parsing Color failed, expected String, but encountered Array"},
@@ -125,8 +154,10 @@ TEST(StyleCodec, ColorDecoding) {
         {"false", "parsing Color failed, expected String, but encountered Boolean"},
         {"~", "parsing Color failed, expected String, but encountered Null"},
         {"#ff0000", "parsing Color failed, expected String, but encountered Null"},  // a comment: no value
-        {"white", "Could not parse color: (line 1, column 1):\nunexpected \"w\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
-        {"''", "Could not parse color: (line 1, column 1):\nunexpected end of input\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
+        {"white",
+         "Could not parse color: (line 1, column 1):\nunexpected \"w\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
+        {"''",
+         "Could not parse color: (line 1, column 1):\nunexpected end of input\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
         {"'rgb(1,2,3)x'", "Could not parse color: (line 1, column 11):\nunexpected 'x'\nexpecting end of input"},
     };
     for (const auto& c : cases) {
@@ -139,10 +170,16 @@ TEST(StyleCodec, ColorDecoding) {
 }
 
 TEST(StyleCodec, ColorsWriteTheirTextForm) {
-    struct Case { primitive::Color color; const char* text; };
-    const Case cases[] = {{{255, 255, 255, 255}, "#ffffff"},        {{255, 134, 0, 255}, "#ff8600"},
-                          {{142, 0, 255, 255}, "#8e00ff"},          {{0, 0, 0, 0}, "rgba(0, 0, 0, 0)"},
-                          {{255, 255, 255, 64}, "rgba(255, 255, 255, 64)"}, {{10, 11, 12, 254}, "rgba(10, 11, 12, 254)"}};
+    struct Case {
+        primitive::Color color;
+        const char* text;
+    };
+    const Case cases[] = {{{255, 255, 255, 255}, "#ffffff"},
+                          {{255, 134, 0, 255}, "#ff8600"},
+                          {{142, 0, 255, 255}, "#8e00ff"},
+                          {{0, 0, 0, 0}, "rgba(0, 0, 0, 0)"},
+                          {{255, 255, 255, 64}, "rgba(255, 255, 255, 64)"},
+                          {{10, 11, 12, 254}, "rgba(10, 11, 12, 254)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const ValuePtr value = encodeColor(c.color);
@@ -175,7 +212,8 @@ TEST(StyleCodec, OrderedMappingSortsKeysByBytesAndLaterEntriesReplace) {
 
 TEST(StyleCodec, SizesWriteAsPlainDigits) {
     EXPECT_EQ(emitYaml(*makeOrderedMapping({{"size", encodeWord(65)}})), "size: 65\n");
-    EXPECT_EQ(emitYaml(*makeOrderedMapping({{"size", encodeWord(18446744073709551615ull)}})), "size: 18446744073709551615\n");
+    EXPECT_EQ(emitYaml(*makeOrderedMapping({{"size", encodeWord(18446744073709551615ull)}})),
+              "size: 18446744073709551615\n");
     Path path;
     EXPECT_EQ(decodeWord(*parseYaml(emitYaml(*encodeWord(18446744073709551615ull))), path), 18446744073709551615ull);
 }

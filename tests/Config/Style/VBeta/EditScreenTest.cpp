@@ -14,9 +14,13 @@ const std::string clipStyle = "Config.Style.VBeta.EditScreen.ClipStyle";
 const std::string validClip = "{background-color: '#010203', foreground-color: '#040506'}";
 
 TEST(EditScreenStyle, ClipStylesFailures) {
-    const std::string mismatch = "When parsing the constructor ClipStyles of type " + clipStyles + " expected Object but got ";
+    const std::string mismatch =
+        "When parsing the constructor ClipStyles of type " + clipStyles + " expected Object but got ";
     const std::string missing = "When parsing the record ClipStyles of type " + clipStyles + " the key ";
-    struct Case { std::string yaml; std::string failure; };
+    struct Case {
+        std::string yaml;
+        std::string failure;
+    };
     const Case cases[] = {
         {"[1, 2]", "$: " + mismatch + "Array."},
         {"", "$: " + mismatch + "Null."},
@@ -24,10 +28,10 @@ TEST(EditScreenStyle, ClipStylesFailures) {
         {"{active: " + validClip + ", hover: " + validClip + ", neutral: " + validClip + "}",
          "$: " + missing + "removing was not present."},
         {"{active: " + validClip + ", removing: " + validClip + "}", "$: " + missing + "hover was not present."},
-        {"{active: 'x'}", "$.active: When parsing the constructor ClipStyle of type " + clipStyle +
-                              " expected Object but got String."},
-        {"{active: {background-color: '#000'}}",
-         "$.active: When parsing the record ClipStyle of type " + clipStyle + " the key foreground-color was not present."},
+        {"{active: 'x'}",
+         "$.active: When parsing the constructor ClipStyle of type " + clipStyle + " expected Object but got String."},
+        {"{active: {background-color: '#000'}}", "$.active: When parsing the record ClipStyle of type " + clipStyle +
+                                                     " the key foreground-color was not present."},
         {"{active: {background-color: nope}}",
          "$.active['background-color']: Could not parse color: (line 1, column 1):\nunexpected \"n\"\n"
          "expecting \"rgba(\", \"rgb(\" or \"#\""},
@@ -44,9 +48,10 @@ TEST(EditScreenStyle, ClipStylesFailures) {
 }
 
 TEST(EditScreenStyle, ClipStylesIgnoreUnknownKeysAndRoundTrip) {
-    const std::string all = "{active: " + validClip + ", hover: " + validClip + ", neutral: " + validClip +
-                            ", removing: {background-color: 'rgba(0, 0, 0, 0)', foreground-color: '#fff', border-color: 1}" +
-                            ", zooming: 7}";
+    const std::string all =
+        "{active: " + validClip + ", hover: " + validClip + ", neutral: " + validClip +
+        ", removing: {background-color: 'rgba(0, 0, 0, 0)', foreground-color: '#fff', border-color: 1}" +
+        ", zooming: 7}";
     const ClipStyles styles = decoded(decodeClipStyles, all);
     EXPECT_EQ(styles.active, (ClipStyle{{1, 2, 3, 255}, {4, 5, 6, 255}}));
     EXPECT_EQ(styles.removing, (ClipStyle{primitive::invisible, primitive::white}));
@@ -75,10 +80,11 @@ TEST(EditScreenStyle, DefaultClipStylesEncodings) {
 
 TEST(EditScreenStyle, SectionFailures) {
     const std::string type = "Config.Style.VBeta.EditScreen.EditScreenStyle";
-    EXPECT_EQ(failureOf(decodeEditScreenStyle, "{}"),
-              "Error in $: When parsing the record EditScreenStyle of type " + type + " the key clip-styles was not present.");
-    EXPECT_EQ(failureOf(decodeEditScreenStyle, "- a"),
-              "Error in $: When parsing the constructor EditScreenStyle of type " + type + " expected Object but got Array.");
+    EXPECT_EQ(failureOf(decodeEditScreenStyle, "{}"), "Error in $: When parsing the record EditScreenStyle of type " +
+                                                          type + " the key clip-styles was not present.");
+    EXPECT_EQ(
+        failureOf(decodeEditScreenStyle, "- a"),
+        "Error in $: When parsing the constructor EditScreenStyle of type " + type + " expected Object but got Array.");
     // Every key but navigation-bar-height.
     const ValuePtr full = encode(defaultEditScreenStyle);
     Mapping without;

@@ -18,14 +18,18 @@ TEST(InstructionsScreenStyle, Decoding) {
     const std::string type = "Config.Style.VBeta.InstructionsScreen.InstructionsScreenStyle";
     const std::string mismatch = "Error in $: When parsing the constructor InstructionsScreenStyle of type " + type +
                                  " expected Object but got ";
-    struct Case { const char* yaml; std::string failure; };
+    struct Case {
+        const char* yaml;
+        std::string failure;
+    };
     const Case cases[] = {
         {"{}", "Error in $: When parsing the record InstructionsScreenStyle of type " + type +
                    " the key background-color was not present."},
         {"{background-color: ~}",
          "Error in $['background-color']: parsing Color failed, expected String, but encountered Null"},
-        {"{background-color: grey}", "Error in $['background-color']: Could not parse color: (line 1, column 1):\n"
-                                     "unexpected \"g\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
+        {"{background-color: grey}",
+         "Error in $['background-color']: Could not parse color: (line 1, column 1):\n"
+         "unexpected \"g\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
         {"'#484848'", mismatch + "String."},
         {"[]", mismatch + "Array."},
         {"1", mismatch + "Number."},

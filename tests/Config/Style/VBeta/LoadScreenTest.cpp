@@ -17,19 +17,24 @@ TEST(LoadScreenStyle, ProgressBarFailures) {
     const std::string styleType = "Config.Style.VBeta.LoadScreen.ProgressBarStyle";
     const std::string word = "parsing Word failed, ";
     const std::string range = word + "value is either floating or will cause over or underflow ";
-    struct Case { std::string yaml; std::string failure; };
+    struct Case {
+        std::string yaml;
+        std::string failure;
+    };
     const Case cases[] = {
-        {"[1]", "$: When parsing the constructor ProgressBarStyles of type " + stylesType + " expected Object but got Array."},
+        {"[1]",
+         "$: When parsing the constructor ProgressBarStyles of type " + stylesType + " expected Object but got Array."},
         {"{active: " + bar + ", inactive: " + bar + "}",
          "$: When parsing the record ProgressBarStyles of type " + stylesType + " the key complete was not present."},
         {"{complete: " + bar + "}",
          "$: When parsing the record ProgressBarStyles of type " + stylesType + " the key active was not present."},
-        {"{active: '#fff'}",
-         "$.active: When parsing the constructor ProgressBarStyle of type " + styleType + " expected Object but got String."},
-        {"{active: {padding-size: 1}}",
-         "$.active: When parsing the record ProgressBarStyle of type " + styleType + " the key background-color was not present."},
+        {"{active: '#fff'}", "$.active: When parsing the constructor ProgressBarStyle of type " + styleType +
+                                 " expected Object but got String."},
+        {"{active: {padding-size: 1}}", "$.active: When parsing the record ProgressBarStyle of type " + styleType +
+                                            " the key background-color was not present."},
         {"{active: {background-color: red}}",
-         "$.active['background-color']: Could not parse color: (line 1, column 1):\nunexpected \"e\"\nexpecting \"rgb(\" or \"#\""},
+         "$.active['background-color']: Could not parse color: (line 1, column 1):\nunexpected \"e\"\nexpecting "
+         "\"rgb(\" or \"#\""},
         {"{active: {background-color: '#000', border-color: '#fff', padding-size: 'x'}}",
          "$.active['padding-size']: " + word + "expected Number, but encountered String"},
         {"{active: {background-color: '#000', border-color: '#fff', padding-size: false}}",
@@ -52,15 +57,21 @@ TEST(LoadScreenStyle, ProgressBarFailures) {
 }
 
 TEST(LoadScreenStyle, PaddingSizeAbsentNullOrGiven) {
-    struct Case { const char* padding; std::optional<std::uint64_t> expected; };
-    const Case cases[] = {{"", std::nullopt},    {", padding-size: ~", std::nullopt}, {", padding-size: ", std::nullopt},
-                          {", padding-size: 0", 0}, {", padding-size: 2.0", 2},
+    struct Case {
+        const char* padding;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {{"", std::nullopt},
+                          {", padding-size: ~", std::nullopt},
+                          {", padding-size: ", std::nullopt},
+                          {", padding-size: 0", 0},
+                          {", padding-size: 2.0", 2},
                           {", padding-size: 18446744073709551615", 18446744073709551615ull}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.padding);
-        const auto style = decoded(decodeProgressBarStyle,
-                                   std::string("{background-color: '#000', border-color: '#fff', text-color: 1") +
-                                       c.padding + "}");
+        const auto style =
+            decoded(decodeProgressBarStyle,
+                    std::string("{background-color: '#000', border-color: '#fff', text-color: 1") + c.padding + "}");
         EXPECT_EQ(style.paddingSize, c.expected);
     }
 }
@@ -84,18 +95,24 @@ TEST(LoadScreenStyle, ProgressBarEncodings) {
 TEST(LoadScreenStyle, SectionFailures) {
     const std::string type = "Config.Style.VBeta.LoadScreen.LoadScreenStyle";
     const std::string missing = "$: When parsing the record LoadScreenStyle of type " + type + " the key ";
-    struct Case { std::string yaml; std::string failure; };
+    struct Case {
+        std::string yaml;
+        std::string failure;
+    };
     const Case cases[] = {
         {"{}", missing + "background-color was not present."},
         {"{background-color: '#000'}", missing + "progress-bars was not present."},
-        {"{background-color: 'x'}", "$['background-color']: Could not parse color: (line 1, column 1):\n"
-                                    "unexpected \"x\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
+        {"{background-color: 'x'}",
+         "$['background-color']: Could not parse color: (line 1, column 1):\n"
+         "unexpected \"x\"\nexpecting \"rgba(\", \"rgb(\" or \"#\""},
         {"{background-color: '#000', progress-bars: " + bars + ", text-color: }",
          "$['text-color']: parsing Color failed, expected String, but encountered Null"},
         {"[]", "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got Array."},
-        {"'#fff'", "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got String."},
+        {"'#fff'",
+         "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got String."},
         {"3", "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got Number."},
-        {"yes", "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got Boolean."},
+        {"yes",
+         "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got Boolean."},
         {"~", "$: When parsing the constructor LoadScreenStyle of type " + type + " expected Object but got Null."},
     };
     for (const auto& c : cases) {
@@ -108,8 +125,8 @@ TEST(LoadScreenStyle, DefaultRoundTripsAndEncodesCompactly) {
     Path path;
     EXPECT_EQ(decodeLoadScreenStyle(*encode(defaultLoadScreenStyle), path), defaultLoadScreenStyle);
     const LoadScreenStyle extra =
-        decoded(decodeLoadScreenStyle, "{background-color: '#404040', progress-bars: " + bars +
-                                           ", text-color: '#ffffff', font: big}");
+        decoded(decodeLoadScreenStyle,
+                "{background-color: '#404040', progress-bars: " + bars + ", text-color: '#ffffff', font: big}");
     EXPECT_EQ(extra.textColor, primitive::white);
     const std::string json = toEncoding(defaultLoadScreenStyle);
     EXPECT_EQ(json.rfind("{\"background-color\":\"#404040\",\"progress-bars\":{\"active\":", 0), 0u);
