@@ -28,7 +28,11 @@ std::string readingFailure(const std::filesystem::path& path) {
     } catch (const FileError&) {
         return "Unreadable file: Yaml file not found: " + path.string();
     } catch (const YamlError& error) {
-        return std::string("Invalid YAML: ") + error.what();
+        std::string details = error.what();
+        if (details.find("more than one document") != std::string::npos) return "Multiple YAML documents";
+        const std::string lead = "invalid YAML: ";
+        if (details.rfind(lead, 0) == 0) details.erase(0, lead.size());
+        return "Invalid YAML: " + details;
     } catch (const style::vbeta::StyleDecodeError& error) {
         return "Decoding failure: " + quoted(error.what());
     } catch (const std::bad_alloc&) {

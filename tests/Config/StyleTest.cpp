@@ -145,8 +145,10 @@ TEST_F(StyleFile, UnusableFilesGiveTheDefaultStyleAndOneMessage) {
     EXPECT_EQ(reasonOf(readStyleFile(write(""))),
               "Decoding failure: \"Error in $: When parsing the constructor Style of type Config.Style.VBeta.Style "
               "expected Object but got Null.\"");
-    EXPECT_EQ(reasonOf(readStyleFile(write("edit-screen: [unclosed\n"))).rfind("Invalid YAML: ", 0), 0u);
-    EXPECT_EQ(reasonOf(readStyleFile(write("a: 1\n---\nb: 2\n"))).rfind("Invalid YAML: ", 0), 0u);
+    const std::string syntax = reasonOf(readStyleFile(write("edit-screen: [unclosed\n")));
+    EXPECT_EQ(syntax.rfind("Invalid YAML: ", 0), 0u) << syntax;
+    EXPECT_NE(syntax.find("line 2, column 1"), std::string::npos) << syntax;
+    EXPECT_EQ(reasonOf(readStyleFile(write("a: 1\n---\nb: 2\n"))), "Multiple YAML documents");
 }
 
 TEST_F(StyleFile, DecodingFailureIsShownAsAQuotedText) {
