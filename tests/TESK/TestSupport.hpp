@@ -47,7 +47,7 @@ struct LayoutRun {
     }
 };
 
-/// The design made of these guide specifications added in order to the empty design.
+/// The design made of these guides, added in order to the empty design.
 inline LayoutDesign designOf(const std::vector<GuideSpec>& specs) {
     LayoutDesign design = emptyLayoutDesign();
     for (const auto& spec : specs) design = addGuide(spec, std::move(design)).second;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace tesk::internal {
 namespace {
@@ -136,6 +138,46 @@ TEST(Sparse, ProductPicksRightRowsAmongNegativeAndLargeIndices) {
     const Matrix a = mat(1, 2, {{{1, -1}, 2.0}, {{1, 0}, 3.0}, {{1, 2}, 5.0}});
     const Matrix b = mat(2, 2, {{{-1, 1}, 1.0}, {{0, 1}, 10.0}, {{0, 2}, 1.0}, {{1, 1}, 99.0}, {{2, 2}, 100.0}});
     EXPECT_EQ(mul(a, b), mat(1, 2, {{{1, 1}, 32.0}, {{1, 2}, 503.0}}));
+}
+/// The product as first described: every entry of B is scanned for every entry of A, and the terms
+/// are folded in the order they are produced.
+Entries referenceProduct(const Matrix& a, const Matrix& b, bool multiply) {
+    Entries result;
+    for (const auto& [pa, x] : a.entries())
+        for (const auto& [pb, y] : b.entries()) {
+            if (pb.first != pa.second) continue;
+            const double term = x * y;
+            const auto [slot, inserted] = result.try_emplace({pa.first, pb.second}, term);
+            if (!inserted) slot->second = multiply ? term * slot->second : term + slot->second;
+        }
+    return result;
+}
+
+bool bitIdentical(const Entries& a, const Entries& b) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || std::memcmp(&i->second, &j->second, sizeof(double)) != 0) return false;
+    return true;
+}
+
+TEST(Sparse, ProductsMatchTheFullScanBitForBit) {
+    std::mt19937_64 random(12345);
+    // Values of wildly different magnitudes and signs, so any change of summation order shows.
+    const double values[] = {1e16, -1e16, 1.0, -1.0, 0.1, 3.0, 0.0, 1e-3, 7e15, -0.5};
+    const auto randomMatrix = [&](Index rows, Index columns, int count) {
+        Entries entries;
+        std::uniform_int_distribution<Index> row(-1, rows), column(-1, columns);
+        std::uniform_int_distribution<std::size_t> value(0, std::size(values) - 1);
+        for (int i = 0; i < count; ++i) entries[{row(random), column(random)}] = values[value(random)];
+        return Matrix({rows, columns}, std::move(entries));
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const Matrix a = randomMatrix(6, 5, round % 25);
+        const Matrix b = randomMatrix(5, 7, (round * 7) % 30);
+        EXPECT_TRUE(bitIdentical(mul(a, b).entries(), referenceProduct(a, b, false)));
+        EXPECT_TRUE(bitIdentical(star(a, b).entries(), referenceProduct(a, b, true)));
+    }
 }
 }  // namespace
 }  // namespace tesk::internal
