@@ -68,6 +68,14 @@ std::string defaultStyleFileText() { return emitYaml(*style::vbeta::encode(style
 
 void establishStyleFile(const std::filesystem::path& path) {
     if (fileExistsAt(path)) return;
-    replaceTextFile(path, defaultStyleFileText());
+    std::filesystem::create_directories(directoryPartOf(path));
+    const std::string text = defaultStyleFileText();
+    try {
+        replaceTextFile(path, text);
+    } catch (const FileError&) {
+        throw FileError("could not open file for write: " + path.string());
+    } catch (const std::filesystem::filesystem_error&) {
+        throw FileError("could not open file for write: " + path.string());
+    }
 }
 }  // namespace tavren::config

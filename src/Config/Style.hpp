@@ -28,7 +28,8 @@ concept HasStyle = requires(const Context& context, const Style& style) {
 
 /// Writes style.yaml with every default when no file is there (a directory does not count as
 /// one); an existing file is never touched. The file is written beside the target first and
-/// renamed into place. Throws FileError or std::filesystem::filesystem_error when that fails.
+/// renamed into place. Throws std::filesystem::filesystem_error when the directory cannot be
+/// made, FileError "could not open file for write: PATH" when the file cannot be written.
 void establishStyleFile(const std::filesystem::path& path);
 
 /// The bytes a missing style.yaml is written with.

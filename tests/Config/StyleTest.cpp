@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Config/Style/VBeta.hpp"
+#include "Config/TextFile.hpp"
 
 namespace tavren::config {
 namespace {
@@ -120,8 +121,14 @@ TEST_F(StyleFile, ChangedColourIsKeptAndUsed) {
 TEST_F(StyleFile, PathThatIsADirectoryFailsToWrite) {
     const fs::path path = dir_ / "style.yaml";
     fs::create_directory(path);
-    EXPECT_ANY_THROW(establishStyleFile(path));
+    try {
+        establishStyleFile(path);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "could not open file for write: " + path.string());
+    }
     EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(StyleFile, UnwritableDirectoryFailsToWrite) {
