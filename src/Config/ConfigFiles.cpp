@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Config/Settings.hpp"
+#include "Config/Style.hpp"
 
 namespace tavren::config {
 namespace {
@@ -84,8 +85,7 @@ ConfigFilePaths establishConfigFiles(const std::optional<std::filesystem::path>&
     establishSettingsFile(settingsPath);
     const std::filesystem::path stylePath =
         styleOverride ? *styleOverride : std::filesystem::path(joinPath(directory, "style.yaml"));
-    // The style file is established here, right after the settings file, once the style module
-    // provides establishStyleFile(stylePath).
+    establishStyleFile(stylePath);
     return {settingsPath, stylePath};
 }
 }  // namespace tavren::config

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Config/Style.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -534,4 +536,19 @@ TEST_F(CommandLine, TextThatCannotBeWrittenIsAnErrorAndKeepsTheFile) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("UTF-8"), std::string::npos) << run.err;
     EXPECT_EQ(readFile(settingsPath()), defaultFile);
+}
+
+TEST_F(CommandLine, StartCreatesTheStyleFileBesideTheSettingsAndKeepsAnExistingOne) {
+    EXPECT_EQ(tavren({"config", "list"}).status, 0);
+    EXPECT_EQ(readFile(settingsPath()), defaultFile);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
+
+    writeFile(configDir() / "style.yaml", "edit-screen: changed\n");
+    EXPECT_EQ(tavren({"help"}).status, 0);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), "edit-screen: changed\n");
+
+    // With another settings file the style file still lives in the configuration directory.
+    fs::remove(configDir() / "style.yaml");
+    EXPECT_EQ(tavren({"-c", (root_ / "other.yaml").string(), "config", "list"}).status, 0);
+    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
 }
