@@ -1,0 +1,243 @@
+#pragma once
+// The edit list: the edited audio is its segments back to back. An immutable view (array, offset,
+// count) onto a shared array that is never written once built, so copies and slices are O(1) and
+// the current edit, the saved one, the undo history and the audio thread share storage freely.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Audio/Segment.hpp"
+
+namespace tavren::audio {
+
+/// An index outside a sequence: "index out of bounds (index,count)".
+class IndexOutOfBounds : public InvariantFailure {
+public:
+    IndexOutOfBounds(SampleCount index, SampleCount count);
+};
+
+/// A slice outside a sequence: "invalid slice (start,count,length)".
+class InvalidSlice : public InvariantFailure {
+public:
+    InvalidSlice(SampleCount start, SampleCount count, SampleCount length);
+};
+
+/// An immutable ordered sequence of segments. Copying shares the storage (constant time).
+class Segments {
+public:
+    using const_iterator = const Segment*;
+
+    /// The empty sequence (shares one storage with every other empty sequence).
+    Segments();
+    /// The segments of the list, in list order.
+    Segments(std::initializer_list<Segment> segments);
+    /// Takes over the built segments, in order.
+    explicit Segments(std::vector<Segment> segments);
+
+    /// Number of segments.
+    [[nodiscard]] SampleCount size() const { return count_; }
+    [[nodiscard]] bool empty() const { return count_ == 0; }
+    /// Unchecked element access for loops that already know the index is valid; see segmentAt.
+    [[nodiscard]] const Segment& operator[](SampleCount i) const { return data_[i]; }
+    [[nodiscard]] const_iterator begin() const { return data_; }
+    [[nodiscard]] const_iterator end() const { return data_ + count_; }
+    /// The segments as a contiguous read-only span.
+    [[nodiscard]] std::span<const Segment> span() const { return {data_, static_cast<std::size_t>(count_)}; }
+
+    /// Element-wise equality (the editing model compares the current edit with the saved one).
+    friend bool operator==(const Segments& a, const Segments& b);
+
+private:
+    Segments(std::shared_ptr<const std::vector<Segment>> storage, const Segment* data, SampleCount count);
+    friend Segments sliceSegments(SampleCount start, SampleCount count, const Segments& segments);
+
+    std::shared_ptr<const std::vector<Segment>> storage_;  // keeps the shared array alive
+    const Segment* data_ = nullptr;                        // first segment of this view
+    SampleCount count_ = 0;
+};
+
+/// The empty sequence.
+[[nodiscard]] Segments emptySegments();
+/// A sequence holding just this segment.
+[[nodiscard]] Segments singletonSegments(const Segment& segment);
+/// Number of segments in the sequence.
+[[nodiscard]] SampleCount segmentCountOf(const Segments& segments);
+/// The segment at index i; throws IndexOutOfBounds outside 0 .. count-1.
+[[nodiscard]] const Segment& segmentAt(SampleCount i, const Segments& segments);
+/// The count segments from index start, sharing storage; throws InvalidSlice when outside.
+[[nodiscard]] Segments sliceSegments(SampleCount start, SampleCount count, const Segments& segments);
+/// All segments of the sequences, in order, in one new array.
+[[nodiscard]] Segments concatSegments(std::span<const Segments> parts);
+[[nodiscard]] Segments concatSegments(std::initializer_list<Segments> parts);
+/// Samples the sequence describes: the sum of its segments' lengths.
+[[nodiscard]] SampleCount totalLengthOf(const Segments& segments);
+/// True when the sequence describes more than maximum samples; stops at the first prefix beyond it.
+[[nodiscard]] bool numSamplesExceedsMaxAllowed(SampleCount maximum, const Segments& segments);
+
+/// Where one segment's samples lie in the edited audio that a sequence describes.
+struct SliceIndex {
+    SampleCount start = 0;   // sum of the lengths of the segments before it
+    SampleCount length = 0;  // the segment's length
+    friend bool operator==(const SliceIndex&, const SliceIndex&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const SliceIndex& index);
+
+/// The sample spans of a sequence's segments, produced one by one as the walk goes (no allocation,
+/// so the audio thread can use it).
+class SliceIndices {
+public:
+    class iterator {
+    public:
+        using value_type = SliceIndex;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const Segment* at, SampleCount start) : at_(at), start_(start) {}
+        [[nodiscard]] SliceIndex operator*() const { return {start_, lengthOf(*at_)}; }
+        iterator& operator++() {
+            start_ += lengthOf(*at_);
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+    private:
+        const Segment* at_ = nullptr;
+        SampleCount start_ = 0;
+    };
+    explicit SliceIndices(Segments segments) : segments_(std::move(segments)) {}
+    [[nodiscard]] iterator begin() const { return {segments_.begin(), 0}; }
+    [[nodiscard]] iterator end() const { return {segments_.end(), 0}; }
+
+private:
+    Segments segments_;
+};
+/// For each segment, in order: (sum of the lengths before it, its length).
+[[nodiscard]] SliceIndices sliceIndicesFor(const Segments& segments);
+
+/// A new sequence with the first segment replaced by first(it) and then the last by last(it); with
+/// one segment x the result is last(first(x)). Throws IndexOutOfBounds (index 0) when empty.
+template <class First, class Last>
+[[nodiscard]] Segments modifyFirstAndLast(First&& first, Last&& last, const Segments& segments) {
+    if (segments.empty()) throw IndexOutOfBounds(0, 0);
+    std::vector<Segment> copy(segments.begin(), segments.end());
+    copy.front() = first(copy.front());
+    copy.back() = last(copy.back());
+    return Segments(std::move(copy));
+}
+
+/// Runs accumulator = step(accumulator, segment) for each segment in order; the last result is dropped.
+template <class Accumulator, class Step>
+void forEachWithAccum(Accumulator initial, const Segments& segments, Step&& step) {
+    for (const Segment& segment : segments) initial = step(std::move(initial), segment);
+}
+
+/// Readable form for test failures: "[Clip{...}, InsertedGap{...}]".
+std::ostream& operator<<(std::ostream& out, const Segments& segments);
+
+// ---- Segmentation of a loaded recording into clips and gaps ----
+
+/// Everything one segmentation scan needs; it holds no samples (the silence test reads them where they
+/// are kept). IsSilentAt: callable, sample index -> bool, true when that sample counts as silence.
+template <class IsSilentAt>
+struct SegmentsReadingContext {
+    IsSilentAt isSilentAt;
+    std::uint32_t readingRate = 0;   // samples per second
+    std::int64_t maxSilenceMs = 0;   // longest silence allowed inside a clip, in milliseconds
+    SampleCount sampleTotal = 0;     // samples to scan: indices 0 .. sampleTotal - 1
+};
+
+/// The longest silence inside a clip in samples: floor(rate * ms / 1000). A product beyond 64 bits
+/// saturates (a huge setting means "never split") instead of wrapping.
+[[nodiscard]] SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms);
+
+/// Cuts a recording into gaps of silence (ReferenceGap) and clips of sound (Clip), alternating in file
+/// order and covering every sample once, with an empty InsertedGap first when sample 0 is loud and
+/// last when the final sample is loud. A clip ends where a silent run longer than
+/// max(longest silence, 1) begins; silent runs at either end are always gaps.
+///
+/// Tests every sample once, in order; after each sample but the first it calls progress(i / n) as a
+/// float, and progress(1.0f) at the end (never for an empty recording, which gives [InsertedGap 0]).
+/// Both callables are template parameters so the per-sample loop is inlined. Whatever they throw ends
+/// the scan at once and reaches the caller: a progress reporter that throws when its operation is
+/// cancelled stops the scan within one sample.
+template <class IsSilentAt, class Progress>
+[[nodiscard]] Segments constructSegments(const SegmentsReadingContext<IsSilentAt>& context, Progress&& progress) {
+    const SampleCount n = context.sampleTotal;
+    if (n <= 0) return singletonSegments(InsertedGap{0});
+    const SampleCount longest = longestSilenceInSamples(context.readingRate, context.maxSilenceMs);
+    const float total = static_cast<float>(n);
+    const auto& isSilentAt = context.isSilentAt;
+    std::vector<Segment> emitted;
+
+    SampleCount start = 0;  // of the current gap or clip
+    bool inGap = isSilentAt(SampleCount{0});
+    if (!inGap) emitted.push_back(InsertedGap{0});
+    SampleCount i = 1;
+    for (;;) {
+        if (inGap) {
+            // Any loud sample ends a gap.
+            for (; i < n; ++i) {
+                const bool silent = isSilentAt(i);
+                progress(static_cast<float>(i) / total);
+                if (!silent) break;
+            }
+            if (i == n) {
+                progress(1.0f);
+                emitted.push_back(ReferenceGap{start, n - start, n - start});
+                break;
+            }
+            emitted.push_back(ReferenceGap{start, i - start, i - start});
+            start = i++;
+            inGap = false;
+            continue;
+        }
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(static_cast<float>(i) / total);
+            if (silent) break;
+        }
+        if (i == n) {
+            progress(1.0f);
+            emitted.push_back(Clip{start, n - start});
+            emitted.push_back(InsertedGap{0});
+            break;
+        }
+        // A silent run from runStart: it stays inside the clip until it is longer than the longest
+        // silence allowed (first compared at the run's second sample).
+        const SampleCount runStart = i++;
+        bool splits = false;
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(static_cast<float>(i) / total);
+            if (!silent) break;
+            if (i - runStart >= longest) {
+                splits = true;
+                break;
+            }
+        }
+        if (i == n) {  // a run that reaches the end is always the final gap
+            progress(1.0f);
+            emitted.push_back(Clip{start, runStart - start});
+            emitted.push_back(ReferenceGap{runStart, n - runStart, n - runStart});
+            break;
+        }
+        ++i;
+        if (splits) {
+            emitted.push_back(Clip{start, runStart - start});
+            start = runStart;
+            inGap = true;
+        }
+    }
+    return Segments(std::move(emitted));
+}
+
+}  // namespace tavren::audio
