@@ -91,6 +91,17 @@ private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
 
+/// The running task: the outcome slot and the operation's thread.
+template <class T>
+[[nodiscard]] const detail::TaskState<T>& runningTaskOf(const IORunState<T>& handle) {
+    return *handle.stateOf();
+}
+/// The latest progress value; 0.0 until the action first reports.
+template <class T>
+[[nodiscard]] const std::atomic<float>& progressCellOf(const IORunState<T>& handle) {
+    return handle.stateOf()->progress;
+}
+
 /// The result type of an action: what it returns, `std::monostate` for an action returning nothing.
 template <class F>
 using ActionResult = std::conditional_t<std::is_void_v<std::invoke_result_t<F&, const ProgressReporter&>>,

@@ -62,6 +62,7 @@ TEST(Operation, ReportsProgressUnchangedWhileRunning) {
     });
     reported.wait();
     EXPECT_EQ(std::get<Progressing>(ops.poll(handle)), Progressing{1.5F});
+    EXPECT_EQ(progressCellOf(handle).load(), 1.5F);
     release.set_value();
     EXPECT_EQ(std::get<Completed<int>>(waitForOutcome(handle)).result, 7);
 }
