@@ -66,6 +66,22 @@ TEST(WaveFile, ReadingReportsZeroFirstAndWrapsEveryFailure) {
     }
 }
 
+TEST(WaveFile, LongFilesRoundTripThroughLargeArrays) {
+    // Large enough for the huge-page array and many read and write blocks; 24-bit for the converting paths.
+    TempDir dir;
+    const std::size_t n = 3'000'001;
+    const Bytes data = noise(3 * n, 5);
+    const WaveFile file = readWaveFile(dir.write("big.wav", monoFile(24, data)), [](float) {});
+    ASSERT_EQ(numberOfSamplesIn(file), static_cast<SampleCount>(n));
+    const auto samples = std::get<OfInt24>(contentsOf(file)).samples.span();
+    EXPECT_EQ(samples[n - 1], int24FromBytes(data[3 * n - 3], data[3 * n - 2], data[3 * n - 1]));
+    Recorder recorder;
+    writeWaveFile(dir.file("copy.wav"), file, Segments{Clip{0, 1'000'000}, Clip{1'000'000, 2'000'001}},
+                  recorder.progress());
+    EXPECT_EQ(readBytes(dir.file("copy.wav")), monoFile(24, data));
+    EXPECT_EQ(recorder.reports.back(), 1.0f);
+}
+
 TEST(WaveFile, UnanticipatedTextsAreBare) {
     const WaveFileException reading(WaveFileException::UnanticipatedErrorReadingWaveFile{});
     EXPECT_STREQ(reading.what(), "UnanticipatedErrorReadingWaveFile");
