@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "Audio/Wave/BinaryFile.hpp"
@@ -60,6 +62,27 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
 constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
 constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
 
+// Touches every page of a new mapping from a few threads at once: obtaining the pages (and, for huge pages,
+// compacting memory to find them) is kernel work that otherwise runs on the reading thread alone.
+void prefault(std::uint8_t* memory, std::size_t bytes) {
+    const std::size_t pages = bytes / hugePageBytes;
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    auto touch = [memory, pages, workers](std::size_t worker) {
+        for (std::size_t page = worker; page < pages; page += workers) {
+            for (std::size_t at = 0; at < hugePageBytes; at += 4096) memory[page * hugePageBytes + at] = 0;
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    try {
+        for (std::size_t worker = 1; worker < workers; ++worker) threads.emplace_back(touch, worker);
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages left untouched are faulted in by the read itself.
+    }
+    touch(0);
+    for (auto& thread : threads) thread.join();
+}
+
 template <typename T>
 std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
@@ -71,6 +94,7 @@ std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
+    prefault(static_cast<std::uint8_t*>(memory), mapped);
     return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
 }
 
