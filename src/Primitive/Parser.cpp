@@ -64,7 +64,8 @@ std::string doubleQuoted(char32_t c) { return doubleQuoted(std::u32string_view(&
 std::string doubleQuoted(std::u32string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::optional<char32_t> next = i + 1 < text.size() ? std::optional<char32_t>(text[i + 1]) : std::nullopt;
+        std::optional<char32_t> next;
+        if (i + 1 < text.size()) next.emplace(text[i + 1]);
         if (text[i] == U'"')
             out += "\\\"";
         else

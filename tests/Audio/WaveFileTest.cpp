@@ -179,6 +179,35 @@ TEST(WaveFile, RF64IsWrittenBackAsRF64WithItsSizes) {
     EXPECT_EQ(numberOfSamplesIn(back), 11);
 }
 
+// A save cut short (a crash, a full disk) leaves a prefix of the new file. Such a prefix must never read as
+// a shorter or empty recording: a user could then save that over the backup, the only whole copy.
+TEST(WaveFile, EveryPrefixOfAWrittenFileIsRefused) {
+    TempDir dir;
+    struct Case { const char* name; std::uint16_t code, bits; bool useRf64; };
+    const Case cases[] = {{"16-bit RIFF", 1, 16, false}, {"float RIFF", 3, 32, false}, {"24-bit RF64", 1, 24, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = 40;
+        const Bytes data = noise(n * (c.bits / 8u), c.bits);
+        const Bytes chunks = concat({chunk("fmt ", fmtBody(c.code, 1, 8000, c.bits)),
+                                     c.code == 3 ? chunk("fact", u32Body(n)) : Bytes{},
+                                     chunk("data", data, c.useRf64 ? std::int64_t{0xFFFFFFFF} : std::int64_t{-1})});
+        const WaveFile original =
+            readWaveFile(dir.write("in.wav", c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks)), [](float) {});
+        writeWaveFile(dir.file("out.wav"), original, Segments{Clip{0, 30}, InsertedGap{5}}, [](float) {});
+        const Bytes whole = readBytes(dir.file("out.wav"));
+        EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("out.wav"), [](float) {})), 35);
+        // The pad byte after odd data may go missing without losing a sample; every shorter prefix loses some.
+        const std::size_t padBytes = (35 * (c.bits / 8u)) % 2;
+        for (std::size_t length = 0; length < whole.size() - padBytes; ++length) {
+            SCOPED_TRACE(length);
+            const Bytes prefix(whole.begin(), whole.begin() + static_cast<long>(length));
+            const std::string path = dir.write("cut.wav", prefix);
+            EXPECT_THROW((void)readWaveFile(path, [](float) {}), WaveFileException);
+        }
+    }
+}
+
 TEST(WaveFile, ProgressAfterEachSegment) {
     TempDir dir;
     const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(16, noise(2000))), [](float) {});

@@ -421,7 +421,12 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
                            const Progress& progress) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
-    writeWaveHeaderAndData(path, waveOf(file.header()), [&](WaveDataSink& sink) {
+    const WaveHeaderRecord& record = waveOf(file.header());
+    // What the segments will put in the file (a segment of negative length writes nothing).
+    std::uint64_t samplesToWrite = 0;
+    for (const Segment& segment : segments) samplesToWrite += static_cast<std::uint64_t>(std::max<SampleCount>(lengthOf(segment), 0));
+    const std::uint64_t dataBytes = samplesToWrite * bytesPerSampleOf(record.format);
+    writeWaveHeaderAndData(path, record, dataBytes, [&](WaveDataSink& sink) {
         SampleCount written = 0;
         for (const Segment& segment : segments) {
             std::visit(

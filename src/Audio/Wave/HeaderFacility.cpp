@@ -286,8 +286,32 @@ void WaveDataSink::flush() {
     used_ = 0;
 }
 
-void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record,
+namespace {
+// The size fields of a file whose samples take `dataBytes`, written at the places the header builder noted.
+void putSizes(std::vector<std::uint8_t>& header, bool rf64, std::uint64_t ds64At, std::uint64_t factAt,
+              std::uint64_t dataSizeAt, std::uint64_t dataBytes, std::uint64_t sampleBytes) {
+    const std::uint64_t fileLength = header.size() + dataBytes + dataBytes % 2;
+    const std::uint64_t samples = sampleBytes == 0 ? 0 : dataBytes / sampleBytes;
+    const auto place = [&](std::uint64_t at, const auto& bytes) {
+        for (std::size_t k = 0; k < bytes.size(); ++k) header.at(at + k) = bytes[k];
+    };
+    if (rf64) {
+        place(ds64At, le64(fileLength - 8));
+        place(ds64At + 8, le64(dataBytes));
+        place(ds64At + 16, le64(samples));
+    } else {
+        place(4, le32(static_cast<std::uint32_t>(fileLength - 8)));
+        place(dataSizeAt, le32(static_cast<std::uint32_t>(dataBytes)));
+    }
+    if (factAt != 0) place(factAt, le32(static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, 0xFFFFFFFFu))));
+}
+}  // namespace
+
+void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                             const std::function<void(WaveDataSink&)>& writeData) {
+    if (!fitsContainer(record, expectedDataBytes)) {
+        throw std::length_error("audio too long for the container's size fields");
+    }
     const bool rf64 = record.container == ContainerKind::Rf64;
     std::vector<std::uint8_t> header;
     putTag(header, rf64 ? "RF64" : "RIFF");
@@ -298,7 +322,7 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         putTag(header, "ds64");
         putU32(header, 28);
         ds64At = header.size();
-        putU64(header, 0);  // RIFF size, completed below
+        putU64(header, 0);  // RIFF size
         putU64(header, 0);  // data size
         putU64(header, 0);  // sample count
         putU32(header, 0);  // no table entries
@@ -312,7 +336,7 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         putTag(header, "fact");
         putU32(header, 4);
         factAt = header.size();
-        putTag(header, "????");
+        putU32(header, 0);
     }
     for (const auto& chunk : record.otherChunks) {
         header.insert(header.end(), chunk.tag.begin(), chunk.tag.end());
@@ -324,6 +348,10 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
     const std::uint64_t dataSizeAt = header.size();
     putU32(header, rf64 ? unknownSize32 : 0);
     const std::uint64_t sampleBytes = bytesPerSampleOf(record.format);
+    // The sizes of the finished file go in before any sample: a write cut short (a crash, a full disk) leaves a
+    // header that claims more samples than the file holds, which reading refuses as cut off, instead of a
+    // well-formed empty recording that could be loaded and saved over the backup.
+    putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes);
 
     try {
         BinaryFile file = BinaryFile::createForWriting(path);
@@ -337,25 +365,13 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
             sink.write(&pad, 1);
         }
         sink.flush();
-        const std::uint64_t fileLength = sink.bytesWritten();
-        if (!fitsContainer(record, dataBytes)) {
-            throw std::length_error("audio too long for the container's size fields");
-        }
-        const std::uint64_t samples = sampleBytes == 0 ? 0 : dataBytes / sampleBytes;
-        if (rf64) {
-            const auto riffSize = le64(fileLength - 8), dataSize = le64(dataBytes), count = le64(samples);
-            file.writeAt(ds64At, riffSize.data(), 8);
-            file.writeAt(ds64At + 8, dataSize.data(), 8);
-            file.writeAt(ds64At + 16, count.data(), 8);
-        } else {
-            const auto riffSize = le32(static_cast<std::uint32_t>(fileLength - 8));
-            const auto dataSize = le32(static_cast<std::uint32_t>(dataBytes));
-            file.writeAt(4, riffSize.data(), 4);
-            file.writeAt(dataSizeAt, dataSize.data(), 4);
-        }
-        if (factAt != 0) {
-            const auto count = le32(static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, 0xFFFFFFFFu)));
-            file.writeAt(factAt, count.data(), 4);
+        if (dataBytes != expectedDataBytes) {
+            // The writer produced another amount than announced: the sizes follow what is in the file.
+            if (!fitsContainer(record, dataBytes)) {
+                throw std::length_error("audio too long for the container's size fields");
+            }
+            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes);
+            file.writeAt(0, header.data(), header.size());
         }
         file.sync();
         file.close();

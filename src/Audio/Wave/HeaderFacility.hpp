@@ -118,10 +118,11 @@ private:
 };
 
 /// Creates or empties the file at `path`, writes a header made anew from `record` (container kind, rate, format,
-/// channel mask and other chunks; odd-sized chunks padded), calls `writeData` once with the sink positioned at the
-/// first sample, pads odd data, completes the sizes from what was written, flushes, fsyncs and closes the file,
-/// checking every step. IOErrors raised while the file is open are relabelled with `path` and "withBinaryFile";
-/// other failures pass unchanged. The file is closed in every case.
-void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record,
+/// channel mask and other chunks; odd-sized chunks padded) with the sizes of `expectedDataBytes` of samples, calls
+/// `writeData` once with the sink positioned at the first sample, pads odd data, corrects the sizes if another
+/// amount was written, flushes, fsyncs and closes the file, checking every step. IOErrors raised while the file
+/// is open are relabelled with `path` and "withBinaryFile"; other failures pass unchanged. The file is closed in
+/// every case.
+void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                             const std::function<void(WaveDataSink&)>& writeData);
 }  // namespace tavren::audio::wave
