@@ -28,12 +28,14 @@ float blockMinimum(const float* first, std::size_t count) {
 
 template <typename IsAbove>
 void buildTree(const std::vector<float>& values, std::vector<ExtremeTree::Node>& left,
-               std::vector<ExtremeTree::Node>& right, ExtremeTree::Node& root, IsAbove isAbove) {
+               std::vector<ExtremeTree::Node>& right, ExtremeTree::Node& root, IsAbove isAbove,
+               const std::function<void()>& cancellationPoint, std::int64_t blocksPerCheck) {
     using Node = ExtremeTree::Node;
     // The open nodes: the right spine of the tree built so far, the latest block on top.
     std::vector<Node> open;
     const auto count = static_cast<Node>(values.size());
     for (Node i = 0; i < count; ++i) {
+        if (cancellationPoint && i % blocksPerCheck == 0) cancellationPoint();
         const float v = values[static_cast<std::size_t>(i)];
         Node carried = ExtremeTree::null;
         while (!open.empty() && !isAbove(values[static_cast<std::size_t>(open.back())], v)) {
@@ -71,6 +73,12 @@ std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReducti
 }
 
 ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes) {
+    return makeExtremeTree(above, std::move(extremes), {}, 1);
+}
+
+ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes, const std::function<void()>& cancellationPoint,
+                            std::int64_t blocksPerCheck) {
+    if (blocksPerCheck <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per check must be positive");
     if (extremes.size() > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
         throw WaveformInvariantError("makeExtremeTree: too many blocks in one clip");
     }
@@ -80,10 +88,12 @@ ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes) {
     tree.right_.assign(tree.values_.size(), ExtremeTree::null);
     switch (above) {
         case Above::Greater:
-            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a > b; });
+            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a > b; },
+                      cancellationPoint, blocksPerCheck);
             break;
         case Above::Less:
-            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a < b; });
+            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a < b; },
+                      cancellationPoint, blocksPerCheck);
             break;
     }
     return tree;

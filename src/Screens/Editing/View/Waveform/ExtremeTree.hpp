@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -7,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Audio/Segment.hpp"
+
 namespace tavren::screens::editing::view::waveform {
 
 /// A broken invariant of the waveform data (a caller's fault, never a user's).
-class WaveformInvariantError : public std::runtime_error {
+class WaveformInvariantError : public audio::InvariantFailure {
 public:
-    explicit WaveformInvariantError(const std::string& message) : std::runtime_error(message) {}
+    explicit WaveformInvariantError(const std::string& message) : audio::InvariantFailure(message) {}
 };
 
 /// Levels per block of the extreme trees.
@@ -56,10 +59,13 @@ public:
     /// block lies in the range. Blocks outside the tree take no part; no block in range gives 0.0.
     [[nodiscard]] float extremeOver(std::int64_t lo, std::int64_t hi) const;
 
+    friend bool operator==(const ExtremeTree&, const ExtremeTree&) = default;
+
     /// Heap bytes held by the tree.
     [[nodiscard]] std::size_t bytesHeld() const;
 
-    friend ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes);
+    friend ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes,
+                                       const std::function<void()>& cancellationPoint, std::int64_t blocksPerCheck);
 
 private:
     std::vector<float> values_;
@@ -71,6 +77,10 @@ private:
 /// Builds the tree over the block extremes (which it keeps as the node values), in linear time
 /// with an explicit stack. Throws WaveformInvariantError past 2^31 - 1 blocks.
 [[nodiscard]] ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes);
+/// The same, calling `cancellationPoint` (which may throw to stop) every `blocksPerCheck` blocks.
+[[nodiscard]] ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes,
+                                          const std::function<void()>& cancellationPoint,
+                                          std::int64_t blocksPerCheck);
 
 /// Readable shape for test failures: "3(1(0,2),4)", "-" for the empty tree; no recursion.
 [[nodiscard]] std::string shapeOf(const ExtremeTree& tree);
