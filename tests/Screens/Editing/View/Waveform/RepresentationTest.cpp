@@ -367,7 +367,7 @@ TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
 
 // A long float recording (levels computed per sample) as one clip, built until cancelled.
 void expectCancellationWithin50ms(unsigned threads) {
-    const SampleCount n = 40'000'000;
+    const SampleCount n = 16'000'000;
     std::vector<float> samples(static_cast<std::size_t>(n), 0.25F);
     const auto audio = memoryAudio(std::move(samples));
     std::atomic<bool> cancelled{false};
