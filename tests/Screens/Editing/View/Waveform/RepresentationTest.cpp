@@ -440,5 +440,37 @@ TEST(RepresentationThreads, AThrowingProgressReporterStopsTheWorkers) {
     EXPECT_EQ(reports, 3);
 }
 
+TEST(RepresentationThreads, TheVisualsStageStopsThroughItsReporter) {
+    const auto samples = narration(6'000'000, 4);
+    const auto segments = clipsOf(samples);
+    const auto expected = build(memoryAudio(samples), segments).reports;
+    // Unstopped: the reporter sees the clips' fractions in order, each cancellation point repeating the latest.
+    std::vector<float> seen;
+    const auto representation = visualsStage(memoryAudio(samples), segments, -60.0F)([&](float p) { seen.push_back(p); });
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    auto distinct = expected;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(seen, distinct);
+    EXPECT_EQ(representation.size(), expected.size() - 1);
+
+    // Stopped: once the reporter throws, the stage ends with that exception.
+    struct Cancelled {};
+    std::atomic<bool> cancel{false};
+    auto stage = visualsStage(memoryAudio(samples), segments, -60.0F);
+    auto result = std::async(std::launch::async, [&] {
+        try {
+            (void)stage([&](float) {
+                if (cancel.load()) throw Cancelled{};
+            });
+            return false;
+        } catch (const Cancelled&) {
+            return true;
+        }
+    });
+    cancel.store(true);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(result.get());
+}
+
 }  // namespace
 }  // namespace tavren::screens::editing::view::waveform
