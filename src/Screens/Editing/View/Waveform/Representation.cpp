@@ -121,8 +121,8 @@ struct ClipWork {
     audio::Segment segment;
     SampleCount start = 0;
     SampleCount count = 0;  // levels: max(0, length)
-    std::vector<float> maxima;
-    std::vector<float> minima;
+    TreeStorage maxima;  // block maxima, then the max tree
+    TreeStorage minima;
     ExtremeTree maxTree;
     ExtremeTree minTree;
     // Guarded by the build's mutex when threads run.
@@ -141,14 +141,14 @@ void computeChunk(const LevelSource& source, ClipWork& clip, const Chunk& chunk)
     const SampleCount first = chunk.firstBlock * samplesPerBlock;
     const SampleCount count = std::min(chunk.blockCount * samplesPerBlock, clip.count - first);
     const auto b = static_cast<std::size_t>(chunk.firstBlock);
-    blockExtremes(source, clip.start + first, count, clip.maxima.data() + b, clip.minima.data() + b);
+    blockExtremes(source, clip.start + first, count, clip.maxima.values + b, clip.minima.values + b);
 }
 
 void buildTree(ClipWork& clip, Above above, const std::function<void()>& cancellationPoint) {
     if (above == Above::Greater) {
-        clip.maxTree = makeExtremeTree(above, std::move(clip.maxima), cancellationPoint, blocksPerChunk);
+        clip.maxTree = makeExtremeTreeIn(above, std::move(clip.maxima), cancellationPoint, blocksPerChunk);
     } else {
-        clip.minTree = makeExtremeTree(above, std::move(clip.minima), cancellationPoint, blocksPerChunk);
+        clip.minTree = makeExtremeTreeIn(above, std::move(clip.minima), cancellationPoint, blocksPerChunk);
     }
 }
 
@@ -378,6 +378,7 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
 
     std::vector<ClipWork> clips;
     std::vector<Chunk> chunks;
+    std::vector<std::size_t> treeSizes;
     for (SampleCount i = 1; i < segments.size(); i += 2) {
         ClipWork clip;
         clip.segment = segments[i];
@@ -389,8 +390,8 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
             throw WaveformInvariantError(message.str());
         }
         const SampleCount blocks = (clip.count + samplesPerBlock - 1) / samplesPerBlock;
-        clip.maxima.resize(static_cast<std::size_t>(blocks));
-        clip.minima.resize(static_cast<std::size_t>(blocks));
+        treeSizes.push_back(static_cast<std::size_t>(blocks));
+        treeSizes.push_back(static_cast<std::size_t>(blocks));
         for (SampleCount b = 0; b < blocks; b += blocksPerChunk) {
             chunks.push_back({clips.size(), b, std::min(blocksPerChunk, blocks - b)});
             ++clip.chunksLeft;
@@ -398,6 +399,14 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
         if (clip.chunksLeft == 0) clip.done = true;  // no levels: both trees stay empty
         clips.push_back(std::move(clip));
     }
+
+    // Every tree of the recording in one allocation; the block extremes are written straight into it.
+    auto storage = allocateTreeStorage(treeSizes);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        clips[i].maxima = std::move(storage[2 * i]);
+        clips[i].minima = std::move(storage[2 * i + 1]);
+    }
+    storage.clear();
 
     WaveformRepresentation representation;
     auto finish = [&](ClipWork& clip) {
