@@ -21,8 +21,9 @@ namespace {
 
 using audio::AudioSampleType;
 
-// Work is handed out, and cancellation checked, in chunks of this many blocks (64K samples).
-constexpr SampleCount blocksPerChunk = 2048;
+// Work is handed out, and cancellation checked, in chunks of this many blocks (16K samples): small
+// enough that a cancelled build of per-sample logarithms (24-bit, 32-bit and float files) stops at once.
+constexpr SampleCount blocksPerChunk = 512;
 
 template <typename T>
 std::size_t tableIndex(T value) {

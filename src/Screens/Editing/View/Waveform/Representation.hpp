@@ -96,12 +96,12 @@ using WaveformRepresentation = std::map<SampleCount, ClipData>;
 /// Receives the fraction done (0 .. 1), on the builder's thread; may throw to cancel.
 using ProgressReporter = std::function<void(float)>;
 /// Cancellation point: throws to stop the build. Called on the builder's thread at least every few
-/// milliseconds while the build runs (each 64K samples when it runs on one thread).
+/// milliseconds while the build runs (each 16K samples when it runs on one thread).
 using CancellationCheck = std::function<void()>;
 
 /// Builds the representation of the clips (the segments at odd positions) of `audio`: reports 0.0,
 /// then, in clip order, (clip start + length) / sample count after each clip is complete. Works on
-/// `threads` threads (0: one per core), clips and 64K-sample chunks in parallel.
+/// `threads` threads (0: one per core), clips and 16K-sample chunks in parallel.
 /// Throws NoMatchInRecordSelector for an odd-position InsertedGap and WaveformInvariantError for a
 /// clip outside the audio.
 [[nodiscard]] WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,

@@ -423,6 +423,13 @@ TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
                  WaveformInvariantError);
 }
 
+// Sanitizers slow every step several times over; the bound stretches with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto cancellationBound = std::chrono::milliseconds(250);
+#else
+constexpr auto cancellationBound = std::chrono::milliseconds(50);
+#endif
+
 // A long float recording (levels computed per sample) as one clip, built until cancelled.
 void expectCancellationWithin50ms(unsigned threads) {
     const SampleCount n = 16'000'000;
@@ -453,7 +460,7 @@ void expectCancellationWithin50ms(unsigned threads) {
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const auto took = std::chrono::steady_clock::now() - cancelledAt;
     EXPECT_TRUE(result.get());
-    EXPECT_LT(took, std::chrono::milliseconds(50));
+    EXPECT_LT(took, cancellationBound);
 }
 
 TEST(RepresentationThreads, CancellingALongBuildReturnsWithin50ms) {
