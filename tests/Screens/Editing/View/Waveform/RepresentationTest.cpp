@@ -284,7 +284,7 @@ Segments clipsOf(const std::vector<std::int16_t>& samples) {
     return Segments(std::move(segments));
 }
 
-TEST(Representation, ParallelBuildMatchesTheSequentialOne) {
+TEST(RepresentationThreads, ParallelBuildMatchesTheSequentialOne) {
     const auto samples = narration(3'000'000, 3);
     // One long clip as well, split into many chunks.
     std::vector<std::int16_t> loud(700'000);
