@@ -156,6 +156,8 @@ struct SegmentsReadingContext {
     std::int64_t maxSilenceMs = 0;   // longest silence allowed inside a clip, in milliseconds
     SampleCount sampleTotal = 0;     // samples to scan: indices 0 .. sampleTotal - 1
 };
+template <class IsSilentAt>
+SegmentsReadingContext(IsSilentAt, std::uint32_t, std::int64_t, SampleCount) -> SegmentsReadingContext<IsSilentAt>;
 
 /// The longest silence inside a clip in samples: floor(rate * ms / 1000). A product beyond 64 bits
 /// saturates (a huge setting means "never split") instead of wrapping.

@@ -1,6 +1,9 @@
 #include "Audio/Wave/Content.hpp"
 
+#include <sys/mman.h>
+
 #include <bit>
+#include <new>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -52,12 +55,29 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
     if constexpr (std::is_same_v<T, float>) return OfFloat{std::move(array)};
 }
 
+// Arrays this large come straight from the kernel in huge pages where it offers them: a multi-hour file then
+// costs a few hundred page faults instead of tens of thousands, which dominates reading from the page cache.
+constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+template <typename T>
+std::shared_ptr<T[]> allocateSamples(SampleCount n) {
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    if (bytes < hugeArrayBytes) {
+        // Left uninitialised: decoding writes every element before the array is handed out.
+        return std::shared_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
+    }
+    const std::size_t mapped = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
+    return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
+}
+
 template <typename T>
 WaveFileContents readSamples(ByteStream& stream, const Progress& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
-    // Left uninitialised: decoding writes every element before the array is handed out, and the pages are
-    // touched once instead of twice.
-    std::shared_ptr<T[]> data(new T[static_cast<std::size_t>(n)]);
+    std::shared_ptr<T[]> data = allocateSamples<T>(n);
     decodeSampleBlocks<T>(stream, progress, 0, n, std::span<T>(data.get(), static_cast<std::size_t>(n)));
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
@@ -152,7 +172,10 @@ void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCoun
     constexpr std::size_t width = AudioSample<T>::sizeInBytes;
     if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
     std::vector<std::uint8_t> scratch;
-    if constexpr (!storedAsInFile<T>) scratch.resize(static_cast<std::size_t>(samplesPerRead) * width);
+    if constexpr (!storedAsInFile<T>) {
+        const SampleCount scratchSamples = std::min(samplesPerRead, std::max<SampleCount>(0, count - start));
+        scratch.resize(static_cast<std::size_t>(scratchSamples) * width);
+    }
     const float total = static_cast<float>(count);
     SampleCount i = start;
     SampleCount nextBlockEnd = start + sampleBlockSize;
