@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
+#include "Visuals.hpp"
 
 namespace {
 using namespace tavren::audio;
@@ -43,8 +45,14 @@ WaveFile benchRead(const std::string& path) {
 }
 
 int load(const std::string& path) {
-    const WaveFile file = benchRead(path);
-    print("samples", static_cast<double>(numberOfSamplesIn(file)));
+    const auto start = Clock::now();
+    const auto file = std::make_shared<const WaveFile>(benchRead(path));  // copies share the samples
+    print("samples", static_cast<double>(numberOfSamplesIn(*file)));
+    const auto segmenting = Clock::now();
+    const Segments segments = segmentWaveFile(*file, -60.0f, 50, [](float) {});
+    print("segment_s", secondsSince(segmenting));
+    tavren::bench::benchVisuals(file, segments, -60.0f);
+    print("load_total_s", secondsSince(start));
     print("peak_rss_mib", peakRssMiB());
     return 0;
 }
