@@ -24,6 +24,8 @@ using audio::AudioSampleType;
 // Work is handed out, and cancellation checked, in chunks of this many blocks (16K samples): small
 // enough that a cancelled build of per-sample logarithms (24-bit, 32-bit and float files) stops at once.
 constexpr SampleCount blocksPerChunk = 512;
+// How often the calling thread of a parallel build checks for cancellation.
+constexpr auto checkInterval = std::chrono::milliseconds(5);
 
 template <typename T>
 std::size_t tableIndex(T value) {
@@ -169,17 +171,20 @@ public:
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
 
-    // Waits until clip i is done, calling `checkCancelled` every few milliseconds meanwhile.
-    // Rethrows a worker's failure.
+    // Waits until clip i is done, calling `checkCancelled` at most every few milliseconds meanwhile
+    // (also when clips complete faster than that). Rethrows a worker's failure.
     void waitFor(std::size_t i, const CancellationCheck& checkCancelled) {
         std::unique_lock lock(mutex_);
+        auto checkIfDue = [&] {
+            if (!checkCancelled || std::chrono::steady_clock::now() < nextCheck_) return;
+            lock.unlock();
+            checkCancelled();
+            lock.lock();
+            nextCheck_ = std::chrono::steady_clock::now() + checkInterval;
+        };
         while (!clips_[i].done && !error_) {
-            doneChanged_.wait_for(lock, std::chrono::milliseconds(5));
-            if (!clips_[i].done && !error_ && checkCancelled) {
-                lock.unlock();
-                checkCancelled();
-                lock.lock();
-            }
+            doneChanged_.wait_for(lock, checkInterval);
+            if (!clips_[i].done && !error_) checkIfDue();
         }
         if (error_) {
             const auto error = error_;
@@ -187,6 +192,7 @@ public:
             stopAndJoin();
             std::rethrow_exception(error);
         }
+        checkIfDue();
     }
 
     void stopAndJoin() {
@@ -277,6 +283,7 @@ private:
     bool stop_ = false;
     std::atomic<bool> stopFlag_{false};
     std::exception_ptr error_;
+    std::chrono::steady_clock::time_point nextCheck_ = std::chrono::steady_clock::now();
     std::vector<std::thread> workers_;
 };
 

@@ -470,6 +470,34 @@ TEST(RepresentationThreads, CancellingALongBuildReturnsWithin50ms) {
     }
 }
 
+TEST(RepresentationThreads, ManySmallClipsStillReachTheCancellationCheck) {
+    // 800 clips of 16000 float samples with short gaps: each clip is done long before the next check
+    // falls due, so the check must come between clips too.
+    const SampleCount clipLength = 16000, gap = 100, clips = 800;
+    std::vector<float> samples(static_cast<std::size_t>(clips * (clipLength + gap)), 0.0F);
+    std::vector<Segment> segments{ReferenceGap{0, gap, gap}};
+    for (SampleCount c = 0; c < clips; ++c) {
+        const SampleCount start = gap + c * (clipLength + gap);
+        std::fill(samples.begin() + start, samples.begin() + start + clipLength, 0.3F);
+        segments.push_back(Clip{start, clipLength});
+        segments.push_back(ReferenceGap{start + clipLength, gap, gap});
+    }
+    struct Cancelled {};
+    std::atomic<bool> cancelled{false};
+    int reports = 0;
+    EXPECT_THROW((void)makeWaveformRepresentation(
+                     memoryAudio(std::move(samples)), Segments(std::move(segments)), -60.0F,
+                     [&](float) {
+                         if (++reports == 3) cancelled.store(true);
+                     },
+                     [&] {
+                         if (cancelled.load()) throw Cancelled{};
+                     },
+                     4),
+                 Cancelled);
+    EXPECT_LT(reports, clips + 1);
+}
+
 TEST(RepresentationThreads, AFailingWorkerFailsTheBuild) {
     // Audio whose samples past 100000 cannot be read.
     class Failing : public testing::MemoryAudio<float> {
