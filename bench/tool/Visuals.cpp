@@ -19,7 +19,7 @@ void benchVisuals(std::shared_ptr<const audio::AudioData> audio, const audio::Se
     });
     const auto representation = running.get();
     std::cout << "visuals_s " << std::chrono::duration<double>(Clock::now() - start).count() << '\n';
-    std::cout << "visual_entries " << representation.size() << '\n';
+    std::cout << "visual_entries " << representation->size() << '\n';
 }
 
 }  // namespace tavren::bench

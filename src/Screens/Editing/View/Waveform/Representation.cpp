@@ -453,17 +453,17 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
     return representation;
 }
 
-std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReporter&)> visualsStage(
     std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor) {
     return [audio = std::move(audio), segments = std::move(segments), floor](const ProgressReporter& reporter) {
         float latest = 0.0F;
-        return makeWaveformRepresentation(
+        return std::make_shared<const WaveformRepresentation>(makeWaveformRepresentation(
             audio, segments, floor,
             [&](float fraction) {
                 reporter(fraction);
                 latest = fraction;
             },
-            [&] { reporter(latest); });
+            [&] { reporter(latest); }));
     };
 }
 

@@ -113,8 +113,9 @@ using CancellationCheck = std::function<void()>;
 /// The visuals loading stage as a background operation's action: builds the representation with
 /// `reporter` as its progress and its cancellation point. A background operation's reporter is the
 /// only way to stop its action, so at each cancellation point it is handed the latest fraction again,
-/// which leaves the progress it shows unchanged. Owns what it reads.
-[[nodiscard]] std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+/// which leaves the progress it shows unchanged. Owns what it reads; the result is shared read-only
+/// by everything that holds it (loaded-file output, editing state, every status).
+[[nodiscard]] std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReporter&)> visualsStage(
     std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor);
 
 /// The levels of `segment` (a clip or a piece of one) from the entry at or before its start; shares

@@ -544,7 +544,7 @@ TEST(RepresentationThreads, TheVisualsStageStopsThroughItsReporter) {
     auto distinct = expected;
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(seen, distinct);
-    EXPECT_EQ(representation.size(), expected.size() - 1);
+    EXPECT_EQ(representation->size(), expected.size() - 1);
 
     // Stopped: once the reporter throws, the stage ends with that exception.
     struct Cancelled {};
