@@ -356,6 +356,35 @@ bool fitsFileFormat(const WaveFile& file, SampleCount sampleCount) {
     return fitsContainer(waveOf(file.header()), bytes);
 }
 
+namespace {
+// Silence is encoded from one small run, over and over: a long gap never needs a run of its own length.
+template <typename T>
+void encodeSilence(SampleCount count, WaveDataSink& sink) {
+    constexpr SampleCount piece = 65536;
+    if (count <= 0) return;
+    const std::vector<T> silence(static_cast<std::size_t>(std::min(count, piece)), AudioSample<T>::zeroValue);
+    for (SampleCount left = count; left > 0; left -= piece) {
+        encodeSampleRun<T>(std::span<const T>(silence.data(), static_cast<std::size_t>(std::min(left, piece))), sink);
+    }
+}
+
+// Writes the same bytes as encoding populate's run of the segment, with the same bounds check.
+template <typename T>
+void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataSink& sink) {
+    auto encode = [&sink](std::span<const T> run) { encodeSampleRun<T>(run, sink); };
+    if (const auto* gap = std::get_if<InsertedGap>(&segment)) {
+        encodeSilence<T>(gap->length, sink);
+    } else if (const auto* widened = std::get_if<ReferenceGap>(&segment);
+               widened != nullptr && widened->length > widened->referenceLength) {
+        const SampleCount recorded = widened->referenceLength;
+        populate<T>(encode, ReferenceGap{widened->start, recorded, recorded}, samples);
+        encodeSilence<T>(widened->length - recorded, sink);
+    } else {
+        populate<T>(encode, segment, samples);
+    }
+}
+}  // namespace
+
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
                            const Progress& progress) {
     const SampleCount total = totalLengthOf(segments);
@@ -366,8 +395,7 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
             std::visit(
                 [&](const auto& c) {
                     using T = std::remove_const_t<typename std::decay_t<decltype(c.samples.span())>::value_type>;
-                    populate<T>([&sink](std::span<const T> run) { encodeSampleRun<T>(run, sink); }, segment,
-                                c.samples.span());
+                    encodeSegment<T>(segment, c.samples.span(), sink);
                 },
                 file.contents());
             written += lengthOf(segment);
