@@ -1,0 +1,101 @@
+#pragma once
+// The display data of a loaded recording, built once while it loads: for every clip, the display level
+// of each sample and two trees of 32-sample block extremes, keyed by the clip's start in the file.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "Audio/AudioData.hpp"
+#include "Audio/Segment.hpp"
+#include "Audio/Segments.hpp"
+#include "Screens/Editing/View/Waveform/ExtremeTree.hpp"
+#include "Screens/Editing/View/Waveform/Levels.hpp"
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
+
+namespace tavren::screens::editing::view::waveform {
+
+/// One clip's entry.
+struct ClipData {
+    /// The clip as it stood when the representation was built.
+    audio::Segment clipSegment;
+    /// Tree over the block maxima of the levels.
+    ExtremeTree maxTree;
+    /// Tree over the block minima of the levels.
+    ExtremeTree minTree;
+    /// One display level per sample of the clip (-1 .. 1).
+    DisplayLevels levels;
+};
+[[nodiscard]] inline const audio::Segment& clipSegmentOf(const ClipData& d) { return d.clipSegment; }
+[[nodiscard]] inline const ExtremeTree& maxTreeOf(const ClipData& d) { return d.maxTree; }
+[[nodiscard]] inline const ExtremeTree& minTreeOf(const ClipData& d) { return d.minTree; }
+[[nodiscard]] inline const DisplayLevels& levelsOf(const ClipData& d) { return d.levels; }
+
+/// Complete evaluation of an entry: entries are complete when built, so there is nothing to force.
+inline void rnf(const ClipData&) {}
+
+/// Clip start in the file -> that clip's entry; gaps have none. Built once, never changed.
+using WaveformRepresentation = std::map<SampleCount, ClipData>;
+
+/// Receives the fraction done (0 .. 1), on the builder's thread; may throw to cancel.
+using ProgressReporter = std::function<void(float)>;
+/// Cancellation point: throws to stop the build. Called on the builder's thread at least every few
+/// milliseconds while the build runs (each 16K samples when it runs on one thread).
+using CancellationCheck = std::function<void()>;
+
+/// Builds the representation of the clips (the segments at odd positions) of `audio`: reports 0.0,
+/// then, in clip order, (clip start + length) / sample count after each clip is complete. Works on
+/// `threads` threads (0: one per core), clips and 16K-sample chunks in parallel.
+/// Throws NoMatchInRecordSelector for an odd-position InsertedGap and WaveformInvariantError for a
+/// clip outside the audio.
+[[nodiscard]] WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,
+                                                                const audio::Segments& segments, float floor,
+                                                                const ProgressReporter& progress,
+                                                                const CancellationCheck& checkCancelled = {},
+                                                                unsigned threads = 0);
+
+/// The visuals loading stage as a background operation's action: builds the representation with
+/// `reporter` as its progress and its cancellation point. A background operation's reporter is the
+/// only way to stop its action, so at each cancellation point it is handed the latest fraction again,
+/// which leaves the progress it shows unchanged. Owns what it reads; the result is shared read-only
+/// by everything that holds it (loaded-file output, editing state, every status).
+[[nodiscard]] std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReporter&)> visualsStage(
+    std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor);
+
+/// The levels of `segment` (a clip or a piece of one) from the entry at or before its start; shares
+/// storage. Throws for an InsertedGap, a missing entry, or a segment outside its entry's levels.
+[[nodiscard]] DisplayLevels getRepresentationSamples(const audio::Segment& segment,
+                                                     const WaveformRepresentation& representation);
+
+/// The lowest and highest level over the blocks that a range of positions touches within one segment.
+/// Finds its entry at first use (and throws there for an InsertedGap or a missing entry). The
+/// representation must outlive it.
+class ExtremePairQuery {
+public:
+    /// position: where the segment's first sample lies in the coordinates of the ranges asked.
+    ExtremePairQuery(SampleCount position, audio::Segment segment, const WaveformRepresentation& representation);
+    /// (lowest, highest) over the blocks of the range clamped to the segment; (0, 0) when no block.
+    [[nodiscard]] std::pair<float, float> operator()(SampleRange range) const;
+
+private:
+    SampleCount position_;
+    audio::Segment segment_;
+    const WaveformRepresentation* representation_;
+    mutable const ClipData* entry_ = nullptr;
+    mutable SampleCount base_ = 0;
+};
+
+/// A query function for the segment whose first sample is at `position`; does no work itself.
+[[nodiscard]] ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,
+                                                            const WaveformRepresentation& representation);
+
+/// Heap bytes held by the trees of every entry (levels are computed, not stored).
+[[nodiscard]] std::size_t bytesHeld(const WaveformRepresentation& representation);
+
+std::ostream& operator<<(std::ostream& out, const ClipData& data);
+
+}  // namespace tavren::screens::editing::view::waveform
