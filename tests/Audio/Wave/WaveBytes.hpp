@@ -15,7 +15,10 @@ using Bytes = std::vector<std::uint8_t>;
 inline void putLE(Bytes& out, std::uint64_t value, int bytes) {
     for (int k = 0; k < bytes; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
 }
-inline void putTag(Bytes& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void putTag(Bytes& out, const char* tag) {
+    // One byte at a time: a ranged insert of four bytes trips a false stringop-overflow warning in g++ 12.
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(tag[k]));
+}
 inline Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
