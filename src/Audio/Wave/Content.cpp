@@ -229,7 +229,16 @@ void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCoun
             progress(static_cast<float>(nextBlockEnd) / total);
             nextBlockEnd += sampleBlockSize;
         }
-        if (got < wanted) throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
+        if (got < wanted) {
+            // Samples of the block that the stream cut short were read in place; put back the caller's zeros so
+            // that only whole blocks are left stored.
+            const SampleCount kept = start + (decodedEnd - start) / sampleBlockSize * sampleBlockSize;
+            const SampleCount touched = i + static_cast<SampleCount>((got + width - 1) / width);
+            if (touched > kept) {
+                std::fill(destination.begin() + kept, destination.begin() + touched, T{});
+            }
+            throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
+        }
         i = end;
     }
     progress(1.0f);

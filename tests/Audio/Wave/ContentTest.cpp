@@ -122,7 +122,22 @@ TEST(WaveContent, CutOffStreamKeepsEarlierBlocksAndReportsThem) {
         if (c.bytes >= 1024) {
             EXPECT_EQ(samples[511], static_cast<std::int16_t>(bytes[1022] | (bytes[1023] << 8)));
         }
+        // Nothing of the block that failed is stored: the caller's zeros stay from the last whole block on.
+        const std::size_t kept = c.bytes >= 1024 ? 512 : 0;
+        EXPECT_TRUE(std::all_of(samples.begin() + static_cast<long>(kept), samples.end(), [](auto v) { return v == 0; }));
     }
+}
+
+TEST(WaveContent, CutOffBlockOfConvertedSamplesIsNotStored) {
+    // 24-bit samples are converted on the way into their 4-byte cells; a cut inside the second block keeps the
+    // first block and stores nothing of the second.
+    const Bytes bytes = noise(3 * 600 + 2, 24);
+    ByteStream stream = memoryStream(bytes, 100);
+    std::vector<Int24> samples(1000);
+    EXPECT_THROW(decodeSampleBlocks<Int24>(stream, [](float) {}, 0, 1000, std::span<Int24>(samples)),
+                 WaveFileContentsException);
+    EXPECT_EQ(samples[511], int24FromBytes(bytes[1533], bytes[1534], bytes[1535]));
+    EXPECT_TRUE(std::all_of(samples.begin() + 512, samples.end(), [](Int24 v) { return v == Int24{0}; }));
 }
 
 TEST(WaveContent, ReadsEveryTypeExactlyAndIgnoresWhatFollowsTheSamples) {
