@@ -1,0 +1,36 @@
+#include "Audio/Decibel.hpp"
+
+#include <bit>
+#include <cmath>
+
+namespace tavren::audio {
+namespace {
+constexpr std::uint32_t signBit = 0x80000000u;
+float computeDBCoeff() {
+    const float ln10 = std::log(10.0f);  // logf: the float overload
+    return 20.0f / ln10;
+}
+}  // namespace
+
+const float dBCoeff = computeDBCoeff();
+
+float dBDownFrom(float reference, float x) {
+    float a = std::fabs(x);
+    if (reference <= a) a = reference;  // false for NaN, which stays NaN
+    const float q = a / reference;
+    const float d = dBCoeff * std::log(q);
+    return std::copysign(d, x);  // magnitude of d, sign bit of x
+}
+
+float scaleForDisplay(float x, float floor) {
+    const float magnitude = std::fabs(floor);
+    float c = x;
+    if (floor > x) {
+        c = floor;
+    } else if (x > magnitude) {
+        c = magnitude;
+    }
+    const float s = std::bit_cast<float>(one | (std::bit_cast<std::uint32_t>(x) & signBit));
+    return c / floor + s;
+}
+}  // namespace tavren::audio
