@@ -3,6 +3,7 @@
 // count) onto a shared array that is never written once built, so copies and slices are O(1) and
 // the current edit, the saved one, the undo history and the audio thread share storage freely.
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -141,5 +142,102 @@ void forEachWithAccum(Accumulator initial, const Segments& segments, Step&& step
 
 /// Readable form for test failures: "[Clip{...}, InsertedGap{...}]".
 std::ostream& operator<<(std::ostream& out, const Segments& segments);
+
+// ---- Segmentation of a loaded recording into clips and gaps ----
+
+/// Everything one segmentation scan needs; it holds no samples (the silence test reads them where they
+/// are kept). IsSilentAt: callable, sample index -> bool, true when that sample counts as silence.
+template <class IsSilentAt>
+struct SegmentsReadingContext {
+    IsSilentAt isSilentAt;
+    std::uint32_t readingRate = 0;   // samples per second
+    std::int64_t maxSilenceMs = 0;   // longest silence allowed inside a clip, in milliseconds
+    SampleCount sampleTotal = 0;     // samples to scan: indices 0 .. sampleTotal - 1
+};
+
+/// The longest silence inside a clip in samples: floor(rate * ms / 1000). A product beyond 64 bits
+/// saturates (a huge setting means "never split") instead of wrapping.
+[[nodiscard]] SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms);
+
+/// Cuts a recording into gaps of silence (ReferenceGap) and clips of sound (Clip), alternating in file
+/// order and covering every sample once, with an empty InsertedGap first when sample 0 is loud and
+/// last when the final sample is loud. A clip ends where a silent run longer than
+/// max(longest silence, 1) begins; silent runs at either end are always gaps.
+///
+/// Tests every sample once, in order; after each sample but the first it calls progress(i / n) as a
+/// float, and progress(1.0f) at the end (never for an empty recording, which gives [InsertedGap 0]).
+/// Both callables are template parameters so the per-sample loop is inlined. Whatever they throw ends
+/// the scan at once and reaches the caller: a progress reporter that throws when its operation is
+/// cancelled stops the scan within one sample.
+template <class IsSilentAt, class Progress>
+[[nodiscard]] Segments constructSegments(const SegmentsReadingContext<IsSilentAt>& context, Progress&& progress) {
+    const SampleCount n = context.sampleTotal;
+    if (n <= 0) return singletonSegments(InsertedGap{0});
+    const SampleCount longest = longestSilenceInSamples(context.readingRate, context.maxSilenceMs);
+    const float total = static_cast<float>(n);
+    const auto& isSilentAt = context.isSilentAt;
+    std::vector<Segment> emitted;
+
+    SampleCount start = 0;  // of the current gap or clip
+    bool inGap = isSilentAt(SampleCount{0});
+    if (!inGap) emitted.push_back(InsertedGap{0});
+    SampleCount i = 1;
+    for (;;) {
+        if (inGap) {
+            // Any loud sample ends a gap.
+            for (; i < n; ++i) {
+                const bool silent = isSilentAt(i);
+                progress(static_cast<float>(i) / total);
+                if (!silent) break;
+            }
+            if (i == n) {
+                progress(1.0f);
+                emitted.push_back(ReferenceGap{start, n - start, n - start});
+                break;
+            }
+            emitted.push_back(ReferenceGap{start, i - start, i - start});
+            start = i++;
+            inGap = false;
+            continue;
+        }
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(static_cast<float>(i) / total);
+            if (silent) break;
+        }
+        if (i == n) {
+            progress(1.0f);
+            emitted.push_back(Clip{start, n - start});
+            emitted.push_back(InsertedGap{0});
+            break;
+        }
+        // A silent run from runStart: it stays inside the clip until it is longer than the longest
+        // silence allowed (first compared at the run's second sample).
+        const SampleCount runStart = i++;
+        bool splits = false;
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(static_cast<float>(i) / total);
+            if (!silent) break;
+            if (i - runStart >= longest) {
+                splits = true;
+                break;
+            }
+        }
+        if (i == n) {  // a run that reaches the end is always the final gap
+            progress(1.0f);
+            emitted.push_back(Clip{start, runStart - start});
+            emitted.push_back(ReferenceGap{runStart, n - runStart, n - runStart});
+            break;
+        }
+        ++i;
+        if (splits) {
+            emitted.push_back(Clip{start, runStart - start});
+            start = runStart;
+            inGap = true;
+        }
+    }
+    return Segments(std::move(emitted));
+}
 
 }  // namespace tavren::audio
