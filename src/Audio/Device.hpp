@@ -6,6 +6,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+#include <memory>
+
+#include "Audio/Playback.hpp"
 
 namespace tavren::audio {
 
@@ -33,32 +38,6 @@ private:
 /// SDL offers the driver but fails to start it.
 [[nodiscard]] std::optional<std::string> initializeAudioDriver(const std::optional<std::string>& driverName);
 
-/// SDL's audio device identifier.
-using DeviceId = std::uint32_t;
-
-/// The SDL sample formats the playback callback deals in (the values of SDL's AUDIO_* constants).
-namespace deviceformat {
-inline constexpr std::uint16_t u8 = 0x0008;
-inline constexpr std::uint16_t s16lsb = 0x8010;
-inline constexpr std::uint16_t s16msb = 0x9010;
-inline constexpr std::uint16_t s32lsb = 0x8020;
-inline constexpr std::uint16_t f32lsb = 0x8120;
-}  // namespace deviceformat
-
-/// What the device calls on SDL's audio thread for every buffer. Implementations must not throw;
-/// the device's trampoline still ends the process if one does, so nothing unwinds through SDL.
-class PlaybackFiller {
-public:
-    virtual ~PlaybackFiller() = default;
-    // Main thread
-    /// Told once, right after SDL opened the device and before it can play: its identifier and the
-    /// sample format SDL actually obtained.
-    virtual void deviceOpened(std::uint32_t device, std::uint16_t actualFormat) = 0;
-    // Audio thread
-    /// Fills SDL's stream for one buffer.
-    virtual void fill(std::span<std::byte> stream) = 0;
-};
-
 /// The device asked for: rate in hertz, SDL format, buffer length in sample frames.
 struct DeviceRequest {
     std::int64_t sampleRate = 0;
@@ -81,5 +60,48 @@ void toggleDevice(DeviceId device);
 [[nodiscard]] bool isDevicePlaying(DeviceId device);
 /// Closes the device; its callback does not run afterwards.
 void closeDevice(DeviceId device);
+
+}  // namespace tavren::audio
+
+namespace tavren::audio {
+
+/// The audio player over SDL's output device, playing the state held in a cell of type Cell (whose
+/// value type provides sampleRateOf, sampleTypeOf and the playback source operations).
+template <class State, class Cell>
+class SdlAudioPlayer final : public AudioPlayer<Cell> {
+public:
+    /// `playbackBufferSampleCount`: the setting; the device uses playbackBufferLength of it.
+    explicit SdlAudioPlayer(std::int64_t playbackBufferSampleCount)
+        : bufferLength_(playbackBufferLength(playbackBufferSampleCount)) {}
+    SdlAudioPlayer(const SdlAudioPlayer&) = delete;
+    SdlAudioPlayer& operator=(const SdlAudioPlayer&) = delete;
+    ~SdlAudioPlayer() override {
+        for (auto& [device, callback] : callbacks_) closeDevice(device);
+    }
+
+    DeviceId openPlaybackDevice(std::shared_ptr<Cell> cell) override {
+        const State state = readValue(*cell);
+        const AudioSampleType sampleType = sampleTypeOf(state);
+        auto callback = std::make_unique<PlaybackCallback<State, Cell>>(std::move(cell), bufferLength_, sampleType,
+                                                                         &pauseDevice);
+        const DeviceId device =
+            openDevice(DeviceRequest{sampleRateOf(state), deviceFormatFor(sampleType), bufferLength_}, *callback);
+        callbacks_.emplace_back(device, std::move(callback));
+        return device;
+    }
+    void releasePlaybackDevice(DeviceId device) override {
+        closeDevice(device);
+        std::erase_if(callbacks_, [device](const auto& entry) { return entry.first == device; });
+    }
+    void resumePlaybackDevice(DeviceId device) override { resumeDevice(device); }
+    void pausePlaybackDevice(DeviceId device) override { pauseDevice(device); }
+    void togglePlaybackDevice(DeviceId device) override { toggleDevice(device); }
+    bool isPlaybackDevicePlaying(DeviceId device) override { return isDevicePlaying(device); }
+
+private:
+    std::int64_t bufferLength_;
+    // Each open device's callback lives until the device is closed.
+    std::vector<std::pair<DeviceId, std::unique_ptr<PlaybackFiller>>> callbacks_;
+};
 
 }  // namespace tavren::audio
