@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tavren::config {
+/// A configuration file that cannot be read or written; what() names the path and the reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The whole file's bytes. Throws FileError (a missing file, a directory, no permission).
+[[nodiscard]] std::string readTextFile(const std::filesystem::path& path);
+/// The path's directory part: the path without its last component and trailing separators, or
+/// "." when there is none.
+[[nodiscard]] std::filesystem::path directoryPartOf(const std::filesystem::path& path);
+/// Creates the path's directory part with every missing parent, then creates or truncates the
+/// file and writes the bytes. Throws FileError or std::filesystem::filesystem_error.
+void writeTextFile(const std::filesystem::path& path, std::string_view bytes);
+/// Creates the path's directory part with every missing parent, writes the bytes to a new
+/// temporary file beside the target, flushes it to disk and renames it over the target, so the
+/// old file stays whole until the new one is complete. A symbolic link is kept: its target is
+/// replaced. Throws FileError or std::filesystem::filesystem_error; the temporary file is removed.
+void replaceTextFile(const std::filesystem::path& path, std::string_view bytes);
+}  // namespace tavren::config
