@@ -8,8 +8,10 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "Audio/AudioSample.hpp"
 #include "Audio/Segment.hpp"
 
 namespace tavren::audio {
@@ -238,6 +240,39 @@ template <class IsSilentAt, class Progress>
         }
     }
     return Segments(std::move(emitted));
+}
+
+
+/// The silence test of one scan over loaded samples of type T: sample i is silent when it lies between
+/// negateSample(t) and t, both included, t being the threshold's sample value, converted once here
+/// rather than at every sample. Indices are not checked: the scan asks only for those below its total,
+/// which segmentSamples keeps within the samples.
+template <class T>
+class SilenceTest {
+public:
+    SilenceTest(std::span<const T> samples, float thresholdDb)
+        : samples_(samples),
+          high_(AudioSample<T>::dBFSToSample(thresholdDb)),
+          low_(AudioSample<T>::negateSample(high_)) {}
+    [[nodiscard]] bool operator()(SampleCount i) const {
+        const T x = samples_[static_cast<std::size_t>(i)];
+        return low_ <= x && x <= high_;
+    }
+
+private:
+    std::span<const T> samples_;
+    T high_;
+    T low_;
+};
+
+/// Segments loaded samples of type T as the loading screen does: silent at or within thresholdDb
+/// (negative, dB below full scale), at most maxSilenceMs of silence inside a clip.
+template <class T, class Progress>
+[[nodiscard]] Segments segmentSamples(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
+                                      std::int64_t maxSilenceMs, Progress&& progress) {
+    const SegmentsReadingContext context{SilenceTest<T>(samples, thresholdDb), rate, maxSilenceMs,
+                                         static_cast<SampleCount>(samples.size())};
+    return constructSegments(context, std::forward<Progress>(progress));
 }
 
 }  // namespace tavren::audio

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <future>
 #include <latch>
@@ -390,6 +391,74 @@ TEST(Segments, ConstructSegmentsPropertiesOverRandomRecordings) {
         ASSERT_EQ(result.reports.size(), std::size_t(n));
         EXPECT_EQ(result.reports.back(), 1.0f);
     }
+}
+
+// The silence test includes both limits and is mirrored about each type's silence value.
+template <class T>
+void expectSilenceLimits(const char* type, T low, T high, T belowLow, T aboveHigh) {
+    SCOPED_TRACE(type);
+    const std::vector<T> samples{belowLow, low, AudioSample<T>::zeroValue, high, aboveHigh};
+    const SilenceTest<T> test(std::span<const T>(samples), -60.0f);
+    EXPECT_FALSE(test(0));
+    EXPECT_TRUE(test(1));
+    EXPECT_TRUE(test(2));
+    EXPECT_TRUE(test(3));
+    EXPECT_FALSE(test(4));
+}
+
+TEST(Segments, SilenceTestPerSampleType) {
+    expectSilenceLimits<std::uint8_t>("Word8", 128, 128, 127, 129);
+    expectSilenceLimits<std::int16_t>("Int16", -32, 32, -33, 33);
+    const Int24 t24 = AudioSample<Int24>::dBFSToSample(-60.0f);
+    EXPECT_EQ(t24.value, 8388);
+    expectSilenceLimits<Int24>("Int24", Int24{-8388}, Int24{8388}, Int24{-8389}, Int24{8389});
+    const std::int32_t t32 = AudioSample<std::int32_t>::dBFSToSample(-60.0f);
+    expectSilenceLimits<std::int32_t>("Int32", -t32, t32, -t32 - 1, t32 + 1);
+    const float tf = AudioSample<float>::dBFSToSample(-60.0f);
+    expectSilenceLimits<float>("Float", -tf, tf, std::nextafter(-tf, -1.0f), std::nextafter(tf, 1.0f));
+}
+
+TEST(Segments, SegmentSamplesOfLoadedAudio) {
+    // 1 kHz and 2 ms: runs of two silent samples stay inside a clip, three split it.
+    const std::vector<std::int16_t> samples{0, 5, 900, -31, 32, 700, 1, 2, 3, -400, 0};
+    int reports = 0;
+    const Segments result =
+        segmentSamples(std::span<const std::int16_t>(samples), 1000, -60.0f, 2, [&](float) { ++reports; });
+    EXPECT_EQ(result, (Segments{ReferenceGap{0, 2, 2}, Clip{2, 4}, ReferenceGap{6, 3, 3}, Clip{9, 1},
+                                ReferenceGap{10, 1, 1}}));
+    EXPECT_EQ(reports, 11);
+}
+
+// A scan of an hour-long recording on its own thread, cancelled through its reporter as a background
+// operation cancels it, ends within milliseconds rather than after the remaining samples.
+TEST(SegmentsCancellation, AScanOnAnotherThreadStopsSoonAfterCancel) {
+    struct Cancelled : std::runtime_error {
+        Cancelled() : std::runtime_error("cancelled") {}
+    };
+    constexpr SampleCount hour = 3600LL * 44100;
+    std::atomic<bool> cancel{false};
+    std::atomic<float> progress{0.0f};
+    std::latch started(1);
+    auto scanning = std::async(std::launch::async, [&] {
+        bool first = true;
+        const SegmentsReadingContext context{[](SampleCount i) { return (i / 1000) % 2 == 0; }, 44100, 50, hour};
+        return constructSegments(context, [&](float fraction) {
+            progress.store(fraction, std::memory_order_relaxed);
+            if (first) {
+                first = false;
+                started.count_down();
+            }
+            if (cancel.load(std::memory_order_relaxed)) throw Cancelled();
+        });
+    });
+    started.wait();
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    cancel.store(true);
+    ASSERT_EQ(scanning.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto stoppedAfter = std::chrono::steady_clock::now() - cancelledAt;
+    EXPECT_THROW((void)scanning.get(), Cancelled);
+    EXPECT_LT(progress.load(), 1.0f);
+    EXPECT_LT(stoppedAfter, std::chrono::milliseconds(100));
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace tavren::screens::editing::view::waveform {
+namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Nearest integer with exact halves going to the even neighbour (the default rounding mode).
+std::int64_t roundToNearest(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+
+// Quotient rounded towards minus infinity; the divisor is positive.
+__int128 floorDiv(__int128 a, __int128 b) {
+    const __int128 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// A Samples model from which pixels can be computed without dividing by zero.
+bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
+
+}  // namespace
+
+WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, std::int64_t span,
+                                      std::int64_t blockFactor) {
+    if (static_cast<__int128>(span) < static_cast<__int128>(2) * blockFactor * width) {
+        return Samples{start, span, width};
+    }
+    Extremes model;
+    model.span = span;
+    if (width <= 0) return model;
+    // Here span >= 2 * blockFactor * width > 0.
+    const std::int64_t perColumn = span / width;
+    const std::int64_t extra = span % width;
+    // The pattern over samples 0..span-1: column 0 holds perColumn samples, columns 1..extra one more.
+    std::vector<ColumnRange> pattern(static_cast<std::size_t>(width));
+    std::int64_t first = 0;
+    for (std::int64_t j = 0; j < width; ++j) {
+        const std::int64_t length = (j >= 1 && j <= extra) ? perColumn + 1 : perColumn;
+        pattern[static_cast<std::size_t>(j)] = {first, first + length - 1};
+        first += length;
+    }
+    const auto m = static_cast<std::int64_t>(start - floorDiv(start, span) * span);
+    const std::int64_t base = start - m;
+    std::size_t k = 0;
+    while (pattern[k].last < m) ++k;  // the last pattern column ends at span - 1 >= m
+    model.columnRanges.reserve(pattern.size());
+    for (std::size_t j = k; j < pattern.size(); ++j) {
+        model.columnRanges.push_back({pattern[j].first + base, pattern[j].last + base});
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+        model.columnRanges.push_back({pattern[j].first + base + span, pattern[j].last + base + span});
+    }
+    return model;
+}
+
+std::int64_t getStartingIndex(const WaveformColumns& model) {
+    return std::visit(Overloaded{[](const Samples& s) { return s.start; },
+                                 [](const Extremes& e) {
+                                     return e.columnRanges.empty() ? std::int64_t{0} : e.columnRanges.front().first;
+                                 }},
+                      model);
+}
+
+std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t span,
+                                            std::span<const ColumnRange> columns) {
+    if (columns.empty() || span <= 0) return std::nullopt;
+    const auto n = static_cast<__int128>(columns.size());
+    const __int128 guess = floorDiv((static_cast<__int128>(sample) - columns.front().first) * n, span);
+    if (guess < 0 || guess >= n) return std::nullopt;
+    return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
+}
+
+std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<const ColumnRange> columns,
+                                                std::int64_t sample) {
+    const auto n = static_cast<std::int64_t>(columns.size());
+    while (index >= 0 && index < n) {
+        const ColumnRange& column = columns[static_cast<std::size_t>(index)];
+        if (sample < column.first) {
+            --index;
+        } else if (sample > column.last) {
+            ++index;
+        } else {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+std::int64_t columnsSampleCount(std::span<const ColumnRange> columns) {
+    return columns.empty() ? 0 : columns.back().last - columns.front().first + 1;
+}
+
+std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sample, const WaveformColumns& model) {
+    const std::optional<std::int64_t> x = std::visit(
+        Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
+                       if (!showsSamples(s) || sample < s.start || sample - s.start >= s.span) return std::nullopt;
+                       return roundToNearest(static_cast<double>(sample - s.start) / static_cast<double>(s.span) *
+                                             static_cast<double>(s.width));
+                   },
+                   [&](const Extremes& e) { return rangeContaining(sample, e.span, e.columnRanges); }},
+        model);
+    if (!x) return std::nullopt;
+    return highDPI ? 2 * *x : *x;
+}
+
+PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t start, const WaveformColumns& model) {
+    if (const auto* s = std::get_if<Samples>(&model); s != nullptr && !showsSamples(*s)) return {0, -1};
+    const PixelRange logical = std::visit(
+        Overloaded{[&](const Samples& s) -> PixelRange {
+                       const std::int64_t off = start - s.start;
+                       const auto span = static_cast<double>(s.span);
+                       const auto width = static_cast<double>(s.width);
+                       return {roundToNearest(static_cast<double>(off) / span * width),
+                               roundToNearest(static_cast<double>(off + length - 1) / span * width)};
+                   },
+                   [&](const Extremes& e) -> PixelRange {
+                       const auto n = static_cast<std::int64_t>(e.columnRanges.size());
+                       const auto l = rangeContaining(start + length - 1, e.span, e.columnRanges);
+                       const auto f = rangeContaining(start, e.span, e.columnRanges);
+                       if (f && l) return {*f, *l};
+                       if (f) return {*f, n - 1};
+                       if (l) return {0, *l};
+                       return {n - 1, n - 1};
+                   }},
+        model);
+    return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+}
+
+SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x) {
+    if (!highDPI || range.first == range.last) return range;
+    const std::int64_t h = (range.last - range.first) >> 1;
+    if (x % 2 == 0) return {range.first, range.first + h};
+    return {range.first + h + 1, range.last};
+}
+
+std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformColumns& model) {
+    if (x < 0) return std::nullopt;
+    return std::visit(Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
+                                     if (!showsSamples(s) || x >= s.width) return std::nullopt;
+                                     return s.start + roundToNearest(static_cast<double>(s.span * x) /
+                                                                     static_cast<double>(s.width));
+                                 },
+                                 [&](const Extremes& e) -> std::optional<std::int64_t> {
+                                     if (x >= static_cast<std::int64_t>(e.columnRanges.size())) return std::nullopt;
+                                     return e.columnRanges[static_cast<std::size_t>(x)].first;
+                                 }},
+                      model);
+}
+
+std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model) {
+    return std::visit(
+        Overloaded{[&](const Samples& s) -> std::int64_t {
+                       if (s.width <= 0) return 0;
+                       return roundToNearest(static_cast<double>(s.span * -d) / static_cast<double>(s.width));
+                   },
+                   [&](const Extremes& e) -> std::int64_t {
+                       const auto& columns = e.columnRanges;
+                       const auto n = static_cast<std::int64_t>(columns.size());
+                       if (d == 0 || n == 0) return 0;
+                       if (d < 0) {
+                           const auto k = static_cast<std::size_t>(std::min(-d, n));
+                           return columnsSampleCount(std::span(columns).first(k));
+                       }
+                       const auto k = static_cast<std::size_t>(std::min(d, n));
+                       return -columnsSampleCount(std::span(columns).last(k));
+                   }},
+        model);
+}
+
+std::int64_t samplesToScroll(std::int64_t visible, std::int64_t step) {
+    const double sign = step > 0 ? 1.0 : (step < 0 ? -1.0 : 0.0);
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(visible) * sign * 0.04));
+}
+
+float drawableLevel(float level) { return std::isfinite(level) ? level : 0.0F; }
+
+std::ostream& operator<<(std::ostream& out, const SampleRange& range) {
+    return out << '(' << range.first << ", " << range.last << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const PixelRange& range) {
+    return out << "pixels(" << range.first << ", " << range.last << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const WaveformColumns& model) {
+    std::visit(Overloaded{[&](const Samples& s) {
+                              out << "Samples{start=" << s.start << ", span=" << s.span << ", width=" << s.width
+                                  << '}';
+                          },
+                          [&](const Extremes& e) {
+                              out << "Extremes{span=" << e.span << ", columns=[";
+                              for (std::size_t i = 0; i < e.columnRanges.size(); ++i) {
+                                  out << (i == 0 ? "" : ", ") << e.columnRanges[i];
+                              }
+                              out << "]}";
+                          }},
+               model);
+    return out;
+}
+
+}  // namespace tavren::screens::editing::view::waveform

@@ -1,0 +1,444 @@
+#include "Screens/Editing/View/Waveform/Representation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "Audio/Decibel.hpp"
+#include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
+
+namespace tavren::screens::editing::view::waveform {
+namespace {
+
+using audio::Clip;
+using audio::InsertedGap;
+using audio::ReferenceGap;
+using audio::Segment;
+using audio::Segments;
+using testing::memoryAudio;
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+struct Built {
+    WaveformRepresentation representation;
+    std::vector<float> reports;
+};
+
+Built build(std::shared_ptr<const audio::AudioData> audio, const Segments& segments, unsigned threads = 1,
+            float floor = -60.0F) {
+    Built built;
+    built.representation = makeWaveformRepresentation(
+        std::move(audio), segments, floor, [&](float p) { built.reports.push_back(p); }, {}, threads);
+    return built;
+}
+
+// What the trees must be: block extremes of the levels, reduced and built as the plain functions do.
+void expectTreesFollowTheLevels(const ClipData& data) {
+    const auto levels = levelsOf(data).toVector();
+    EXPECT_EQ(maxTreeOf(data), makeExtremeTree(Above::Greater, makeBlockExtremes(levels, BlockReduction::Maximum, 32)));
+    EXPECT_EQ(minTreeOf(data), makeExtremeTree(Above::Less, makeBlockExtremes(levels, BlockReduction::Minimum, 32)));
+}
+
+TEST(Representation, LevelsOfEachSampleType) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<const audio::AudioData> audio;
+        std::vector<float> expected;
+    };
+    const float tenth = 0.0316227766F;  // 30 dB below full scale
+    const Case cases[] = {
+        {"8-bit: silence, full scale up and down", memoryAudio<std::uint8_t>({128, 255, 0, 129}),
+         {0.0F, 1.0F, -1.0F, 1.0F - 42.076F / 60.0F}},  // 129 lies 42.076 dB down
+        {"16-bit: zero, full scale, most negative, one", memoryAudio<std::int16_t>({0, 32767, -32768, 1}),
+         {0.0F, 1.0F, -1.0F, 0.0F}},
+        {"24-bit", memoryAudio<audio::Int24>({audio::Int24{0}, audio::Int24{8388607}, audio::Int24{-8388608}}),
+         {0.0F, 1.0F, -1.0F}},
+        {"32-bit", memoryAudio<std::int32_t>({0, 2147483647, -2147483647 - 1}), {0.0F, 1.0F, -1.0F}},
+        {"float: 30 dB down either side, beyond the floor", memoryAudio<float>({tenth, -tenth, 0.0001F, 1.5F, -0.0F}),
+         {0.5F, -0.5F, 0.0F, 1.0F, 0.0F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = std::make_shared<const LevelSource>(c.audio, -60.0F);
+        std::vector<float> levels(c.expected.size());
+        source->levelsInto(0, levels);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(levels[i], c.expected[i], 1e-4);
+            EXPECT_EQ(bitsOf(levels[i]), bitsOf(source->levelAt(static_cast<SampleCount>(i))));
+        }
+    }
+}
+
+TEST(Representation, TabledLevelsAreBitIdenticalToTheFormula) {
+    for (const float floor : {-60.0F, -20.0F, -96.5F, -3.0F}) {
+        SCOPED_TRACE(floor);
+        std::vector<std::int16_t> all;
+        for (std::int32_t v = -32768; v <= 32767; ++v) all.push_back(static_cast<std::int16_t>(v));
+        const auto audio16 = memoryAudio<std::int16_t>(all);
+        const auto source16 = std::make_shared<const LevelSource>(audio16, floor);
+        EXPECT_TRUE(source16->tableMonotone());
+        std::vector<float> levels(all.size());
+        source16->levelsInto(0, levels);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(bitsOf(levels[i]), bitsOf(audio::scaleForDisplay(audio16->dBFSAt(static_cast<SampleCount>(i)), floor)))
+                << all[i];
+        }
+        std::vector<std::uint8_t> bytes;
+        for (int v = 0; v < 256; ++v) bytes.push_back(static_cast<std::uint8_t>(v));
+        const auto audio8 = memoryAudio<std::uint8_t>(bytes);
+        const auto source8 = std::make_shared<const LevelSource>(audio8, floor);
+        for (SampleCount i = 0; i < 256; ++i) {
+            ASSERT_EQ(bitsOf(source8->levelAt(i)), bitsOf(audio::scaleForDisplay(audio8->dBFSAt(i), floor))) << i;
+        }
+    }
+}
+
+TEST(Representation, NonFiniteFloatSamplesKeepTheirLevels) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto built = build(memoryAudio<float>({0.5F, nan, -inf, inf, 0.25F}),
+                             Segments{InsertedGap{0}, Clip{0, 5}, InsertedGap{0}});
+    const auto levels = levelsOf(built.representation.at(0)).toVector();
+    EXPECT_TRUE(std::isnan(levels[1]));
+    EXPECT_EQ(levels[2], -1.0F);
+    EXPECT_EQ(levels[3], 1.0F);
+    expectTreesFollowTheLevels(built.representation.at(0));
+}
+
+TEST(Representation, EntriesAndProgressFollowTheClips) {
+    std::vector<std::int16_t> samples(1000, 0);
+    for (int i = 100; i < 200; ++i) samples[i] = static_cast<std::int16_t>(1000 + i);
+    for (int i = 500; i < 550; ++i) samples[i] = static_cast<std::int16_t>(-2000 - i);
+    const Segments twoClips{ReferenceGap{0, 100, 100}, Clip{100, 100}, ReferenceGap{200, 300, 300}, Clip{500, 50},
+                            ReferenceGap{550, 450, 450}};
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE(threads);
+        const auto built = build(memoryAudio(samples), twoClips, threads);
+        ASSERT_EQ(built.representation.size(), 2U);
+        EXPECT_EQ(levelsOf(built.representation.at(100)).size(), 100);
+        EXPECT_EQ(levelsOf(built.representation.at(500)).size(), 50);
+        EXPECT_EQ(clipSegmentOf(built.representation.at(500)), Segment(Clip{500, 50}));
+        EXPECT_EQ(built.reports, (std::vector<float>{0.0F, 0.2F, 0.55F}));
+        for (const auto& [start, data] : built.representation) expectTreesFollowTheLevels(data);
+    }
+}
+
+TEST(Representation, EdgeCasesOfTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> samples;
+        Segments segments;
+        std::vector<SampleCount> keys;
+        std::vector<float> reports;
+    };
+    const Case cases[] = {
+        {"no samples", {}, Segments{InsertedGap{0}}, {}, {0.0F}},
+        {"all silent", {0, 0, 0}, Segments{ReferenceGap{0, 3, 3}}, {}, {0.0F}},
+        {"loud from the first sample", {500, 500, 0, 0}, Segments{InsertedGap{0}, Clip{0, 2}, ReferenceGap{2, 2, 2}},
+         {0}, {0.0F, 0.5F}},
+        {"last clip ends at the last sample", {0, 0, 900, 900}, Segments{ReferenceGap{0, 2, 2}, Clip{2, 2}, InsertedGap{0}},
+         {2}, {0.0F, 1.0F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto built = build(memoryAudio(c.samples), c.segments);
+        std::vector<SampleCount> keys;
+        for (const auto& [key, data] : built.representation) keys.push_back(key);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(built.reports, c.reports);
+    }
+}
+
+TEST(Representation, ClipsOfOneAndOfThirtyThreeSamples) {
+    std::vector<std::int16_t> samples(40, 0);
+    for (int i = 0; i < 33; ++i) samples[i] = static_cast<std::int16_t>(100 * (i + 1) * (i % 2 == 0 ? 1 : -1));
+    const auto one = build(memoryAudio(samples), Segments{InsertedGap{0}, Clip{0, 1}, ReferenceGap{1, 39, 39}});
+    const auto& single = one.representation.at(0);
+    EXPECT_EQ(levelsOf(single).size(), 1);
+    EXPECT_EQ(shapeOf(maxTreeOf(single)), "0");
+    EXPECT_EQ(shapeOf(minTreeOf(single)), "0");
+    EXPECT_EQ(maxTreeOf(single).value(0), levelsOf(single)[0]);
+
+    const auto two = build(memoryAudio(samples), Segments{InsertedGap{0}, Clip{0, 33}, ReferenceGap{33, 7, 7}});
+    const auto& data = two.representation.at(0);
+    EXPECT_EQ(maxTreeOf(data).size(), 2);
+    EXPECT_EQ(maxTreeOf(data).value(1), levelsOf(data)[32]);  // the 33rd level alone
+    expectTreesFollowTheLevels(data);
+}
+
+TEST(Representation, BrokenSegmentsAreRefused) {
+    const auto audio = memoryAudio<std::int16_t>(std::vector<std::int16_t>(100, 300));
+    EXPECT_THROW((void)build(audio, Segments{InsertedGap{0}, InsertedGap{5}, InsertedGap{0}}),
+                 audio::NoMatchInRecordSelector);
+    EXPECT_THROW((void)build(audio, Segments{InsertedGap{0}, Clip{90, 20}, InsertedGap{0}}), WaveformInvariantError);
+    EXPECT_THROW((void)build(audio, Segments{InsertedGap{0}, Clip{-1, 20}, InsertedGap{0}}), WaveformInvariantError);
+    EXPECT_THROW((void)build(audio, Segments{InsertedGap{0}, Clip{90, 20}, InsertedGap{0}}, 4), WaveformInvariantError);
+}
+
+// A narration-like recording: bursts of noise of changing loudness between silences.
+std::vector<std::int16_t> narration(std::size_t n, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0F, 1.0F);
+    std::vector<std::int16_t> samples(n, 0);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t loud = 2000 + random() % 30000;
+        const float gain = 100.0F + static_cast<float>(random() % 12000);
+        for (std::size_t k = 0; k < loud && i < n; ++k, ++i) {
+            samples[i] = static_cast<std::int16_t>(std::clamp(noise(random) * gain, -32768.0F, 32767.0F));
+        }
+        i += 500 + random() % 5000;
+    }
+    return samples;
+}
+
+Segments clipsOf(const std::vector<std::int16_t>& samples) {
+    // Loud runs become clips, everything else reference gaps; enough for the builder, which only
+    // reads the odd positions.
+    std::vector<Segment> segments;
+    SampleCount gapStart = 0;
+    const auto n = static_cast<SampleCount>(samples.size());
+    SampleCount i = 0;
+    while (i < n) {
+        if (samples[i] == 0) {
+            ++i;
+            continue;
+        }
+        SampleCount end = i;
+        while (end < n && samples[end] != 0) ++end;
+        segments.push_back(i == gapStart ? Segment(InsertedGap{0}) : Segment(ReferenceGap{gapStart, i - gapStart, i - gapStart}));
+        segments.push_back(Clip{i, end - i});
+        gapStart = i = end;
+    }
+    segments.push_back(gapStart == n ? Segment(InsertedGap{0}) : Segment(ReferenceGap{gapStart, n - gapStart, n - gapStart}));
+    return Segments(std::move(segments));
+}
+
+TEST(Representation, ParallelBuildMatchesTheSequentialOne) {
+    const auto samples = narration(3'000'000, 3);
+    // One long clip as well, split into many chunks.
+    std::vector<std::int16_t> loud(700'000);
+    for (std::size_t i = 0; i < loud.size(); ++i) loud[i] = static_cast<std::int16_t>((static_cast<int>((i * 7919) % 20000) - 10000) | 1);
+    for (const auto& input : {samples, loud}) {
+        const Segments segments = clipsOf(input);
+        const auto serial = build(memoryAudio(input), segments, 1);
+        const auto parallel = build(memoryAudio(input), segments, 6);
+        EXPECT_EQ(parallel.reports, serial.reports);
+        ASSERT_EQ(parallel.representation.size(), serial.representation.size());
+        EXPECT_GT(serial.representation.size(), 0U);
+        for (const auto& [key, data] : serial.representation) {
+            const auto& other = parallel.representation.at(key);
+            EXPECT_EQ(maxTreeOf(other), maxTreeOf(data));
+            EXPECT_EQ(minTreeOf(other), minTreeOf(data));
+        }
+        // Spot check the fast path against the plain reduction of the levels.
+        expectTreesFollowTheLevels(serial.representation.begin()->second);
+        expectTreesFollowTheLevels(std::prev(serial.representation.end())->second);
+    }
+}
+
+TEST(Representation, FloatAndWideIntegerBuildsMatchThePlainReduction) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> level(-1.2F, 1.2F);
+    std::vector<float> floats(5000);
+    for (auto& f : floats) f = level(random);
+    std::vector<std::int32_t> ints(5000);
+    for (auto& v : ints) v = static_cast<std::int32_t>(random());
+    const Segments segments{InsertedGap{0}, Clip{0, 3000}, ReferenceGap{3000, 10, 10}, Clip{3010, 1990}, InsertedGap{0}};
+    for (const auto& audio : {memoryAudio(floats), memoryAudio(ints)}) {
+        const auto built = build(audio, segments, 3);
+        for (const auto& [key, data] : built.representation) expectTreesFollowTheLevels(data);
+    }
+}
+
+TEST(Representation, SamplesOfClipsAndOfTheirPieces) {
+    std::vector<std::int16_t> samples(300);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 100);
+    const auto built = build(memoryAudio(samples), Segments{ReferenceGap{0, 10, 10}, Clip{10, 100},
+                                                            ReferenceGap{110, 90, 90}, Clip{200, 100}, InsertedGap{0}});
+    const auto& rep = built.representation;
+    const auto all = levelsOf(rep.at(10)).toVector();
+    EXPECT_EQ(getRepresentationSamples(Clip{10, 100}, rep).toVector(), all);
+    EXPECT_EQ(getRepresentationSamples(Clip{10, 30}, rep).toVector(), std::vector<float>(all.begin(), all.begin() + 30));
+    const auto piece = getRepresentationSamples(Clip{50, 60}, rep);
+    EXPECT_EQ(piece.toVector(), std::vector<float>(all.begin() + 40, all.end()));
+    EXPECT_EQ(piece[0], all[40]);
+    EXPECT_EQ(getRepresentationSamples(Clip{250, 0}, rep).size(), 0);
+
+    EXPECT_THROW((void)getRepresentationSamples(InsertedGap{5}, rep), audio::NoMatchInRecordSelector);
+    EXPECT_THROW((void)getRepresentationSamples(Clip{5, 2}, rep), WaveformInvariantError);
+    try {
+        (void)getRepresentationSamples(Clip{100, 20}, rep);  // runs past the clip's 100 levels
+        ADD_FAILURE() << "no exception";
+    } catch (const WaveformInvariantError& e) {
+        EXPECT_STREQ(e.what(), "levels outside the entry (offset 90, count 20, levels 100)");
+    }
+    EXPECT_THROW((void)piece[60], audio::IndexOutOfBounds);
+}
+
+// A clip of 200 samples at file position 1000 whose level in each 32-sample block is known:
+// blocks alternate loud and quiet so that every block's extremes differ.
+class ExtremePairs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::int16_t> samples(1400, 0);
+        for (int i = 0; i < 200; ++i) {
+            const int block = i / 32;
+            samples[1000 + i] = static_cast<std::int16_t>((block + 1) * 3000 * (i % 2 == 0 ? 1 : -1) / (1 + i % 3));
+        }
+        built_ = build(memoryAudio(samples),
+                       Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 200}, ReferenceGap{1200, 100, 100},
+                                Clip{1300, 0}, ReferenceGap{1300, 100, 100}});
+        const auto levels = levelsOf(built_.representation.at(1000)).toVector();
+        maxima_ = makeBlockExtremes(levels, BlockReduction::Maximum, 32);
+        minima_ = makeBlockExtremes(levels, BlockReduction::Minimum, 32);
+    }
+    // Expected (lowest, highest) of blocks lo..hi.
+    std::pair<float, float> blocks(std::size_t lo, std::size_t hi) const {
+        return {*std::min_element(minima_.begin() + lo, minima_.begin() + hi + 1),
+                *std::max_element(maxima_.begin() + lo, maxima_.begin() + hi + 1)};
+    }
+    const WaveformRepresentation& rep() const { return built_.representation; }
+
+    Built built_;
+    std::vector<float> maxima_, minima_;
+};
+
+TEST_F(ExtremePairs, RangesOfAClipAsLoaded) {
+    const SampleCount p = 5000;  // where the clip lies in the edited audio
+    const auto query = getRepresentationExtremePair(p, Clip{1000, 200}, rep());
+    EXPECT_EQ(query({p, p + 31}), blocks(0, 0));
+    EXPECT_EQ(query({p + 31, p + 32}), blocks(0, 1));
+    EXPECT_EQ(query({p + 70, p + 70}), blocks(2, 2));
+    EXPECT_EQ(query({p - 500, p + 1000}), blocks(0, 6));  // clamped to the clip
+    EXPECT_NE(blocks(0, 0), blocks(0, 1));
+}
+
+TEST_F(ExtremePairs, PiecesOfASplitClipCountBlocksFromTheClipStart) {
+    const SampleCount p = 77;
+    const auto second = getRepresentationExtremePair(p, Clip{1040, 160}, rep());
+    EXPECT_EQ(second({p, p}), blocks(1, 1));
+    EXPECT_EQ(second({p, p + 23}), blocks(1, 1));
+    EXPECT_EQ(second({p, p + 24}), blocks(1, 2));
+    // A range just before the piece: inverted bounds inside one block give that block.
+    EXPECT_EQ(second({p - 5, p - 1}), blocks(1, 1));
+
+    const auto first = getRepresentationExtremePair(p, Clip{1000, 40}, rep());
+    EXPECT_EQ(first({p + 35, p + 90}), blocks(1, 1));  // clamped to offset 39; block 1 counts in full
+
+    const auto onBoundary = getRepresentationExtremePair(p, Clip{1064, 100}, rep());
+    EXPECT_EQ(onBoundary({p - 5, p - 1}), std::make_pair(0.0F, 0.0F));  // inverted across blocks
+    EXPECT_EQ(onBoundary({p + 100, p + 120}), blocks(5, 5));  // just past an end inside block 5
+    const auto endsOnBoundary = getRepresentationExtremePair(p, Clip{1064, 96}, rep());
+    EXPECT_EQ(endsOnBoundary({p + 96, p + 120}), std::make_pair(0.0F, 0.0F));
+}
+
+TEST_F(ExtremePairs, SegmentsPastTheEntrysLevels) {
+    // The gap after the clip is found through the clip's entry.
+    const SampleCount p = 0;
+    const auto gap = getRepresentationExtremePair(p, ReferenceGap{1200, 100, 100}, rep());
+    EXPECT_EQ(gap({p + 50, p + 60}), std::make_pair(0.0F, 0.0F));  // wholly past the last block
+    const auto tail = getRepresentationExtremePair(p, ReferenceGap{1195, 100, 100}, rep());
+    EXPECT_EQ(tail({p, p + 3}), blocks(6, 6));  // the last, partly filled block
+    const auto empty = getRepresentationExtremePair(p, ReferenceGap{1300, 100, 100}, rep());
+    EXPECT_EQ(empty({p, p + 99}), std::make_pair(0.0F, 0.0F));  // an entry without levels
+}
+
+TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
+    const auto gap = getRepresentationExtremePair(0, InsertedGap{10}, rep());
+    const auto before = getRepresentationExtremePair(0, ReferenceGap{10, 10, 10}, rep());
+    EXPECT_THROW((void)gap({0, 5}), audio::NoMatchInRecordSelector);
+    EXPECT_THROW((void)before({0, 5}), WaveformInvariantError);
+    EXPECT_THROW((void)getRepresentationExtremePair(0, Clip{0, 5}, WaveformRepresentation{})({0, 1}),
+                 WaveformInvariantError);
+}
+
+// A long float recording (levels computed per sample) as one clip, built until cancelled.
+void expectCancellationWithin50ms(unsigned threads) {
+    const SampleCount n = 16'000'000;
+    std::vector<float> samples(static_cast<std::size_t>(n), 0.25F);
+    const auto audio = memoryAudio(std::move(samples));
+    std::atomic<bool> cancelled{false};
+    std::promise<void> started;
+    struct Cancelled {};
+    auto result = std::async(std::launch::async, [&] {
+        try {
+            (void)makeWaveformRepresentation(
+                audio, Segments{InsertedGap{0}, Clip{0, n}, InsertedGap{0}}, -60.0F,
+                [&](float p) {
+                    if (p == 0.0F) started.set_value();
+                },
+                [&] {
+                    if (cancelled.load()) throw Cancelled{};
+                },
+                threads);
+            return false;
+        } catch (const Cancelled&) {
+            return true;
+        }
+    });
+    started.get_future().wait();
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    cancelled.store(true);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto took = std::chrono::steady_clock::now() - cancelledAt;
+    EXPECT_TRUE(result.get());
+    EXPECT_LT(took, std::chrono::milliseconds(50));
+}
+
+TEST(RepresentationThreads, CancellingALongBuildReturnsWithin50ms) {
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE(threads);
+        expectCancellationWithin50ms(threads);
+    }
+}
+
+TEST(RepresentationThreads, AFailingWorkerFailsTheBuild) {
+    // Audio whose samples past 100000 cannot be read.
+    class Failing : public testing::MemoryAudio<float> {
+    public:
+        using MemoryAudio::MemoryAudio;
+        float dBFSAt(audio::SampleCount i) const override {
+            if (i >= 100000) throw std::runtime_error("unreadable sample");
+            return MemoryAudio::dBFSAt(i);
+        }
+    };
+    const auto audio = std::make_shared<const Failing>(std::vector<float>(1'000'000, 0.5F));
+    std::vector<float> reports;
+    try {
+        (void)makeWaveformRepresentation(audio, Segments{InsertedGap{0}, Clip{0, 1'000'000}, InsertedGap{0}}, -60.0F,
+                                         [&](float p) { reports.push_back(p); }, {}, 4);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "unreadable sample");
+    }
+    EXPECT_EQ(reports, std::vector<float>{0.0F});
+}
+
+TEST(RepresentationThreads, AThrowingProgressReporterStopsTheWorkers) {
+    const auto samples = narration(2'000'000, 9);
+    struct Stop {};
+    int reports = 0;
+    EXPECT_THROW((void)makeWaveformRepresentation(memoryAudio(samples), clipsOf(samples), -60.0F,
+                                                  [&](float) {
+                                                      if (++reports == 3) throw Stop{};
+                                                  },
+                                                  {}, 4),
+                 Stop);
+    EXPECT_EQ(reports, 3);
+}
+
+}  // namespace
+}  // namespace tavren::screens::editing::view::waveform

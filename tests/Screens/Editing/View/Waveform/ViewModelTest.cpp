@@ -1,0 +1,277 @@
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace tavren::screens::editing::view::waveform {
+namespace {
+
+using Columns = std::vector<ColumnRange>;
+constexpr std::optional<std::int64_t> none = std::nullopt;
+
+// Columns of `count` equal ranges of `length` samples from `first`.
+Columns evenColumns(std::int64_t first, std::int64_t length, std::int64_t count) {
+    Columns columns;
+    for (std::int64_t i = 0; i < count; ++i) columns.push_back({first + i * length, first + (i + 1) * length - 1});
+    return columns;
+}
+
+const Columns firstExample{{428, 570}, {571, 713}, {714, 856}, {857, 999}, {1000, 1141}, {1142, 1284}, {1285, 1427}};
+
+TEST(ViewModel, MakesColumnsOnAGridRotatedToTheStart) {
+    const Columns pattern{{0, 141}, {142, 284}, {285, 427}, {428, 570}, {571, 713}, {714, 856}, {857, 999}};
+    const Columns from571{{571, 713}, {714, 856}, {857, 999}, {1000, 1141}, {1142, 1284}, {1285, 1427}, {1428, 1570}};
+    Columns fromMinus5 = evenColumns(0, 100, 9);
+    fromMinus5.insert(fromMinus5.begin(), ColumnRange{-100, -1});
+    struct Case {
+        const char* name;
+        std::int64_t width, start, span;
+        WaveformColumns expected;
+    };
+    const Case cases[] = {
+        {"worked example", 7, 500, 1000, Extremes{firstExample, 1000}},
+        {"start at a column's last", 7, 570, 1000, Extremes{firstExample, 1000}},
+        {"start in the next column", 7, 571, 1000, Extremes{from571, 1000}},
+        {"start 0 is the pattern", 7, 0, 1000, Extremes{pattern, 1000}},
+        {"start 3 is the pattern", 7, 3, 1000, Extremes{pattern, 1000}},
+        {"negative start", 10, -5, 1000, Extremes{fromMinus5, 1000}},
+        {"start past one span", 10, 1500, 1000, Extremes{evenColumns(1500, 100, 10), 1000}},
+        {"one column", 1, 12345, 100, Extremes{{{12300, 12399}}, 100}},
+        {"just below the bound", 2, 7, 127, Samples{7, 127, 2}},
+        {"at the bound", 2, 0, 128, Extremes{{{0, 63}, {64, 127}}, 128}},
+        {"at the bound, start 63", 2, 63, 128, Extremes{{{0, 63}, {64, 127}}, 128}},
+        {"at the bound, start 64", 2, 64, 128, Extremes{{{64, 127}, {128, 191}}, 128}},
+        {"at the bound, start 65", 2, 65, 128, Extremes{{{64, 127}, {128, 191}}, 128}},
+        {"no width, no span", 0, 9, 0, Extremes{{}, 0}},
+        {"no width", 0, 9, 500, Extremes{{}, 500}},
+        {"negative span", 3, 9, -5, Samples{9, -5, 3}},
+        {"negative width", -1, 9, 100, Extremes{{}, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(makeWaveformViewModel(c.width, c.start, c.span, 32), c.expected);
+    }
+}
+
+TEST(ViewModel, ColumnsKeepTheirInvariantsForAnyStart) {
+    std::mt19937_64 random(11);
+    for (int round = 0; round < 300; ++round) {
+        const std::int64_t width = 1 + static_cast<std::int64_t>(random() % 300);
+        const std::int64_t span = 64 * width + static_cast<std::int64_t>(random() % 100000);
+        const std::int64_t start = static_cast<std::int64_t>(random() % 2000001) - 1000000;
+        const auto model = makeWaveformViewModel(width, start, span, 32);
+        const auto& columns = std::get<Extremes>(model).columnRanges;
+        ASSERT_EQ(static_cast<std::int64_t>(columns.size()), width);
+        EXPECT_LE(columns.front().first, start);
+        EXPECT_GE(columns.front().last, start);
+        EXPECT_EQ(columnsSampleCount(columns), span);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto length = columns[i].last - columns[i].first + 1;
+            ASSERT_TRUE(length == span / width || length == span / width + 1) << i;
+            if (i > 0) {
+                ASSERT_EQ(columns[i].first, columns[i - 1].last + 1) << i;
+            }
+        }
+        // Moving the start within the first column changes nothing.
+        EXPECT_EQ(makeWaveformViewModel(width, columns.front().last, span, 32), model);
+        // Every sample the columns cover is found in its own column, and nothing outside.
+        for (std::int64_t i = 0; i < width; i += 1 + width / 10) {
+            const auto& column = columns[static_cast<std::size_t>(i)];
+            ASSERT_EQ(rangeContaining(column.first, span, columns), i);
+            ASSERT_EQ(rangeContaining(column.last, span, columns), i);
+        }
+        EXPECT_EQ(rangeContaining(columns.front().first - 1, span, columns), none);
+        EXPECT_EQ(rangeContaining(columns.back().last + 1, span, columns), none);
+    }
+}
+
+TEST(ViewModel, RangeContainingFindsTheColumnOfASample) {
+    struct Case {
+        std::int64_t sample;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {{427, none}, {428, 0}, {500, 0}, {570, 0}, {571, 1}, {999, 3}, {1000, 4},
+                          {1427, 6},   {1428, none}, {-1, none}, {3000, none},
+                          {std::numeric_limits<std::int64_t>::max(), none},
+                          {std::numeric_limits<std::int64_t>::min(), none}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sample);
+        EXPECT_EQ(rangeContaining(c.sample, 1000, firstExample), c.expected);
+    }
+    EXPECT_EQ(rangeContaining(5, 100, Columns{}), none);
+    EXPECT_EQ(rangeContainingFrom(6, firstExample, 428), 0);
+    EXPECT_EQ(rangeContainingFrom(0, firstExample, 1427), 6);
+    EXPECT_EQ(rangeContainingFrom(7, firstExample, 1427), none);
+    EXPECT_EQ(rangeContainingFrom(-1, firstExample, 428), none);
+}
+
+TEST(ViewModel, StartingIndexAndSampleCount) {
+    EXPECT_EQ(getStartingIndex(emptyWaveformViewModel), 0);
+    EXPECT_EQ(getStartingIndex(makeWaveformViewModel(7, 500, 1000, 32)), 428);
+    EXPECT_EQ(getStartingIndex(Samples{77, 10, 5}), 77);
+    EXPECT_EQ(getStartingIndex(Extremes{{}, 400}), 0);
+    EXPECT_EQ(columnsSampleCount(firstExample), 1000);
+    EXPECT_EQ(columnsSampleCount(Columns{}), 0);
+    EXPECT_EQ(columnsSampleCount(std::span(firstExample).subspan(2, 3)), 1141 - 714 + 1);
+}
+
+// ---- Coordinate mapping ----
+
+const WaveformColumns samplesModel = Samples{1000, 500, 100};
+const WaveformColumns extremesModel = makeWaveformViewModel(4, 0, 400, 32);
+
+TEST(ViewModel, ExtremesModelOfTheMappingExamples) {
+    EXPECT_EQ(extremesModel, (WaveformColumns{Extremes{evenColumns(0, 100, 4), 400}}));
+}
+
+TEST(ViewModel, SampleToPixelOffset) {
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        bool highDPI;
+        std::int64_t sample;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"first sample", samplesModel, false, 1000, 0},
+        {"middle", samplesModel, false, 1250, 50},
+        {"middle, high DPI", samplesModel, true, 1250, 100},
+        {"last sample lands one past the last column", samplesModel, false, 1499, 100},
+        {"before", samplesModel, false, 999, none},
+        {"after", samplesModel, false, 1500, none},
+        {"half goes to even (down)", Samples{0, 4, 10}, false, 1, 2},
+        {"half goes to even (up)", Samples{0, 4, 10}, false, 3, 8},
+        {"half, high DPI", Samples{0, 4, 10}, true, 1, 4},
+        {"half up, high DPI", Samples{0, 4, 10}, true, 3, 16},
+        {"empty model", emptyWaveformViewModel, false, 0, none},
+        {"span 0", Samples{5, 0, 10}, false, 5, none},
+        {"width 0", Samples{5, 10, 0}, false, 5, none},
+        {"column", extremesModel, false, 150, 1},
+        {"column, high DPI", extremesModel, true, 150, 2},
+        {"last column, high DPI", extremesModel, true, 399, 6},
+        {"before the columns", extremesModel, false, -1, none},
+        {"after the columns", extremesModel, false, 400, none},
+        {"no columns", Extremes{{}, 400}, false, 0, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sampleToPixelOffset(c.highDPI, c.sample, c.model), c.expected);
+    }
+}
+
+TEST(ViewModel, RunToPixelOffsets) {
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t start, length;
+        PixelRange expected, expectedHighDPI;
+    };
+    const Case cases[] = {
+        {"begins before the span", samplesModel, 900, 100, {-20, 0}, {-40, 1}},
+        {"begins at the span", samplesModel, 1000, 100, {0, 20}, {0, 41}},
+        {"inside the columns", extremesModel, 50, 150, {0, 1}, {0, 3}},
+        {"end past the last column", extremesModel, 350, 100, {3, 3}, {6, 7}},
+        {"wholly after the columns", extremesModel, 450, 100, {3, 3}, {6, 7}},
+        {"empty, wholly before", extremesModel, -50, 0, {3, 3}, {6, 7}},
+        {"empty at 0", extremesModel, 0, 0, {0, 3}, {0, 7}},
+        {"empty at the end", extremesModel, 400, 0, {0, 3}, {0, 7}},
+        {"empty inside", extremesModel, 200, 0, {2, 1}, {4, 3}},
+        {"starts before, ends inside", extremesModel, -50, 100, {0, 0}, {0, 1}},
+        {"shows nothing: span 0", Samples{0, 0, 10}, 0, 5, {0, -1}, {0, -1}},
+        {"shows nothing: width 0", Samples{0, 10, 0}, 0, 5, {0, -1}, {0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runToPixelOffsets(false, c.length, c.start, c.model), c.expected);
+        EXPECT_EQ(runToPixelOffsets(true, c.length, c.start, c.model), c.expectedHighDPI);
+    }
+}
+
+TEST(ViewModel, MaybeSplitRange) {
+    struct Case {
+        SampleRange range;
+        bool highDPI;
+        std::int64_t x;
+        SampleRange expected;
+    };
+    const Case cases[] = {{{100, 199}, true, 6, {100, 149}}, {{100, 199}, true, 7, {150, 199}},
+                          {{100, 100}, true, 6, {100, 100}}, {{100, 100}, true, 7, {100, 100}},
+                          {{100, 101}, true, 6, {100, 100}}, {{100, 101}, true, 7, {101, 101}},
+                          {{100, 199}, false, 7, {100, 199}}, {{100, 200}, true, 1, {151, 200}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range << " x=" << c.x << " highDPI=" << c.highDPI);
+        EXPECT_EQ(maybeSplitRange(c.range, c.highDPI, c.x), c.expected);
+    }
+}
+
+TEST(ViewModel, PixelOffsetToSample) {
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t x;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"samples: first", samplesModel, 0, 1000},   {"samples: second", samplesModel, 1, 1005},
+        {"samples: last", samplesModel, 99, 1495},   {"samples: past", samplesModel, 100, none},
+        {"samples: half to even", Samples{0, 5, 2}, 1, 2},  // 2.5
+        {"columns: first", extremesModel, 0, 0},     {"columns: third", extremesModel, 2, 200},
+        {"columns: past", extremesModel, 4, none},   {"empty model", emptyWaveformViewModel, 0, none},
+        {"no columns", Extremes{{}, 400}, 0, none},  {"negative pixel", samplesModel, -1, none},
+        {"span 0", Samples{7, 0, 10}, 0, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pixelOffsetToSample(c.x, c.model), c.expected);
+    }
+}
+
+TEST(ViewModel, SamplesToShift) {
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t d, expected;
+    };
+    const Case cases[] = {
+        {"samples right", samplesModel, 3, -15},  {"samples left", samplesModel, -3, 15},
+        {"half to even", Samples{0, 250, 100}, 1, -2}, {"half to even, left", Samples{0, 250, 100}, -1, 2},
+        {"width 0", Samples{0, 250, 0}, 1, 0},    {"columns left", extremesModel, -2, 200},
+        {"columns right", extremesModel, 2, -200}, {"right past all", extremesModel, 10, -400},
+        {"left past all", extremesModel, -10, 400}, {"still", extremesModel, 0, 0},
+        {"no columns", Extremes{{}, 400}, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(samplesToShift(c.d, c.model), c.expected);
+    }
+    // Uneven columns: the shift counts the samples of the columns passed over.
+    const auto uneven = makeWaveformViewModel(7, 500, 1000, 32);
+    EXPECT_EQ(samplesToShift(-1, uneven), 143);
+    EXPECT_EQ(samplesToShift(2, uneven), -(1427 - 1142 + 1));
+}
+
+TEST(ViewModel, SamplesToScrollIsFourPercentRoundedDown) {
+    struct Case {
+        std::int64_t visible, step, expected;
+    };
+    const Case cases[] = {{1010, 1, 40}, {1010, 7, 40},  {1010, -1, -41}, {1010, -9, -41},
+                          {1000, -1, -40}, {24, 1, 0},   {24, -1, -1},    {1010, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.visible << " step " << c.step);
+        EXPECT_EQ(samplesToScroll(c.visible, c.step), c.expected);
+    }
+}
+
+TEST(ViewModel, NonFiniteLevelsDrawAsZero) {
+    EXPECT_EQ(drawableLevel(std::numeric_limits<float>::quiet_NaN()), 0.0F);
+    EXPECT_EQ(drawableLevel(std::numeric_limits<float>::infinity()), 0.0F);
+    EXPECT_EQ(drawableLevel(-std::numeric_limits<float>::infinity()), 0.0F);
+    EXPECT_EQ(drawableLevel(-0.5F), -0.5F);
+}
+
+}  // namespace
+}  // namespace tavren::screens::editing::view::waveform
