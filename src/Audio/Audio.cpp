@@ -1,0 +1,1 @@
+#include "Audio/Audio.hpp"

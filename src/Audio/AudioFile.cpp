@@ -1,0 +1,318 @@
+#include "Audio/AudioFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+
+namespace tavren::audio {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::string textOf(const AudioFileError& error) {
+    std::ostringstream text;
+    std::visit(Overloaded{
+                   [&](const ErrorCreatingBackup& e) { text << "ErrorCreatingBackup " << e.error.what(); },
+                   [&](const ErrorPerformingOperation& e) {
+                       text << "ErrorPerformingOperation " << e.exception.argumentText();
+                   },
+                   [&](const ErrorRestoringBackup& e) {
+                       text << "ErrorRestoringBackup {ioExceptionOf = " << e.ioException.what()
+                            << ", operationExceptionOf = " << e.operationException.what() << '}';
+                   },
+                   [&](const ErrorWritingWithoutBackup& e) {
+                       text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
+                   },
+                   [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
+               },
+               error);
+    return text.str();
+}
+
+/// Hands each report on to the caller's progress and remembers a failure of it (a cancelled
+/// operation's reporter throws), so that the failure reaches the caller unchanged even when the
+/// layer below turns whatever passes through it into a file error.
+class ProgressRelay {
+public:
+    explicit ProgressRelay(const Progress& progress) : progress_(progress) {}
+    void operator()(float fraction) {
+        try {
+            progress_(fraction);
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+    }
+    void rethrowIfFailed() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    const Progress& progress_;
+    std::exception_ptr failure_;
+};
+
+// ---- File operations. Each failing system call becomes an IOError naming the path and the step.
+
+[[noreturn]] void fail(const std::string& path, const char* operation) {
+    throw ioErrorFromErrno(errno, path, operation);
+}
+
+/// An open descriptor, closed once; close() reports its own failure.
+class Descriptor {
+public:
+    Descriptor(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    [[nodiscard]] int fd() const { return fd_; }
+    void close(const char* operation) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) fail(path_, operation);
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+enum class PathState { Missing, Directory, Present };
+
+/// Only "no such file" means missing; any other failure to look is an IOError.
+PathState examine(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return PathState::Missing;
+        fail(path, "getFileStatus");
+    }
+    return S_ISDIR(info.st_mode) ? PathState::Directory : PathState::Present;
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+/// Makes a rename or a new file in the directory of `path` durable.
+void syncDirectoryOf(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) fail(directory, "openDirectory");
+    Descriptor dir(fd, directory);
+    // Some file systems cannot sync a directory; there is nothing more to do on them.
+    if (::fsync(dir.fd()) != 0 && errno != EINVAL && errno != EROFS) fail(directory, "syncDirectory");
+    dir.close("closeDirectory");
+}
+
+void writeAllTo(int fd, const std::byte* data, std::size_t count, const std::string& path) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail(path, "copyFile");
+        }
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+/// Copies `from` to `to`, replacing a file there, with the source's permission bits, and flushes the
+/// copy and its directory entry to disk before returning.
+void copyFileDurably(const std::string& from, const std::string& to) {
+    const int sourceFd = openRetrying(from, O_RDONLY);
+    if (sourceFd < 0) fail(from, "copyFile");
+    Descriptor source(sourceFd, from);
+    struct stat info {};
+    if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
+    const int targetFd = openRetrying(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777);
+    if (targetFd < 0) fail(to, "copyFile");
+    Descriptor target(targetFd, to);
+
+    // In-kernel copy first; a plain read/write loop where the kernel or file system cannot do it.
+    bool kernelCopy = true;
+    while (kernelCopy) {
+        const ssize_t copied = ::copy_file_range(source.fd(), nullptr, target.fd(), nullptr, std::size_t{1} << 30, 0);
+        if (copied > 0) continue;
+        if (copied == 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+            kernelCopy = false;
+        } else {
+            fail(to, "copyFile");
+        }
+    }
+    if (!kernelCopy) {
+        // Start over: the kernel may have copied part before it gave up.
+        if (::lseek(source.fd(), 0, SEEK_SET) < 0) fail(from, "copyFile");
+        if (::ftruncate(target.fd(), 0) != 0 || ::lseek(target.fd(), 0, SEEK_SET) < 0) fail(to, "copyFile");
+        std::vector<std::byte> buffer(std::size_t{1} << 20);
+        while (true) {
+            const ssize_t got = ::read(source.fd(), buffer.data(), buffer.size());
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                fail(from, "copyFile");
+            }
+            if (got == 0) break;
+            writeAllTo(target.fd(), buffer.data(), static_cast<std::size_t>(got), to);
+        }
+    }
+    if (::fsync(target.fd()) != 0) fail(to, "copyFile");
+    target.close("copyFile");
+    source.close("copyFile");
+    syncDirectoryOf(to);
+}
+
+/// Removes a file (never a directory, never recursively); a failure is ignored, as the save has
+/// already reached its outcome.
+void removeIgnoringFailure(const std::string& path) { static_cast<void>(::unlink(path.c_str())); }
+
+/// Puts the backup back over the path by renaming it (atomic, nothing copied); false when the rename
+/// failed and nothing changed.
+bool restoreByRename(const std::string& backup, const std::string& path) {
+    if (::rename(backup.c_str(), path.c_str()) != 0) return false;
+    try {
+        syncDirectoryOf(path);
+    } catch (const IOError&) {
+        // The rename itself is done; the directory will reach the disk with the next sync.
+    }
+    return true;
+}
+
+/// Puts the backup back after a failed write: by rename when possible, else by copy. Returns the
+/// copy's failure, or nothing when the file holds its former content again and the backup is gone.
+std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path) {
+    if (restoreByRename(backup, path)) return std::nullopt;
+    removeIgnoringFailure(path);
+    try {
+        copyFileDurably(backup, path);
+    } catch (const IOError& e) {
+        return e;
+    }
+    removeIgnoringFailure(backup);
+    return std::nullopt;
+}
+
+}  // namespace
+
+AudioFile::AudioFile(std::string path, std::shared_ptr<const WaveFile> waveFile)
+    : path_(std::move(path)), waveFile_(std::move(waveFile)) {}
+
+SampleCount AudioFile::numberOfSamplesIn() const { return waveFile_->numberOfSamplesIn(); }
+SampleCount AudioFile::sampleRateOf() const { return waveFile_->sampleRateOf(); }
+AudioSampleType AudioFile::sampleTypeOf() const { return waveFile_->sampleTypeOf(); }
+void AudioFile::fillWith(SampleCount offset, const Segment& segment, ContentType tag,
+                         SampleRunConsumer consumer) const {
+    waveFile_->fillWith(offset, segment, tag, consumer);
+}
+float AudioFile::dBFSAt(SampleCount i) const { return waveFile_->dBFSAt(i); }
+bool AudioFile::belowThreshold(float threshold, SampleCount i) const { return waveFile_->belowThreshold(threshold, i); }
+
+AudioFileException::AudioFileException(AudioFileError error)
+    : std::runtime_error(textOf(error)), error_(std::move(error)) {}
+
+std::string backupPathOf(const std::string& path) { return path + "~"; }
+
+AudioFile readAudioFile(const std::string& path, const Progress& progress) {
+    progress(0.0F);
+    ProgressRelay relay(progress);
+    std::shared_ptr<const WaveFile> waveFile;
+    try {
+        waveFile = std::make_shared<const WaveFile>(
+            wave::readWaveFileContents(path, [&relay](float fraction) { relay(fraction); }));
+    } catch (...) {
+        relay.rethrowIfFailed();
+        try {
+            throw;
+        } catch (const wave::WaveFileContentsException& e) {
+            throw AudioFileException(ErrorPerformingOperation{WaveFileException(e)});
+        } catch (const wave::WaveFileHeaderException& e) {
+            throw AudioFileException(ErrorPerformingOperation{WaveFileException(e)});
+        } catch (...) {
+            throw AudioFileException(
+                ErrorPerformingOperation{WaveFileException(WaveFileException::UnanticipatedErrorReadingWaveFile{})});
+        }
+    }
+    return AudioFile(path, std::move(waveFile));
+}
+
+Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
+                       const Progress& progress) {
+    // Also refused: audio whose file would not fit its container's size fields (plain RIFF: 32 bits).
+    if (numSamplesExceedsMaxAllowed(maxWaveFileSize, segments) ||
+        !wave::fitsFileFormat(waveFile, totalLengthOf(segments))) {
+        throw AudioFileException(FileSizeError{audioTooLongMessage});
+    }
+    ProgressRelay relay(progress);
+    const wave::Progress relayed = [&relay](float fraction) { relay(fraction); };
+    PathState state;
+    try {
+        state = examine(path);
+    } catch (const IOError& e) {
+        // A file that cannot be examined is never written without a backup.
+        throw AudioFileException(ErrorCreatingBackup{e});
+    }
+    if (state != PathState::Present) {
+        // A directory takes this branch too: the write fails, and the plain unlink leaves it alone.
+        try {
+            writeWaveFile(path, waveFile, segments, relayed);
+        } catch (const WaveFileException& failure) {
+            removeIgnoringFailure(path);
+            relay.rethrowIfFailed();
+            throw AudioFileException(ErrorWritingWithoutBackup{failure});
+        } catch (...) {
+            removeIgnoringFailure(path);
+            throw;
+        }
+        return segments;
+    }
+
+    const std::string backup = backupPathOf(path);
+    try {
+        copyFileDurably(path, backup);
+    } catch (const IOError& e) {
+        throw AudioFileException(ErrorCreatingBackup{e});
+    }
+    try {
+        writeWaveFile(path, waveFile, segments, relayed);
+    } catch (const WaveFileException& failure) {
+        auto copyFailure = restoreBackup(backup, path);
+        relay.rethrowIfFailed();
+        if (copyFailure) {
+            throw AudioFileException(ErrorRestoringBackup{std::move(*copyFailure), failure});
+        }
+        throw AudioFileException(ErrorPerformingOperation{failure});
+    } catch (...) {
+        // Whatever else stopped the write, the file never stays half-written while a backup exists.
+        static_cast<void>(restoreBackup(backup, path));
+        throw;
+    }
+    removeIgnoringFailure(backup);
+    return segments;
+}
+
+}  // namespace tavren::audio

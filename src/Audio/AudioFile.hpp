@@ -1,0 +1,110 @@
+#pragma once
+// The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
+// and saving an edit over it behind a backup copy.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "Audio/AudioData.hpp"
+#include "Audio/IOError.hpp"
+#include "Audio/Segments.hpp"
+#include "Audio/Wave/Content.hpp"
+#include "Audio/WaveFile.hpp"
+
+namespace tavren::audio {
+
+/// Receives the fraction of the work done, from 0 to 1. May throw (a cancelled operation's reporter
+/// does): the failure passes out unchanged.
+using Progress = wave::Progress;
+
+/// The loaded file: the path exactly as given, and its WAVE content, shared and never changed.
+class AudioFile final : public AudioData {
+public:
+    AudioFile(std::string path, std::shared_ptr<const WaveFile> waveFile);
+
+    [[nodiscard]] const std::string& pathOf() const { return path_; }
+    [[nodiscard]] const WaveFile& waveFileOf() const { return *waveFile_; }
+    /// The shared WAVE content, for holders that must keep it alive (a save's thread).
+    [[nodiscard]] const std::shared_ptr<const WaveFile>& sharedWaveFileOf() const { return waveFile_; }
+
+    // AudioData: every operation forwards to the WAVE file.
+    [[nodiscard]] SampleCount numberOfSamplesIn() const override;
+    [[nodiscard]] SampleCount sampleRateOf() const override;
+    [[nodiscard]] AudioSampleType sampleTypeOf() const override;
+    void fillWith(SampleCount offset, const Segment& segment, ContentType tag,
+                  SampleRunConsumer consumer) const override;
+    [[nodiscard]] float dBFSAt(SampleCount i) const override;
+    [[nodiscard]] bool belowThreshold(float threshold, SampleCount i) const override;
+
+private:
+    std::string path_;
+    std::shared_ptr<const WaveFile> waveFile_;
+};
+
+[[nodiscard]] inline const std::string& pathOf(const AudioFile& file) { return file.pathOf(); }
+[[nodiscard]] inline const WaveFile& waveFileOf(const AudioFile& file) { return file.waveFileOf(); }
+
+/// Copying the file to its backup failed; the file is untouched.
+struct ErrorCreatingBackup {
+    IOError error;
+};
+/// Reading failed, or writing failed and the file was restored from its backup.
+struct ErrorPerformingOperation {
+    WaveFileException exception;
+};
+/// Writing failed and restoring the backup failed too; the backup stays on disk.
+struct ErrorRestoringBackup {
+    IOError ioException;
+    WaveFileException operationException;
+};
+/// Writing a file that did not exist before failed; the partial file was removed.
+struct ErrorWritingWithoutBackup {
+    WaveFileException exception;
+};
+/// The edit is too long for the file format; nothing was touched.
+struct FileSizeError {
+    std::string message;
+};
+using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
+                                    ErrorWritingWithoutBackup, FileSizeError>;
+
+[[nodiscard]] inline const IOError& ioExceptionOf(const ErrorRestoringBackup& e) { return e.ioException; }
+[[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
+    return e.operationException;
+}
+
+/// The one failure of loading and saving; what() spells out the alternative and its fields,
+/// e.g. `FileSizeError "Audio too long for file format"`.
+class AudioFileException : public std::runtime_error {
+public:
+    explicit AudioFileException(AudioFileError error);
+    [[nodiscard]] const AudioFileError& errorOf() const { return error_; }
+
+private:
+    AudioFileError error_;
+};
+
+/// The message of every FileSizeError.
+inline constexpr const char* audioTooLongMessage = "Audio too long for file format";
+/// The most samples a save accepts (2^31 - 1), whatever the sample size.
+inline constexpr SampleCount maxWaveFileSize = 2147483647;
+
+/// The backup of a file: its path with "~" appended, in the same directory.
+[[nodiscard]] std::string backupPathOf(const std::string& path);
+
+/// Reports 0, then reads the WAVE file at `path` with its progress. Every failure of reading or
+/// decoding is ErrorPerformingOperation; a failure of `progress` itself passes unchanged.
+[[nodiscard]] AudioFile readAudioFile(const std::string& path, const Progress& progress);
+
+/// Writes the audio that `segments` describe over the file at `path` with `waveFile`'s header, behind
+/// the backup `path~`: the backup is flushed to disk first, removed after success, and put back
+/// after a failed write. Returns `segments`. Throws AudioFileException (FileSizeError before anything
+/// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as
+/// a missing file (written without backup); any other failure to examine the path refuses the save.
+[[nodiscard]] Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
+                                     const Progress& progress);
+
+}  // namespace tavren::audio

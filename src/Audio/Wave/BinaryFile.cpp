@@ -1,0 +1,134 @@
+#include "Audio/Wave/BinaryFile.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "Audio/IOError.hpp"
+
+namespace tavren::audio::wave {
+namespace {
+[[noreturn]] void fail(const std::string& path, const char* operation) {
+    throw ioErrorFromErrno(errno, path, operation);
+}
+// One system call never moves more than this, so every count fits ssize_t and off_t arithmetic.
+constexpr std::size_t maxStep = std::size_t{1} << 30;
+}  // namespace
+
+BinaryFile BinaryFile::openForReading(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(path, "openBinaryFile");
+    return BinaryFile(fd, path);
+}
+
+BinaryFile BinaryFile::createForWriting(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(path, "openBinaryFile");
+    return BinaryFile(fd, path);
+}
+
+BinaryFile::BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+BinaryFile::~BinaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t BinaryFile::size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(path_, "hFileSize");
+    if (!S_ISREG(info.st_mode)) {
+        throw IOError(path_, false, std::string("hFileSize"), IOErrorKind::InappropriateType,
+                      std::string("not a regular file"));
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void BinaryFile::seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        errno = EINVAL;
+        fail(path_, "hSeek");
+    }
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail(path_, "hSeek");
+}
+
+std::size_t BinaryFile::readFully(void* destination, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(destination);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(fd_, out + done, std::min(count - done, maxStep));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(path_, "hGetBuf");
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t BinaryFile::readAt(std::uint64_t offset, void* destination, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(destination);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+        const ssize_t got = ::pread(fd_, out + done, std::min(count - done, maxStep), static_cast<off_t>(at));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(path_, "hGetBuf");
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void BinaryFile::writeAll(const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::write(fd_, in + done, std::min(count - done, maxStep));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(path_, "hPutBuf");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void BinaryFile::writeAt(std::uint64_t offset, const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(path_, "hPutBuf");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void BinaryFile::sync() {
+    if (::fsync(fd_) != 0) fail(path_, "hFlush");
+}
+
+void BinaryFile::close() {
+    const int fd = std::exchange(fd_, -1);
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(path_, "hClose");
+}
+}  // namespace tavren::audio::wave

@@ -1,0 +1,355 @@
+#include "Audio/Wave/Content.hpp"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <type_traits>
+
+#include "Audio/Wave/BinaryFile.hpp"
+
+namespace tavren::audio::wave {
+namespace {
+using ContentsAlternative = WaveFileContentsException::Alternative;
+
+// Samples decoded per read of the file: large, so a multi-hour file streams in few system calls.
+constexpr SampleCount samplesPerRead = sampleBlockSize * 2048;
+// A sample type whose file form is its memory form on this machine: the file's bytes go straight into the array.
+template <typename T>
+constexpr bool storedAsInFile = std::endian::native == std::endian::little && sizeof(T) == AudioSample<T>::sizeInBytes;
+
+template <typename T>
+T fromFileBytes(const std::uint8_t* p) {
+    if constexpr (std::is_same_v<T, Int24>) {
+        return int24FromBytes(p[0], p[1], p[2]);
+    } else {
+        using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint32_t>>;
+        Bits bits = 0;
+        for (std::size_t k = 0; k < sizeof(T); ++k) bits = static_cast<Bits>(bits | (Bits{p[k]} << (8 * k)));
+        return std::bit_cast<T>(bits);
+    }
+}
+
+template <typename T>
+void toFileBytes(T value, std::uint8_t* p) {
+    if constexpr (std::is_same_v<T, Int24>) {
+        putInt24le(value, p);
+    } else {
+        using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint32_t>>;
+        const auto bits = std::bit_cast<Bits>(value);
+        for (std::size_t k = 0; k < sizeof(T); ++k) p[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+    }
+}
+
+template <typename T>
+WaveFileContents contentsHolding(SampleArray<T> array) {
+    if constexpr (std::is_same_v<T, std::uint8_t>) return OfWord8{std::move(array)};
+    if constexpr (std::is_same_v<T, std::int16_t>) return OfInt16{std::move(array)};
+    if constexpr (std::is_same_v<T, Int24>) return OfInt24{std::move(array)};
+    if constexpr (std::is_same_v<T, std::int32_t>) return OfInt32{std::move(array)};
+    if constexpr (std::is_same_v<T, float>) return OfFloat{std::move(array)};
+}
+
+template <typename T>
+WaveFileContents readSamples(ByteStream& stream, const Progress& progress, SampleCount n) {
+    if (n == 0) return contentsHolding(SampleArray<T>());
+    // Left uninitialised: decoding writes every element before the array is handed out, and the pages are
+    // touched once instead of twice.
+    std::shared_ptr<T[]> data(new T[static_cast<std::size_t>(n)]);
+    decodeSampleBlocks<T>(stream, progress, 0, n, std::span<T>(data.get(), static_cast<std::size_t>(n)));
+    return contentsHolding(SampleArray<T>(std::move(data), n));
+}
+
+WaveFileContents readContents(ByteStream& stream, const Progress& progress, SampleEncoding encoding, SampleCount n) {
+    switch (encoding) {
+        case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(stream, progress, n);
+        case SampleEncoding::Int16LE: return readSamples<std::int16_t>(stream, progress, n);
+        case SampleEncoding::Int24LE: return readSamples<Int24>(stream, progress, n);
+        case SampleEncoding::Int32LE: return readSamples<std::int32_t>(stream, progress, n);
+        case SampleEncoding::FloatLE: return readSamples<float>(stream, progress, n);
+    }
+    throw WaveFileContentsException(ContentsAlternative::ErrorReadingContents);
+}
+
+// Bytes of one sample in memory: a 24-bit sample takes a 4-byte cell.
+std::size_t memoryBytesPerSample(SampleEncoding encoding) {
+    return encoding == SampleEncoding::Int24LE ? 4 : bytesPerSampleOf(encoding);
+}
+
+// The silence limits of one threshold, worked out once and kept for the next call on this thread: segmentation
+// asks for every sample with the same threshold.
+template <typename T>
+struct SilenceLimits {
+    T lower;
+    T upper;
+};
+
+template <typename T>
+const SilenceLimits<T>& silenceLimitsFor(float threshold) {
+    struct Cache {
+        bool valid = false;
+        std::uint32_t thresholdBits = 0;
+        SilenceLimits<T> limits{};
+    };
+    thread_local Cache cache;
+    const auto bits = std::bit_cast<std::uint32_t>(threshold);
+    if (!cache.valid || cache.thresholdBits != bits) {
+        const T upper = AudioSample<T>::dBFSToSample(threshold);
+        cache.limits = SilenceLimits<T>{AudioSample<T>::negateSample(upper), upper};
+        cache.thresholdBits = bits;
+        cache.valid = true;
+    }
+    return cache.limits;
+}
+
+template <typename T>
+T sampleAt(const SampleArray<T>& array, SampleCount i) {
+    if (i < 0 || i >= array.size()) throw IndexOutOfBounds(i, array.size());
+    return array.span()[static_cast<std::size_t>(i)];
+}
+}  // namespace
+
+SampleCount sampleCountOf(const WaveFileContents& contents) {
+    return std::visit([](const auto& c) { return c.samples.size(); }, contents);
+}
+
+std::ostream& operator<<(std::ostream& out, const WaveFileContents& contents) {
+    static constexpr const char* names[] = {"OfWord8", "OfInt16", "OfInt24", "OfInt32", "OfFloat"};
+    return out << names[contents.index()] << " (" << sampleCountOf(contents) << " samples)";
+}
+
+// --- Failures of reading the samples. ---
+
+WaveFileContentsException::WaveFileContentsException(Alternative alternative)
+    : std::runtime_error(alternative == Alternative::FileCutOffUnexpectedly ? "FileCutOffUnexpectedly"
+                                                                            : "ErrorReadingContents"),
+      alternative_(alternative == Alternative::IOErrorReadingContents ? Alternative::ErrorReadingContents
+                                                                       : alternative) {}
+
+WaveFileContentsException::WaveFileContentsException(IOError error)
+    : std::runtime_error(std::string("IOErrorReadingContents ") + error.what()),
+      alternative_(Alternative::IOErrorReadingContents),
+      ioError_(std::move(error)) {}
+
+std::string WaveFileContentsException::argumentText() const {
+    if (ioError_) return std::string("(") + what() + ")";
+    return what();
+}
+
+// --- Decoding. ---
+
+std::uint8_t ByteStream::getByte() {
+    std::uint8_t byte = 0;
+    if (pull_(&byte, 1) != 1) throw NotEnoughBytes();
+    return byte;
+}
+
+template <typename T>
+void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
+                        std::span<T> destination) {
+    constexpr std::size_t width = AudioSample<T>::sizeInBytes;
+    if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
+    std::vector<std::uint8_t> scratch;
+    if constexpr (!storedAsInFile<T>) scratch.resize(static_cast<std::size_t>(samplesPerRead) * width);
+    const float total = static_cast<float>(count);
+    SampleCount i = start;
+    SampleCount nextBlockEnd = start + sampleBlockSize;
+    while (i < count) {
+        const SampleCount end = std::min(count, i + samplesPerRead);
+        const auto wanted = static_cast<std::size_t>(end - i) * width;
+        std::size_t got = 0;
+        if constexpr (storedAsInFile<T>) {
+            got = stream.read(reinterpret_cast<std::uint8_t*>(destination.data() + i), wanted);
+        } else {
+            got = stream.read(scratch.data(), wanted);
+            const std::size_t whole = got / width;
+            T* out = destination.data() + i;
+            for (std::size_t k = 0; k < whole; ++k) out[k] = fromFileBytes<T>(scratch.data() + k * width);
+        }
+        const SampleCount decodedEnd = i + static_cast<SampleCount>(got / width);
+        // A full block is one that ends before the last sample; only whole blocks are reported.
+        while (nextBlockEnd < count && nextBlockEnd <= decodedEnd) {
+            progress(static_cast<float>(nextBlockEnd) / total);
+            nextBlockEnd += sampleBlockSize;
+        }
+        if (got < wanted) throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
+        i = end;
+    }
+    progress(1.0f);
+}
+
+template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+                                               std::span<std::uint8_t>);
+template void decodeSampleBlocks<std::int16_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+                                               std::span<std::int16_t>);
+template void decodeSampleBlocks<Int24>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<Int24>);
+template void decodeSampleBlocks<std::int32_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+                                               std::span<std::int32_t>);
+template void decodeSampleBlocks<float>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<float>);
+
+// --- Reading a file. ---
+
+WaveFile readWaveFileContents(const std::string& path, const Progress& progress) {
+    WaveFileHeader header = readWaveFileHeader(path);
+    try {
+        BinaryFile file = BinaryFile::openForReading(path);
+        const SampleCount n = sampleCountOf(header);
+        const SampleEncoding encoding = sampleEncodingOf(header);
+        if (static_cast<std::uint64_t>(n) >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / memoryBytesPerSample(encoding)) {
+            throw WaveFileContentsException(ContentsAlternative::ErrorReadingContents);
+        }
+        // A forged size must not make us allocate what the file cannot hold.
+        const std::uint64_t size = file.size();
+        const auto offset = static_cast<std::uint64_t>(dataOffsetOf(header));
+        const std::uint64_t available = size > offset ? size - offset : 0;
+        if (static_cast<std::uint64_t>(n) > available / bytesPerSampleOf(encoding)) {
+            throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
+        }
+        file.seek(offset);
+        ByteStream stream([&file](std::uint8_t* out, std::size_t count) { return file.readFully(out, count); });
+        WaveFileContents contents = readContents(stream, progress, encoding, n);
+        file.close();
+        return WaveFile(std::move(header), std::move(contents));
+    } catch (const WaveFileContentsException&) {
+        throw;
+    } catch (const IOError& error) {
+        throw WaveFileContentsException(error.relabelled(path, "withBinaryFile"));
+    } catch (...) {
+        throw WaveFileContentsException(ContentsAlternative::ErrorReadingContents);
+    }
+}
+
+// --- The loaded file as AudioData. ---
+
+WaveFile::WaveFile(WaveFileHeader header, WaveFileContents contents)
+    : header_(std::move(header)), contents_(std::move(contents)) {
+    if (sampleCountOf(contents_) != header_.sampleCount) {
+        throw std::logic_error("WaveFile: contents do not hold the header's sample count");
+    }
+}
+
+SampleCount WaveFile::numberOfSamplesIn() const { return header_.sampleCount; }
+
+SampleCount WaveFile::sampleRateOf() const { return static_cast<SampleCount>(header_.wave.sampleRate); }
+
+AudioSampleType WaveFile::sampleTypeOf() const {
+    return std::visit(
+        [](const auto& c) {
+            using T = typename std::decay_t<decltype(c.samples.span())>::value_type;
+            return AudioSample<std::remove_const_t<T>>::type;
+        },
+        contents_);
+}
+
+float WaveFile::dBFSAt(SampleCount i) const {
+    return std::visit(
+        [i](const auto& c) {
+            const auto s = sampleAt(c.samples, i);
+            return AudioSample<std::remove_const_t<decltype(s)>>::dBFS(s);
+        },
+        contents_);
+}
+
+bool WaveFile::belowThreshold(float threshold, SampleCount i) const {
+    return std::visit(
+        [threshold, i](const auto& c) {
+            using T = std::remove_const_t<typename std::decay_t<decltype(c.samples.span())>::value_type>;
+            const SilenceLimits<T>& limits = silenceLimitsFor<T>(threshold);
+            const T s = sampleAt(c.samples, i);
+            if (s < limits.lower) return false;
+            return s <= limits.upper;
+        },
+        contents_);
+}
+
+void WaveFile::fillWith(SampleCount /*offset*/, const Segment& segment, ContentType tag,
+                        SampleRunConsumer consumer) const {
+    auto direct = [&](const auto& samples) {
+        using T = std::remove_const_t<typename std::decay_t<decltype(samples.span())>::value_type>;
+        populate<T>([&](std::span<const T> run) { consumer(SampleRun(run)); }, segment, samples.span());
+    };
+    std::visit(
+        [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, OfWord8>) {
+                if (tag == ContentType::Word8Content) direct(c.samples);
+            } else if constexpr (std::is_same_v<C, OfInt16>) {
+                if (tag == ContentType::Int16Content) direct(c.samples);
+            } else if constexpr (std::is_same_v<C, OfInt32>) {
+                if (tag == ContentType::Int32Content) direct(c.samples);
+            } else if constexpr (std::is_same_v<C, OfFloat>) {
+                if (tag == ContentType::FloatContent) direct(c.samples);
+            } else {
+                if (tag != ContentType::FloatContent) return;
+                populate<Int24>(
+                    [&](std::span<const Int24> run) {
+                        std::vector<float> converted(run.size());
+                        for (std::size_t k = 0; k < run.size(); ++k) {
+                            converted[k] = static_cast<float>(run[k].value) / 8388607.0f;
+                        }
+                        consumer(SampleRun(std::span<const float>(converted)));
+                    },
+                    segment, c.samples.span());
+            }
+        },
+        contents_);
+}
+
+// --- Encoding and writing. ---
+
+template <typename T>
+void encodeSampleRun(std::span<const T> run, WaveDataSink& sink) {
+    if constexpr (storedAsInFile<T>) {
+        if (!run.empty()) sink.write(run.data(), run.size_bytes());
+    } else {
+        constexpr std::size_t width = AudioSample<T>::sizeInBytes;
+        constexpr std::size_t batch = 4096;
+        for (std::size_t at = 0; at < run.size(); at += batch) {
+            const std::size_t count = std::min(batch, run.size() - at);
+            std::uint8_t* out = sink.reserve(count * width);
+            for (std::size_t k = 0; k < count; ++k) toFileBytes<T>(run[at + k], out + k * width);
+            sink.advance(count * width);
+        }
+    }
+}
+
+template void encodeSampleRun<std::uint8_t>(std::span<const std::uint8_t>, WaveDataSink&);
+template void encodeSampleRun<std::int16_t>(std::span<const std::int16_t>, WaveDataSink&);
+template void encodeSampleRun<Int24>(std::span<const Int24>, WaveDataSink&);
+template void encodeSampleRun<std::int32_t>(std::span<const std::int32_t>, WaveDataSink&);
+template void encodeSampleRun<float>(std::span<const float>, WaveDataSink&);
+
+AudioTooLongForFileFormat::AudioTooLongForFileFormat() : std::runtime_error("Audio too long for file format") {}
+
+bool fitsFileFormat(const WaveFile& file, SampleCount sampleCount) {
+    const std::uint64_t samples = sampleCount < 0 ? 0 : static_cast<std::uint64_t>(sampleCount);
+    std::uint64_t bytes = 0;
+    if (__builtin_mul_overflow(samples, std::uint64_t{bytesPerSampleOf(sampleEncodingOf(file.header()))}, &bytes)) {
+        return false;
+    }
+    return fitsContainer(waveOf(file.header()), bytes);
+}
+
+void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
+                           const Progress& progress) {
+    const SampleCount total = totalLengthOf(segments);
+    if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
+    writeWaveHeaderAndData(path, waveOf(file.header()), [&](WaveDataSink& sink) {
+        SampleCount written = 0;
+        for (const Segment& segment : segments) {
+            std::visit(
+                [&](const auto& c) {
+                    using T = std::remove_const_t<typename std::decay_t<decltype(c.samples.span())>::value_type>;
+                    populate<T>([&sink](std::span<const T> run) { encodeSampleRun<T>(run, sink); }, segment,
+                                c.samples.span());
+                },
+                file.contents());
+            written += lengthOf(segment);
+            progress(total == 0 ? 1.0f : static_cast<float>(written) / static_cast<float>(total));
+        }
+    });
+}
+}  // namespace tavren::audio::wave

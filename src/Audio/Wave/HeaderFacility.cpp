@@ -1,0 +1,366 @@
+#include "Audio/Wave/HeaderFacility.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <ostream>
+
+#include "Audio/IOError.hpp"
+#include "Audio/Wave/BinaryFile.hpp"
+
+namespace tavren::audio::wave {
+namespace {
+using Reason = WaveFormatError::Reason;
+
+constexpr std::uint16_t tagPcm = 1;
+constexpr std::uint16_t tagIeeeFloat = 3;
+constexpr std::uint16_t tagExtensible = 0xFFFE;
+constexpr std::uint32_t unknownSize32 = 0xFFFFFFFFu;
+constexpr std::uint32_t maxSampleRate = 2147483647u;
+// The sub-format GUID of WAVE_FORMAT_EXTENSIBLE after its first two bytes (the format code).
+constexpr std::array<std::uint8_t, 14> guidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::size_t sinkBufferSize = std::size_t{1} << 20;
+
+[[noreturn]] void refuse(Reason reason, const char* message) { throw WaveFormatError(reason, message); }
+
+std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t u32At(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+std::uint64_t u64At(const std::uint8_t* p) { return std::uint64_t{u32At(p)} | (std::uint64_t{u32At(p + 4)} << 32); }
+bool tagIs(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
+void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void putU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    putU32(out, static_cast<std::uint32_t>(v));
+    putU32(out, static_cast<std::uint32_t>(v >> 32));
+}
+void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+std::array<std::uint8_t, 8> le64(std::uint64_t v) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    return bytes;
+}
+std::array<std::uint8_t, 4> le32(std::uint32_t v) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    return bytes;
+}
+
+struct Format {
+    SampleFormat format;
+    std::uint16_t channelCount;
+    std::uint32_t sampleRate;
+    std::uint32_t channelMask;
+};
+
+Format parseFormat(const std::vector<std::uint8_t>& body) {
+    if (body.size() < 16) refuse(Reason::NotWaveFormat, "format chunk too short");
+    const std::uint8_t* p = body.data();
+    std::uint16_t code = u16At(p);
+    const std::uint16_t channels = u16At(p + 2);
+    const std::uint32_t rate = u32At(p + 4);
+    const std::uint16_t bits = u16At(p + 14);
+    std::uint32_t mask = defaultChannelMask(channels);
+    if (code == tagExtensible) {
+        if (body.size() < 40 || u16At(p + 16) < 22) refuse(Reason::NotWaveFormat, "extensible format chunk too short");
+        mask = u32At(p + 20);
+        if (!std::equal(guidTail.begin(), guidTail.end(), p + 26)) {
+            refuse(Reason::NotWaveFormat, "unsupported format sub-type");
+        }
+        code = u16At(p + 24);
+    }
+    SampleFormat format;
+    if (code == tagPcm) {
+        format = PcmFormat{bits};
+    } else if (code == tagIeeeFloat && (bits == 32 || bits == 64)) {
+        format = IeeeFloatFormat{bits};
+    } else {
+        refuse(Reason::NotWaveFormat, "unsupported format code");
+    }
+    if (rate == 0 || rate > maxSampleRate) refuse(Reason::UnsupportedFormat, "unsupported sample rate");
+    return Format{format, channels, rate, mask};
+}
+
+std::vector<std::uint8_t> readBody(BinaryFile& file, std::uint64_t offset, std::uint64_t size) {
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(size));
+    if (file.readAt(offset, body.data(), body.size()) != body.size()) {
+        refuse(Reason::NotWaveFormat, "file ends inside a chunk");  // the file shrank under us
+    }
+    return body;
+}
+
+std::uint64_t frameBytesOf(const Format& format) {
+    return std::uint64_t{format.channelCount} * bytesPerSampleOf(format.format);
+}
+
+std::vector<std::uint8_t> formatChunkBody(const WaveHeaderRecord& record) {
+    const bool isPcm = std::holds_alternative<PcmFormat>(record.format);
+    const std::uint16_t bits = std::visit([](auto f) { return f.bitsPerSample; }, record.format);
+    const bool extensible = record.channelMask != defaultChannelMask(record.channelCount) ||
+                            record.channelCount > 2 || (isPcm && bits % 8 != 0);
+    const std::uint32_t sampleBytes = bytesPerSampleOf(record.format);
+    const std::uint64_t blockAlign = std::uint64_t{record.channelCount} * sampleBytes;
+    const std::uint64_t byteRate = std::min<std::uint64_t>(blockAlign * record.sampleRate, 0xFFFFFFFFu);
+    const std::uint16_t code = isPcm ? tagPcm : tagIeeeFloat;
+    std::vector<std::uint8_t> body;
+    putU16(body, extensible ? tagExtensible : code);
+    putU16(body, record.channelCount);
+    putU32(body, record.sampleRate);
+    putU32(body, static_cast<std::uint32_t>(byteRate));
+    putU16(body, static_cast<std::uint16_t>(std::min<std::uint64_t>(blockAlign, 0xFFFF)));
+    putU16(body, static_cast<std::uint16_t>(sampleBytes * 8));
+    if (extensible) {
+        putU16(body, 22);
+        putU16(body, bits);
+        putU32(body, record.channelMask);
+        putU16(body, code);
+        body.insert(body.end(), guidTail.begin(), guidTail.end());
+    }
+    return body;
+}
+
+bool writesFact(const WaveHeaderRecord& record) { return std::holds_alternative<IeeeFloatFormat>(record.format); }
+
+std::uint64_t paddedChunkSize(std::uint64_t bodySize) { return 8 + bodySize + (bodySize & 1); }
+}  // namespace
+
+std::uint32_t defaultChannelMask(std::uint16_t channelCount) {
+    switch (channelCount) {
+        case 1: return frontCenter;
+        case 2: return 0x3;
+        default: return 0;
+    }
+}
+
+std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& r) {
+    out << "WaveHeaderRecord{container=" << (r.container == ContainerKind::Riff ? "RIFF" : "RF64")
+        << ", sampleRate=" << r.sampleRate << ", format="
+        << (std::holds_alternative<PcmFormat>(r.format) ? "PCM" : "IEEE float")
+        << std::visit([](auto f) { return f.bitsPerSample; }, r.format) << ", channels=" << r.channelCount
+        << ", mask=" << r.channelMask << ", dataOffset=" << r.dataOffset << ", dataSize=" << r.dataSize
+        << ", totalSamples=" << r.totalSamples << ", otherChunks=[";
+    for (const auto& chunk : r.otherChunks) {
+        out << std::string(chunk.tag.begin(), chunk.tag.end()) << '(' << chunk.body.size() << ')';
+    }
+    return out << "]}";
+}
+
+WaveFormatError::WaveFormatError(Reason reason, const std::string& message)
+    : std::runtime_error(message), reason_(reason) {}
+
+std::uint32_t bytesPerSampleOf(const SampleFormat& format) {
+    const std::uint16_t bits = std::visit([](auto f) { return f.bitsPerSample; }, format);
+    return (std::uint32_t{bits} + 7) / 8;
+}
+
+WaveHeaderRecord readWaveHeader(const std::string& path) {
+    BinaryFile file = BinaryFile::openForReading(path);
+    const std::uint64_t fileSize = file.size();
+    std::array<std::uint8_t, 12> riff{};
+    if (file.readAt(0, riff.data(), riff.size()) != riff.size()) refuse(Reason::NotWaveFormat, "file too short");
+    WaveHeaderRecord record;
+    if (tagIs(riff.data(), "RIFF")) {
+        record.container = ContainerKind::Riff;
+    } else if (tagIs(riff.data(), "RF64")) {
+        record.container = ContainerKind::Rf64;
+    } else {
+        refuse(Reason::NotWaveFormat, "no RIFF tag");
+    }
+    if (!tagIs(riff.data() + 8, "WAVE")) refuse(Reason::NotWaveFormat, "no WAVE tag");
+
+    std::optional<Format> format;
+    std::optional<std::uint64_t> factCount;
+    std::uint64_t ds64DataSize = 0, ds64SampleCount = 0;
+    bool first = true;
+    std::uint64_t position = 12;  // always <= fileSize
+    for (;;) {
+        if (fileSize - position < 8) refuse(Reason::NotWaveFormat, "no data chunk");
+        std::array<std::uint8_t, 8> header{};
+        if (file.readAt(position, header.data(), header.size()) != header.size()) {
+            refuse(Reason::NotWaveFormat, "file ends inside a chunk header");
+        }
+        const std::uint64_t bodyStart = position + 8;
+        const std::uint32_t size32 = u32At(header.data() + 4);
+        if (record.container == ContainerKind::Rf64 && first && !tagIs(header.data(), "ds64")) {
+            refuse(Reason::NotWaveFormat, "RF64 file without ds64 chunk");
+        }
+        first = false;
+        if (tagIs(header.data(), "data")) {
+            if (!format) refuse(Reason::NotWaveFormat, "no format chunk ahead of the data");
+            if (!std::holds_alternative<PcmFormat>(format->format) && !factCount) {
+                refuse(Reason::MissingFact, "no fact chunk for a format other than PCM");
+            }
+            if (bodyStart > 0xFFFFFFFFu) refuse(Reason::UnsupportedFormat, "data offset beyond 32 bits");
+            record.dataOffset = static_cast<std::uint32_t>(bodyStart);
+            record.dataSize = (record.container == ContainerKind::Rf64 && size32 == unknownSize32) ? ds64DataSize
+                                                                                                    : size32;
+            const std::uint64_t frameBytes = frameBytesOf(*format);
+            std::uint64_t count = frameBytes == 0 ? 0 : record.dataSize / frameBytes;
+            if (factCount && *factCount < count) count = *factCount;
+            record.totalSamples = count;
+            record.format = format->format;
+            record.channelCount = format->channelCount;
+            record.sampleRate = format->sampleRate;
+            record.channelMask = format->channelMask;
+            return record;
+        }
+        const std::uint64_t left = fileSize - bodyStart;
+        const std::uint64_t size = size32;
+        if (size > left) refuse(Reason::ChunkTooLong, "chunk longer than the file");
+        std::vector<std::uint8_t> body = readBody(file, bodyStart, size);
+        if (tagIs(header.data(), "ds64") && record.container == ContainerKind::Rf64) {
+            if (body.size() < 28) refuse(Reason::NotWaveFormat, "ds64 chunk too short");
+            ds64DataSize = u64At(body.data() + 8);
+            ds64SampleCount = u64At(body.data() + 16);
+        } else if (tagIs(header.data(), "fmt ")) {
+            if (!format) format = parseFormat(body);
+        } else if (tagIs(header.data(), "fact")) {
+            if (body.size() < 4) refuse(Reason::NotWaveFormat, "fact chunk too short");
+            const std::uint32_t count = u32At(body.data());
+            factCount = (record.container == ContainerKind::Rf64 && count == unknownSize32) ? ds64SampleCount
+                                                                                            : std::uint64_t{count};
+        } else {
+            Chunk chunk;
+            std::memcpy(chunk.tag.data(), header.data(), 4);
+            chunk.body = std::move(body);
+            record.otherChunks.push_back(std::move(chunk));
+        }
+        position = bodyStart + size + (size & 1);  // no overflow: size <= left
+        if (position > fileSize) position = fileSize;  // a missing final pad byte
+    }
+}
+
+std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record) {
+    std::uint64_t size = 12;
+    if (record.container == ContainerKind::Rf64) size += paddedChunkSize(28);
+    size += paddedChunkSize(formatChunkBody(record).size());
+    if (writesFact(record)) size += paddedChunkSize(4);
+    for (const auto& chunk : record.otherChunks) size += paddedChunkSize(chunk.body.size());
+    return size + 8;
+}
+
+bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
+    const std::uint64_t header = writtenHeaderSize(record);
+    std::uint64_t fileLength = 0;
+    if (__builtin_add_overflow(header, dataBytes, &fileLength) ||
+        __builtin_add_overflow(fileLength, dataBytes & 1, &fileLength)) {
+        return false;
+    }
+    if (record.container == ContainerKind::Rf64) return true;
+    return dataBytes <= 0xFFFFFFFFu && fileLength - 8 <= 0xFFFFFFFFu;
+}
+
+WaveDataSink::WaveDataSink(BinaryFile& file) : file_(file), buffer_(new std::uint8_t[sinkBufferSize]) {}
+
+std::uint8_t* WaveDataSink::reserve(std::size_t count) {
+    if (sinkBufferSize - used_ < count) flush();
+    return buffer_.get() + used_;
+}
+
+void WaveDataSink::write(const void* bytes, std::size_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(bytes);
+    if (count >= sinkBufferSize / 2) {
+        flush();
+        file_.writeAll(in, count);
+        flushed_ += count;
+        return;
+    }
+    if (sinkBufferSize - used_ < count) flush();
+    std::memcpy(buffer_.get() + used_, in, count);
+    used_ += count;
+}
+
+void WaveDataSink::flush() {
+    if (used_ == 0) return;
+    file_.writeAll(buffer_.get(), used_);
+    flushed_ += used_;
+    used_ = 0;
+}
+
+void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record,
+                            const std::function<void(WaveDataSink&)>& writeData) {
+    const bool rf64 = record.container == ContainerKind::Rf64;
+    std::vector<std::uint8_t> header;
+    putTag(header, rf64 ? "RF64" : "RIFF");
+    putU32(header, rf64 ? unknownSize32 : 0);
+    putTag(header, "WAVE");
+    std::uint64_t ds64At = 0;
+    if (rf64) {
+        putTag(header, "ds64");
+        putU32(header, 28);
+        ds64At = header.size();
+        putU64(header, 0);  // RIFF size, completed below
+        putU64(header, 0);  // data size
+        putU64(header, 0);  // sample count
+        putU32(header, 0);  // no table entries
+    }
+    const std::vector<std::uint8_t> fmt = formatChunkBody(record);
+    putTag(header, "fmt ");
+    putU32(header, static_cast<std::uint32_t>(fmt.size()));
+    header.insert(header.end(), fmt.begin(), fmt.end());
+    std::uint64_t factAt = 0;
+    if (writesFact(record)) {
+        putTag(header, "fact");
+        putU32(header, 4);
+        factAt = header.size();
+        putTag(header, "????");
+    }
+    for (const auto& chunk : record.otherChunks) {
+        header.insert(header.end(), chunk.tag.begin(), chunk.tag.end());
+        putU32(header, static_cast<std::uint32_t>(chunk.body.size()));
+        header.insert(header.end(), chunk.body.begin(), chunk.body.end());
+        if (chunk.body.size() % 2 != 0) header.push_back(0);
+    }
+    putTag(header, "data");
+    const std::uint64_t dataSizeAt = header.size();
+    putU32(header, rf64 ? unknownSize32 : 0);
+    const std::uint64_t sampleBytes = bytesPerSampleOf(record.format);
+
+    try {
+        BinaryFile file = BinaryFile::createForWriting(path);
+        WaveDataSink sink(file);
+        sink.write(header.data(), header.size());
+        const std::uint64_t dataStart = sink.bytesWritten();
+        writeData(sink);
+        const std::uint64_t dataBytes = sink.bytesWritten() - dataStart;
+        if (dataBytes % 2 != 0) {
+            const std::uint8_t pad = 0;
+            sink.write(&pad, 1);
+        }
+        sink.flush();
+        const std::uint64_t fileLength = sink.bytesWritten();
+        if (!fitsContainer(record, dataBytes)) {
+            throw std::length_error("audio too long for the container's size fields");
+        }
+        const std::uint64_t samples = sampleBytes == 0 ? 0 : dataBytes / sampleBytes;
+        if (rf64) {
+            const auto riffSize = le64(fileLength - 8), dataSize = le64(dataBytes), count = le64(samples);
+            file.writeAt(ds64At, riffSize.data(), 8);
+            file.writeAt(ds64At + 8, dataSize.data(), 8);
+            file.writeAt(ds64At + 16, count.data(), 8);
+        } else {
+            const auto riffSize = le32(static_cast<std::uint32_t>(fileLength - 8));
+            const auto dataSize = le32(static_cast<std::uint32_t>(dataBytes));
+            file.writeAt(4, riffSize.data(), 4);
+            file.writeAt(dataSizeAt, dataSize.data(), 4);
+        }
+        if (factAt != 0) {
+            const auto count = le32(static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, 0xFFFFFFFFu)));
+            file.writeAt(factAt, count.data(), 4);
+        }
+        file.sync();
+        file.close();
+    } catch (const IOError& error) {
+        throw error.relabelled(path, "withBinaryFile");
+    }
+}
+}  // namespace tavren::audio::wave

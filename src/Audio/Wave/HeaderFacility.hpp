@@ -1,0 +1,127 @@
+#pragma once
+// Reading and writing the header of RIFF WAVE and RF64 files: the format chunk, fact, ds64, and the
+// other chunks ahead of the data chunk, kept in file order. Sizes from the file are untrusted: every
+// size and offset is checked in 64-bit arithmetic against the bytes the file really has.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tavren::audio::wave {
+class BinaryFile;
+
+/// Plain RIFF (32-bit sizes) or RF64 (64-bit sizes in a ds64 chunk).
+enum class ContainerKind { Riff, Rf64 };
+/// Integer PCM with its bits per sample.
+struct PcmFormat {
+    std::uint16_t bitsPerSample = 16;
+    friend bool operator==(const PcmFormat&, const PcmFormat&) = default;
+};
+/// IEEE float samples of 32 or 64 bits.
+struct IeeeFloatFormat {
+    std::uint16_t bitsPerSample = 32;
+    friend bool operator==(const IeeeFloatFormat&, const IeeeFloatFormat&) = default;
+};
+using SampleFormat = std::variant<PcmFormat, IeeeFloatFormat>;
+
+/// A chunk that the facility keeps without interpreting it: its four-character tag and its body.
+struct Chunk {
+    std::array<char, 4> tag{};
+    std::vector<std::uint8_t> body;
+    friend bool operator==(const Chunk&, const Chunk&) = default;
+};
+
+/// Speaker position of a mono file's only channel.
+inline constexpr std::uint32_t frontCenter = 0x4;
+/// The mask a plain format chunk implies: front-center for one channel, front left and right for two, else 0.
+[[nodiscard]] std::uint32_t defaultChannelMask(std::uint16_t channelCount);
+
+/// What the facility reads of a header (and writes a new header from).
+struct WaveHeaderRecord {
+    ContainerKind container = ContainerKind::Riff;
+    /// Samples per second.
+    std::uint32_t sampleRate = 44100;
+    SampleFormat format = PcmFormat{};
+    /// Number of channels; when an extensible format's mask disagrees with it, this count decides.
+    std::uint16_t channelCount = 1;
+    /// Speaker positions (the default mask for the channel count when the format chunk has none).
+    std::uint32_t channelMask = frontCenter;
+    /// Byte position of the first sample.
+    std::uint32_t dataOffset = 0;
+    /// Bytes of samples the data chunk declares (the file may hold fewer).
+    std::uint64_t dataSize = 0;
+    /// Sample frames: the data size over the frame size, capped by the fact chunk's count when that is smaller.
+    std::uint64_t totalSamples = 0;
+    /// Chunks ahead of the data chunk other than fmt, fact and ds64, in file order.
+    std::vector<Chunk> otherChunks;
+    friend bool operator==(const WaveHeaderRecord&, const WaveHeaderRecord&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& record);
+
+/// The facility's own refusal of a file.
+class WaveFormatError : public std::runtime_error {
+public:
+    enum class Reason {
+        /// No RIFF/RF64 or WAVE tag, no ds64 in RF64, a missing, unreadable or unsupported format chunk, no data.
+        NotWaveFormat,
+        /// A chunk other than the data chunk claims more bytes than the file has left.
+        ChunkTooLong,
+        /// A format other than PCM without its fact chunk.
+        MissingFact,
+        /// A layout or format value the editor cannot work with (a sample rate of 0 or above 2147483647,
+        /// a data offset beyond 32 bits).
+        UnsupportedFormat,
+    };
+    WaveFormatError(Reason reason, const std::string& message);
+    [[nodiscard]] Reason reasonOf() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+/// Reads the header of the file at `path`, up to the data chunk, and closes the file. Throws WaveFormatError, or
+/// IOError when the file cannot be opened or read.
+[[nodiscard]] WaveHeaderRecord readWaveHeader(const std::string& path);
+
+/// Bytes one sample of the format takes in the file (bits rounded up to whole bytes).
+[[nodiscard]] std::uint32_t bytesPerSampleOf(const SampleFormat& format);
+/// Bytes that writeWaveHeaderAndData puts ahead of the first sample for `record`.
+[[nodiscard]] std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record);
+/// Whether a file with `record`'s header and `dataBytes` bytes of samples fits the container's size fields.
+[[nodiscard]] bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes);
+
+/// Where a writer appends sample bytes: a large buffer flushed to the file in order.
+class WaveDataSink {
+public:
+    explicit WaveDataSink(BinaryFile& file);
+    /// A place for `count` contiguous bytes (count <= the buffer size), flushing the buffer when fewer are free.
+    [[nodiscard]] std::uint8_t* reserve(std::size_t count);
+    /// Commits `count` bytes written at the place reserve gave.
+    void advance(std::size_t count) { used_ += count; }
+    /// Appends bytes (large blocks go to the file directly).
+    void write(const void* bytes, std::size_t count);
+    /// Writes out what the buffer holds.
+    void flush();
+    /// Bytes appended so far.
+    [[nodiscard]] std::uint64_t bytesWritten() const { return flushed_ + used_; }
+
+private:
+    BinaryFile& file_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t flushed_ = 0;
+};
+
+/// Creates or empties the file at `path`, writes a header made anew from `record` (container kind, rate, format,
+/// channel mask and other chunks; odd-sized chunks padded), calls `writeData` once with the sink positioned at the
+/// first sample, pads odd data, completes the sizes from what was written, flushes, fsyncs and closes the file,
+/// checking every step. IOErrors raised while the file is open are relabelled with `path` and "withBinaryFile";
+/// other failures pass unchanged. The file is closed in every case.
+void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record,
+                            const std::function<void(WaveDataSink&)>& writeData);
+}  // namespace tavren::audio::wave

@@ -1,0 +1,78 @@
+#include "Control/AudioLoading.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace tavren::control {
+
+RunningSaves::Guard::Guard(RunningSaves& registry, std::string key) : registry_(registry), key_(std::move(key)) {}
+
+RunningSaves::Guard::~Guard() {
+    {
+        const std::lock_guard lock(registry_.mutex_);
+        if (--registry_.running_[key_] == 0) registry_.running_.erase(key_);
+    }
+    registry_.changed_.notify_all();
+}
+
+RunningSaves::Guard RunningSaves::beginSave(const std::string& path) {
+    std::string key = fileKeyOf(path);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !running_.contains(key); });
+    ++running_[key];
+    return Guard(*this, std::move(key));
+}
+
+void RunningSaves::waitForSavesOf(const std::string& path, const audio::Progress& onWait) {
+    const std::string key = fileKeyOf(path);
+    std::unique_lock lock(mutex_);
+    while (running_.contains(key)) {
+        lock.unlock();
+        onWait(0.0F);
+        lock.lock();
+        changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return !running_.contains(key); });
+    }
+}
+
+void RunningSaves::waitForAll() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return running_.empty(); });
+}
+
+int RunningSaves::runningCount() {
+    const std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const auto& [key, n] : running_) count += n;
+    return count;
+}
+
+RunningSaves& runningSaves() {
+    static RunningSaves registry;
+    return registry;
+}
+
+void waitForRunningSaves() { runningSaves().waitForAll(); }
+
+std::string fileKeyOf(const std::string& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
+    if (!error) return canonical.string();
+    auto absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (!error) return absolute.lexically_normal().string();
+    return path;
+}
+
+audio::AudioFile IOAudioLoader::readAudio(const std::string& path, const audio::Progress& progress) const {
+    // A save of this file that still runs would leave it half-written under the reader.
+    runningSaves().waitForSavesOf(path, progress);
+    return audio::readAudioFile(path, progress);
+}
+
+audio::Segments IOAudioLoader::saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
+                                         const audio::Progress& progress) const {
+    const auto running = runningSaves().beginSave(audioFile.pathOf());
+    return audio::saveAudioFile(audioFile.pathOf(), audioFile.waveFileOf(), segments, progress);
+}
+
+}  // namespace tavren::control

@@ -1,0 +1,61 @@
+#pragma once
+// The application's loader: reads and saves through the audio engine, and keeps every running save
+// in one registry, so that a load of the same file waits for it and the program never exits while
+// a file is half-written.
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Audio/Audio.hpp"
+
+namespace tavren::control {
+
+/// The saves that are running, by file. Process-wide: see runningSaves().
+class RunningSaves {
+public:
+    /// Marks a save of `path` as running until the returned guard goes; first waits while another
+    /// save of the same file runs, so two saves of one file never overlap.
+    class Guard {
+    public:
+        Guard(RunningSaves& registry, std::string key);
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard();
+
+    private:
+        RunningSaves& registry_;
+        std::string key_;
+    };
+    [[nodiscard]] Guard beginSave(const std::string& path);
+    /// Waits until no save of `path` runs. `onWait` is called before each bounded wait, so the
+    /// caller's progress reporter can end the wait by throwing a cancellation.
+    void waitForSavesOf(const std::string& path, const audio::Progress& onWait);
+    /// Waits until no save runs at all (the application's exit path).
+    void waitForAll();
+    /// Number of saves running now.
+    [[nodiscard]] int runningCount();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, int> running_;
+};
+
+/// The one registry of the process.
+[[nodiscard]] RunningSaves& runningSaves();
+/// Waits for every running save to finish; the application calls it before it exits.
+void waitForRunningSaves();
+/// The key under which a path's saves are kept: the file's canonical path where it can be found,
+/// so that two spellings of one file meet.
+[[nodiscard]] std::string fileKeyOf(const std::string& path);
+
+/// The application's loader: readAudioFile and saveAudioFile, with the running-saves registry.
+class IOAudioLoader final : public audio::AudioLoader {
+public:
+    [[nodiscard]] audio::AudioFile readAudio(const std::string& path, const audio::Progress& progress) const override;
+    [[nodiscard]] audio::Segments saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
+                                            const audio::Progress& progress) const override;
+};
+
+}  // namespace tavren::control
