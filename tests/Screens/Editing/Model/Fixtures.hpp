@@ -33,3 +33,25 @@ inline std::shared_ptr<const audio::AudioFile> int16File(audio::SampleCount n, s
 }
 
 }  // namespace tavren::screens::editing::model::fixtures
+
+namespace tavren::screens::editing::model::fixtures {
+
+inline std::shared_ptr<const audio::AudioFile> word8File(const std::vector<std::uint8_t>& samples) {
+    return fileOf<audio::wave::OfWord8>(samples, audio::wave::SampleEncoding::Word8NE, 8000, "/recordings/u8.wav");
+}
+inline std::shared_ptr<const audio::AudioFile> int16File(const std::vector<std::int16_t>& samples) {
+    return fileOf<audio::wave::OfInt16>(samples, audio::wave::SampleEncoding::Int16LE, 8000, "/recordings/s16.wav");
+}
+inline std::shared_ptr<const audio::AudioFile> int24File(const std::vector<std::int32_t>& values) {
+    std::vector<audio::Int24> samples;
+    for (const auto v : values) samples.push_back(audio::Int24{v});
+    return fileOf<audio::wave::OfInt24>(samples, audio::wave::SampleEncoding::Int24LE, 8000, "/recordings/s24.wav");
+}
+inline std::shared_ptr<const audio::AudioFile> int32File(const std::vector<std::int32_t>& samples) {
+    return fileOf<audio::wave::OfInt32>(samples, audio::wave::SampleEncoding::Int32LE, 8000, "/recordings/s32.wav");
+}
+inline std::shared_ptr<const audio::AudioFile> floatFile(const std::vector<float>& samples) {
+    return fileOf<audio::wave::OfFloat>(samples, audio::wave::SampleEncoding::FloatLE, 8000, "/recordings/f32.wav");
+}
+
+}  // namespace tavren::screens::editing::model::fixtures
