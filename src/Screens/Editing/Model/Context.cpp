@@ -17,6 +17,38 @@ bool leavesFileDamaged(const std::exception_ptr& failure) {
     }
 }
 
+namespace {
+
+// The positions of several cursors and the total, in one walk over the segments.
+struct Positions {
+    SampleCount marking = 0;
+    std::optional<SampleCount> playback;
+    SampleCount viewStart = 0;
+    SampleCount total = 0;
+};
+
+Positions positionsOf(const References& references, const audio::Segments& segments) {
+    const audio::Cursor& marking = references.markingCursor;
+    const std::optional<audio::Cursor>& playback = references.playbackView.cursor;
+    const audio::Cursor& view = references.mainView.cursor;
+    // An index outside the segments is a broken invariant.
+    (void)audio::segmentAt(marking.segmentIndex, segments);
+    (void)audio::segmentAt(view.segmentIndex, segments);
+    if (playback) (void)audio::segmentAt(playback->segmentIndex, segments);
+    Positions positions;
+    SampleCount before = 0;
+    for (SampleCount i = 0; i < segments.size(); ++i) {
+        if (i == marking.segmentIndex) positions.marking = before + marking.offset.value_or(0);
+        if (i == view.segmentIndex) positions.viewStart = before + view.offset.value_or(0);
+        if (playback && i == playback->segmentIndex) positions.playback = before + playback->offset.value_or(0);
+        before += audio::lengthOf(segments[i]);
+    }
+    positions.total = before;
+    return positions;
+}
+
+}  // namespace
+
 SaveStatus savedStatusOf(const AppState& state) {
     if (!state.saveState.savedSegments) return SaveErrored{};
     if (!state.saveState.matchesSaved) return Unsaved{};
@@ -35,16 +67,17 @@ Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
     status.saveError = std::move(saveError);
     status.filePath = audio::pathOf(file);
     status.playbackActive = playing;
-    status.playbackPosition = getPlaybackCursorPosition(model);
+    const Positions positions = positionsOf(references, model.segments);
+    status.playbackPosition = positions.playback;
     status.audioSampleType = audio::sampleTypeOf(file);
     status.saveStatus = std::move(saveStatus);
     status.visibleSegments = audio::getExactSegments(audio::SpanRequest{references.mainView.length, audio::SpanMode::Exact},
                                                      references.mainView.cursor, model.segments);
     status.representation = std::move(representation);
-    status.markingPosition = getMarkingCursorPosition(model);
-    status.totalSamples = audio::totalLengthOf(model.segments);
+    status.markingPosition = positions.marking;
+    status.totalSamples = positions.total;
     status.audioSampleRate = static_cast<std::uint32_t>(audio::sampleRateOf(file));
-    status.viewStart = positionOf(references.mainView.cursor, model.segments);
+    status.viewStart = positions.viewStart;
     status.viewSpan = references.mainView.length;
     return status;
 }
