@@ -60,9 +60,13 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
 
 /// The file's bytes, or nothing when it cannot be read.
 inline std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) return std::nullopt;
+    return bytes;
 }
 
 inline bool exists(const std::string& path) {
@@ -75,7 +79,7 @@ inline void putLE(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes
 }
 
 /// A canonical mono PCM WAVE file: 44-byte header and the samples, `bytesPerSample` each
-/// (1 = unsigned 8-bit, 2 = 16-bit), little-endian.
+/// (1 = unsigned 8-bit, 2 = 16-bit, nothing else), little-endian.
 inline std::vector<std::uint8_t> pcmWave(std::uint32_t rate, int bytesPerSample, const std::vector<std::int32_t>& samples,
                                          std::uint16_t channels = 1) {
     const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size()) * static_cast<std::uint32_t>(bytesPerSample);
@@ -92,7 +96,11 @@ inline std::vector<std::uint8_t> pcmWave(std::uint32_t rate, int bytesPerSample,
     putLE(out, 8 * static_cast<std::uint64_t>(bytesPerSample), 2);
     for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
     putLE(out, dataSize, 4);
-    for (const auto s : samples) putLE(out, static_cast<std::uint32_t>(s), bytesPerSample);
+    out.reserve(out.size() + dataSize + 1);
+    for (const auto s : samples) {
+        out.push_back(static_cast<std::uint8_t>(s));
+        if (bytesPerSample == 2) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(s) >> 8));
+    }
     if (dataSize % 2 != 0) out.push_back(0);
     return out;
 }

@@ -145,19 +145,19 @@ IORunState<ActionResult<F>> IOOperation::start(F action) const {
             };
             std::optional<std::variant<T, std::exception_ptr>> outcome;
             {
-                std::optional<F> running(std::move(action));
+                // Moved out of the thread's closure so that what the action captured is released
+                // at the end of this block, before anyone can see its outcome.
+                F running(std::move(action));
                 try {
                     if constexpr (std::is_void_v<std::invoke_result_t<F&, const ProgressReporter&>>) {
-                        (*running)(reporter);
+                        running(reporter);
                         outcome.emplace(std::in_place_index<0>, std::monostate{});
                     } else {
-                        outcome.emplace(std::in_place_index<0>, (*running)(reporter));
+                        outcome.emplace(std::in_place_index<0>, running(reporter));
                     }
                 } catch (...) {
                     outcome.emplace(std::in_place_index<1>, std::current_exception());
                 }
-                // What the action captured is released before anyone can see its outcome.
-                running.reset();
             }
             {
                 const std::lock_guard lock(state->mutex);

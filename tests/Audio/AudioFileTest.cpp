@@ -1,0 +1,311 @@
+#include "Audio/AudioFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Audio/AudioFileFixtures.hpp"
+
+namespace tavren::audio {
+namespace {
+
+using testing::exists;
+using testing::pcmWave;
+using testing::rampSamples;
+using testing::readBytes;
+using testing::TempDir;
+using testing::writeBytes;
+
+const Progress ignoreProgress = [](float) {};
+
+AudioFile load(const std::string& path) { return readAudioFile(path, ignoreProgress); }
+
+// The alternative held by the AudioFileException that `action` throws (index in AudioFileError),
+// with its text; -1 when it throws nothing of that type.
+template <class F>
+std::pair<int, std::string> audioFileFailure(F&& action) {
+    try {
+        action();
+    } catch (const AudioFileException& e) {
+        return {static_cast<int>(e.errorOf().index()), e.what()};
+    }
+    return {-1, ""};
+}
+
+constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4;
+
+TEST(AudioFile, ReadKeepsPathAndAnswersAsAudioData) {
+    TempDir dir;
+    const std::string path = dir.file("talk.wav");
+    writeBytes(path, pcmWave(44100, 2, {0, 32767, -32768, 5}));
+    std::vector<float> reports;
+    const AudioFile file = readAudioFile(path, [&](float f) { reports.push_back(f); });
+    EXPECT_EQ(pathOf(file), path);
+    EXPECT_EQ(numberOfSamplesIn(file), 4);
+    EXPECT_EQ(sampleRateOf(file), 44100);
+    EXPECT_EQ(sampleTypeOf(file), AudioSampleType::Int16);
+    EXPECT_EQ(dBFSAt(1, file), 0.0F);
+    EXPECT_TRUE(belowThreshold(file, -60.0F, 0));
+    EXPECT_FALSE(belowThreshold(file, -60.0F, 1));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), 0.0F);
+    EXPECT_EQ(reports.back(), 1.0F);
+    std::vector<std::int16_t> rendered;
+    fillWith(0, file, Clip{1, 2}, ContentType::Int16Content, [&](const SampleRun& run) {
+        const auto span = std::get<std::span<const std::int16_t>>(run);
+        rendered.assign(span.begin(), span.end());
+    });
+    EXPECT_EQ(rendered, (std::vector<std::int16_t>{32767, -32768}));
+}
+
+TEST(AudioFile, EightBitSilenceAndFullScale) {
+    TempDir dir;
+    const std::string path = dir.file("byte.wav");
+    writeBytes(path, pcmWave(8000, 1, {128, 255, 0}));
+    const AudioFile file = load(path);
+    EXPECT_EQ(sampleTypeOf(file), AudioSampleType::Word8);
+    EXPECT_EQ(dBFSAt(0, file), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(dBFSAt(1, file), 0.0F);
+}
+
+TEST(AudioFile, EveryReadFailureIsErrorPerformingOperation) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;  // empty: no file at all
+        const char* textStart;
+    };
+    auto cutOff = pcmWave(44100, 2, rampSamples(100));
+    cutOff.resize(cutOff.size() - 10);
+    const Case cases[] = {
+        {"missing file", {}, "ErrorPerformingOperation (WaveFileReadHeaderException (IOErrorReadingHeader "},
+        {"stereo", pcmWave(44100, 2, {1, 2, 3, 4}, 2),
+         "ErrorPerformingOperation (WaveFileReadHeaderException OnlyMonoSupported)"},
+        {"not a wave file", std::vector<std::uint8_t>(64, 'x'),
+         "ErrorPerformingOperation (WaveFileReadHeaderException NotAWaveFile)"},
+        {"cut off", cutOff, "ErrorPerformingOperation (WaveFileReadContentsException FileCutOffUnexpectedly)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".wav");
+        if (!c.bytes.empty()) writeBytes(path, c.bytes);
+        const auto [alternative, text] = audioFileFailure([&] { (void)load(path); });
+        EXPECT_EQ(alternative, performingOperation);
+        EXPECT_EQ(text.rfind(c.textStart, 0), 0U) << text;
+    }
+}
+
+TEST(AudioFile, FailureOfProgressPassesUnchanged) {
+    // A cancelled load's reporter throws; the reader must not turn that into a file error, neither at
+    // the first report nor from inside the sample loop.
+    TempDir dir;
+    const std::string path = dir.file("long.wav");
+    writeBytes(path, pcmWave(44100, 2, rampSamples(10000)));
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop") {}
+    };
+    for (const int failingReport : {1, 2, 5}) {
+        SCOPED_TRACE(failingReport);
+        int reports = 0;
+        EXPECT_THROW((void)readAudioFile(path,
+                                         [&](float) {
+                                             if (++reports == failingReport) throw Stop();
+                                         }),
+                     Stop);
+    }
+}
+
+TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
+    const IOError copyError("talk.wav~", false, std::string("copyFile"), IOErrorKind::PermissionDenied,
+                            std::string("Permission denied"));
+    const WaveFileException stereo(wave::WaveFileHeaderException(wave::WaveFileHeaderException::Alternative::OnlyMonoSupported));
+    const WaveFileException unanticipated(WaveFileException::UnanticipatedErrorWritingWaveFile{});
+    const IOError writeError("talk.wav", false, std::string("withBinaryFile"), IOErrorKind::ResourceExhausted,
+                             std::string("No space left on device"));
+    const WaveFileException full(writeError);
+    struct Case {
+        AudioFileError error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ErrorCreatingBackup{copyError}, "ErrorCreatingBackup talk.wav~: copyFile: permission denied (Permission denied)"},
+        {ErrorPerformingOperation{stereo}, "ErrorPerformingOperation (WaveFileReadHeaderException OnlyMonoSupported)"},
+        {ErrorPerformingOperation{unanticipated}, "ErrorPerformingOperation UnanticipatedErrorWritingWaveFile"},
+        {ErrorRestoringBackup{copyError, full},
+         "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copyFile: permission denied (Permission denied), "
+         "operationExceptionOf = WaveFileWriteContentsException talk.wav: withBinaryFile: resource exhausted "
+         "(No space left on device)}"},
+        {ErrorWritingWithoutBackup{full},
+         "ErrorWritingWithoutBackup (WaveFileWriteContentsException talk.wav: withBinaryFile: resource exhausted "
+         "(No space left on device))"},
+        {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
+        {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(std::string(AudioFileException(c.error).what()), c.text);
+    }
+}
+
+// ---- Saving
+
+class SaveAudioFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeBytes(path, originalBytes);
+        loaded.emplace(load(path));
+        // Reference output: the same edit written where no file stood.
+        (void)saveAudioFile(referencePath, waveFileOf(*loaded), edit, ignoreProgress);
+        expectedBytes = *readBytes(referencePath);
+        ASSERT_NE(expectedBytes, originalBytes);
+    }
+
+    TempDir dir;
+    const std::string path = dir.file("talk.wav");
+    const std::string backup = dir.file("talk.wav~");
+    const std::string referencePath = dir.file("reference.wav");
+    const std::vector<std::uint8_t> originalBytes = pcmWave(44100, 2, rampSamples(1000));
+    const Segments edit{Clip{500, 300}, InsertedGap{50}, Clip{0, 100}, ReferenceGap{900, 40, 20}};
+    std::optional<AudioFile> loaded;
+    std::vector<std::uint8_t> expectedBytes;
+};
+
+TEST_F(SaveAudioFile, OverwritesFileAndRemovesBackup) {
+    std::vector<float> reports;
+    const Segments written = saveAudioFile(path, waveFileOf(*loaded), edit, [&](float f) { reports.push_back(f); });
+    EXPECT_EQ(written, edit);
+    EXPECT_EQ(readBytes(path), expectedBytes);
+    EXPECT_FALSE(exists(backup));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), 0.0F);
+    EXPECT_EQ(reports.back(), 1.0F);
+    // The saved file loads back as the edit's samples.
+    const AudioFile reloaded = load(path);
+    EXPECT_EQ(numberOfSamplesIn(reloaded), totalLengthOf(edit));
+}
+
+TEST_F(SaveAudioFile, ReplacesStaleBackupAndRemovesIt) {
+    writeBytes(backup, {1, 2, 3});
+    (void)saveAudioFile(path, waveFileOf(*loaded), edit, ignoreProgress);
+    EXPECT_EQ(readBytes(path), expectedBytes);
+    EXPECT_FALSE(exists(backup));
+}
+
+TEST_F(SaveAudioFile, MissingFileIsCreatedWithoutBackup) {
+    const std::string fresh = dir.file("fresh.wav");
+    int backupSeenDuringWrite = 0;
+    (void)saveAudioFile(fresh, waveFileOf(*loaded), edit, [&](float) { backupSeenDuringWrite += exists(fresh + "~"); });
+    EXPECT_EQ(readBytes(fresh), expectedBytes);
+    EXPECT_EQ(backupSeenDuringWrite, 0);
+    EXPECT_FALSE(exists(fresh + "~"));
+}
+
+TEST_F(SaveAudioFile, BackupHoldsOriginalWhileTheFileIsWritten) {
+    std::vector<bool> backupIntact;
+    (void)saveAudioFile(path, waveFileOf(*loaded), edit,
+                        [&](float) { backupIntact.push_back(readBytes(backup) == originalBytes); });
+    ASSERT_FALSE(backupIntact.empty());
+    for (const bool intact : backupIntact) EXPECT_TRUE(intact);
+}
+
+TEST_F(SaveAudioFile, TooLongAudioTouchesNothing) {
+    writeBytes(backup, {9, 9});  // a stale backup stays as it is
+    struct Case {
+        const char* name;
+        Segments segments;
+    };
+    const Case cases[] = {
+        {"one sample over the limit", Segments{InsertedGap{maxWaveFileSize + 1}}},
+        {"sum over the limit", Segments{InsertedGap{maxWaveFileSize}, Clip{0, 1}}},
+        // 16-bit samples below the sample limit that still overflow a plain RIFF file's 32-bit sizes.
+        {"RIFF sizes", Segments{InsertedGap{maxWaveFileSize / 2 + 10}, InsertedGap{maxWaveFileSize / 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reports = 0;
+        const auto [alternative, text] = audioFileFailure(
+            [&] { (void)saveAudioFile(path, waveFileOf(*loaded), c.segments, [&](float) { ++reports; }); });
+        EXPECT_EQ(alternative, fileSize);
+        EXPECT_EQ(text, "FileSizeError \"Audio too long for file format\"");
+        EXPECT_EQ(reports, 0);
+        EXPECT_EQ(readBytes(path), originalBytes);
+        EXPECT_EQ(readBytes(backup), (std::vector<std::uint8_t>{9, 9}));
+    }
+}
+
+TEST_F(SaveAudioFile, LimitItselfPassesTheSizeCheck) {
+    // 2147483647 8-bit samples fit: the save goes on to the write, which fails here at once because
+    // the directory does not exist (and so nothing is written).
+    TempDir other;
+    writeBytes(other.file("byte.wav"), pcmWave(8000, 1, {128, 1, 2}));
+    const AudioFile bytes = load(other.file("byte.wav"));
+    const auto [alternative, text] = audioFileFailure([&] {
+        (void)saveAudioFile(other.file("missing/dir.wav"), waveFileOf(bytes), Segments{InsertedGap{maxWaveFileSize}},
+                            ignoreProgress);
+    });
+    EXPECT_EQ(alternative, withoutBackup) << text;
+}
+
+TEST_F(SaveAudioFile, DirectoryPathFailsWithoutBackupAndStaysADirectory) {
+    const std::string folder = dir.file("folder.wav");
+    std::filesystem::create_directory(folder);
+    writeBytes(folder + "/inside", {7});
+    const auto [alternative, text] =
+        audioFileFailure([&] { (void)saveAudioFile(folder, waveFileOf(*loaded), edit, ignoreProgress); });
+    EXPECT_EQ(alternative, withoutBackup);
+    EXPECT_EQ(text.rfind("ErrorWritingWithoutBackup (WaveFileWriteContentsException ", 0), 0U) << text;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(readBytes(folder + "/inside"), (std::vector<std::uint8_t>{7}));
+    EXPECT_FALSE(exists(folder + "~"));
+}
+
+TEST_F(SaveAudioFile, BackupThatCannotBeCreatedLeavesFileUntouched) {
+    // The backup's name is taken by a directory with something in it.
+    std::filesystem::create_directory(backup);
+    writeBytes(backup + "/keep", {3});
+    int reports = 0;
+    const auto [alternative, text] = audioFileFailure(
+        [&] { (void)saveAudioFile(path, waveFileOf(*loaded), edit, [&](float) { ++reports; }); });
+    EXPECT_EQ(alternative, creatingBackup);
+    EXPECT_EQ(text.rfind("ErrorCreatingBackup " + backup + ": ", 0), 0U) << text;
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(readBytes(path), originalBytes);
+    EXPECT_EQ(readBytes(backup + "/keep"), (std::vector<std::uint8_t>{3}));
+}
+
+TEST_F(SaveAudioFile, PathThroughAFileIsRefusedNotWrittenWithoutBackup) {
+    // "talk.wav/x" cannot be examined (a path component is a file): that is no proof that nothing is
+    // there, so the save is refused instead of taking the no-backup branch.
+    const auto [alternative, text] =
+        audioFileFailure([&] { (void)saveAudioFile(path + "/x", waveFileOf(*loaded), edit, ignoreProgress); });
+    EXPECT_EQ(alternative, creatingBackup) << text;
+    EXPECT_EQ(readBytes(path), originalBytes);
+}
+
+TEST_F(SaveAudioFile, FailureOfProgressRestoresFileAndPassesUnchanged) {
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop") {}
+    };
+    int reports = 0;
+    EXPECT_THROW((void)saveAudioFile(path, waveFileOf(*loaded), edit,
+                                     [&](float) {
+                                         if (++reports == 3) throw Stop();
+                                     }),
+                 Stop);
+    EXPECT_EQ(readBytes(path), originalBytes);
+    EXPECT_FALSE(exists(backup));
+
+    const std::string fresh = dir.file("fresh.wav");
+    reports = 0;
+    EXPECT_THROW((void)saveAudioFile(fresh, waveFileOf(*loaded), edit,
+                                     [&](float) {
+                                         if (++reports == 3) throw Stop();
+                                     }),
+                 Stop);
+    EXPECT_FALSE(exists(fresh));
+}
+
+}  // namespace
+}  // namespace tavren::audio

@@ -1,0 +1,173 @@
+#include "Audio/Wave/Header.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Audio/Wave/WaveBytes.hpp"
+
+namespace tavren::audio::wave {
+namespace {
+using namespace testing;
+using Alternative = WaveFileHeaderException::Alternative;
+
+WaveFileHeaderException headerFailureOf(const std::string& path) {
+    try {
+        (void)readWaveFileHeader(path);
+    } catch (const WaveFileHeaderException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "header of " << path << " was accepted";
+    return WaveFileHeaderException(Alternative::ErrorReadingHeader);
+}
+
+TEST(WaveHeader, CanonicalSixteenBitFile) {
+    TempDir dir;
+    const auto path = dir.write("a.wav", monoFile(16, noise(2000)));
+    const WaveFileHeader header = readWaveFileHeader(path);
+    EXPECT_EQ(sampleEncodingOf(header), SampleEncoding::Int16LE);
+    EXPECT_EQ(dataOffsetOf(header), 44);
+    EXPECT_EQ(sampleCountOf(header), 1000);
+    EXPECT_EQ(waveOf(header).sampleRate, 44100u);
+    EXPECT_EQ(waveOf(header).container, ContainerKind::Riff);
+    EXPECT_EQ(waveOf(header).channelMask, frontCenter);
+    EXPECT_TRUE(waveOf(header).otherChunks.empty());
+}
+
+TEST(WaveHeader, AcceptedFormsAndTheirSampleCounts) {
+    struct Case { const char* name; Bytes file; SampleEncoding encoding; SampleCount count; std::int64_t offset; };
+    const Bytes d = noise(48);
+    const Case cases[] = {
+        {"8-bit", monoFile(8, d), SampleEncoding::Word8NE, 48, 44},
+        {"24-bit", monoFile(24, d), SampleEncoding::Int24LE, 16, 44},
+        {"32-bit", monoFile(32, d), SampleEncoding::Int32LE, 12, 44},
+        {"float with fact", monoFile(32, d, true), SampleEncoding::FloatLE, 12, 56},
+        {"empty data", monoFile(16, {}), SampleEncoding::Int16LE, 0, 44},
+        {"odd trailing byte of a sample is not a sample", monoFile(16, noise(7)), SampleEncoding::Int16LE, 3, 44},
+        {"fact smaller than the data caps the count",
+         riff(concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(5)), chunk("data", d)})),
+         SampleEncoding::FloatLE, 5, 56},
+        {"fact larger than the data does not raise the count",
+         riff(concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(500)), chunk("data", d)})),
+         SampleEncoding::FloatLE, 12, 56},
+        {"data chunk size counts, not the chunks after it",
+         riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", d), chunk("LIST", noise(30))})),
+         SampleEncoding::Int16LE, 24, 44},
+        {"extensible mono with mask 0: the channel count decides",
+         riff(concat({chunk("fmt ", extensibleFmtBody(1, 1, 8000, 16, 0)), chunk("data", d)})),
+         SampleEncoding::Int16LE, 24, 68},
+        {"extensible mono with a stereo mask", riff(concat({chunk("fmt ", extensibleFmtBody(1, 1, 8000, 24, 3)),
+                                                            chunk("data", d)})),
+         SampleEncoding::Int24LE, 16, 68},
+        {"extensible float", riff(concat({chunk("fmt ", extensibleFmtBody(3, 1, 8000, 32, 4)),
+                                          chunk("fact", u32Body(12)), chunk("data", d)})),
+         SampleEncoding::FloatLE, 12, 80},
+        {"RF64 24-bit", rf64(48, 16, concat({chunk("fmt ", fmtBody(1, 1, 8000, 24)), chunk("data", d, 0xFFFFFFFF)})),
+         SampleEncoding::Int24LE, 16, 80},
+        {"odd-sized chunk ahead of data is skipped with its pad byte",
+         riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("note", noise(3)), chunk("data", d)})),
+         SampleEncoding::Int16LE, 24, 56},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WaveFileHeader header = readWaveFileHeader(dir.write("f.wav", c.file));
+        EXPECT_EQ(sampleEncodingOf(header), c.encoding);
+        EXPECT_EQ(sampleCountOf(header), c.count);
+        EXPECT_EQ(dataOffsetOf(header), c.offset);
+        EXPECT_EQ(waveOf(header).channelCount, 1);
+    }
+}
+
+TEST(WaveHeader, KeepsOtherChunksInFileOrderAndTheContainerKind) {
+    TempDir dir;
+    const Bytes list = noise(9), bext = noise(4, 3);
+    const auto path = dir.write(
+        "a.wav", rf64(4, 2, concat({chunk("LIST", list), chunk("fmt ", extensibleFmtBody(1, 1, 96000, 16, 0)),
+                                    chunk("bext", bext), chunk("data", noise(4), 0xFFFFFFFF), chunk("afte", noise(2))})));
+    const WaveHeaderRecord record = waveOf(readWaveFileHeader(path));
+    EXPECT_EQ(record.container, ContainerKind::Rf64);
+    EXPECT_EQ(record.sampleRate, 96000u);
+    EXPECT_EQ(record.channelMask, 0u);
+    ASSERT_EQ(record.otherChunks.size(), 2u);
+    EXPECT_EQ(std::string(record.otherChunks[0].tag.data(), 4), "LIST");
+    EXPECT_EQ(record.otherChunks[0].body, list);
+    EXPECT_EQ(std::string(record.otherChunks[1].tag.data(), 4), "bext");
+    EXPECT_EQ(record.otherChunks[1].body, bext);
+}
+
+TEST(WaveHeader, RefusalsAndTheirOrder) {
+    struct Case { const char* name; Bytes file; Alternative expected; const char* text; };
+    const Bytes d = noise(8);
+    const Bytes fmt16 = chunk("fmt ", fmtBody(1, 1, 44100, 16));
+    const Case cases[] = {
+        {"empty file", {}, Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"text file", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '\n'}, Alternative::NotAWaveFile,
+         "NotAWaveFile"},
+        {"RIFF of another form", [&] { Bytes b = monoFile(16, d); std::memcpy(b.data() + 8, "AVI ", 4); return b; }(),
+         Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"no format chunk", riff(chunk("data", d)), Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"format after data", riff(concat({chunk("data", d), fmt16})), Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"no data chunk", riff(fmt16), Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"format chunk too short", riff(concat({chunk("fmt ", Bytes(10, 1)), chunk("data", d)})),
+         Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"mu-law", riff(concat({chunk("fmt ", fmtBody(7, 1, 8000, 8)), chunk("fact", u32Body(8)), chunk("data", d)})),
+         Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"RF64 without ds64", [&] { Bytes b = monoFile(16, d); std::memcpy(b.data(), "RF64", 4); return b; }(),
+         Alternative::NotAWaveFile, "NotAWaveFile"},
+        {"stereo 16-bit", riff(concat({chunk("fmt ", fmtBody(1, 2, 44100, 16)), chunk("data", d)})),
+         Alternative::OnlyMonoSupported, "OnlyMonoSupported"},
+        {"stereo 64-bit float: channels before type",
+         riff(concat({chunk("fmt ", fmtBody(3, 2, 44100, 64)), chunk("fact", u32Body(1)), chunk("data", d)})),
+         Alternative::OnlyMonoSupported, "OnlyMonoSupported"},
+        {"no channel at all", riff(concat({chunk("fmt ", fmtBody(1, 0, 44100, 16)), chunk("data", d)})),
+         Alternative::OnlyMonoSupported, "OnlyMonoSupported"},
+        {"12-bit PCM", monoFile(12, d), Alternative::UnsupportedSampleType, "UnsupportedSampleType"},
+        {"20-bit PCM", monoFile(20, d), Alternative::UnsupportedSampleType, "UnsupportedSampleType"},
+        {"64-bit float", monoFile(64, d, true), Alternative::UnsupportedSampleType, "UnsupportedSampleType"},
+        {"float without fact", riff(concat({chunk("fmt ", fmtBody(3, 1, 44100, 32)), chunk("data", d)})),
+         Alternative::UnsupportedWaveFormat, "UnsupportedWaveFormat"},
+        {"stereo float without fact: the layout before the channels",
+         riff(concat({chunk("fmt ", fmtBody(3, 2, 44100, 32)), chunk("data", d)})), Alternative::UnsupportedWaveFormat,
+         "UnsupportedWaveFormat"},
+        {"chunk longer than the bytes left", riff(concat({fmt16, chunk("LIST", noise(6), 0x7FFFFFF0), chunk("data", d)})),
+         Alternative::UnsupportedWaveFormat, "UnsupportedWaveFormat"},
+        {"format chunk longer than the file", riff(chunk("fmt ", fmtBody(1, 1, 44100, 16), 0xFFFFFFFF)),
+         Alternative::UnsupportedWaveFormat, "UnsupportedWaveFormat"},
+        {"sample rate 0", monoFile(16, d, false, 0), Alternative::UnsupportedWaveFormat, "UnsupportedWaveFormat"},
+        {"sample rate above 2147483647", monoFile(16, d, false, 2147483648u), Alternative::UnsupportedWaveFormat,
+         "UnsupportedWaveFormat"},
+        {"RF64 count of 2^63", rf64(std::uint64_t{1} << 63, 0, concat({chunk("fmt ", fmtBody(1, 1, 8000, 8)),
+                                                                     chunk("data", d, 0xFFFFFFFF)})),
+         Alternative::FileTooBig, "FileTooBig"},
+        {"RF64 count of 2^64 - 1 in a 4-bit file: size before type",
+         rf64(~std::uint64_t{0}, 0, concat({chunk("fmt ", fmtBody(1, 1, 8000, 4)), chunk("data", d, 0xFFFFFFFF)})),
+         Alternative::FileTooBig, "FileTooBig"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto failure = headerFailureOf(dir.write("f.wav", c.file));
+        EXPECT_EQ(failure.alternativeOf(), c.expected);
+        EXPECT_STREQ(failure.what(), c.text);
+        EXPECT_EQ(failure.argumentText(), c.text);
+    }
+}
+
+TEST(WaveHeader, MissingFileIsAnIOErrorWithItsText) {
+    TempDir dir;
+    const std::string path = dir.file("missing.wav");
+    const auto failure = headerFailureOf(path);
+    EXPECT_EQ(failure.alternativeOf(), Alternative::IOErrorReadingHeader);
+    ASSERT_TRUE(failure.ioErrorOf().has_value());
+    EXPECT_EQ(failure.ioErrorOf()->kindOf(), IOErrorKind::DoesNotExist);
+    const std::string io = path + ": openBinaryFile: does not exist (No such file or directory)";
+    EXPECT_EQ(failure.what(), "IOErrorReadingHeader " + io);
+    EXPECT_EQ(failure.argumentText(), "(IOErrorReadingHeader " + io + ")");
+}
+
+TEST(WaveHeader, ADirectoryIsAnIOError) {
+    TempDir dir;
+    const auto failure = headerFailureOf(dir.file(""));
+    EXPECT_EQ(failure.alternativeOf(), Alternative::IOErrorReadingHeader);
+}
+}  // namespace
+}  // namespace tavren::audio::wave

@@ -1,0 +1,313 @@
+#include "Audio/WaveFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <limits>
+
+#include "Audio/Wave/BinaryFile.hpp"
+#include "Audio/Wave/WaveBytes.hpp"
+
+namespace tavren::audio {
+namespace {
+using namespace wave;
+using namespace wave::testing;
+
+struct Recorder {
+    std::vector<float> reports;
+    Progress progress() {
+        return [this](float f) { reports.push_back(f); };
+    }
+};
+
+WaveFileException failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const WaveFileException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no WaveFileException";
+    return WaveFileException(WaveFileException::UnanticipatedErrorReadingWaveFile{});
+}
+
+std::uint32_t u32(const Bytes& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
+}
+std::uint64_t u64(const Bytes& b, std::size_t at) { return u32(b, at) | (std::uint64_t{u32(b, at + 4)} << 32); }
+std::string tagAt(const Bytes& b, std::size_t at) { return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + 4)); }
+
+TEST(WaveFile, ReadingReportsZeroFirstAndWrapsEveryFailure) {
+    TempDir dir;
+    Recorder ok;
+    const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(16, noise(2048))), ok.progress());
+    EXPECT_EQ(ok.reports, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(numberOfSamplesIn(file), 1024);
+
+    const std::string missing = dir.file("missing.wav");
+    struct Case { const char* name; std::string path; std::string text; std::string argument; };
+    const std::string io = missing + ": openBinaryFile: does not exist (No such file or directory)";
+    const Case cases[] = {
+        {"stereo", dir.write("s.wav", riff(concat({chunk("fmt ", fmtBody(1, 2, 8000, 16)), chunk("data", noise(8))}))),
+         "WaveFileReadHeaderException OnlyMonoSupported", "(WaveFileReadHeaderException OnlyMonoSupported)"},
+        {"missing", missing, "WaveFileReadHeaderException (IOErrorReadingHeader " + io + ")",
+         "(WaveFileReadHeaderException (IOErrorReadingHeader " + io + "))"},
+        {"cut off", dir.write("c.wav", riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("data", noise(8), 40)}))),
+         "WaveFileReadContentsException FileCutOffUnexpectedly",
+         "(WaveFileReadContentsException FileCutOffUnexpectedly)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        const auto failure = failureOf([&] { (void)readWaveFile(c.path, recorder.progress()); });
+        EXPECT_EQ(failure.what(), c.text);
+        EXPECT_EQ(failure.argumentText(), c.argument);
+        EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
+    }
+}
+
+TEST(WaveFile, UnanticipatedTextsAreBare) {
+    const WaveFileException reading(WaveFileException::UnanticipatedErrorReadingWaveFile{});
+    EXPECT_STREQ(reading.what(), "UnanticipatedErrorReadingWaveFile");
+    EXPECT_EQ(reading.argumentText(), "UnanticipatedErrorReadingWaveFile");
+    EXPECT_STREQ(WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{}).what(),
+                 "UnanticipatedErrorWritingWaveFile");
+}
+
+TEST(WaveFile, CanonicalSixteenBitFileIsWrittenByteForByte) {
+    TempDir dir;
+    const Bytes data = noise(2000);
+    const Bytes original = monoFile(16, data);
+    const WaveFile file = readWaveFile(dir.write("in.wav", original), [](float) {});
+    const std::string out = dir.file("out.wav");
+    Recorder recorder;
+    writeWaveFile(out, file, Segments{Clip{0, 1000}}, recorder.progress());
+    EXPECT_EQ(readBytes(out), original);
+    EXPECT_EQ(recorder.reports, (std::vector<float>{0.0f, 1.0f}));
+}
+
+TEST(WaveFile, WrittenLayoutOfEachKind) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("8-bit, odd count: pad byte after the data, counted in RIFF size only");
+        const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(8, noise(10))), [](float) {});
+        writeWaveFile(dir.file("b.wav"), file, Segments{Clip{0, 7}}, [](float) {});
+        const Bytes b = readBytes(dir.file("b.wav"));
+        ASSERT_EQ(b.size(), 44u + 7 + 1);
+        EXPECT_EQ(u32(b, 40), 7u);
+        EXPECT_EQ(u32(b, 4), b.size() - 8);
+        EXPECT_EQ(b.back(), 0);
+    }
+    {
+        SCOPED_TRACE("float: tag 3 and a fact chunk holding the count");
+        const WaveFile file = readWaveFile(dir.write("f.wav", monoFile(32, noise(40), true)), [](float) {});
+        writeWaveFile(dir.file("g.wav"), file, Segments{Clip{0, 10}, InsertedGap{3}}, [](float) {});
+        const Bytes b = readBytes(dir.file("g.wav"));
+        EXPECT_EQ(b[20], 3);
+        EXPECT_EQ(tagAt(b, 36), "fact");
+        EXPECT_EQ(u32(b, 44), 13u);
+        EXPECT_EQ(tagAt(b, 48), "data");
+        EXPECT_EQ(u32(b, 52), 52u);
+        EXPECT_EQ(b.size(), 56u + 52);
+    }
+    {
+        SCOPED_TRACE("other chunks ahead of data kept in order, odd ones padded; chunks after data dropped");
+        const Bytes list = noise(5), info = noise(4, 9);
+        const Bytes in = riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("LIST", list), chunk("info", info),
+                                      chunk("data", noise(8)), chunk("tail", noise(6))}));
+        const WaveFile file = readWaveFile(dir.write("l.wav", in), [](float) {});
+        writeWaveFile(dir.file("m.wav"), file, Segments{Clip{0, 4}}, [](float) {});
+        const Bytes b = readBytes(dir.file("m.wav"));
+        EXPECT_EQ(tagAt(b, 36), "LIST");
+        EXPECT_EQ(u32(b, 40), 5u);
+        EXPECT_EQ(tagAt(b, 50), "info");
+        EXPECT_EQ(tagAt(b, 62), "data");
+        EXPECT_EQ(b.size(), 70u + 8);
+        EXPECT_EQ(readWaveFile(dir.file("m.wav"), [](float) {}).header().wave.otherChunks,
+                  file.header().wave.otherChunks);
+    }
+    {
+        SCOPED_TRACE("zero samples: an empty data chunk in a valid file");
+        const WaveFile file = readWaveFile(dir.write("z.wav", monoFile(16, noise(8))), [](float) {});
+        Recorder recorder;
+        writeWaveFile(dir.file("y.wav"), file, Segments{}, recorder.progress());
+        EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
+        EXPECT_EQ(readBytes(dir.file("y.wav")).size(), 44u);
+        EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("y.wav"), [](float) {})), 0);
+    }
+    {
+        SCOPED_TRACE("extensible mono front-center is written back plain");
+        const Bytes in = riff(concat({chunk("fmt ", extensibleFmtBody(1, 1, 8000, 16, frontCenter)), chunk("data", noise(4))}));
+        const WaveFile file = readWaveFile(dir.write("x.wav", in), [](float) {});
+        writeWaveFile(dir.file("w.wav"), file, Segments{Clip{0, 2}}, [](float) {});
+        EXPECT_EQ(readBytes(dir.file("w.wav")), monoFile(16, Bytes(in.end() - 4, in.end()), false, 8000));
+    }
+}
+
+TEST(WaveFile, RF64IsWrittenBackAsRF64WithItsSizes) {
+    TempDir dir;
+    const Bytes data = noise(30);
+    const Bytes in = rf64(30, 10, concat({chunk("fmt ", fmtBody(1, 1, 48000, 24)), chunk("data", data, 0xFFFFFFFF)}));
+    const WaveFile file = readWaveFile(dir.write("r.wav", in), [](float) {});
+    writeWaveFile(dir.file("s.wav"), file, Segments{Clip{0, 10}, InsertedGap{1}}, [](float) {});
+    const Bytes b = readBytes(dir.file("s.wav"));
+    EXPECT_EQ(tagAt(b, 0), "RF64");
+    EXPECT_EQ(u32(b, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(tagAt(b, 12), "ds64");
+    EXPECT_EQ(u64(b, 20), b.size() - 8);
+    EXPECT_EQ(u64(b, 28), 33u);
+    EXPECT_EQ(u64(b, 36), 11u);
+    EXPECT_EQ(b.size(), 80u + 33 + 1);
+    const WaveFile back = readWaveFile(dir.file("s.wav"), [](float) {});
+    EXPECT_EQ(back.header().wave.container, ContainerKind::Rf64);
+    EXPECT_EQ(numberOfSamplesIn(back), 11);
+}
+
+TEST(WaveFile, ProgressAfterEachSegment) {
+    TempDir dir;
+    const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(16, noise(2000))), [](float) {});
+    struct Case { const char* name; Segments segments; std::vector<float> expected; };
+    const Case cases[] = {
+        {"lengths 0, 300, 0, 100", Segments{InsertedGap{0}, Clip{0, 300}, Clip{5, 0}, InsertedGap{100}},
+         {0.0f, 0.0f, 0.75f, 0.75f, 1.0f}},
+        {"empty gap, clip, empty gap", Segments{InsertedGap{0}, Clip{3, 500}, InsertedGap{0}}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {"only empty segments", Segments{InsertedGap{0}, InsertedGap{0}}, {0.0f, 1.0f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        writeWaveFile(dir.file("out.wav"), file, c.segments, recorder.progress());
+        EXPECT_EQ(recorder.reports, c.expected);
+    }
+}
+
+TEST(WaveFile, RoundTripOfEveryTypeAndContainer) {
+    TempDir dir;
+    struct Case { const char* name; std::uint16_t code, bits; bool useRf64; };
+    const Case cases[] = {{"8-bit", 1, 8, false},  {"16-bit", 1, 16, false}, {"24-bit", 1, 24, false},
+                          {"32-bit", 1, 32, false}, {"float", 3, 32, false},  {"8-bit RF64", 1, 8, true},
+                          {"16-bit RF64", 1, 16, true}, {"24-bit RF64", 1, 24, true}, {"32-bit RF64", 1, 32, true},
+                          {"float RF64", 3, 32, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t width = c.bits / 8u, n = 1501;
+        Bytes data = noise(width * n, c.bits);
+        if (c.code == 3) {  // a NaN, negative zero and infinity keep their bits
+            const std::uint32_t special[] = {0x7FC00123u, 0x80000000u, 0x7F800000u};
+            for (std::size_t k = 0; k < 3; ++k) std::memcpy(data.data() + 4 * k, &special[k], 4);
+        }
+        Bytes chunks = concat({chunk("fmt ", fmtBody(c.code, 1, 22050, c.bits)),
+                               c.code == 3 ? chunk("fact", u32Body(n)) : Bytes{}, chunk("LIST", noise(7)),
+                               chunk("data", data, c.useRf64 ? std::int64_t{0xFFFFFFFF} : std::int64_t{-1})});
+        const Bytes in = c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks);
+        const WaveFile original = readWaveFile(dir.write("in.wav", in), [](float) {});
+        writeWaveFile(dir.file("out.wav"), original, Segments{Clip{0, 700}, Clip{700, 801}}, [](float) {});
+        std::optional<WaveFile> read;
+        ASSERT_NO_THROW(read.emplace(readWaveFile(dir.file("out.wav"), [](float) {})));
+        const WaveFile& back = *read;
+        EXPECT_EQ(contentsOf(back), contentsOf(original));
+        WaveHeaderRecord expected = waveOf(headerOf(original));
+        EXPECT_EQ(waveOf(headerOf(back)).otherChunks, expected.otherChunks);
+        EXPECT_EQ(waveOf(headerOf(back)), expected);
+        EXPECT_EQ(sampleEncodingOf(headerOf(back)), sampleEncodingOf(headerOf(original)));
+        // The bytes of the samples are the bytes they were read from.
+        const Bytes out = readBytes(dir.file("out.wav"));
+        const auto offset = static_cast<std::size_t>(dataOffsetOf(headerOf(back)));
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin() + static_cast<long>(offset)));
+    }
+}
+
+TEST(WaveFile, EncodedBytesOfRuns) {
+    TempDir dir;
+    auto encoded = [&](auto run) {
+        using T = typename decltype(run)::value_type;
+        {
+            BinaryFile file = BinaryFile::createForWriting(dir.file("run.bin"));
+            WaveDataSink sink(file);
+            encodeSampleRun<T>(std::span<const T>(run), sink);
+            sink.flush();
+            file.close();
+        }
+        return readBytes(dir.file("run.bin"));
+    };
+    EXPECT_EQ(encoded(std::vector<std::uint8_t>{0, 255, 128}), (Bytes{0x00, 0xFF, 0x80}));
+    EXPECT_EQ(encoded(std::vector<std::int16_t>{-2, 258}), (Bytes{0xFE, 0xFF, 0x02, 0x01}));
+    EXPECT_EQ(encoded(std::vector<Int24>{Int24{-1}, Int24{8388607}, Int24{-8388608}, Int24{1}, Int24{8388608}}),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x80}));
+    EXPECT_EQ(encoded(std::vector<std::int32_t>{-2}), (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(encoded(std::vector<float>{1.0f, -0.0f}), (Bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x80}));
+    EXPECT_TRUE(encoded(std::vector<std::int16_t>{}).empty());
+    // A long 24-bit run crosses many sink buffers without losing or splitting a sample.
+    std::vector<Int24> many(1'000'000);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = Int24{static_cast<std::int32_t>(i) - 500000};
+    const Bytes bytes = encoded(many);
+    ASSERT_EQ(bytes.size(), 3'000'000u);
+    EXPECT_EQ(int24FromBytes(bytes[2'999'997], bytes[2'999'998], bytes[2'999'999]), Int24{499999});
+}
+
+TEST(WaveFile, GapsAreWrittenAsTheTypesSilence) {
+    TempDir dir;
+    struct Case { const char* name; Bytes in; Bytes expected; };
+    const Case cases[] = {
+        {"8-bit", monoFile(8, noise(4)), Bytes(3, 0x80)},
+        {"16-bit", monoFile(16, noise(4)), Bytes(6, 0)},
+        {"24-bit", monoFile(24, noise(6)), Bytes(9, 0)},
+        {"32-bit", monoFile(32, noise(8)), Bytes(12, 0)},
+        {"float", monoFile(32, noise(8), true), Bytes(12, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WaveFile file = readWaveFile(dir.write("in.wav", c.in), [](float) {});
+        writeWaveFile(dir.file("out.wav"), file, Segments{InsertedGap{3}}, [](float) {});
+        const Bytes out = readBytes(dir.file("out.wav"));
+        const auto offset = static_cast<std::size_t>(dataOffsetOf(headerOf(file)));
+        EXPECT_EQ(Bytes(out.begin() + static_cast<long>(offset), out.begin() + static_cast<long>(offset + c.expected.size())),
+                  c.expected);
+    }
+}
+
+TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
+    TempDir dir;
+    const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(16, noise(100))), [](float) {});
+    {
+        SCOPED_TRACE("missing folder");
+        const std::string path = dir.file("no/such/folder/x.wav");
+        Recorder recorder;
+        const auto failure = failureOf([&] { writeWaveFile(path, file, Segments{Clip{0, 50}}, recorder.progress()); });
+        EXPECT_EQ(failure.what(),
+                  "WaveFileWriteContentsException " + path + ": withBinaryFile: does not exist (No such file or directory)");
+        EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
+        ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
+    }
+    if (std::filesystem::exists("/dev/full")) {
+        SCOPED_TRACE("a full device: the write (or its flush) fails and is reported");
+        const auto failure = failureOf([&] { writeWaveFile("/dev/full", file, Segments{Clip{0, 50}}, [](float) {}); });
+        ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
+        EXPECT_EQ(std::get<IOError>(failure.causeOf()).kindOf(), IOErrorKind::ResourceExhausted);
+    }
+    {
+        SCOPED_TRACE("a segment outside the samples");
+        const auto failure = failureOf([&] { writeWaveFile(dir.file("b.wav"), file, Segments{Clip{90, 20}}, [](float) {}); });
+        EXPECT_STREQ(failure.what(), "UnanticipatedErrorWritingWaveFile");
+    }
+}
+
+TEST(WaveFile, PlainRiffTooLongIsRefusedBeforeTheDiskIsTouched) {
+    TempDir dir;
+    const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(16, noise(100))), [](float) {});
+    const std::string path = dir.file("long.wav");
+    // 2147483647 16-bit samples need a data size of almost 4 GiB plus the header: beyond RIFF's 32 bits.
+    const Segments longAudio{Clip{0, 50}, InsertedGap{2147483647 - 50}};
+    EXPECT_FALSE(fitsFileFormat(file, totalLengthOf(longAudio)));
+    EXPECT_TRUE(fitsFileFormat(file, 2147483629));  // RIFF size 36 + 4294967258 = 0xFFFFFFFE
+    EXPECT_FALSE(fitsFileFormat(file, 2147483630));
+    try {
+        writeWaveFile(path, file, longAudio, [](float) {});
+        FAIL() << "written";
+    } catch (const AudioTooLongForFileFormat& e) {
+        EXPECT_STREQ(e.what(), "Audio too long for file format");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+}  // namespace
+}  // namespace tavren::audio
