@@ -1,12 +1,72 @@
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
+#include "Args.hpp"
+#include "Config/ConfigFiles.hpp"
+#include "Config/SettingsCommands.hpp"
+#include "Config/Show.hpp"
+
+namespace {
+using tavren::app::Args;
+
+/// The graphical program: until the editor window exists, it says so and ends with status 1.
+int mainLoop(const tavren::config::ConfigFilePaths&, const std::vector<std::string>&) {
+    std::cerr << "tavren: the editor window is not built yet\n";
+    return 1;
+}
+
+/// Runs the command line; returns the exit status.
+int run(const std::vector<std::string>& words) {
+    const auto parsed = tavren::app::parseArgs(words);
+    if (const auto* errors = std::get_if<tavren::app::OptionErrors>(&parsed)) {
+        // Option errors end the program at once, before any file or directory is touched.
+        for (const auto& error : *errors) std::cout << tavren::config::quotedText(error) << '\n';
+        return 0;
+    }
+    const Args& args = std::get<Args>(parsed);
+    if (args.helpFlagOf) {
+        tavren::app::printUsage(std::cout);
+        return 0;
+    }
+    if (args.versionFlagOf) {
+        std::cout << "beta\n";
+        return 0;
+    }
+    std::optional<std::filesystem::path> settingsOverride;
+    if (args.settingsFileOverrideOf) settingsOverride = *args.settingsFileOverrideOf;
+    const auto paths = tavren::config::establishConfigFiles(settingsOverride, std::nullopt);
+    const auto& positional = args.positionalArgumentsOf;
+    const auto& settingsPath = paths.settingsFilePath;
+    if (positional.size() == 3 && positional[0] == "config" && positional[1] == "get") {
+        tavren::config::getSetting(positional[2], settingsPath, std::cout);
+    } else if (positional.size() == 2 && positional[0] == "config" && positional[1] == "list") {
+        tavren::config::listSettings(std::cout);
+    } else if ((positional.size() == 3 || positional.size() == 4) && positional[0] == "config" && positional[1] == "set") {
+        tavren::config::setSetting(positional[2], positional.size() == 4 ? positional[3] : "", settingsPath, std::cout);
+    } else if (positional.size() == 1 && positional[0] == "help") {
+        tavren::app::printUsage(std::cout);
+    } else {
+        return mainLoop(paths, positional);
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        std::cerr << "tavren: the editor window is not built yet\n";
+        const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const int status = run(words);
+        std::cout.flush();
+        return status;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << error.what() << '\n';
         return 1;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+    } catch (...) {
+        std::cout.flush();
+        std::cerr << "tavren: an unknown error ended the program\n";
         return 1;
     }
 }
