@@ -73,7 +73,6 @@ IOError::IOError(std::optional<std::string> path, bool handleOnly, std::optional
                  IOErrorKind kind, std::optional<std::string> reason, int errnoValue)
     : std::runtime_error(textOf(path, handleOnly, operation, kind, reason)),
       path_(std::move(path)),
-      handleOnly_(handleOnly),
       operation_(std::move(operation)),
       kind_(kind),
       reason_(std::move(reason)),

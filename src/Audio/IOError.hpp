@@ -37,7 +37,6 @@ public:
 
 private:
     std::optional<std::string> path_;
-    bool handleOnly_;
     std::optional<std::string> operation_;
     IOErrorKind kind_;
     std::optional<std::string> reason_;

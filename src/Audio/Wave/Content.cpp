@@ -152,7 +152,10 @@ void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCoun
     constexpr std::size_t width = AudioSample<T>::sizeInBytes;
     if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
     std::vector<std::uint8_t> scratch;
-    if constexpr (!storedAsInFile<T>) scratch.resize(static_cast<std::size_t>(samplesPerRead) * width);
+    if constexpr (!storedAsInFile<T>) {
+        const SampleCount scratchSamples = std::min(samplesPerRead, std::max<SampleCount>(0, count - start));
+        scratch.resize(static_cast<std::size_t>(scratchSamples) * width);
+    }
     const float total = static_cast<float>(count);
     SampleCount i = start;
     SampleCount nextBlockEnd = start + sampleBlockSize;
