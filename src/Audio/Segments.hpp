@@ -156,10 +156,29 @@ struct SegmentsReadingContext {
     std::int64_t maxSilenceMs = 0;   // longest silence allowed inside a clip, in milliseconds
     SampleCount sampleTotal = 0;     // samples to scan: indices 0 .. sampleTotal - 1
 };
+template <class IsSilentAt>
+SegmentsReadingContext(IsSilentAt, std::uint32_t, std::int64_t, SampleCount) -> SegmentsReadingContext<IsSilentAt>;
 
 /// The longest silence inside a clip in samples: floor(rate * ms / 1000). A product beyond 64 bits
 /// saturates (a huge setting means "never split") instead of wrapping.
 [[nodiscard]] SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms);
+
+/// i / n for a scan's progress, as i and n each rounded to float and divided in single precision,
+/// without a division per sample: the double product of float(i) and the double reciprocal of
+/// float(n) lies within 2^-52 (relative) of the exact quotient, while a quotient of two 24-bit floats
+/// never lies within 2^-49 of a point halfway between floats, so rounding the product gives the same
+/// float as the single-precision division.
+class ProgressFraction {
+public:
+    explicit ProgressFraction(SampleCount total)
+        : reciprocal_(1.0 / static_cast<double>(static_cast<float>(total))) {}
+    [[nodiscard]] float operator()(SampleCount i) const {
+        return static_cast<float>(static_cast<double>(static_cast<float>(i)) * reciprocal_);
+    }
+
+private:
+    double reciprocal_;
+};
 
 /// Cuts a recording into gaps of silence (ReferenceGap) and clips of sound (Clip), alternating in file
 /// order and covering every sample once, with an empty InsertedGap first when sample 0 is loud and
@@ -176,7 +195,7 @@ template <class IsSilentAt, class Progress>
     const SampleCount n = context.sampleTotal;
     if (n <= 0) return singletonSegments(InsertedGap{0});
     const SampleCount longest = longestSilenceInSamples(context.readingRate, context.maxSilenceMs);
-    const float total = static_cast<float>(n);
+    const ProgressFraction fraction(n);
     const auto& isSilentAt = context.isSilentAt;
     std::vector<Segment> emitted;
 
@@ -189,7 +208,7 @@ template <class IsSilentAt, class Progress>
             // Any loud sample ends a gap.
             for (; i < n; ++i) {
                 const bool silent = isSilentAt(i);
-                progress(static_cast<float>(i) / total);
+                progress(fraction(i));
                 if (!silent) break;
             }
             if (i == n) {
@@ -204,7 +223,7 @@ template <class IsSilentAt, class Progress>
         }
         for (; i < n; ++i) {
             const bool silent = isSilentAt(i);
-            progress(static_cast<float>(i) / total);
+            progress(fraction(i));
             if (silent) break;
         }
         if (i == n) {
@@ -219,7 +238,7 @@ template <class IsSilentAt, class Progress>
         bool splits = false;
         for (; i < n; ++i) {
             const bool silent = isSilentAt(i);
-            progress(static_cast<float>(i) / total);
+            progress(fraction(i));
             if (!silent) break;
             if (i - runStart >= longest) {
                 splits = true;
@@ -252,17 +271,25 @@ class SilenceTest {
 public:
     SilenceTest(std::span<const T> samples, float thresholdDb)
         : samples_(samples),
-          high_(AudioSample<T>::dBFSToSample(thresholdDb)),
-          low_(AudioSample<T>::negateSample(high_)) {}
+          high_(valueOf(AudioSample<T>::dBFSToSample(thresholdDb))),
+          low_(valueOf(AudioSample<T>::negateSample(AudioSample<T>::dBFSToSample(thresholdDb)))) {}
     [[nodiscard]] bool operator()(SampleCount i) const {
-        const T x = samples_[static_cast<std::size_t>(i)];
-        return low_ <= x && x <= high_;
+        const auto x = valueOf(samples_[static_cast<std::size_t>(i)]);
+        // Both comparisons, without a branch between them: loud speech swings to either side of
+        // silence at random, which a branch would mispredict half the time.
+        return static_cast<bool>(static_cast<int>(low_ <= x) & static_cast<int>(x <= high_));
     }
 
 private:
+    template <class U>
+    static U valueOf(U x) {
+        return x;
+    }
+    static std::int32_t valueOf(Int24 x) { return x.value; }
+
     std::span<const T> samples_;
-    T high_;
-    T low_;
+    decltype(valueOf(std::declval<T>())) high_;
+    decltype(valueOf(std::declval<T>())) low_;
 };
 
 /// Segments loaded samples of type T as the loading screen does: silent at or within thresholdDb

@@ -295,6 +295,38 @@ TEST(Segments, ConstructSegmentsReportsProgress) {
     for (std::size_t i = 1; i < 7; ++i) EXPECT_EQ(seven.reports[i - 1], static_cast<float>(i) / 7.0f) << i;
 }
 
+// The scan's fractions must be exactly float(i) / float(n) in single precision, also where the
+// division would round differently from a naive reciprocal: every i for small totals, and random i
+// for totals beyond 2^24, where i and n themselves round to float.
+TEST(Segments, ProgressFractionEqualsSinglePrecisionDivision) {
+    std::size_t mismatches = 0;
+    const auto check = [&mismatches](SampleCount i, SampleCount n) {
+        const float expected = static_cast<float>(i) / static_cast<float>(n);
+        if (ProgressFraction(n)(i) != expected && ++mismatches <= 5) ADD_FAILURE() << i << " / " << n;
+    };
+    for (SampleCount n = 1; n <= 3000; ++n) {
+        for (SampleCount i = 1; i <= n; ++i) check(i, n);
+    }
+    std::mt19937_64 random(5);
+    for (int round = 0; round < 2000000; ++round) {
+        const int bits = 1 + static_cast<int>(random() % 40);
+        const SampleCount n = static_cast<SampleCount>(random() >> (64 - bits)) + 1;
+        const SampleCount i = static_cast<SampleCount>(random() % static_cast<std::uint64_t>(n)) + 1;
+        check(i, n);
+    }
+    for (int power = 10; power <= 40; ++power) {
+        for (SampleCount delta = -3; delta <= 3; ++delta) {
+            const SampleCount n = (SampleCount{1} << power) + delta;
+            for (SampleCount i = 1; i <= 200; ++i) {
+                check(i, n);
+                check(n - i, n);
+                check(n / 3 + i, n);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(Segments, ConstructSegmentsOfAnEmptyRecording) {
     const Scan empty = scan({}, 2);
     EXPECT_EQ(empty.result, Segments{InsertedGap{0}});
