@@ -436,6 +436,20 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
     return representation;
 }
 
+std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+    std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor) {
+    return [audio = std::move(audio), segments = std::move(segments), floor](const ProgressReporter& reporter) {
+        float latest = 0.0F;
+        return makeWaveformRepresentation(
+            audio, segments, floor,
+            [&](float fraction) {
+                reporter(fraction);
+                latest = fraction;
+            },
+            [&] { reporter(latest); });
+    };
+}
+
 DisplayLevels getRepresentationSamples(const audio::Segment& segment, const WaveformRepresentation& representation) {
     const SampleCount start = audio::startOf(segment);
     const ClipData* entry = entryAtOrBefore(start, representation);

@@ -110,6 +110,13 @@ using CancellationCheck = std::function<void()>;
                                                                 const CancellationCheck& checkCancelled = {},
                                                                 unsigned threads = 0);
 
+/// The visuals loading stage as a background operation's action: builds the representation with
+/// `reporter` as its progress and its cancellation point. A background operation's reporter is the
+/// only way to stop its action, so at each cancellation point it is handed the latest fraction again,
+/// which leaves the progress it shows unchanged. Owns what it reads.
+[[nodiscard]] std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+    std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor);
+
 /// The levels of `segment` (a clip or a piece of one) from the entry at or before its start; shares
 /// storage. Throws for an InsertedGap, a missing entry, or a segment outside its entry's levels.
 [[nodiscard]] DisplayLevels getRepresentationSamples(const audio::Segment& segment,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "Audio/Cursor.hpp"
+
 namespace tavren::screens::editing::view::waveform {
 namespace {
 
@@ -132,6 +134,19 @@ PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t sta
                    }},
         model);
     return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+}
+
+PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, std::int64_t start,
+                                 const WaveformColumns& model) {
+    return runToPixelOffsets(highDPI, audio::lengthOf(segment), start, model);
+}
+
+std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset, const audio::Segments& segments) {
+    if (offset < 0 || segments.empty()) return std::nullopt;
+    const audio::Cursor first{0, audio::offsetOfFirstSampleIn(segments[0])};
+    const auto cursor = audio::advanceCursor(offset, first, segments);
+    if (!cursor) return std::nullopt;
+    return audio::segmentAt(audio::segmentIndexOf(*cursor), segments);
 }
 
 SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x) {

@@ -6,6 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "Audio/Segment.hpp"
+#include "Audio/Segments.hpp"
+
 namespace tavren::screens::editing::view::waveform {
 
 /// A run of sample positions, both ends inclusive.
@@ -86,11 +89,21 @@ inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
 [[nodiscard]] PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t start,
                                            const WaveformColumns& model);
 
+/// First and last pixel offset of `segment`, whose first sample is at `start`: `runToPixelOffsets`
+/// of its length; in `Extremes` mode ends outside the columns fall back to the edge columns.
+[[nodiscard]] PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, std::int64_t start,
+                                               const WaveformColumns& model);
+
 /// The half of a column's range that physical pixel `x` shows when highDPI is set; else the range.
 [[nodiscard]] SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x);
 
 /// The sample under logical pixel `x`, or none outside the model.
 [[nodiscard]] std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformColumns& model);
+
+/// The segment holding the sample `offset` samples after the sequence's first one (empty segments hold
+/// none); none at or past the end, for a negative offset and for an empty sequence.
+[[nodiscard]] std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset,
+                                                                     const audio::Segments& segments);
 
 /// Samples the view moves when dragged by `d` logical pixels (positive d: towards earlier samples).
 [[nodiscard]] std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "Audio/Decibel.hpp"
+#include "Audio/WaveFile.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
 
 namespace tavren::screens::editing::view::waveform {
@@ -102,6 +104,62 @@ TEST(Representation, TabledLevelsAreBitIdenticalToTheFormula) {
         for (SampleCount i = 0; i < 256; ++i) {
             ASSERT_EQ(bitsOf(source8->levelAt(i)), bitsOf(audio::scaleForDisplay(audio8->dBFSAt(i), floor))) << i;
         }
+    }
+}
+
+// A mono PCM file of the given sample bytes, written into a fresh temporary path.
+std::string writeMonoWave(const std::string& name, std::uint16_t bitsPerSample, const std::vector<std::uint8_t>& data) {
+    const std::string path = ::testing::TempDir() + name;
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    const std::uint32_t blockAlign = bitsPerSample / 8;
+    text("RIFF");
+    put(static_cast<std::uint32_t>(36 + data.size() + data.size() % 2), 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(44100, 4);
+    put(44100 * blockAlign, 4);
+    put(blockAlign, 2);
+    put(bitsPerSample, 2);
+    text("data");
+    put(static_cast<std::uint32_t>(data.size()), 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0) bytes.push_back(0);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    return path;
+}
+
+TEST(Representation, LevelsOfReadFilesMatchTheFilesOwnLevelsBitForBit) {
+    // Every 16-bit and every 8-bit value, as the WAVE reader loads them.
+    std::vector<std::uint8_t> all16;
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+        all16.push_back(static_cast<std::uint8_t>(v));
+        all16.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    std::vector<std::uint8_t> all8;
+    for (std::uint32_t v = 0; v < 256; ++v) all8.push_back(static_cast<std::uint8_t>(v));
+    for (const auto& path : {writeMonoWave("levels16.wav", 16, all16), writeMonoWave("levels8.wav", 8, all8)}) {
+        SCOPED_TRACE(path);
+        const auto file = std::make_shared<const audio::WaveFile>(audio::readWaveFile(path, [](float) {}));
+        const SampleCount n = file->numberOfSamplesIn();
+        const auto built = build(file, Segments{InsertedGap{0}, Clip{0, n}, InsertedGap{0}}, 3);
+        const auto levels = levelsOf(built.representation.at(0)).toVector();
+        ASSERT_EQ(static_cast<SampleCount>(levels.size()), n);
+        for (SampleCount i = 0; i < n; ++i) {
+            ASSERT_EQ(bitsOf(levels[static_cast<std::size_t>(i)]), bitsOf(audio::scaleForDisplay(file->dBFSAt(i), -60.0F)))
+                << i;
+        }
+        expectTreesFollowTheLevels(built.representation.at(0));
+        std::remove(path.c_str());
     }
 }
 
@@ -438,6 +496,38 @@ TEST(RepresentationThreads, AThrowingProgressReporterStopsTheWorkers) {
                                                   {}, 4),
                  Stop);
     EXPECT_EQ(reports, 3);
+}
+
+TEST(RepresentationThreads, TheVisualsStageStopsThroughItsReporter) {
+    const auto samples = narration(6'000'000, 4);
+    const auto segments = clipsOf(samples);
+    const auto expected = build(memoryAudio(samples), segments).reports;
+    // Unstopped: the reporter sees the clips' fractions in order, each cancellation point repeating the latest.
+    std::vector<float> seen;
+    const auto representation = visualsStage(memoryAudio(samples), segments, -60.0F)([&](float p) { seen.push_back(p); });
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    auto distinct = expected;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(seen, distinct);
+    EXPECT_EQ(representation.size(), expected.size() - 1);
+
+    // Stopped: once the reporter throws, the stage ends with that exception.
+    struct Cancelled {};
+    std::atomic<bool> cancel{false};
+    auto stage = visualsStage(memoryAudio(samples), segments, -60.0F);
+    auto result = std::async(std::launch::async, [&] {
+        try {
+            (void)stage([&](float) {
+                if (cancel.load()) throw Cancelled{};
+            });
+            return false;
+        } catch (const Cancelled&) {
+            return true;
+        }
+    });
+    cancel.store(true);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(result.get());
 }
 
 }  // namespace

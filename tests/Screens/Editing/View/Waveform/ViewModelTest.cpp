@@ -191,6 +191,43 @@ TEST(ViewModel, RunToPixelOffsets) {
     }
 }
 
+TEST(ViewModel, SegmentToPixelOffsetsUsesTheSegmentsLength) {
+    EXPECT_EQ(segmentToPixelOffsets(false, audio::Clip{7, 150}, 50, extremesModel), (PixelRange{0, 1}));
+    EXPECT_EQ(segmentToPixelOffsets(true, audio::ReferenceGap{0, 100, 3}, 350, extremesModel), (PixelRange{6, 7}));
+    EXPECT_EQ(segmentToPixelOffsets(true, audio::InsertedGap{100}, 1000, samplesModel), (PixelRange{0, 41}));
+    EXPECT_EQ(segmentToPixelOffsets(false, audio::InsertedGap{0}, 200, extremesModel), (PixelRange{2, 1}));
+}
+
+TEST(ViewModel, SegmentUnderSampleOffset) {
+    using audio::Clip;
+    using audio::InsertedGap;
+    using audio::ReferenceGap;
+    using audio::Segment;
+    const audio::Segments three{Clip{0, 100}, InsertedGap{0}, ReferenceGap{500, 50, 50}};
+    struct Case {
+        const char* name;
+        audio::Segments segments;
+        std::int64_t offset;
+        std::optional<Segment> expected;
+    };
+    const Case cases[] = {
+        {"first sample", three, 0, Clip{0, 100}},
+        {"last of the clip", three, 99, Clip{0, 100}},
+        {"empty gap passed over", three, 100, ReferenceGap{500, 50, 50}},
+        {"last sample", three, 149, ReferenceGap{500, 50, 50}},
+        {"past the end", three, 150, std::nullopt},
+        {"leading empty segment", audio::Segments{InsertedGap{0}, Clip{3, 10}}, 0, Clip{3, 10}},
+        {"one empty segment", audio::Segments{InsertedGap{0}}, 0, std::nullopt},
+        {"one empty segment, later", audio::Segments{InsertedGap{0}}, 5, std::nullopt},
+        {"no segments", audio::Segments{}, 0, std::nullopt},
+        {"negative offset", three, -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(segmentUnderSampleOffset(c.offset, c.segments), c.expected);
+    }
+}
+
 TEST(ViewModel, MaybeSplitRange) {
     struct Case {
         SampleRange range;
