@@ -239,6 +239,17 @@ TEST(RequestServer, EditsAndPlayback) {
     status = s.ask(PerformAction{[](const AppState& state) { return model::seekEndingView(state); }});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{2500, 1500}, ReferenceGap{4000, 1000, 1000}}));
 
+    // A span ending exactly where a segment begins keeps that segment, emptied; no padding past the end.
+    status = s.ask(PerformAction{[](const AppState& state) {
+        AppState next = model::seekBeginningView(state);
+        next.model.references.mainView.length = 1000;
+        return next;
+    }});
+    EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 0}}));
+    status = s.ask(PerformAction{[](const AppState& state) { return model::moveViewCursorBy(4500, state); }});
+    EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{4500, 500, 500}}));
+    EXPECT_EQ(viewSpanOf(status), 1000);
+
     // An edit that keeps its argument leaves the cell's state as it was.
     const AppState before = s.state();
     (void)s.ask(PerformAction{[](const AppState& state) { return state; }});
