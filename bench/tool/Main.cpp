@@ -12,8 +12,11 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <variant>
 
+#include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
 
 namespace {
@@ -42,8 +45,26 @@ WaveFile benchRead(const std::string& path) {
     return file;
 }
 
+// Stage 2: segmenting the samples with the default settings (-60 dB, 50 ms), with a reporter that stores each
+// fraction and checks for cancellation, as a background operation's does.
+Segments benchSegment(const WaveFile& file) {
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> cancelled{false};
+    const auto start = Clock::now();
+    Segments segments = segmentWaveFile(file, -60.0f, 50, [&](float f) {
+        progress.store(f, std::memory_order_relaxed);
+        if (cancelled.load(std::memory_order_relaxed)) throw std::runtime_error("cancelled");
+    });
+    print("segment_s", secondsSince(start));
+    SampleCount clips = 0;
+    for (const Segment& segment : segments) clips += std::holds_alternative<Clip>(segment) ? 1 : 0;
+    print("clips", static_cast<double>(clips));
+    return segments;
+}
+
 int load(const std::string& path) {
     const WaveFile file = benchRead(path);
+    const Segments segments = benchSegment(file);
     print("samples", static_cast<double>(numberOfSamplesIn(file)));
     print("peak_rss_mib", peakRssMiB());
     return 0;
