@@ -1,5 +1,6 @@
 // tavren-bench: the loading and saving stages timed on a real file, printed as "name value" lines.
 //   tavren-bench load FILE.wav               reading (and later stages as they are added)
+//   tavren-bench save FILE.wav               saving a copy behind its backup, beside cp of the same file
 //   tavren-bench generate FILE.wav [SECONDS] writes a mono 44.1 kHz 16-bit narration-like test file (default 1 h)
 // Each stage is one function that takes what the earlier stages produced and prints its own lines.
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
+#include "Save.hpp"
 
 namespace {
 using namespace tavren::audio;
@@ -110,7 +112,7 @@ int generate(const std::string& path, double seconds) {
 }
 
 int usage() {
-    std::cerr << "usage: tavren-bench load FILE.wav | generate FILE.wav [SECONDS]\n";
+    std::cerr << "usage: tavren-bench load FILE.wav | save FILE.wav | generate FILE.wav [SECONDS]\n";
     return 2;
 }
 }  // namespace
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
         if (argc < 3) return usage();
         const std::string command = argv[1];
         if (command == "load") return load(argv[2]);
+        if (command == "save") return tavren::bench::runSave(argv[2]);
         if (command == "generate") return generate(argv[2], argc > 3 ? std::atof(argv[3]) : 3600.0);
         return usage();
     } catch (const std::exception& e) {
