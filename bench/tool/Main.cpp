@@ -20,6 +20,7 @@
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
 #include "Save.hpp"
+#include "Visuals.hpp"
 
 namespace {
 using namespace tavren::audio;
@@ -65,9 +66,12 @@ Segments benchSegment(const WaveFile& file) {
 }
 
 int load(const std::string& path) {
-    const WaveFile file = benchRead(path);
-    const Segments segments = benchSegment(file);
-    print("samples", static_cast<double>(numberOfSamplesIn(file)));
+    const auto start = Clock::now();
+    const auto file = std::make_shared<const WaveFile>(benchRead(path));  // copies share the samples
+    const Segments segments = benchSegment(*file);
+    tavren::bench::benchVisuals(file, segments, -60.0f);
+    print("load_total_s", secondsSince(start));
+    print("samples", static_cast<double>(numberOfSamplesIn(*file)));
     print("peak_rss_mib", peakRssMiB());
     return 0;
 }
