@@ -57,6 +57,10 @@ AppState stateNearTheEnd() {
 void PlaybackBufferFill(benchmark::State& bench) {
     const AppState state = stateNearTheEnd();
     std::vector<std::byte> scratch(1024 * 4), stream(1024 * 2);
+    const AppState after = audio::fillPlaybackBuffer(state, audio::ContentType::Int16Content, 1024, scratch, stream, [] {});
+    if (screens::editing::model::getPlaybackCursorPosition(after) !=
+        *screens::editing::model::getPlaybackCursorPosition(state) + 1024)
+        bench.SkipWithError("the state does not play");
     for (auto _ : bench) {
         AppState next = audio::fillPlaybackBuffer(state, audio::ContentType::Int16Content, 1024, scratch, stream, [] {});
         benchmark::DoNotOptimize(next);
