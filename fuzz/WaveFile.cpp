@@ -59,16 +59,18 @@ void writeSeeds(const std::string& directory) {
 }
 }  // namespace
 
-void removeScratch() { std::remove(scratchPath().c_str()); }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit(removeScratch);
     if (const char* directory = std::getenv("TAVREN_FUZZ_WRITE_SEEDS")) writeSeeds(directory);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = scratchPath();  // the same for the life of the process
+    // Removed after every input: libFuzzer may end the process without running exit handlers.
+    struct Remove {
+        const std::string& path;
+        ~Remove() { std::remove(path.c_str()); }
+    } remove{path};
     if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
         const bool written = std::fwrite(data, 1, size, out) == size;
         if (std::fclose(out) != 0 || !written) return 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "Audio/Wave/BinaryFile.hpp"
@@ -60,6 +62,35 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
 constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
 constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
 
+// Obtains every page of a new mapping before the read copies into it. Faulting pages in one by one during the
+// copy costs a trap per page, which on virtual machines takes longer than the copy itself; the kernel populates a
+// range in one call (Linux 5.14 on; else the pages are touched), and a few threads share the work, since finding
+// free huge pages may mean compacting memory.
+void prefault(std::uint8_t* memory, std::size_t bytes) {
+    const std::size_t pages = bytes / hugePageBytes;
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    auto populate = [memory, pages, workers](std::size_t worker) {
+        const std::size_t first = pages * worker / workers, last = pages * (worker + 1) / workers;
+        std::uint8_t* begin = memory + first * hugePageBytes;
+        const std::size_t length = (last - first) * hugePageBytes;
+#ifdef MADV_POPULATE_WRITE
+        if (length == 0 || ::madvise(begin, length, MADV_POPULATE_WRITE) == 0) return;
+#endif
+        for (std::size_t at = 0; at < length; at += 4096) begin[at] = 0;
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    std::size_t started = 1;
+    try {
+        for (; started < workers; ++started) threads.emplace_back(populate, started);
+    } catch (const std::system_error&) {
+        // No thread to spare: this thread takes the remaining parts.
+    }
+    populate(0);
+    for (std::size_t worker = started; worker < workers; ++worker) populate(worker);
+    for (auto& thread : threads) thread.join();
+}
+
 template <typename T>
 std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
@@ -71,6 +102,7 @@ std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
+    prefault(static_cast<std::uint8_t*>(memory), mapped);
     return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
 }
 
