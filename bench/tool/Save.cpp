@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "Audio/AudioFile.hpp"
-#include "Audio/Segments.hpp"
+#include "Audio/Segmentation.hpp"
 
 namespace tavren::bench {
 namespace {
@@ -31,10 +31,8 @@ int runSave(const std::string& file) {
     fs::copy_file(file, path);
 
     const audio::AudioFile loaded = audio::readAudioFile(path, [](float) {});
-    const audio::SegmentsReadingContext context{
-        [&loaded](audio::SampleCount i) { return audio::belowThreshold(loaded, -60.0F, i); },
-        static_cast<std::uint32_t>(audio::sampleRateOf(loaded)), std::int64_t{50}, audio::numberOfSamplesIn(loaded)};
-    const audio::Segments segments = audio::constructSegments(context, [](float) {});
+    // The default settings: -60 dB, 50 ms.
+    const audio::Segments segments = audio::segmentWaveFile(loaded.waveFileOf(), -60.0F, 50, [](float) {});
 
     // The same bytes through cp, in the same run, as the yardstick.
     auto start = std::chrono::steady_clock::now();

@@ -1,8 +1,6 @@
 #pragma once
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
-#include <functional>
-#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -74,6 +74,7 @@ protected:
 
 TEST_F(SaveFaults, WriteFailingMidwayRestoresTheOriginal) {
     // The backup (the original's size) fits under the limit; the longer new file does not.
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
     const std::string outcome = runInChild([&] {
         limitFileSize(limit);
@@ -82,6 +83,9 @@ TEST_F(SaveFaults, WriteFailingMidwayRestoresTheOriginal) {
     EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_FALSE(exists(backup));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);  // the restored file keeps its permissions
 }
 
 TEST_F(SaveFaults, WriteFailingMidwayWithoutBackupRemovesThePartialFile) {
