@@ -25,6 +25,7 @@ struct ClipWork {
     audio::Segment segment;
     SampleCount start = 0;
     SampleCount count = 0;  // levels: max(0, length)
+    SampleCount blocks = 0;
     TreeStorage maxima;  // block maxima, then the max tree
     TreeStorage minima;
     ExtremeTree maxTree;
@@ -135,10 +136,25 @@ private:
                 const Chunk chunk = chunks_[nextChunk_++];
                 ++chunksRunning_;
                 lock.unlock();
-                if (!run([&] { computeChunk(source_, clips_[chunk.clip], chunk); })) return;
+                ClipWork& clip = clips_[chunk.clip];
+                // A clip of one chunk (most clips of a narration) is finished here, trees included.
+                const bool wholeClip = chunk.firstBlock == 0 && chunk.blockCount == clip.blocks;
+                if (!run([&] {
+                        computeChunk(source_, clip, chunk);
+                        if (wholeClip) {
+                            buildTree(clip, Above::Greater, cancellationPoint);
+                            buildTree(clip, Above::Less, cancellationPoint);
+                        }
+                    })) {
+                    return;
+                }
                 lock.lock();
                 --chunksRunning_;
-                if (--clips_[chunk.clip].chunksLeft == 0) {
+                if (wholeClip) {
+                    clip.done = true;
+                    doneChanged_.notify_all();
+                    if (chunksRunning_ == 0 && nextChunk_ == chunks_.size()) workChanged_.notify_all();
+                } else if (--clip.chunksLeft == 0) {
                     trees_.push_back({chunk.clip, Above::Greater});
                     trees_.push_back({chunk.clip, Above::Less});
                     workChanged_.notify_all();
@@ -218,6 +234,7 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
             throw WaveformInvariantError(message.str());
         }
         const SampleCount blocks = (clip.count + samplesPerBlock - 1) / samplesPerBlock;
+        clip.blocks = blocks;
         treeSizes.push_back(static_cast<std::size_t>(blocks));
         treeSizes.push_back(static_cast<std::size_t>(blocks));
         for (SampleCount b = 0; b < blocks; b += blocksPerChunk) {

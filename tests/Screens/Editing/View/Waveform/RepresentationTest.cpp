@@ -190,6 +190,8 @@ TEST(Representation, EntriesAndProgressFollowTheClips) {
         EXPECT_EQ(clipSegmentOf(built.representation.at(500)), Segment(Clip{500, 50}));
         EXPECT_EQ(built.reports, (std::vector<float>{0.0F, 0.2F, 0.55F}));
         for (const auto& [start, data] : built.representation) expectTreesFollowTheLevels(data);
+        // Levels are not stored: only the trees take memory, a value and two children per block.
+        EXPECT_EQ(bytesHeld(built.representation), (4U + 2U) * 2 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
     }
 }
 
