@@ -1,0 +1,102 @@
+// The work the audio thread does under the editing state's lock (one playback buffer) and the reply the
+// model builds for every request, on a recording of 100,000 segments.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Audio/AudioFile.hpp"
+#include "Audio/Cursor.hpp"
+#include "Audio/Playback.hpp"
+#include "Control/Concurrent/Container.hpp"
+#include "Control/Concurrent/Operation.hpp"
+#include "Screens/Editing/Model/Context.hpp"
+#include "Screens/Editing/Model/State.hpp"
+
+namespace {
+
+using namespace tavren;
+using screens::editing::model::AppState;
+
+constexpr audio::SampleCount segmentCount = 100000;
+constexpr audio::SampleCount segmentLength = 441;  // 10 ms at 44.1 kHz: gaps and clips alternate
+
+std::shared_ptr<const audio::AudioFile> recording() {
+    const audio::SampleCount samples = segmentCount * segmentLength;
+    std::shared_ptr<std::int16_t[]> data(new std::int16_t[static_cast<std::size_t>(samples)]);
+    for (audio::SampleCount i = 0; i < samples; ++i) data[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2000 - 1000);
+    audio::wave::WaveFileHeader header;
+    header.sampleEncoding = audio::wave::SampleEncoding::Int16LE;
+    header.sampleCount = samples;
+    auto wave = std::make_shared<const audio::WaveFile>(header, audio::wave::OfInt16{audio::wave::SampleArray<std::int16_t>(data, samples)});
+    return std::make_shared<const audio::AudioFile>("/bench/long.wav", wave);
+}
+
+audio::Segments manySegments() {
+    std::vector<audio::Segment> segments;
+    segments.reserve(static_cast<std::size_t>(segmentCount));
+    for (audio::SampleCount i = 0; i < segmentCount; ++i) {
+        const audio::SampleCount start = i * segmentLength;
+        if (i % 2 == 0)
+            segments.emplace_back(audio::ReferenceGap{start, segmentLength, segmentLength});
+        else
+            segments.emplace_back(audio::Clip{start, segmentLength});
+    }
+    return audio::Segments(std::move(segments));
+}
+
+// Every cursor near the end, where positions cost the most to work out.
+AppState stateNearTheEnd() {
+    AppState state = screens::editing::model::initialAppState(recording(), manySegments(), 1024, 20);
+    const audio::SampleCount total = audio::totalLengthOf(state.model.segments);
+    state = screens::editing::model::setMarkingCursorInViewTo(total - 50000, state);
+    state = screens::editing::model::setPlaybackCursorToMarkingCursor(state);
+    return screens::editing::model::moveViewCursorBy(total - 900000, state);
+}
+
+void PlaybackBufferFill(benchmark::State& bench) {
+    const AppState state = stateNearTheEnd();
+    std::vector<std::byte> scratch(1024 * 4), stream(1024 * 2);
+    const AppState after = audio::fillPlaybackBuffer(state, audio::ContentType::Int16Content, 1024, scratch, stream, [] {});
+    if (screens::editing::model::getPlaybackCursorPosition(after) !=
+        *screens::editing::model::getPlaybackCursorPosition(state) + 1024)
+        bench.SkipWithError("the state does not play");
+    for (auto _ : bench) {
+        AppState next = audio::fillPlaybackBuffer(state, audio::ContentType::Int16Content, 1024, scratch, stream, [] {});
+        benchmark::DoNotOptimize(next);
+        benchmark::DoNotOptimize(stream.data());
+    }
+}
+BENCHMARK(PlaybackBufferFill)->Unit(benchmark::kMicrosecond);
+
+// The whole callback: lock, fill and put back, playing on from buffer to buffer.
+void PlaybackCallbackThroughTheCell(benchmark::State& bench) {
+    const AppState start = stateNearTheEnd();
+    auto cell = control::concurrent::create(start);
+    audio::PlaybackCallback<AppState, screens::editing::model::StateCell> callback(
+        cell, 1024, audio::AudioSampleType::Int16, [](audio::DeviceId) {});
+    callback.deviceOpened(1, audio::deviceformat::s16lsb);
+    std::vector<std::byte> stream(1024 * 2);
+    for (auto _ : bench) {
+        callback.fill(stream);
+        benchmark::DoNotOptimize(stream.data());
+        bench.PauseTiming();
+        if (screens::editing::model::playbackSuspended(control::concurrent::readValue(*cell)))
+            control::concurrent::modifyValue(*cell, [&](const AppState&) { return start; });
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(PlaybackCallbackThroughTheCell)->Unit(benchmark::kMicrosecond);
+
+void MakeResponse(benchmark::State& bench) {
+    using Ops = control::concurrent::IOOperation;
+    screens::editing::model::Context<Ops> context{1, control::concurrent::create(stateNearTheEnd()), std::nullopt,
+                                                  std::make_shared<const screens::editing::view::waveform::WaveformRepresentation>()};
+    for (auto _ : bench) {
+        auto status = screens::editing::model::makeResponse(true, screens::editing::Saved{}, std::nullopt, context);
+        benchmark::DoNotOptimize(status);
+    }
+}
+BENCHMARK(MakeResponse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

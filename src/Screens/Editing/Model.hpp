@@ -1,0 +1,110 @@
+#pragma once
+// The editing screen's model: a request server that holds the editing state of one loaded recording
+// and answers each of the presenter's requests with one Status, until a Stop ends it. The presenter
+// calls `handle` once per frame on the main thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+
+#include "Config/Settings.hpp"
+#include "Screens/Editing/Messages.hpp"
+#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Context.hpp"
+#include "Screens/Editing/Model/State.hpp"
+
+namespace tavren::screens::editing {
+
+/// A request after Stop: the presenter's fault.
+class RequestAfterStop : public std::logic_error {
+public:
+    RequestAfterStop() : std::logic_error("request sent to the editing model after Stop") {}
+};
+
+/// The reply to one request: a Status, or the Output with which Stop ended the server.
+using ModelReply = std::variant<Status, shared::Output>;
+
+/// The request server; `Ops` runs background saves (control::concurrent::Operation).
+template <class Ops>
+class RequestServer {
+public:
+    /// The services of the screen the server runs in; all must outlive the server.
+    struct Services {
+        /// The loader's save writes the file; shared with the save's thread, which may outlive the server.
+        std::shared_ptr<const audio::AudioLoader> loader;
+        model::Player& player;
+        const Ops& operations;
+        /// The settings in force; read once, when the first request arrives.
+        std::function<config::Settings()> getSettings;
+    };
+
+    /// Does nothing until the first request arrives.
+    RequestServer(Services services, std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
+                  Representation representation)
+        : services_(std::move(services)),
+          audioFile_(std::move(audioFile)),
+          segments_(std::move(segments)),
+          representation_(std::move(representation)) {}
+    RequestServer(const RequestServer&) = delete;
+    RequestServer& operator=(const RequestServer&) = delete;
+
+    /// Handles one request: its effect first, then the reply built after it.
+    [[nodiscard]] ModelReply handle(const PresenterToModel& request) {
+        if (stopped_) throw RequestAfterStop();
+        if (!context_) setUp();
+        auto& context = *context_;
+        if (const auto* stop = std::get_if<Stop>(&request)) {
+            stopped_ = true;
+            model::closePlaybackDevice(services_.player, context);
+            return stop->output;
+        }
+        std::visit(Effects{*this}, request);
+        const bool playing = model::getPlaybackState(services_.player, context);
+        auto saveError = model::updateSaveState(services_.operations, context);
+        auto saveStatus = model::getSaveState(services_.operations, context);
+        return model::makeResponse(playing, std::move(saveStatus), std::move(saveError), context);
+    }
+
+    /// The shared cell with the editing state (empty before the first request); for the presenter's tests.
+    [[nodiscard]] std::shared_ptr<model::StateCell> stateCellOf() const {
+        return context_ ? context_->appStateContainer : nullptr;
+    }
+
+private:
+    struct Effects {
+        RequestServer& server;
+        void operator()(const Monitor&) const {}
+        void operator()(const PerformAction& r) const { model::updateMainState(r.edit, *server.context_); }
+        void operator()(const PerformActions& r) const {
+            model::updateMainState(r.edit, *server.context_);
+            model::updatePlaybackState(server.services_.player, r.action, *server.context_);
+        }
+        void operator()(const PerformAudioAction& r) const {
+            model::updatePlaybackState(server.services_.player, r.action, *server.context_);
+        }
+        void operator()(const Save&) const {
+            model::startSaveOp(server.services_.loader, server.services_.operations, *server.context_);
+        }
+        void operator()(const Stop&) const {}
+    };
+
+    void setUp() {
+        const config::Settings settings = services_.getSettings();
+        auto cell = control::concurrent::create(model::initialAppState(
+            audioFile_, segments_, settings.playbackBufferSampleCount, settings.defaultViewSpanInS));
+        const audio::DeviceId device = services_.player.openPlaybackDevice(cell);
+        context_.emplace(model::Context<Ops>{device, std::move(cell), std::nullopt, representation_});
+    }
+
+    Services services_;
+    std::shared_ptr<const audio::AudioFile> audioFile_;
+    audio::Segments segments_;
+    Representation representation_;
+    std::optional<model::Context<Ops>> context_;
+    bool stopped_ = false;
+};
+
+}  // namespace tavren::screens::editing

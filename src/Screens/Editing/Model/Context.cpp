@@ -1,0 +1,85 @@
+#include "Screens/Editing/Model/Context.hpp"
+
+#include "Audio/Cursor.hpp"
+#include "Screens/Editing/Model/State.hpp"
+
+namespace tavren::screens::editing::model {
+
+bool leavesFileDamaged(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const audio::AudioFileException& error) {
+        return std::holds_alternative<audio::ErrorRestoringBackup>(error.errorOf()) ||
+               std::holds_alternative<audio::ErrorWritingWithoutBackup>(error.errorOf());
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+// The positions of several cursors and the total, in one walk over the segments.
+struct Positions {
+    SampleCount marking = 0;
+    std::optional<SampleCount> playback;
+    SampleCount viewStart = 0;
+    SampleCount total = 0;
+};
+
+Positions positionsOf(const References& references, const audio::Segments& segments) {
+    const audio::Cursor& marking = references.markingCursor;
+    const std::optional<audio::Cursor>& playback = references.playbackView.cursor;
+    const audio::Cursor& view = references.mainView.cursor;
+    // An index outside the segments is a broken invariant.
+    (void)audio::segmentAt(marking.segmentIndex, segments);
+    (void)audio::segmentAt(view.segmentIndex, segments);
+    if (playback) (void)audio::segmentAt(playback->segmentIndex, segments);
+    Positions positions;
+    SampleCount before = 0;
+    for (SampleCount i = 0; i < segments.size(); ++i) {
+        if (i == marking.segmentIndex) positions.marking = before + marking.offset.value_or(0);
+        if (i == view.segmentIndex) positions.viewStart = before + view.offset.value_or(0);
+        if (playback && i == playback->segmentIndex) positions.playback = before + playback->offset.value_or(0);
+        before += audio::lengthOf(segments[i]);
+    }
+    positions.total = before;
+    return positions;
+}
+
+}  // namespace
+
+SaveStatus savedStatusOf(const AppState& state) {
+    if (!state.saveState.savedSegments) return SaveErrored{};
+    if (!state.saveState.matchesSaved) return Unsaved{};
+    return Saved{};
+}
+
+Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
+                std::optional<std::exception_ptr> saveError, Representation representation) {
+    const Model& model = snapshot.model;
+    const References& references = model.references;
+    const audio::AudioFile& file = audioFileOf(model);
+    Status status;
+    status.currentSegments = model.segments;
+    status.redoAvailable = !snapshot.redoStack.empty();
+    status.undoAvailable = !snapshot.undoStack.empty();
+    status.saveError = std::move(saveError);
+    status.filePath = audio::pathOf(file);
+    status.playbackActive = playing;
+    const Positions positions = positionsOf(references, model.segments);
+    status.playbackPosition = positions.playback;
+    status.audioSampleType = audio::sampleTypeOf(file);
+    status.saveStatus = std::move(saveStatus);
+    status.visibleSegments = audio::getExactSegments(audio::SpanRequest{references.mainView.length, audio::SpanMode::Exact},
+                                                     references.mainView.cursor, model.segments);
+    status.representation = std::move(representation);
+    status.markingPosition = positions.marking;
+    status.totalSamples = positions.total;
+    status.audioSampleRate = static_cast<std::uint32_t>(audio::sampleRateOf(file));
+    status.viewStart = positions.viewStart;
+    status.viewSpan = references.mainView.length;
+    return status;
+}
+
+}  // namespace tavren::screens::editing::model

@@ -1,0 +1,143 @@
+#pragma once
+// The request server's own state (the playback device, the shared cell with the editing state, the
+// running save, the waveform representation) and the steps it builds every reply from. All of this
+// runs on the main thread; the device is never called while the cell is held.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "Audio/Audio.hpp"
+#include "Audio/AudioFile.hpp"
+#include "Audio/Playback.hpp"
+#include "Audio/Segments.hpp"
+#include "Control/Concurrent/Container.hpp"
+#include "Control/Concurrent/Operation.hpp"
+#include "Screens/Editing/Messages.hpp"
+#include "Screens/Editing/Model/AppState.hpp"
+
+namespace tavren::screens::editing::model {
+
+/// The cell, guarded by a lock, that holds the current editing state; shared with the audio callback.
+using StateCell = control::concurrent::SharedCell<AppState>;
+/// The playback device as the model controls it.
+using Player = audio::AudioPlayer<StateCell>;
+
+/// The server's state; `Ops` runs the background saves (control::concurrent::Operation).
+template <class Ops>
+struct Context {
+    audio::DeviceId audioDevice = 0;
+    std::shared_ptr<StateCell> appStateContainer;
+    std::optional<typename Ops::template Handle<audio::Segments>> saveOperation;
+    Representation waveformRepresentation;
+};
+
+/// True for the save failures that leave no intact file at the path (so nothing is known to be saved).
+[[nodiscard]] bool leavesFileDamaged(const std::exception_ptr& failure);
+
+/// The Status of one snapshot of the editing state, with what the server passes in.
+[[nodiscard]] Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
+                              std::optional<std::exception_ptr> saveError, Representation representation);
+
+/// The save status of a state when no save is held.
+[[nodiscard]] SaveStatus savedStatusOf(const AppState& state);
+
+/// Applies the edit to the state in the cell at this moment (never to an earlier copy).
+template <class Ops>
+void updateMainState(const Edit& edit, const Context<Ops>& context) {
+    control::concurrent::modifyValue(*context.appStateContainer, edit);
+}
+
+/// Builds the reply from one read of the cell; the reply is built after the lock is released.
+template <class Ops>
+[[nodiscard]] Status makeResponse(bool playing, SaveStatus saveStatus, std::optional<std::exception_ptr> saveError,
+                                  const Context<Ops>& context) {
+    const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
+    return statusOf(snapshot, playing, std::move(saveStatus), std::move(saveError), context.waveformRepresentation);
+}
+
+/// Whether the device plays.
+template <class Ops>
+[[nodiscard]] bool getPlaybackState(Player& player, const Context<Ops>& context) {
+    return player.isPlaybackDevicePlaying(context.audioDevice);
+}
+
+/// Resumes or pauses the device; the editing state is neither read nor changed.
+template <class Ops>
+void updatePlaybackState(Player& player, AudioAction action, const Context<Ops>& context) {
+    switch (action) {
+    case AudioAction::StartPlayback: player.resumePlaybackDevice(context.audioDevice); break;
+    case AudioAction::StopPlayback: player.pausePlaybackDevice(context.audioDevice); break;
+    }
+}
+
+/// Closes the device; a running save goes on.
+template <class Ops>
+void closePlaybackDevice(Player& player, const Context<Ops>& context) {
+    player.releasePlaybackDevice(context.audioDevice);
+}
+
+/// Polls the held save and, once it has ended, records its outcome in the editing state and forgets
+/// it. The failure of a save that ended in error, for this one reply.
+template <class Ops>
+[[nodiscard]] std::optional<std::exception_ptr> updateSaveState(const Ops& operations, Context<Ops>& context) {
+    if (!context.saveOperation) return std::nullopt;
+    auto status = operations.poll(*context.saveOperation);
+    if (std::holds_alternative<control::concurrent::Progressing>(status)) return std::nullopt;
+    context.saveOperation.reset();
+    if (auto* completed = std::get_if<control::concurrent::Completed<audio::Segments>>(&status)) {
+        const audio::Segments written = std::move(completed->result);
+        control::concurrent::modifyValue(*context.appStateContainer, [&](const AppState& state) {
+            AppState next = state;
+            next.saveState = SaveState{written, written == state.model.segments};
+            return next;
+        });
+        return std::nullopt;
+    }
+    const std::exception_ptr failure = std::get<control::concurrent::Errored>(status).exception;
+    if (leavesFileDamaged(failure)) {
+        control::concurrent::modifyValue(*context.appStateContainer, [](const AppState& state) {
+            AppState next = state;
+            next.saveState = SaveState{std::nullopt, false};
+            return next;
+        });
+    }
+    return failure;
+}
+
+/// Polls the held save again and tells the reply's save status.
+template <class Ops>
+[[nodiscard]] SaveStatus getSaveState(const Ops& operations, const Context<Ops>& context) {
+    std::optional<control::concurrent::OperationStatus<audio::Segments>> status;
+    if (context.saveOperation) status = operations.poll(*context.saveOperation);
+    const AppState state = control::concurrent::readValue(*context.appStateContainer);
+    if (!status) return savedStatusOf(state);
+    if (const auto* progressing = std::get_if<control::concurrent::Progressing>(&*status))
+        return Saving{progressing->progress};
+    if (std::holds_alternative<control::concurrent::Errored>(*status)) return SaveErrored{};
+    const auto& written = std::get<control::concurrent::Completed<audio::Segments>>(*status).result;
+    if (written == state.model.segments) return Saved{};
+    return Unsaved{};
+}
+
+/// Starts saving the state as it is now. Two saves of one file never run at once: a save still
+/// running makes this do nothing; one that has ended is first recorded as updateSaveState would.
+/// The save's thread shares the loader, so it may outlive the server.
+template <class Ops>
+void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const Ops& operations,
+                 Context<Ops>& context) {
+    if (context.saveOperation) {
+        if (std::holds_alternative<control::concurrent::Progressing>(operations.poll(*context.saveOperation))) return;
+        (void)updateSaveState(operations, context);
+    }
+    const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
+    context.saveOperation =
+        operations.start([loader, file = snapshot.model.audioFile, segments = snapshot.model.segments](
+                             const control::concurrent::ProgressReporter& progress) {
+            return loader->saveAudio(*file, segments, progress);
+        });
+}
+
+}  // namespace tavren::screens::editing::model

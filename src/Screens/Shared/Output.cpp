@@ -1,0 +1,27 @@
+#include "Screens/Shared/Output.hpp"
+
+#include <ostream>
+
+namespace tavren::screens::shared {
+
+namespace {
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Output& output) {
+    std::visit(Overloaded{
+                   [&](const FileDropped& o) { out << "FileDropped{" << o.path << '}'; },
+                   [&](const FileLoadErrored& o) { out << "FileLoadErrored{" << o.path << ", " << o.message << '}'; },
+                   [&](const FileLoaded& o) { out << "FileLoaded{" << o.segments << '}'; },
+                   [&](const CloseRequested&) { out << "CloseRequested"; },
+               },
+               output);
+    return out;
+}
+
+}  // namespace tavren::screens::shared

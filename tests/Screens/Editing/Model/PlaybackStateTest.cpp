@@ -1,0 +1,168 @@
+// The playback callback over the editing state in its shared cell: what reaches SDL's stream for every
+// sample type, and the callback racing the main thread's edits (run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "Audio/Playback.hpp"
+#include "Control/Concurrent/Container.hpp"
+#include "Screens/Editing/Model/Context.hpp"
+#include "Screens/Editing/Model/Fixtures.hpp"
+#include "Screens/Editing/Model/State.hpp"
+
+namespace tavren::screens::editing::model {
+namespace {
+
+using audio::Clip;
+using audio::ContentType;
+using audio::InsertedGap;
+using audio::ReferenceGap;
+using audio::Segments;
+namespace deviceformat = audio::deviceformat;
+
+using Callback = audio::PlaybackCallback<AppState, StateCell>;
+
+int pauses = 0;
+void countPause(audio::DeviceId device) {
+    EXPECT_EQ(device, 9u);
+    ++pauses;
+}
+
+template <class T>
+std::vector<T> valuesOf(const std::vector<std::byte>& stream) {
+    std::vector<T> values(stream.size() / sizeof(T));
+    std::memcpy(values.data(), stream.data(), values.size() * sizeof(T));
+    return values;
+}
+
+// A state over `file` whose segments are its four samples then a gap of 2, playing from the start.
+std::shared_ptr<StateCell> playingCell(std::shared_ptr<const audio::AudioFile> file, SampleCount buffer = 8) {
+    AppState state = initialAppState(std::move(file), Segments{Clip{0, 4}, InsertedGap{2}}, buffer, std::nullopt);
+    return control::concurrent::create(setPlaybackCursorToMarkingCursor(state));
+}
+
+struct Filled {
+    std::vector<std::byte> first;   // the buffer in which the audio ends
+    std::vector<std::byte> second;  // the buffer after it
+};
+
+Filled playTwice(const std::shared_ptr<const audio::AudioFile>& file, std::uint16_t format, std::size_t bytes) {
+    pauses = 0;
+    auto cell = playingCell(file);
+    Callback callback(cell, 8, sampleTypeOf(readValue(*cell)), countPause);
+    callback.deviceOpened(9, format);
+    Filled filled{std::vector<std::byte>(bytes, std::byte{0x55}), std::vector<std::byte>(bytes, std::byte{0x55})};
+    callback.fill(filled.first);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_TRUE(playbackSuspended(readValue(*cell)));  // the audio ended inside the buffer
+    callback.fill(filled.second);
+    EXPECT_EQ(pauses, 1);  // the next buffer finds no cursor and pauses the device
+    return filled;
+}
+
+TEST(PlaybackState, EverySampleTypeReachesTheStreamThenSilence) {
+    {
+        SCOPED_TRACE("8-bit");
+        const auto f = playTwice(fixtures::word8File({0, 255, 128, 7}), deviceformat::u8, 8);
+        EXPECT_EQ(valuesOf<std::uint8_t>(f.first), (std::vector<std::uint8_t>{0, 255, 128, 7, 128, 128, 128, 128}));
+        EXPECT_EQ(valuesOf<std::uint8_t>(f.second), std::vector<std::uint8_t>(8, 128));
+    }
+    {
+        SCOPED_TRACE("16-bit");
+        const auto f = playTwice(fixtures::int16File(std::vector<std::int16_t>{-32768, 32767, 1, -1}), deviceformat::s16lsb, 16);
+        EXPECT_EQ(valuesOf<std::int16_t>(f.first), (std::vector<std::int16_t>{-32768, 32767, 1, -1, 0, 0, 0, 0}));
+        EXPECT_EQ(valuesOf<std::int16_t>(f.second), std::vector<std::int16_t>(8, 0));
+    }
+    {
+        SCOPED_TRACE("24-bit plays as float");
+        const auto f = playTwice(fixtures::int24File({8388607, -8388608, 0, 4194304}), deviceformat::f32lsb, 32);
+        EXPECT_EQ(valuesOf<float>(f.first), (std::vector<float>{1.0f, -8388608 / 8388607.0f, 0.0f,
+                                                                  4194304 / 8388607.0f, 0, 0, 0, 0}));
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        const auto f = playTwice(fixtures::int32File({2147483647, -2147483647 - 1, 5, -5}), deviceformat::s32lsb, 32);
+        EXPECT_EQ(valuesOf<std::int32_t>(f.first),
+                  (std::vector<std::int32_t>{2147483647, -2147483647 - 1, 5, -5, 0, 0, 0, 0}));
+    }
+    {
+        SCOPED_TRACE("float");
+        const auto f = playTwice(fixtures::floatFile({0.5f, -1.0f, 0.25f, 1.0f}), deviceformat::f32lsb, 32);
+        EXPECT_EQ(valuesOf<float>(f.first), (std::vector<float>{0.5f, -1.0f, 0.25f, 1.0f, 0, 0, 0, 0}));
+        EXPECT_EQ(valuesOf<float>(f.second), std::vector<float>(8, 0.0f));
+    }
+}
+
+TEST(PlaybackState, MismatchedFormatsLeaveStreamStateAndDeviceAlone) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<const audio::AudioFile> file;
+        std::uint16_t format;
+    };
+    const Case cases[] = {
+        {"16-bit on big-endian 16-bit", fixtures::int16File(std::vector<std::int16_t>{1, 2, 3, 4}), deviceformat::s16msb},
+        {"16-bit on float", fixtures::int16File(std::vector<std::int16_t>{1, 2, 3, 4}), deviceformat::f32lsb},
+        {"24-bit on 32-bit", fixtures::int24File({1, 2, 3, 4}), deviceformat::s32lsb},
+        {"float on 16-bit", fixtures::floatFile({0, 0, 0, 0}), deviceformat::s16lsb},
+        {"8-bit on 16-bit", fixtures::word8File({1, 2, 3, 4}), deviceformat::s16lsb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pauses = 0;
+        auto cell = control::concurrent::create(initialAppState(c.file, Segments{Clip{0, 4}}, 8, std::nullopt));
+        Callback callback(cell, 8, sampleTypeOf(readValue(*cell)), countPause);
+        callback.deviceOpened(9, c.format);
+        std::vector<std::byte> stream(32, std::byte{0x55});
+        callback.fill(stream);
+        EXPECT_EQ(stream, std::vector<std::byte>(32, std::byte{0x55}));
+        EXPECT_EQ(pauses, 0);  // not even paused, though there is no playback cursor
+    }
+}
+
+TEST(PlaybackState, NoCursorPausesPlaysSilenceAndKeepsTheState) {
+    pauses = 0;
+    auto cell = control::concurrent::create(initialAppState(fixtures::word8File({1, 2, 3, 4}), Segments{Clip{0, 4}}, 8, std::nullopt));
+    const AppState before = readValue(*cell);
+    Callback callback(cell, 8, audio::AudioSampleType::Word8, countPause);
+    callback.deviceOpened(9, deviceformat::u8);
+    std::vector<std::byte> stream(8, std::byte{0x55});
+    callback.fill(stream);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(stream, std::vector<std::byte>(8, std::byte{0x80}));
+    EXPECT_EQ(readValue(*cell).model.references, before.model.references);
+}
+
+TEST(PlaybackState, CallbackAndEditsInterleaveWithoutLosingEither) {
+    // 200000 samples played in buffers of 64 on one thread while the main thread moves the view and the
+    // marking cursor and reads replies; the callback's advances and the edits must all land.
+    constexpr SampleCount total = 200000;
+    auto cell = control::concurrent::create(setPlaybackCursorToMarkingCursor(
+        initialAppState(fixtures::int16File(total), Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, total - 1000}},
+                        64, std::nullopt)));
+    pauses = 0;
+    Callback callback(cell, 64, audio::AudioSampleType::Int16, [](audio::DeviceId) {});
+    callback.deviceOpened(9, deviceformat::s16lsb);
+    std::promise<void> go;
+    auto started = go.get_future().share();
+    std::thread audio([&] {
+        started.wait();
+        std::vector<std::byte> stream(128);
+        for (SampleCount i = 0; i < total / 64 + 1; ++i) callback.fill(stream);
+    });
+    go.set_value();
+    for (int i = 0; i < 2000; ++i) {
+        control::concurrent::modifyValue(*cell, [](const AppState& s) { return moveViewCursorBy(1, s); });
+        const AppState snapshot = readValue(*cell);
+        (void)getPlaybackCursorPosition(snapshot);
+    }
+    audio.join();
+    const AppState end = readValue(*cell);
+    EXPECT_TRUE(playbackSuspended(end));
+    EXPECT_EQ(positionOf(end.model.references.mainView.cursor, end.model.segments), 2000);
+}
+
+}  // namespace
+}  // namespace tavren::screens::editing::model
