@@ -31,6 +31,10 @@ AppState withoutWorkspace(const AppState& state) {
     return next;
 }
 
+/// Ends an expansion whose gap is gone, keeping the model. The steps made so far stay in the segments,
+/// so the saved flag, left alone during the drag, is brought up to date.
+AppState droppedExpansion(const AppState& state) { return updateSaveState(withoutWorkspace(state)); }
+
 }  // namespace
 
 Model replaceGapSegment(const audio::Cursor& gapCursor, const audio::Segment& segment, const Model& model) {
@@ -64,7 +68,7 @@ AppState startGapExpansion(SampleCount n, const AppState& state) {
 
 AppState continueGapExpansion(SampleCount d, const AppState& state) {
     if (!state.workspace) return state;
-    if (!gapStillThere(*state.workspace, state.model.segments)) return withoutWorkspace(state);
+    if (!gapStillThere(*state.workspace, state.model.segments)) return droppedExpansion(state);
     const audio::Cursor& gap = state.workspace->gapCursor;
     const audio::Segment resized = audio::expandGap(d, state.model.segments[gap.segmentIndex]);
     AppState next = state;
@@ -74,7 +78,7 @@ AppState continueGapExpansion(SampleCount d, const AppState& state) {
 
 AppState completeGapExpansion(const AppState& state) {
     if (!state.workspace) return state;
-    if (!gapStillThere(*state.workspace, state.model.segments)) return withoutWorkspace(state);
+    if (!gapStillThere(*state.workspace, state.model.segments)) return droppedExpansion(state);
     const Workspace& workspace = *state.workspace;
     const audio::Segment current = state.model.segments[workspace.gapCursor.segmentIndex];
     Model model = replaceGapSegment(workspace.gapCursor, current, state.model);
@@ -86,7 +90,7 @@ AppState completeGapExpansion(const AppState& state) {
 
 AppState abortGapExpansion(const AppState& state) {
     if (!state.workspace) return state;
-    if (!gapStillThere(*state.workspace, state.model.segments)) return updateSaveState(withoutWorkspace(state));
+    if (!gapStillThere(*state.workspace, state.model.segments)) return droppedExpansion(state);
     AppState next = withoutWorkspace(state);
     next.model = state.workspace->restoreModel(state.model);
     return updateSaveState(next);
