@@ -43,7 +43,8 @@ int run(const std::vector<std::string>& words) {
         tavren::config::getSetting(positional[2], settingsPath, std::cout);
     } else if (positional.size() == 2 && positional[0] == "config" && positional[1] == "list") {
         tavren::config::listSettings(std::cout);
-    } else if ((positional.size() == 3 || positional.size() == 4) && positional[0] == "config" && positional[1] == "set") {
+    } else if ((positional.size() == 3 || positional.size() == 4) && positional[0] == "config" &&
+               positional[1] == "set") {
         tavren::config::setSetting(positional[2], positional.size() == 4 ? positional[3] : "", settingsPath, std::cout);
     } else if (positional.size() == 1 && positional[0] == "help") {
         tavren::app::printUsage(std::cout);

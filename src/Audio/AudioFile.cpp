@@ -222,6 +222,9 @@ std::optional<IOError> restoreBackup(const std::string& backup, const std::strin
 AudioFile::AudioFile(std::string path, std::shared_ptr<const WaveFile> waveFile)
     : path_(std::move(path)), waveFile_(std::move(waveFile)) {}
 
+AudioFile::AudioFile(std::string path, WaveFile waveFile)
+    : AudioFile(std::move(path), std::make_shared<const WaveFile>(std::move(waveFile))) {}
+
 SampleCount AudioFile::numberOfSamplesIn() const { return waveFile_->numberOfSamplesIn(); }
 SampleCount AudioFile::sampleRateOf() const { return waveFile_->sampleRateOf(); }
 AudioSampleType AudioFile::sampleTypeOf() const { return waveFile_->sampleTypeOf(); }

@@ -17,13 +17,15 @@
 namespace tavren::audio {
 
 /// Receives the fraction of the work done, from 0 to 1. May throw (a cancelled operation's reporter
-/// does): the failure passes out unchanged.
+/// does): reading and saving let that failure out unchanged, after a save has put the file back.
 using Progress = wave::Progress;
 
 /// The loaded file: the path exactly as given, and its WAVE content, shared and never changed.
 class AudioFile final : public AudioData {
 public:
     AudioFile(std::string path, std::shared_ptr<const WaveFile> waveFile);
+    /// Copies of a WaveFile share its samples, so this copies no sample.
+    AudioFile(std::string path, WaveFile waveFile);
 
     [[nodiscard]] const std::string& pathOf() const { return path_; }
     [[nodiscard]] const WaveFile& waveFileOf() const { return *waveFile_; }

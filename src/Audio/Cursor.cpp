@@ -127,11 +127,12 @@ SampleCount numSamplesBetween(const Cursor& a, const Cursor& b, const Segments& 
     const auto& [first, second] = a.segmentIndex > b.segmentIndex ? std::pair{b, a} : std::pair{a, b};
     const SampleCount firstOffset = first.offset.value_or(0);
     const SampleCount secondOffset = second.offset.value_or(0);
-    if (first.segmentIndex == second.segmentIndex) return firstOffset > secondOffset ? firstOffset - secondOffset
-                                                                                     : secondOffset - firstOffset;
-    // Reads the segment before the later cursor's, bounds-checked.
-    if (!moveToEndOfPreviousSegment(second, segments))
-        invariantFailure("numSamplesBetween", "no segment before index " + std::to_string(second.segmentIndex));
+    if (first.segmentIndex == second.segmentIndex) {
+        return firstOffset > secondOffset ? firstOffset - secondOffset : secondOffset - firstOffset;
+    }
+    // Reads the segment before the later cursor's, bounds-checked; the earlier cursor must lie inside.
+    if (first.segmentIndex < 0 || !moveToEndOfPreviousSegment(second, segments))
+        invariantFailure("numSamplesBetween", "no segments from index " + std::to_string(first.segmentIndex));
     const Segments between =
         sliceSegments(first.segmentIndex, second.segmentIndex - first.segmentIndex, segments);
     return totalLengthOf(between) - firstOffset + secondOffset;

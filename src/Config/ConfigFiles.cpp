@@ -79,9 +79,11 @@ ConfigFilePaths establishConfigFiles(const std::optional<std::filesystem::path>&
                                      const std::optional<std::filesystem::path>& styleOverride) {
     const std::string directory = configDirectory();
     std::filesystem::create_directories(directory);
-    const std::filesystem::path settingsPath = settingsOverride ? *settingsOverride : std::filesystem::path(joinPath(directory, "settings.yaml"));
+    const std::filesystem::path settingsPath =
+        settingsOverride ? *settingsOverride : std::filesystem::path(joinPath(directory, "settings.yaml"));
     establishSettingsFile(settingsPath);
-    const std::filesystem::path stylePath = styleOverride ? *styleOverride : std::filesystem::path(joinPath(directory, "style.yaml"));
+    const std::filesystem::path stylePath =
+        styleOverride ? *styleOverride : std::filesystem::path(joinPath(directory, "style.yaml"));
     // The style file is established here, right after the settings file, once the style module
     // provides establishStyleFile(stylePath).
     return {settingsPath, stylePath};

@@ -61,7 +61,8 @@ Value encodeSettings(const Settings& settings) {
                 settings.audioDriverName ? makeText(*settings.audioDriverName) : makeNull());
     mapping.set(std::string(defaultViewSpanInSField), optionalInteger(settings.defaultViewSpanInS));
     mapping.set(std::string(fileVersionField), makeText(settings.fileVersion));
-    mapping.set(std::string(maxIntraclipSilenceInMsField), makeNumber(Number::fromInteger(settings.maxIntraclipSilenceInMs)));
+    mapping.set(std::string(maxIntraclipSilenceInMsField),
+                makeNumber(Number::fromInteger(settings.maxIntraclipSilenceInMs)));
     mapping.set(std::string(playbackBufferSampleCountField),
                 makeNumber(Number::fromInteger(settings.playbackBufferSampleCount)));
     mapping.set(std::string(thresholdIndBDownField), threshold(settings.thresholdIndBDown));

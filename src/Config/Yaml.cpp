@@ -2,8 +2,6 @@
 
 #include <yaml.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -188,6 +186,7 @@ public:
         yaml_emitter_set_break(&handle_.emitter, YAML_LN_BREAK);
     }
     void document(const Value& root) {
+        countUses(root);
         yaml_event_t event;
         yaml_stream_start_event_initialize(&event, YAML_UTF8_ENCODING);
         emit(event);
@@ -206,36 +205,59 @@ private:
             throw YamlError(std::string("could not write YAML: ") +
                             (handle_.emitter.problem ? handle_.emitter.problem : "unknown problem"));
     }
-    void scalar(std::string_view text, yaml_scalar_style_t style) {
+    /// Counts how often each value is reached, visiting what it holds once, so a value that is
+    /// shared (an alias when read) is written once with an anchor and then as aliases.
+    void countUses(const Value& value) {
+        if (++uses_[&value] > 1) return;
+        if (const auto* items = std::get_if<Sequence>(&value.data))
+            for (const auto& item : *items) countUses(*item);
+        if (const auto* mapping = std::get_if<Mapping>(&value.data))
+            for (const auto& entry : mapping->entries()) countUses(*entry.second);
+    }
+    void scalar(std::string_view text, yaml_scalar_style_t style, yaml_char_t* anchor = nullptr) {
         yaml_event_t event;
-        if (!yaml_scalar_event_initialize(&event, nullptr, nullptr,
+        // libyaml checks the text here: it refuses anything that is not UTF-8.
+        if (!yaml_scalar_event_initialize(&event, anchor, nullptr,
                                           reinterpret_cast<yaml_char_t*>(const_cast<char*>(text.data())),
                                           static_cast<int>(text.size()), 1, 1, style))
-            throw YamlError("could not write YAML: a text is too long");
+            throw YamlError("could not write YAML: a text is not valid UTF-8");
         emit(event);
     }
     void node(const Value& value) {
+        yaml_char_t* anchor = nullptr;
+        std::string anchorName;
+        if (uses_[&value] > 1) {
+            const auto known = anchors_.find(&value);
+            if (known != anchors_.end()) {
+                yaml_event_t event;
+                yaml_alias_event_initialize(&event, reinterpret_cast<yaml_char_t*>(known->second.data()));
+                emit(event);
+                return;
+            }
+            anchorName = "a" + std::to_string(anchors_.size() + 1);
+            anchor = reinterpret_cast<yaml_char_t*>(anchors_.emplace(&value, anchorName).first->second.data());
+        }
         std::visit(
-            [this](const auto& data) {
+            [this, anchor](const auto& data) {
                 using T = std::decay_t<decltype(data)>;
                 if constexpr (std::is_same_v<T, Null>) {
-                    scalar("null", YAML_PLAIN_SCALAR_STYLE);
+                    scalar("null", YAML_PLAIN_SCALAR_STYLE, anchor);
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    scalar(data ? "true" : "false", YAML_PLAIN_SCALAR_STYLE);
+                    scalar(data ? "true" : "false", YAML_PLAIN_SCALAR_STYLE, anchor);
                 } else if constexpr (std::is_same_v<T, Number>) {
-                    scalar(data.text(), YAML_PLAIN_SCALAR_STYLE);
+                    scalar(data.text(), YAML_PLAIN_SCALAR_STYLE, anchor);
                 } else if constexpr (std::is_same_v<T, std::string>) {
-                    scalar(data, styleForText(data));
+                    scalar(data, styleForText(data), anchor);
                 } else if constexpr (std::is_same_v<T, Sequence>) {
                     yaml_event_t event;
-                    yaml_sequence_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_SEQUENCE_STYLE);
+                    yaml_sequence_start_event_initialize(&event, anchor, nullptr, 1, YAML_BLOCK_SEQUENCE_STYLE);
                     emit(event);
                     for (const auto& item : data) node(*item);
                     yaml_sequence_end_event_initialize(&event);
                     emit(event);
                 } else {
                     yaml_event_t event;
-                    yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_MAPPING_STYLE);
+                    yaml_mapping_start_event_initialize(&event, anchor, nullptr, 1, YAML_BLOCK_MAPPING_STYLE);
                     emit(event);
                     for (const auto& [key, item] : data.entries()) {
                         scalar(key, styleForText(key));
@@ -249,6 +271,8 @@ private:
     }
 
     EmitterHandle handle_;
+    std::unordered_map<const Value*, int> uses_;
+    std::unordered_map<const Value*, std::string> anchors_;
 };
 
 const char* withArticle(Kind kind) {

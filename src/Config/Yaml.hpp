@@ -13,7 +13,8 @@
 //
 // Writing forces single quotes on text that would otherwise read back as something else (the
 // empty text, null and boolean words, "*", numerals), a literal block on text with line breaks,
-// no line wrapping, Unicode characters as they are, and no document markers.
+// no line wrapping, Unicode characters as they are, and no document markers. A value reached more
+// than once (shared, as aliases are when read) is written once with an anchor, then as aliases.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -48,8 +48,9 @@ int RunningSaves::runningCount() {
 }
 
 RunningSaves& runningSaves() {
-    static RunningSaves registry;
-    return registry;
+    // Never destroyed: a save thread may still leave it while the process's statics are torn down.
+    static auto* const registry = new RunningSaves();
+    return *registry;
 }
 
 void waitForRunningSaves() { runningSaves().waitForAll(); }

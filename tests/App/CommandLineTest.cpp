@@ -526,3 +526,12 @@ TEST_F(CommandLine, FailedWriteKeepsTheOldFileAndSaysNothingSet) {
     EXPECT_EQ(readFile(work_ / name), defaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1);
 }
+
+TEST_F(CommandLine, TextThatCannotBeWrittenIsAnErrorAndKeepsTheFile) {
+    writeFile(settingsPath(), defaultFile);
+    const Outcome run = tavren({"config", "set", "audio-driver", "\xff"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("UTF-8"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(settingsPath()), defaultFile);
+}

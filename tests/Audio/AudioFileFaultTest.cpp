@@ -43,6 +43,10 @@ void limitFileSize(rlim_t bytes) {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Permission faults need an unprivileged child; a sandbox that forbids changing user cannot run them.
+#define SKIP_WITHOUT_USER_CHANGE(outcome) \
+    if ((outcome) == "cannot drop privileges") GTEST_SKIP() << "cannot become an unprivileged user here"
+
 class SaveFaults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +100,7 @@ TEST_F(SaveFaults, ReadOnlyDirectoryRefusesTheSave) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     const std::string outcome =
         runInChild([&] { return saveOutcome(path, waveFile(), longerEdit); }, true, dir.path());
+    SKIP_WITHOUT_USER_CHANGE(outcome);
     EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + backup + ": ")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_FALSE(exists(backup));
@@ -111,6 +116,7 @@ TEST_F(SaveFaults, PathThatCannotBeExaminedIsNeverWrittenWithoutBackup) {
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     const std::string outcome =
         runInChild([&] { return saveOutcome(hidden, waveFile(), longerEdit); }, true, dir.path());
+    SKIP_WITHOUT_USER_CHANGE(outcome);
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
     EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + hidden + ": getFileStatus: permission denied")) << outcome;
     EXPECT_EQ(readBytes(hidden), originalBytes);
@@ -131,6 +137,7 @@ TEST_F(SaveFaults, RestoreThatFailsKeepsTheBackup) {
             });
         },
         true, dir.path());
+    SKIP_WITHOUT_USER_CHANGE(outcome);
     EXPECT_TRUE(startsWith(outcome, "ErrorRestoringBackup {ioExceptionOf = " + path + ": ")) << outcome;
     EXPECT_NE(outcome.find(", operationExceptionOf = WaveFileWriteContentsException "), std::string::npos)
         << outcome;
@@ -150,6 +157,7 @@ TEST_F(SaveFaults, RestoreByCopyWhenRenameIsImpossible) {
             });
         },
         true, dir.path());
+    SKIP_WITHOUT_USER_CHANGE(outcome);
     EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_EQ(readBytes(backup), originalBytes);

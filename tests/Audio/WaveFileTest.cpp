@@ -66,6 +66,22 @@ TEST(WaveFile, ReadingReportsZeroFirstAndWrapsEveryFailure) {
     }
 }
 
+TEST(WaveFile, LongFilesRoundTripThroughLargeArrays) {
+    // Large enough for the huge-page array and many read and write blocks; 24-bit for the converting paths.
+    TempDir dir;
+    const std::size_t n = 3'000'001;
+    const Bytes data = noise(3 * n, 5);
+    const WaveFile file = readWaveFile(dir.write("big.wav", monoFile(24, data)), [](float) {});
+    ASSERT_EQ(numberOfSamplesIn(file), static_cast<SampleCount>(n));
+    const auto samples = std::get<OfInt24>(contentsOf(file)).samples.span();
+    EXPECT_EQ(samples[n - 1], int24FromBytes(data[3 * n - 3], data[3 * n - 2], data[3 * n - 1]));
+    Recorder recorder;
+    writeWaveFile(dir.file("copy.wav"), file, Segments{Clip{0, 1'000'000}, Clip{1'000'000, 2'000'001}},
+                  recorder.progress());
+    EXPECT_EQ(readBytes(dir.file("copy.wav")), monoFile(24, data));
+    EXPECT_EQ(recorder.reports.back(), 1.0f);
+}
+
 TEST(WaveFile, UnanticipatedTextsAreBare) {
     const WaveFileException reading(WaveFileException::UnanticipatedErrorReadingWaveFile{});
     EXPECT_STREQ(reading.what(), "UnanticipatedErrorReadingWaveFile");
@@ -264,6 +280,38 @@ TEST(WaveFile, GapsAreWrittenAsTheTypesSilence) {
         EXPECT_EQ(Bytes(out.begin() + static_cast<long>(offset), out.begin() + static_cast<long>(offset + c.expected.size())),
                   c.expected);
     }
+}
+
+TEST(WaveFile, GapsWriteRecordedSoundThenSilence) {
+    TempDir dir;
+    const Bytes data = noise(200);
+    const WaveFile file = readWaveFile(dir.write("in.wav", monoFile(8, data)), [](float) {});
+    auto recorded = [&](std::size_t from, std::size_t count) {
+        return Bytes(data.begin() + static_cast<long>(from), data.begin() + static_cast<long>(from + count));
+    };
+    struct Case { const char* name; Segments segments; Bytes expected; };
+    const Case cases[] = {
+        {"reference gap of length 10, reference 4", Segments{ReferenceGap{50, 10, 4}},
+         concat({recorded(50, 4), Bytes(6, 0x80)})},
+        {"reference gap of length 10, reference 12", Segments{ReferenceGap{50, 10, 12}}, recorded(50, 10)},
+        {"reference gap of length 10, reference 10", Segments{ReferenceGap{50, 10, 10}}, recorded(50, 10)},
+        {"long inserted gap between clips", Segments{Clip{0, 3}, InsertedGap{200001}, Clip{197, 3}},
+         concat({recorded(0, 3), Bytes(200001, 0x80), recorded(197, 3)})},
+        {"negative inserted gap", Segments{InsertedGap{-4}, Clip{7, 2}}, recorded(7, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWaveFile(dir.file("out.wav"), file, c.segments, [](float) {});
+        const Bytes out = readBytes(dir.file("out.wav"));
+        ASSERT_GE(out.size(), 44u);
+        const Bytes samples(out.begin() + 44, out.begin() + 44 + static_cast<long>(c.expected.size()));
+        EXPECT_EQ(samples, c.expected);
+        EXPECT_EQ(u32(out, 40), c.expected.size());
+    }
+    const auto failure = failureOf([&] {
+        writeWaveFile(dir.file("bad.wav"), file, Segments{ReferenceGap{195, 20, 10}}, [](float) {});
+    });
+    EXPECT_STREQ(failure.what(), "UnanticipatedErrorWritingWaveFile");
 }
 
 TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {

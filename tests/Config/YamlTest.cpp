@@ -77,7 +77,16 @@ TEST(Yaml, AliasesShareTheAnchoredValue) {
     for (int i = 1; i < 64; ++i)
         bomb += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
                 std::to_string(i - 1) + "]\n";
-    EXPECT_EQ(topLevelMapping(*parseYaml(bomb)).entries().size(), 64U);
+    const ValuePtr bombDocument = parseYaml(bomb);
+    EXPECT_EQ(topLevelMapping(*bombDocument).entries().size(), 64U);
+    // Written back, the sharing stays: anchors and aliases, not copies.
+    const std::string written = emitYaml(*bombDocument);
+    EXPECT_LT(written.size(), 4 * bomb.size()) << written.substr(0, 200);
+    const ValuePtr reread = parseYaml(written);
+    const auto& back = topLevelMapping(*reread).entries();
+    const auto& last = std::get<Sequence>(back.back().second->data);
+    EXPECT_EQ(last[0].get(), last[1].get());
+    EXPECT_EQ(last[0].get(), back[62].second.get());
 }
 
 TEST(Yaml, ReadingErrors) {
@@ -193,5 +202,10 @@ TEST(Yaml, WritesEveryKindWithoutMarkers) {
 TEST(Yaml, TextThatIsNotUtf8CannotBeWritten) {
     Mapping mapping;
     mapping.set("k", makeText("\xff"));
-    EXPECT_THROW((void)emitYaml(Value{mapping}), YamlError);
+    try {
+        (void)emitYaml(Value{mapping});
+        ADD_FAILURE() << "written";
+    } catch (const YamlError& error) {
+        EXPECT_STREQ(error.what(), "could not write YAML: a text is not valid UTF-8");
+    }
 }

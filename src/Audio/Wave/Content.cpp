@@ -1,6 +1,9 @@
 #include "Audio/Wave/Content.hpp"
 
+#include <sys/mman.h>
+
 #include <bit>
+#include <new>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -52,12 +55,29 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
     if constexpr (std::is_same_v<T, float>) return OfFloat{std::move(array)};
 }
 
+// Arrays this large come straight from the kernel in huge pages where it offers them: a multi-hour file then
+// costs a few hundred page faults instead of tens of thousands, which dominates reading from the page cache.
+constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+template <typename T>
+std::shared_ptr<T[]> allocateSamples(SampleCount n) {
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    if (bytes < hugeArrayBytes) {
+        // Left uninitialised: decoding writes every element before the array is handed out.
+        return std::shared_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
+    }
+    const std::size_t mapped = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
+    return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
+}
+
 template <typename T>
 WaveFileContents readSamples(ByteStream& stream, const Progress& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
-    // Left uninitialised: decoding writes every element before the array is handed out, and the pages are
-    // touched once instead of twice.
-    std::shared_ptr<T[]> data(new T[static_cast<std::size_t>(n)]);
+    std::shared_ptr<T[]> data = allocateSamples<T>(n);
     decodeSampleBlocks<T>(stream, progress, 0, n, std::span<T>(data.get(), static_cast<std::size_t>(n)));
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
@@ -336,6 +356,35 @@ bool fitsFileFormat(const WaveFile& file, SampleCount sampleCount) {
     return fitsContainer(waveOf(file.header()), bytes);
 }
 
+namespace {
+// Silence is encoded from one small run, over and over: a long gap never needs a run of its own length.
+template <typename T>
+void encodeSilence(SampleCount count, WaveDataSink& sink) {
+    constexpr SampleCount piece = 65536;
+    if (count <= 0) return;
+    const std::vector<T> silence(static_cast<std::size_t>(std::min(count, piece)), AudioSample<T>::zeroValue);
+    for (SampleCount left = count; left > 0; left -= piece) {
+        encodeSampleRun<T>(std::span<const T>(silence.data(), static_cast<std::size_t>(std::min(left, piece))), sink);
+    }
+}
+
+// Writes the same bytes as encoding populate's run of the segment, with the same bounds check.
+template <typename T>
+void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataSink& sink) {
+    auto encode = [&sink](std::span<const T> run) { encodeSampleRun<T>(run, sink); };
+    if (const auto* gap = std::get_if<InsertedGap>(&segment)) {
+        encodeSilence<T>(gap->length, sink);
+    } else if (const auto* widened = std::get_if<ReferenceGap>(&segment);
+               widened != nullptr && widened->length > widened->referenceLength) {
+        const SampleCount recorded = widened->referenceLength;
+        populate<T>(encode, ReferenceGap{widened->start, recorded, recorded}, samples);
+        encodeSilence<T>(widened->length - recorded, sink);
+    } else {
+        populate<T>(encode, segment, samples);
+    }
+}
+}  // namespace
+
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
                            const Progress& progress) {
     const SampleCount total = totalLengthOf(segments);
@@ -346,8 +395,7 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
             std::visit(
                 [&](const auto& c) {
                     using T = std::remove_const_t<typename std::decay_t<decltype(c.samples.span())>::value_type>;
-                    populate<T>([&sink](std::span<const T> run) { encodeSampleRun<T>(run, sink); }, segment,
-                                c.samples.span());
+                    encodeSegment<T>(segment, c.samples.span(), sink);
                 },
                 file.contents());
             written += lengthOf(segment);

@@ -16,9 +16,13 @@ struct Registry {
     // waits briefly instead of abandoning threads that would run on among destroyed objects.
     // Saves never get here running: the application joins them before it returns.
     ~Registry() {
-        const std::lock_guard lock(mutex);
-        for (const auto& slot : slots) slot->cancelRequested.store(true, std::memory_order_release);
-        for (const auto& slot : slots) joinThread(*slot);
+        std::vector<std::shared_ptr<ThreadSlot>> remaining;
+        {
+            const std::lock_guard lock(mutex);
+            remaining.swap(slots);
+        }
+        for (const auto& slot : remaining) slot->cancelRequested.store(true, std::memory_order_release);
+        for (const auto& slot : remaining) joinThread(*slot);
     }
 };
 Registry& registry() {

@@ -59,8 +59,9 @@ struct ThreadSlot {
 };
 /// Joins the threads of earlier operations that have finished, then enters the slot in the
 /// process-wide registry and stores in it the thread that `launch` creates. The registry joins
-/// it once it has finished (at a later start, or in `cancel`); at process exit, threads still
-/// running are abandoned with the process, never waited for.
+/// it once it has finished (at a later start, or in `cancel`). When the process exits normally,
+/// operations still running are cancelled and their threads joined, so none runs on while the
+/// program's static objects are destroyed (saves are waited for before that: see AudioLoading).
 void registerThread(const std::shared_ptr<ThreadSlot>& slot, const std::function<std::thread()>& launch);
 /// Joins the slot's thread unless another caller already did or it is the calling thread.
 void joinThread(ThreadSlot& slot);
@@ -90,6 +91,17 @@ public:
 private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
+
+/// The running task: the outcome slot and the operation's thread.
+template <class T>
+[[nodiscard]] const detail::TaskState<T>& runningTaskOf(const IORunState<T>& handle) {
+    return *handle.stateOf();
+}
+/// The latest progress value; 0.0 until the action first reports.
+template <class T>
+[[nodiscard]] const std::atomic<float>& progressCellOf(const IORunState<T>& handle) {
+    return handle.stateOf()->progress;
+}
 
 /// The result type of an action: what it returns, `std::monostate` for an action returning nothing.
 template <class F>

@@ -33,8 +33,9 @@ class RequestServer {
 public:
     /// The services of the screen the server runs in; all must outlive the server.
     struct Services {
+        /// The loader's save writes the file; shared with the save's thread, which may outlive the server.
+        std::shared_ptr<const audio::AudioLoader> loader;
         model::Player& player;
-        model::SaveAudio saveAudio;
         const Ops& operations;
         /// The settings in force; read once, when the first request arrives.
         std::function<config::Settings()> getSettings;
@@ -85,7 +86,7 @@ private:
             model::updatePlaybackState(server.services_.player, r.action, *server.context_);
         }
         void operator()(const Save&) const {
-            model::startSaveOp(server.services_.saveAudio, server.services_.operations, *server.context_);
+            model::startSaveOp(server.services_.loader, server.services_.operations, *server.context_);
         }
         void operator()(const Stop&) const {}
     };

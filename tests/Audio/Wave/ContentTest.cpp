@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -268,6 +271,34 @@ TEST(WaveContent, SilenceTestAtExtremeThresholds) {
     const WaveFile band = fileOf<std::uint8_t>({116, 115, 140, 141});
     EXPECT_EQ(silentAt<std::uint8_t>(band, -20.0f), (V{true, false, true, false}));
     EXPECT_EQ(silentAt<std::uint8_t>(band, -60.0f), (V{false, false, false, false}));
+}
+
+TEST(WaveContent, SilenceTestsOnSeveralThreadsWithTheirOwnThresholds) {
+    // Each thread keeps the limits of its own last threshold; alternating thresholds on two threads at once must
+    // give the results of a fresh computation every time.
+    std::vector<std::int16_t> values;
+    for (int v = -40000; v <= 40000; v += 7) values.push_back(static_cast<std::int16_t>(std::clamp(v, -32768, 32767)));
+    const WaveFile file = fileOf<std::int16_t>(values);
+    auto expected = [&](float threshold) {
+        const std::int16_t upper = AudioSample<std::int16_t>::dBFSToSample(threshold);
+        std::vector<bool> out;
+        for (auto v : values) out.push_back(-upper <= v && v <= upper);
+        return out;
+    };
+    const float thresholds[] = {-20.0f, -60.0f, -6.0f, -90.0f};
+    std::vector<std::vector<bool>> wanted;
+    for (float t : thresholds) wanted.push_back(expected(t));
+    std::atomic<int> mismatches{0};
+    auto work = [&](std::size_t first) {
+        for (int round = 0; round < 8; ++round) {
+            const std::size_t k = (first + static_cast<std::size_t>(round)) % 4;
+            if (silentAt<std::int16_t>(file, thresholds[k]) != wanted[k]) ++mismatches;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(WaveContent, LevelsOfSamplesAndIndexErrors) {

@@ -1,8 +1,12 @@
 #include "Control/Concurrent/Operation.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <latch>
 #include <memory>
@@ -62,6 +66,7 @@ TEST(Operation, ReportsProgressUnchangedWhileRunning) {
     });
     reported.wait();
     EXPECT_EQ(std::get<Progressing>(ops.poll(handle)), Progressing{1.5F});
+    EXPECT_EQ(progressCellOf(handle).load(), 1.5F);
     release.set_value();
     EXPECT_EQ(std::get<Completed<int>>(waitForOutcome(handle)).result, 7);
 }
@@ -259,6 +264,54 @@ TEST(Operation, ManyOperationsRunSideBySide) {
     }
     release.set_value();
     for (int i = 0; i < count; ++i) EXPECT_EQ(std::get<Completed<int>>(waitForOutcome(handles[i])).result, i * i);
+}
+
+// A fresh process (this test program again, running only the test below) starts an operation that
+// never ends by itself and exits: static destruction must cancel and join it, neither hang nor crash.
+// Outside the threaded suites: under ThreadSanitizer it would only test the sanitizer's fork support.
+constexpr const char* exitChildVariable = "TAVREN_OPERATION_EXIT_CHILD_FD";
+
+TEST(ProcessExit, ChildExitsWithARunningOperation) {
+    const char* fdText = std::getenv(exitChildVariable);
+    if (fdText == nullptr) GTEST_SKIP() << "runs only as the child of RunningOperationsDoNotHoldUpExit";
+    const int fd = std::atoi(fdText);
+    std::latch running(1);
+    auto handle = ops.start([&running, fd](const ProgressReporter& progress) {
+        running.count_down();
+        // Keeps the pipe's write end open until the action ends.
+        struct CloseOnEnd {
+            int fd;
+            ~CloseOnEnd() { ::close(fd); }
+        } closer{fd};
+        for (float f = 0;; f += 1) progress(f);
+        return 0;
+    });
+    running.wait();
+    std::exit(3);
+}
+
+TEST(ProcessExit, RunningOperationsDoNotHoldUpExit) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::setenv(exitChildVariable, fd.c_str(), 1);
+        ::execl("/proc/self/exe", "tavren_tests", "--gtest_filter=ProcessExit.ChildExitsWithARunningOperation",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    pollfd closed{fds[0], POLLIN, 0};
+    // End of file arrives once the child and its operation thread are both gone.
+    ASSERT_EQ(::poll(&closed, 1, 20'000), 1) << "the child did not exit";
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 }  // namespace

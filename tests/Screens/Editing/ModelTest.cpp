@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Cursor.hpp"
+#include "Control/AudioLoading.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 
 namespace tavren::screens::editing {
@@ -100,21 +104,29 @@ struct FakeOps {
 const Segments loaded{ReferenceGap{0, 1000, 1000}, Clip{1000, 3000}, ReferenceGap{4000, 1000, 1000}};
 const Segments edited{ReferenceGap{0, 1000, 1000}, Clip{1000, 2000}, ReferenceGap{4000, 1000, 1000}};
 
+// Records what it is asked to save and reports it written.
+class FakeLoader final : public audio::AudioLoader {
+public:
+    audio::AudioFile readAudio(const std::string&, const audio::Progress&) const override {
+        throw std::logic_error("the editing model never reads");
+    }
+    Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const audio::Progress&) const override {
+        EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
+        saved.push_back(segments);
+        return segments;
+    }
+    mutable std::vector<Segments> saved;
+};
+
 struct Server {
     explicit Server(config::Settings settings = {}) : settings_(std::move(settings)) {}
     FakePlayer player;
     FakeOps ops;
-    std::vector<Segments> savedSegments;
+    std::shared_ptr<FakeLoader> loader = std::make_shared<FakeLoader>();
     config::Settings settings_;
     Representation representation = std::make_shared<const view::waveform::WaveformRepresentation>();
     RequestServer<FakeOps> server{
-        {player,
-         [this](const audio::AudioFile& file, const Segments& segments, const control::concurrent::ProgressReporter&) {
-             EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
-             savedSegments.push_back(segments);
-             return segments;
-         },
-         ops, [this] { return settings_; }},
+        {loader, player, ops, [this] { return settings_; }},
         model::fixtures::int16File(5000, 8000),
         loaded,
         representation};
@@ -227,6 +239,17 @@ TEST(RequestServer, EditsAndPlayback) {
     status = s.ask(PerformAction{[](const AppState& state) { return model::seekEndingView(state); }});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{2500, 1500}, ReferenceGap{4000, 1000, 1000}}));
 
+    // A span ending exactly where a segment begins keeps that segment, emptied; no padding past the end.
+    status = s.ask(PerformAction{[](const AppState& state) {
+        AppState next = model::seekBeginningView(state);
+        next.model.references.mainView.length = 1000;
+        return next;
+    }});
+    EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 0}}));
+    status = s.ask(PerformAction{[](const AppState& state) { return model::moveViewCursorBy(4500, state); }});
+    EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{4500, 500, 500}}));
+    EXPECT_EQ(viewSpanOf(status), 1000);
+
     // An edit that keeps its argument leaves the cell's state as it was.
     const AppState before = s.state();
     (void)s.ask(PerformAction{[](const AppState& state) { return state; }});
@@ -309,7 +332,7 @@ TEST(RequestServer, SaveWritesTheStateOfItsRequest) {
     (void)s.ask(PerformAction{setSegments(edited)});
     ASSERT_EQ(s.ops.started.size(), 1u);
     EXPECT_EQ(s.ops.started[0]->action([](float) {}), loaded);
-    EXPECT_EQ(s.savedSegments, (std::vector<Segments>{loaded}));
+    EXPECT_EQ(s.loader->saved, (std::vector<Segments>{loaded}));
 }
 
 TEST(RequestServer, TwoSavesOfOneFileNeverRunAtOnce) {
@@ -340,6 +363,33 @@ TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     const int polls = s.ops.pollCount;
     EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.handle(Stop{shared::CloseRequested{}})));
     EXPECT_EQ(s.ops.pollCount, polls);
+}
+
+TEST(RequestServer, SavesARealFileInTheBackground) {
+    testing::TempDir dir;
+    const std::string path = dir.file("take.wav");
+    testing::writeBytes(path, testing::pcmWave(8000, 2, testing::rampSamples(5000)));
+    auto file = std::make_shared<const audio::AudioFile>(audio::readAudioFile(path, [](float) {}));
+    FakePlayer player;
+    const control::concurrent::IOOperation operations;
+    RequestServer<control::concurrent::IOOperation> server(
+        {std::make_shared<control::IOAudioLoader>(), player, operations, [] { return config::Settings{}; }}, file,
+        loaded, std::make_shared<const view::waveform::WaveformRepresentation>());
+    (void)server.handle(PerformAction{setSegments(edited)});
+    (void)server.handle(Save{});
+    // The presenter polls once per frame; here as often as it takes, within a bound.
+    auto reply = server.handle(Monitor{});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::holds_alternative<Saving>(saveStatusOf(std::get<Status>(reply))) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        reply = server.handle(Monitor{});
+    }
+    EXPECT_EQ(text(saveStatusOf(std::get<Status>(reply))), "Saved");
+    EXPECT_FALSE(saveErrorOf(std::get<Status>(reply)));
+    const audio::AudioFile written = audio::readAudioFile(path, [](float) {});
+    EXPECT_EQ(audio::numberOfSamplesIn(written), audio::totalLengthOf(edited));
+    EXPECT_FALSE(testing::exists(path + "~"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "Audio/Audio.hpp"
 #include "Audio/AudioFile.hpp"
 #include "Audio/Playback.hpp"
 #include "Audio/Segments.hpp"
@@ -23,10 +24,6 @@ namespace tavren::screens::editing::model {
 using StateCell = control::concurrent::SharedCell<AppState>;
 /// The playback device as the model controls it.
 using Player = audio::AudioPlayer<StateCell>;
-/// The loader's save: writes the segments over the loaded file behind a backup, reporting progress,
-/// and returns the segments written.
-using SaveAudio = std::function<audio::Segments(const audio::AudioFile&, const audio::Segments&,
-                                                const control::concurrent::ProgressReporter&)>;
 
 /// The server's state; `Ops` runs the background saves (control::concurrent::Operation).
 template <class Ops>
@@ -127,17 +124,19 @@ template <class Ops>
 
 /// Starts saving the state as it is now. Two saves of one file never run at once: a save still
 /// running makes this do nothing; one that has ended is first recorded as updateSaveState would.
+/// The save's thread shares the loader, so it may outlive the server.
 template <class Ops>
-void startSaveOp(const SaveAudio& saveAudio, const Ops& operations, Context<Ops>& context) {
+void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const Ops& operations,
+                 Context<Ops>& context) {
     if (context.saveOperation) {
         if (std::holds_alternative<control::concurrent::Progressing>(operations.poll(*context.saveOperation))) return;
         (void)updateSaveState(operations, context);
     }
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
     context.saveOperation =
-        operations.start([saveAudio, file = snapshot.model.audioFile, segments = snapshot.model.segments](
+        operations.start([loader, file = snapshot.model.audioFile, segments = snapshot.model.segments](
                              const control::concurrent::ProgressReporter& progress) {
-            return saveAudio(*file, segments, progress);
+            return loader->saveAudio(*file, segments, progress);
         });
 }
 

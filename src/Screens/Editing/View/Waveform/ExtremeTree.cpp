@@ -1,6 +1,10 @@
 #include "Screens/Editing/View/Waveform/ExtremeTree.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -27,32 +31,45 @@ float blockMinimum(const float* first, std::size_t count) {
 }
 
 template <typename IsAbove>
-void buildTree(const std::vector<float>& values, std::vector<ExtremeTree::Node>& left,
-               std::vector<ExtremeTree::Node>& right, ExtremeTree::Node& root, IsAbove isAbove,
-               const std::function<void()>& cancellationPoint, std::int64_t blocksPerCheck) {
+ExtremeTree::Node buildTree(const TreeStorage& tree, IsAbove isAbove, const std::function<void()>& cancellationPoint,
+                            std::int64_t blocksPerCheck) {
     using Node = ExtremeTree::Node;
-    // The open nodes: the right spine of the tree built so far, the latest block on top.
+    // The open nodes: the right spine of the tree built so far, the latest block on top. Every node's
+    // left child is written when it is pushed and its right child when it is closed.
     std::vector<Node> open;
-    const auto count = static_cast<Node>(values.size());
+    const auto count = static_cast<Node>(tree.size);
     for (Node i = 0; i < count; ++i) {
         if (cancellationPoint && i % blocksPerCheck == 0) cancellationPoint();
-        const float v = values[static_cast<std::size_t>(i)];
+        const float v = tree.values[i];
         Node carried = ExtremeTree::null;
-        while (!open.empty() && !isAbove(values[static_cast<std::size_t>(open.back())], v)) {
-            right[static_cast<std::size_t>(open.back())] = carried;
+        while (!open.empty() && !isAbove(tree.values[open.back()], v)) {
+            tree.right[open.back()] = carried;
             carried = open.back();
             open.pop_back();
         }
-        left[static_cast<std::size_t>(i)] = carried;
+        tree.left[i] = carried;
         open.push_back(i);
     }
     Node carried = ExtremeTree::null;
     while (!open.empty()) {
-        right[static_cast<std::size_t>(open.back())] = carried;
+        tree.right[open.back()] = carried;
         carried = open.back();
         open.pop_back();
     }
-    root = carried;
+    return carried;
+}
+
+// Memory for the trees of a whole recording: huge pages when it is large enough to gain from them.
+std::shared_ptr<void> allocateBytes(std::size_t bytes) {
+    constexpr std::size_t hugePage = std::size_t{2} << 20;
+    if (bytes < 2 * hugePage) return std::shared_ptr<void>(::operator new(std::max<std::size_t>(bytes, 1)), [](void* p) { ::operator delete(p); });
+    const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* memory = std::aligned_alloc(hugePage, rounded);
+    if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are merely smaller
+#endif
+    return std::shared_ptr<void>(memory, [](void* p) { std::free(p); });
 }
 
 }  // namespace
@@ -72,31 +89,64 @@ std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReducti
     return result;
 }
 
-ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes) {
-    return makeExtremeTree(above, std::move(extremes), {}, 1);
+std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes) {
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) {
+        if (size > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
+            throw WaveformInvariantError("makeExtremeTree: too many blocks in one clip");
+        }
+        total += size;
+    }
+    auto owner = allocateBytes(total * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
+    // All values first, then all left children, then all right children: every array 4-byte aligned.
+    auto* values = static_cast<float*>(owner.get());
+    auto* left = reinterpret_cast<ExtremeTree::Node*>(values + total);
+    auto* right = left + total;
+    std::vector<TreeStorage> storage;
+    storage.reserve(sizes.size());
+    for (const std::size_t size : sizes) {
+        storage.push_back({owner, values, left, right, size});
+        values += size;
+        left += size;
+        right += size;
+    }
+    return storage;
 }
 
-ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes, const std::function<void()>& cancellationPoint,
-                            std::int64_t blocksPerCheck) {
+ExtremeTree makeExtremeTree(Above above, const std::vector<float>& extremes) {
+    const std::size_t size = extremes.size();
+    TreeStorage storage = allocateTreeStorage(std::span<const std::size_t>(&size, 1)).front();
+    std::copy(extremes.begin(), extremes.end(), storage.values);
+    return makeExtremeTreeIn(above, std::move(storage), {}, 1);
+}
+
+ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage, const std::function<void()>& cancellationPoint,
+                              std::int64_t blocksPerCheck) {
     if (blocksPerCheck <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per check must be positive");
-    if (extremes.size() > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
+    if (storage.size > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
         throw WaveformInvariantError("makeExtremeTree: too many blocks in one clip");
     }
     ExtremeTree tree;
-    tree.values_ = std::move(extremes);
-    tree.left_.assign(tree.values_.size(), ExtremeTree::null);
-    tree.right_.assign(tree.values_.size(), ExtremeTree::null);
     switch (above) {
         case Above::Greater:
-            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a > b; },
-                      cancellationPoint, blocksPerCheck);
+            tree.root_ = buildTree(storage, [](float a, float b) { return a > b; }, cancellationPoint, blocksPerCheck);
             break;
         case Above::Less:
-            buildTree(tree.values_, tree.left_, tree.right_, tree.root_, [](float a, float b) { return a < b; },
-                      cancellationPoint, blocksPerCheck);
+            tree.root_ = buildTree(storage, [](float a, float b) { return a < b; }, cancellationPoint, blocksPerCheck);
             break;
     }
+    tree.values_ = storage.values;
+    tree.left_ = storage.left;
+    tree.right_ = storage.right;
+    tree.size_ = storage.size;
+    tree.owner_ = std::move(storage.owner);
     return tree;
+}
+
+bool operator==(const ExtremeTree& a, const ExtremeTree& b) {
+    const std::size_t n = a.size_;
+    return n == b.size_ && a.root_ == b.root_ && std::equal(a.values_, a.values_ + n, b.values_) &&
+           std::equal(a.left_, a.left_ + n, b.left_) && std::equal(a.right_, a.right_ + n, b.right_);
 }
 
 float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
@@ -111,10 +161,6 @@ float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
         }
     }
     return 0.0F;
-}
-
-std::size_t ExtremeTree::bytesHeld() const {
-    return values_.capacity() * sizeof(float) + (left_.capacity() + right_.capacity()) * sizeof(Node);
 }
 
 std::string shapeOf(const ExtremeTree& tree) {

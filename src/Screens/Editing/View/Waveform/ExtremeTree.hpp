@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -32,6 +34,8 @@ enum class Above { Greater, Less };
 [[nodiscard]] std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReduction reduction,
                                                    std::int64_t blockSize);
 
+struct TreeStorage;
+
 /// Cartesian tree over one clip's block extremes, stored flat: node i is block i.
 /// Among equal values the later block is the ancestor. Immutable once built.
 class ExtremeTree {
@@ -47,7 +51,7 @@ public:
     /// Root node, or `null` for a tree without blocks.
     [[nodiscard]] Node root() const { return root_; }
     /// Number of nodes (= blocks).
-    [[nodiscard]] std::int64_t size() const { return static_cast<std::int64_t>(values_.size()); }
+    [[nodiscard]] std::int64_t size() const { return static_cast<std::int64_t>(size_); }
     /// Left subtree of a node (`null` when empty).
     [[nodiscard]] Node left(Node node) const { return left_[static_cast<std::size_t>(node)]; }
     /// Right subtree of a node (`null` when empty).
@@ -59,28 +63,46 @@ public:
     /// block lies in the range. Blocks outside the tree take no part; no block in range gives 0.0.
     [[nodiscard]] float extremeOver(std::int64_t lo, std::int64_t hi) const;
 
-    friend bool operator==(const ExtremeTree&, const ExtremeTree&) = default;
+    /// Bytes of the tree's arrays.
+    [[nodiscard]] std::size_t bytesHeld() const { return size_ * (sizeof(float) + 2 * sizeof(Node)); }
 
-    /// Heap bytes held by the tree.
-    [[nodiscard]] std::size_t bytesHeld() const;
+    /// Same shape and values.
+    friend bool operator==(const ExtremeTree& a, const ExtremeTree& b);
 
-    friend ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes,
-                                       const std::function<void()>& cancellationPoint, std::int64_t blocksPerCheck);
+    friend ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage,
+                                         const std::function<void()>& cancellationPoint, std::int64_t blocksPerCheck);
 
 private:
-    std::vector<float> values_;
-    std::vector<Node> left_;
-    std::vector<Node> right_;
+    std::shared_ptr<const void> owner_;  // keeps the arrays alive
+    const float* values_ = nullptr;
+    const Node* left_ = nullptr;
+    const Node* right_ = nullptr;
+    std::size_t size_ = 0;
     Node root_ = null;
 };
 
-/// Builds the tree over the block extremes (which it keeps as the node values), in linear time
-/// with an explicit stack. Throws WaveformInvariantError past 2^31 - 1 blocks.
-[[nodiscard]] ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes);
-/// The same, calling `cancellationPoint` (which may throw to stop) every `blocksPerCheck` blocks.
-[[nodiscard]] ExtremeTree makeExtremeTree(Above above, std::vector<float> extremes,
-                                          const std::function<void()>& cancellationPoint,
-                                          std::int64_t blocksPerCheck);
+/// The arrays of one tree before it is built: `values` holds the block extremes, the child arrays
+/// are written by the build. `owner` keeps the memory alive.
+struct TreeStorage {
+    std::shared_ptr<void> owner;
+    float* values = nullptr;
+    ExtremeTree::Node* left = nullptr;
+    ExtremeTree::Node* right = nullptr;
+    std::size_t size = 0;
+};
+
+/// Storage for trees of the given numbers of blocks in one allocation (huge pages where the system
+/// offers them, so a multi-hour recording's trees cost few page faults). Throws WaveformInvariantError
+/// past 2^31 - 1 blocks in one tree.
+[[nodiscard]] std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes);
+
+/// Builds the tree over the block extremes, in linear time with an explicit stack.
+[[nodiscard]] ExtremeTree makeExtremeTree(Above above, const std::vector<float>& extremes);
+/// Builds the tree in place over the extremes in `storage`, calling `cancellationPoint` (which may
+/// throw to stop) every `blocksPerCheck` blocks.
+[[nodiscard]] ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage,
+                                            const std::function<void()>& cancellationPoint,
+                                            std::int64_t blocksPerCheck);
 
 /// Readable shape for test failures: "3(1(0,2),4)", "-" for the empty tree; no recursion.
 [[nodiscard]] std::string shapeOf(const ExtremeTree& tree);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
-#include <type_traits>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,116 +11,22 @@
 #include <sstream>
 #include <thread>
 
-#include "Audio/AudioSample.hpp"
-#include "Audio/Decibel.hpp"
-
 namespace tavren::screens::editing::view::waveform {
 namespace {
 
-using audio::AudioSampleType;
-
-// Work is handed out, and cancellation checked, in chunks of this many blocks (64K samples).
-constexpr SampleCount blocksPerChunk = 2048;
-
-template <typename T>
-std::size_t tableIndex(T value) {
-    if constexpr (std::is_same_v<T, std::int16_t>) {
-        return static_cast<std::size_t>(static_cast<std::int32_t>(value) + 32768);
-    } else {
-        return static_cast<std::size_t>(value);
-    }
-}
-
-template <typename T>
-std::vector<float> levelTable(float floor) {
-    constexpr std::int32_t lowest = std::numeric_limits<T>::min();
-    constexpr std::int32_t highest = std::numeric_limits<T>::max();
-    std::vector<float> table;
-    table.reserve(static_cast<std::size_t>(highest - lowest + 1));
-    for (std::int32_t v = lowest; v <= highest; ++v) {
-        table.push_back(audio::scaleForDisplay(audio::AudioSample<T>::dBFS(static_cast<T>(v)), floor));
-    }
-    return table;
-}
-
-// The running comparisons of a block's levels (see makeBlockExtremes), both sides in one pass.
-struct RunningExtremes {
-    float highest;
-    float lowest;
-    explicit RunningExtremes(float first) : highest(first), lowest(first) {}
-    void add(float level) {
-        if (level >= highest) highest = level;
-        if (!(level >= lowest)) lowest = level;
-    }
-};
-
-void checkRange(const LevelSource& source, SampleCount first, SampleCount count) {
-    const SampleCount total = source.audio().numberOfSamplesIn();
-    if (first < 0 || count < 0 || first > total || count > total - first) {
-        throw audio::IndexOutOfBounds(first < 0 || first >= total ? first : total, total);
-    }
-}
-
-// Block extremes of file samples [first, first + count) into maxima/minima from element 0 on.
-template <typename T>
-void tableBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima,
-                        float* minima) {
-    const std::vector<float>& table = source.table();
-    audio::fillWithRun<T>(0, source.audio(), audio::Clip{first, count}, [&](std::span<const T> samples) {
-        const std::size_t n = samples.size();
-        for (std::size_t b = 0, i = 0; i < n; ++b, i += samplesPerBlock) {
-            const std::size_t end = std::min(n, i + samplesPerBlock);
-            if (source.tableMonotone()) {
-                // The table never falls, so the extreme level is the level of the extreme sample value.
-                T high = samples[i];
-                T low = samples[i];
-                for (std::size_t k = i + 1; k < end; ++k) {
-                    high = std::max(high, samples[k]);
-                    low = std::min(low, samples[k]);
-                }
-                maxima[b] = table[tableIndex(high)];
-                minima[b] = table[tableIndex(low)];
-            } else {
-                RunningExtremes running(table[tableIndex(samples[i])]);
-                for (std::size_t k = i + 1; k < end; ++k) running.add(table[tableIndex(samples[k])]);
-                maxima[b] = running.highest;
-                minima[b] = running.lowest;
-            }
-        }
-    });
-}
-
-void blockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima, float* minima) {
-    switch (source.audio().sampleTypeOf()) {
-        case AudioSampleType::Word8:
-            tableBlockExtremes<std::uint8_t>(source, first, count, maxima, minima);
-            return;
-        case AudioSampleType::Int16:
-            tableBlockExtremes<std::int16_t>(source, first, count, maxima, minima);
-            return;
-        case AudioSampleType::Int24:
-        case AudioSampleType::Int32:
-        case AudioSampleType::Float:
-            break;
-    }
-    float levels[samplesPerBlock];
-    for (SampleCount offset = 0, b = 0; offset < count; offset += samplesPerBlock, ++b) {
-        const SampleCount n = std::min(samplesPerBlock, count - offset);
-        source.levelsInto(first + offset, std::span<float>(levels, static_cast<std::size_t>(n)));
-        RunningExtremes running(levels[0]);
-        for (SampleCount k = 1; k < n; ++k) running.add(levels[k]);
-        maxima[b] = running.highest;
-        minima[b] = running.lowest;
-    }
-}
+// Work is handed out, and cancellation checked, in chunks of this many blocks (16K samples): small
+// enough that a cancelled build of per-sample logarithms (24-bit, 32-bit and float files) stops at once.
+constexpr SampleCount blocksPerChunk = 512;
+// How often the calling thread of a parallel build checks for cancellation.
+constexpr auto checkInterval = std::chrono::milliseconds(5);
 
 // One clip's work in progress.
 struct ClipWork {
     audio::Segment segment;
     SampleCount start = 0;
     SampleCount count = 0;  // levels: max(0, length)
-    std::vector<float> maxima;
-    std::vector<float> minima;
+    TreeStorage maxima;  // block maxima, then the max tree
+    TreeStorage minima;
     ExtremeTree maxTree;
     ExtremeTree minTree;
     // Guarded by the build's mutex when threads run.
@@ -141,14 +45,14 @@ void computeChunk(const LevelSource& source, ClipWork& clip, const Chunk& chunk)
     const SampleCount first = chunk.firstBlock * samplesPerBlock;
     const SampleCount count = std::min(chunk.blockCount * samplesPerBlock, clip.count - first);
     const auto b = static_cast<std::size_t>(chunk.firstBlock);
-    blockExtremes(source, clip.start + first, count, clip.maxima.data() + b, clip.minima.data() + b);
+    levelBlockExtremes(source, clip.start + first, count, clip.maxima.values + b, clip.minima.values + b);
 }
 
 void buildTree(ClipWork& clip, Above above, const std::function<void()>& cancellationPoint) {
     if (above == Above::Greater) {
-        clip.maxTree = makeExtremeTree(above, std::move(clip.maxima), cancellationPoint, blocksPerChunk);
+        clip.maxTree = makeExtremeTreeIn(above, std::move(clip.maxima), cancellationPoint, blocksPerChunk);
     } else {
-        clip.minTree = makeExtremeTree(above, std::move(clip.minima), cancellationPoint, blocksPerChunk);
+        clip.minTree = makeExtremeTreeIn(above, std::move(clip.minima), cancellationPoint, blocksPerChunk);
     }
 }
 
@@ -168,17 +72,20 @@ public:
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
 
-    // Waits until clip i is done, calling `checkCancelled` every few milliseconds meanwhile.
-    // Rethrows a worker's failure.
+    // Waits until clip i is done, calling `checkCancelled` at most every few milliseconds meanwhile
+    // (also when clips complete faster than that). Rethrows a worker's failure.
     void waitFor(std::size_t i, const CancellationCheck& checkCancelled) {
         std::unique_lock lock(mutex_);
+        auto checkIfDue = [&] {
+            if (!checkCancelled || std::chrono::steady_clock::now() < nextCheck_) return;
+            lock.unlock();
+            checkCancelled();
+            lock.lock();
+            nextCheck_ = std::chrono::steady_clock::now() + checkInterval;
+        };
         while (!clips_[i].done && !error_) {
-            doneChanged_.wait_for(lock, std::chrono::milliseconds(5));
-            if (!clips_[i].done && !error_ && checkCancelled) {
-                lock.unlock();
-                checkCancelled();
-                lock.lock();
-            }
+            doneChanged_.wait_for(lock, checkInterval);
+            if (!clips_[i].done && !error_) checkIfDue();
         }
         if (error_) {
             const auto error = error_;
@@ -186,6 +93,7 @@ public:
             stopAndJoin();
             std::rethrow_exception(error);
         }
+        checkIfDue();
     }
 
     void stopAndJoin() {
@@ -276,6 +184,7 @@ private:
     bool stop_ = false;
     std::atomic<bool> stopFlag_{false};
     std::exception_ptr error_;
+    std::chrono::steady_clock::time_point nextCheck_ = std::chrono::steady_clock::now();
     std::vector<std::thread> workers_;
 };
 
@@ -287,87 +196,6 @@ const ClipData* entryAtOrBefore(SampleCount start, const WaveformRepresentation&
 
 }  // namespace
 
-LevelSource::LevelSource(std::shared_ptr<const audio::AudioData> audio, float floor)
-    : audio_(std::move(audio)), floor_(floor) {
-    if (!audio_) throw WaveformInvariantError("LevelSource: no audio");
-    switch (audio_->sampleTypeOf()) {
-        case AudioSampleType::Word8:
-            table_ = levelTable<std::uint8_t>(floor);
-            break;
-        case AudioSampleType::Int16:
-            table_ = levelTable<std::int16_t>(floor);
-            break;
-        case AudioSampleType::Int24:
-        case AudioSampleType::Int32:
-        case AudioSampleType::Float:
-            break;
-    }
-    tableMonotone_ = !table_.empty() && std::is_sorted(table_.begin(), table_.end());
-}
-
-float LevelSource::levelAt(SampleCount position) const {
-    float level = 0.0F;
-    levelsInto(position, std::span<float>(&level, 1));
-    return level;
-}
-
-void LevelSource::levelsInto(SampleCount first, std::span<float> out) const {
-    const auto count = static_cast<SampleCount>(out.size());
-    checkRange(*this, first, count);
-    if (count == 0) return;
-    auto fromTable = [&](auto samples) {
-        for (std::size_t k = 0; k < samples.size(); ++k) out[k] = table_[tableIndex(samples[k])];
-    };
-    switch (audio_->sampleTypeOf()) {
-        case AudioSampleType::Word8:
-            audio::fillWithRun<std::uint8_t>(0, *audio_, audio::Clip{first, count}, fromTable);
-            return;
-        case AudioSampleType::Int16:
-            audio::fillWithRun<std::int16_t>(0, *audio_, audio::Clip{first, count}, fromTable);
-            return;
-        case AudioSampleType::Int24:
-        case AudioSampleType::Int32:
-        case AudioSampleType::Float:
-            for (SampleCount k = 0; k < count; ++k) {
-                out[static_cast<std::size_t>(k)] = audio::scaleForDisplay(audio_->dBFSAt(first + k), floor_);
-            }
-            return;
-    }
-}
-
-DisplayLevels::DisplayLevels(std::shared_ptr<const LevelSource> source, SampleCount first, SampleCount count)
-    : source_(std::move(source)), first_(first), count_(count) {
-    if (count_ < 0 || (count_ > 0 && !source_)) throw WaveformInvariantError("DisplayLevels: invalid run");
-}
-
-float DisplayLevels::operator[](SampleCount k) const {
-    if (k < 0 || k >= count_) throw audio::IndexOutOfBounds(k, count_);
-    return source_->levelAt(first_ + k);
-}
-
-void DisplayLevels::copyTo(std::span<float> out) const {
-    if (static_cast<SampleCount>(out.size()) != count_) {
-        throw WaveformInvariantError("DisplayLevels::copyTo: output size differs from the number of levels");
-    }
-    if (count_ > 0) source_->levelsInto(first_, out);
-}
-
-std::vector<float> DisplayLevels::toVector() const {
-    std::vector<float> levels(static_cast<std::size_t>(count_));
-    copyTo(levels);
-    return levels;
-}
-
-DisplayLevels DisplayLevels::slice(SampleCount offset, SampleCount count) const {
-    if (offset < 0 || count < 0 || offset > count_ || count > count_ - offset) {
-        std::ostringstream message;
-        message << "levels outside the entry (offset " << offset << ", count " << count << ", levels " << count_
-                << ')';
-        throw WaveformInvariantError(message.str());
-    }
-    return DisplayLevels(source_, first_ + offset, count);
-}
-
 WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,
                                                   const audio::Segments& segments, float floor,
                                                   const ProgressReporter& progress,
@@ -378,6 +206,7 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
 
     std::vector<ClipWork> clips;
     std::vector<Chunk> chunks;
+    std::vector<std::size_t> treeSizes;
     for (SampleCount i = 1; i < segments.size(); i += 2) {
         ClipWork clip;
         clip.segment = segments[i];
@@ -389,8 +218,8 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
             throw WaveformInvariantError(message.str());
         }
         const SampleCount blocks = (clip.count + samplesPerBlock - 1) / samplesPerBlock;
-        clip.maxima.resize(static_cast<std::size_t>(blocks));
-        clip.minima.resize(static_cast<std::size_t>(blocks));
+        treeSizes.push_back(static_cast<std::size_t>(blocks));
+        treeSizes.push_back(static_cast<std::size_t>(blocks));
         for (SampleCount b = 0; b < blocks; b += blocksPerChunk) {
             chunks.push_back({clips.size(), b, std::min(blocksPerChunk, blocks - b)});
             ++clip.chunksLeft;
@@ -398,6 +227,14 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
         if (clip.chunksLeft == 0) clip.done = true;  // no levels: both trees stay empty
         clips.push_back(std::move(clip));
     }
+
+    // Every tree of the recording in one allocation; the block extremes are written straight into it.
+    auto storage = allocateTreeStorage(treeSizes);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        clips[i].maxima = std::move(storage[2 * i]);
+        clips[i].minima = std::move(storage[2 * i + 1]);
+    }
+    storage.clear();
 
     WaveformRepresentation representation;
     auto finish = [&](ClipWork& clip) {
@@ -436,17 +273,17 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
     return representation;
 }
 
-std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReporter&)> visualsStage(
     std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor) {
     return [audio = std::move(audio), segments = std::move(segments), floor](const ProgressReporter& reporter) {
         float latest = 0.0F;
-        return makeWaveformRepresentation(
+        return std::make_shared<const WaveformRepresentation>(makeWaveformRepresentation(
             audio, segments, floor,
             [&](float fraction) {
                 reporter(fraction);
                 latest = fraction;
             },
-            [&] { reporter(latest); });
+            [&] { reporter(latest); }));
     };
 }
 

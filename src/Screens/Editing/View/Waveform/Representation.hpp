@@ -14,62 +14,10 @@
 #include "Audio/Segment.hpp"
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/View/Waveform/ExtremeTree.hpp"
+#include "Screens/Editing/View/Waveform/Levels.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::view::waveform {
-
-using audio::SampleCount;
-
-/// Display levels of a file's samples, computed on demand (8- and 16-bit samples through a table of
-/// every value's level), each bit-identical to scaleForDisplay(dBFSAt(i), floor). Shared, immutable.
-class LevelSource {
-public:
-    /// floor: negative dB, the level 0 line.
-    LevelSource(std::shared_ptr<const audio::AudioData> audio, float floor);
-    /// Level of file sample `position` (IndexOutOfBounds outside the samples).
-    [[nodiscard]] float levelAt(SampleCount position) const;
-    /// Levels of the file samples from `first` on, one per element of `out`.
-    void levelsInto(SampleCount first, std::span<float> out) const;
-    /// The level of every sample value in value order (8- and 16-bit audio), else empty.
-    [[nodiscard]] const std::vector<float>& table() const { return table_; }
-    /// True when the table never falls, so a block's extreme level is the level of its extreme sample.
-    [[nodiscard]] bool tableMonotone() const { return tableMonotone_; }
-    [[nodiscard]] const audio::AudioData& audio() const { return *audio_; }
-    [[nodiscard]] float floor() const { return floor_; }
-
-private:
-    std::shared_ptr<const audio::AudioData> audio_;
-    float floor_;
-    std::vector<float> table_;
-    bool tableMonotone_ = false;
-};
-
-/// A run of display levels: one per sample of a clip or of a piece of one. Shares its source; copying
-/// copies a pointer and two counts.
-class DisplayLevels {
-public:
-    DisplayLevels() = default;
-    /// The levels of file samples first .. first + count - 1.
-    DisplayLevels(std::shared_ptr<const LevelSource> source, SampleCount first, SampleCount count);
-    /// Number of levels.
-    [[nodiscard]] SampleCount size() const { return count_; }
-    [[nodiscard]] bool empty() const { return count_ == 0; }
-    /// Level k (0 <= k < size(); IndexOutOfBounds otherwise).
-    [[nodiscard]] float operator[](SampleCount k) const;
-    /// All levels into `out`, which holds exactly size() elements.
-    void copyTo(std::span<float> out) const;
-    /// All levels as a new array.
-    [[nodiscard]] std::vector<float> toVector() const;
-    /// `count` levels from `offset`, sharing the source; throws WaveformInvariantError when outside.
-    [[nodiscard]] DisplayLevels slice(SampleCount offset, SampleCount count) const;
-    /// File position of level 0.
-    [[nodiscard]] SampleCount firstPosition() const { return first_; }
-
-private:
-    std::shared_ptr<const LevelSource> source_;
-    SampleCount first_ = 0;
-    SampleCount count_ = 0;
-};
 
 /// One clip's entry.
 struct ClipData {
@@ -96,12 +44,12 @@ using WaveformRepresentation = std::map<SampleCount, ClipData>;
 /// Receives the fraction done (0 .. 1), on the builder's thread; may throw to cancel.
 using ProgressReporter = std::function<void(float)>;
 /// Cancellation point: throws to stop the build. Called on the builder's thread at least every few
-/// milliseconds while the build runs (each 64K samples when it runs on one thread).
+/// milliseconds while the build runs (each 16K samples when it runs on one thread).
 using CancellationCheck = std::function<void()>;
 
 /// Builds the representation of the clips (the segments at odd positions) of `audio`: reports 0.0,
 /// then, in clip order, (clip start + length) / sample count after each clip is complete. Works on
-/// `threads` threads (0: one per core), clips and 64K-sample chunks in parallel.
+/// `threads` threads (0: one per core), clips and 16K-sample chunks in parallel.
 /// Throws NoMatchInRecordSelector for an odd-position InsertedGap and WaveformInvariantError for a
 /// clip outside the audio.
 [[nodiscard]] WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,
@@ -113,8 +61,9 @@ using CancellationCheck = std::function<void()>;
 /// The visuals loading stage as a background operation's action: builds the representation with
 /// `reporter` as its progress and its cancellation point. A background operation's reporter is the
 /// only way to stop its action, so at each cancellation point it is handed the latest fraction again,
-/// which leaves the progress it shows unchanged. Owns what it reads.
-[[nodiscard]] std::function<WaveformRepresentation(const ProgressReporter&)> visualsStage(
+/// which leaves the progress it shows unchanged. Owns what it reads; the result is shared read-only
+/// by everything that holds it (loaded-file output, editing state, every status).
+[[nodiscard]] std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReporter&)> visualsStage(
     std::shared_ptr<const audio::AudioData> audio, audio::Segments segments, float floor);
 
 /// The levels of `segment` (a clip or a piece of one) from the entry at or before its start; shares

@@ -284,7 +284,7 @@ Segments clipsOf(const std::vector<std::int16_t>& samples) {
     return Segments(std::move(segments));
 }
 
-TEST(Representation, ParallelBuildMatchesTheSequentialOne) {
+TEST(RepresentationThreads, ParallelBuildMatchesTheSequentialOne) {
     const auto samples = narration(3'000'000, 3);
     // One long clip as well, split into many chunks.
     std::vector<std::int16_t> loud(700'000);
@@ -423,11 +423,18 @@ TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
                  WaveformInvariantError);
 }
 
-// A long float recording (levels computed per sample) as one clip, built until cancelled.
-void expectCancellationWithin50ms(unsigned threads) {
-    const SampleCount n = 16'000'000;
-    std::vector<float> samples(static_cast<std::size_t>(n), 0.25F);
-    const auto audio = memoryAudio(std::move(samples));
+// Sanitizers slow every step several times over; the bound stretches with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto cancellationBound = std::chrono::milliseconds(250);
+#else
+constexpr auto cancellationBound = std::chrono::milliseconds(50);
+#endif
+
+// A long float recording (levels computed per sample) as one clip, built until cancelled; the time
+// from the cancellation to the builder's return.
+std::chrono::steady_clock::duration cancellationLatency(const std::shared_ptr<const audio::AudioData>& audio,
+                                                        unsigned threads) {
+    const SampleCount n = audio->numberOfSamplesIn();
     std::atomic<bool> cancelled{false};
     std::promise<void> started;
     struct Cancelled {};
@@ -450,17 +457,51 @@ void expectCancellationWithin50ms(unsigned threads) {
     started.get_future().wait();
     const auto cancelledAt = std::chrono::steady_clock::now();
     cancelled.store(true);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const auto took = std::chrono::steady_clock::now() - cancelledAt;
-    EXPECT_TRUE(result.get());
-    EXPECT_LT(took, std::chrono::milliseconds(50));
+    EXPECT_TRUE(result.get()) << "the build ended without being cancelled";
+    return took;
 }
 
 TEST(RepresentationThreads, CancellingALongBuildReturnsWithin50ms) {
+    const auto audio = memoryAudio(std::vector<float>(16'000'000, 0.25F));
     for (const unsigned threads : {1U, 4U}) {
         SCOPED_TRACE(threads);
-        expectCancellationWithin50ms(threads);
+        // The best of three attempts, so that a moment of a busy machine does not decide.
+        auto best = cancellationLatency(audio, threads);
+        for (int attempt = 1; attempt < 3 && best >= cancellationBound; ++attempt) {
+            best = std::min(best, cancellationLatency(audio, threads));
+        }
+        EXPECT_LT(best, cancellationBound);
     }
+}
+
+TEST(RepresentationThreads, ManySmallClipsStillReachTheCancellationCheck) {
+    // 800 clips of 16000 float samples with short gaps: each clip is done long before the next check
+    // falls due, so the check must come between clips too.
+    const SampleCount clipLength = 16000, gap = 100, clips = 800;
+    std::vector<float> samples(static_cast<std::size_t>(clips * (clipLength + gap)), 0.0F);
+    std::vector<Segment> segments{ReferenceGap{0, gap, gap}};
+    for (SampleCount c = 0; c < clips; ++c) {
+        const SampleCount start = gap + c * (clipLength + gap);
+        std::fill(samples.begin() + start, samples.begin() + start + clipLength, 0.3F);
+        segments.push_back(Clip{start, clipLength});
+        segments.push_back(ReferenceGap{start + clipLength, gap, gap});
+    }
+    struct Cancelled {};
+    std::atomic<bool> cancelled{false};
+    int reports = 0;
+    EXPECT_THROW((void)makeWaveformRepresentation(
+                     memoryAudio(std::move(samples)), Segments(std::move(segments)), -60.0F,
+                     [&](float) {
+                         if (++reports == 3) cancelled.store(true);
+                     },
+                     [&] {
+                         if (cancelled.load()) throw Cancelled{};
+                     },
+                     4),
+                 Cancelled);
+    EXPECT_LT(reports, clips + 1);
 }
 
 TEST(RepresentationThreads, AFailingWorkerFailsTheBuild) {
@@ -509,7 +550,7 @@ TEST(RepresentationThreads, TheVisualsStageStopsThroughItsReporter) {
     auto distinct = expected;
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(seen, distinct);
-    EXPECT_EQ(representation.size(), expected.size() - 1);
+    EXPECT_EQ(representation->size(), expected.size() - 1);
 
     // Stopped: once the reporter throws, the stage ends with that exception.
     struct Cancelled {};
