@@ -177,15 +177,15 @@ TEST(Removal, UndoLeavesMovedCursorsOnTheirSample) {
 }
 
 TEST(Removal, InsertionAfterAnEmptySegmentCountsTheInsertedSamples) {
-    // Removing the first half of a split clip leaves the empty gap right after the join.
-    const Segments parts{G0, Clip{10, 5}, InsertedGap{0}, Clip{15, 15}, G2, C3, G4};
-    const AppState state = editState(parts, at(3, 2), at(0, 0), empty(2));
-    const AppState removed = removeBetweenCursors(at(3, 0), at(4, 0), state);  // Clip{15,15} and G2
-    EXPECT_EQ(removed.model.segments, (Segments{G0, Clip{10, 5}, InsertedGap{0}, C3, G4}));
-    EXPECT_EQ(removed.model.references.markingCursor, at(3, 0));
+    // A split gap leaves an empty gap right after a run that ends in its first half.
+    const Segments parts{G0, C1, ReferenceGap{30, 2, 2}, InsertedGap{0}, ReferenceGap{32, 3, 3}, C3, G4};
+    const AppState state = editState(parts, at(5, 2), at(0, 0), empty(3));
+    const AppState removed = removeBetweenCursors(at(1, 0), at(2, 1), state);  // C1 and the first half
+    EXPECT_EQ(removed.model.segments, (Segments{G0, InsertedGap{0}, ReferenceGap{32, 3, 3}, C3, G4}));
+    EXPECT_EQ(removed.model.references.markingCursor, at(3, 2));
     const AppState undone = undo(removed);
     EXPECT_EQ(undone.model.segments, parts);
-    EXPECT_EQ(undone.model.references.markingCursor, at(5, 0)) << "still on C3's first sample";
+    EXPECT_EQ(undone.model.references.markingCursor, at(5, 2)) << "still on the same sample of C3";
     EXPECT_TRUE(invariantsHold(undone));
     // Nothing after the insertion point: references unchanged.
     const References r = refs(at(1, 3), std::nullopt, at(0, 1));
