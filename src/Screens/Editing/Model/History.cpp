@@ -1,0 +1,56 @@
+#include "Screens/Editing/Model/History.hpp"
+
+#include <utility>
+
+#include "Screens/Editing/Model/GapExpansion.hpp"
+
+namespace tavren::screens::editing::model {
+
+SaveState recomputedSaveState(const SaveState& saveState, const audio::Segments& segments) {
+    if (!saveState.savedSegments) return SaveState{std::nullopt, false};
+    // Segments equality compares the counts first, so an edit that changed the count costs one test.
+    return SaveState{saveState.savedSegments, *saveState.savedSegments == segments};
+}
+
+AppState updateSaveState(const AppState& state) {
+    AppState next = state;
+    next.saveState = recomputedSaveState(state.saveState, state.model.segments);
+    return next;
+}
+
+AppState recordEdit(const AppState& state, Model model, Patch patch) {
+    AppState next = state;
+    next.undoStack = state.undoStack.pushed(std::move(patch));
+    next.redoStack = PatchStack();
+    next.saveState = recomputedSaveState(state.saveState, model.segments);
+    next.model = std::move(model);
+    return next;
+}
+
+AppState undo(const AppState& state) {
+    // An undo step would otherwise act under a drag whose gap index it may shift, leaving the drag's
+    // later steps to resize (and record) some other segment.
+    if (state.workspace) return undo(completeGapExpansion(state));
+    if (state.undoStack.empty()) return updateSaveState(state);
+    const Patch& patch = state.undoStack.front();
+    AppState next = state;
+    next.model = undoStepOf(patch)(state.model);
+    next.redoStack = state.redoStack.pushed(patch);
+    next.undoStack = state.undoStack.rest();
+    next.saveState = recomputedSaveState(state.saveState, next.model.segments);
+    return next;
+}
+
+AppState redo(const AppState& state) {
+    if (state.workspace) return redo(completeGapExpansion(state));
+    if (state.redoStack.empty()) return updateSaveState(state);
+    const Patch& patch = state.redoStack.front();
+    AppState next = state;
+    next.model = redoStepOf(patch)(state.model);
+    next.undoStack = state.undoStack.pushed(patch);
+    next.redoStack = state.redoStack.rest();
+    next.saveState = recomputedSaveState(state.saveState, next.model.segments);
+    return next;
+}
+
+}  // namespace tavren::screens::editing::model

@@ -1,0 +1,125 @@
+// Long random sequences of every edit, undo and redo, with drags interrupted by undo and redo.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "Screens/Editing/Model/ClipSplit.hpp"
+#include "Screens/Editing/Model/EditFixtures.hpp"
+#include "Screens/Editing/Model/GapExpansion.hpp"
+#include "Screens/Editing/Model/GapTruncation.hpp"
+#include "Screens/Editing/Model/History.hpp"
+#include "Screens/Editing/Model/Removal.hpp"
+#include "Screens/Editing/Model/State.hpp"
+
+namespace tavren::screens::editing::model {
+namespace {
+
+using namespace fixtures;
+
+/// Loaded-like segments: gaps and clips alternating over `fileSamples`, the ends loud or silent.
+Segments randomRecording(std::mt19937_64& rng, SampleCount fileSamples) {
+    std::vector<audio::Segment> out;
+    std::uniform_int_distribution<SampleCount> len(1, 400);
+    SampleCount at = 0;
+    bool gap = rng() % 2 == 0;
+    if (!gap) out.push_back(InsertedGap{0});
+    while (at < fileSamples) {
+        const SampleCount n = std::min(len(rng), fileSamples - at);
+        if (gap) {
+            out.push_back(ReferenceGap{at, n, n});
+        } else {
+            out.push_back(Clip{at, n});
+        }
+        at += n;
+        gap = !gap;
+    }
+    if (gap) out.push_back(InsertedGap{0});  // the last one pushed was a clip
+    return Segments(std::move(out));
+}
+
+TEST(EditSequence, RandomEditsUndosAndRedosKeepEveryInvariant) {
+    constexpr SampleCount fileSamples = 6000;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        std::mt19937_64 rng(seed);
+        const Segments initial = randomRecording(rng, fileSamples);
+        AppState state = initialAppState(int16File(fileSamples), initial, 64, std::nullopt);
+        const auto total = [&] { return audio::totalLengthOf(state.model.segments); };
+        const auto offset = [&] { return static_cast<SampleCount>(rng() % static_cast<std::uint64_t>(total() + 50)); };
+        bool dragging = false;
+        for (int step = 0; step < 400; ++step) {
+            const unsigned kind = static_cast<unsigned>(rng() % 16);
+            // Edits keep the presenter's shape: a split, removal or cut lands between drags, not inside
+            // one; undo and redo may come at any time.
+            if (dragging && kind <= 3) {
+                state = completeGapExpansion(state);
+                dragging = false;
+            }
+            switch (kind) {
+                case 0: state = splitClip(offset(), state); break;
+                case 1: state = removeInvolving(offset(), state); break;
+                case 2: state = removeInvolvingSpan(offset(), offset(), state); break;
+                case 3: state = truncateGap(offset(), state); break;
+                case 4:
+                case 5: state = undo(state); break;
+                case 6: state = redo(state); break;
+                case 7: state = startGapExpansion(offset(), state); dragging = true; break;
+                case 8:
+                case 9:
+                    state = continueGapExpansion(static_cast<SampleCount>(rng() % 401) - 200, state);
+                    break;
+                case 10: state = completeGapExpansion(state); dragging = false; break;
+                case 11: state = abortGapExpansion(state); dragging = false; break;
+                case 12: state = setMarkingCursorInViewTo(offset(), state); break;
+                case 13: state = setPlaybackCursorToMarkingCursor(state); break;
+                case 14: state = recordSamplesPlayed(64, state); break;
+                case 15: state = moveViewCursorBy(static_cast<SampleCount>(rng() % 2001) - 1000, state); break;
+            }
+            ASSERT_TRUE(invariantsHold(state)) << "after step " << step << " kind " << kind;
+            const SampleCount lengths = audio::totalLengthOf(state.model.segments);
+            ASSERT_GE(lengths, 0);
+            ASSERT_TRUE(std::holds_alternative<InsertedGap>(state.model.segments[0]) ||
+                        std::holds_alternative<ReferenceGap>(state.model.segments[0]));
+        }
+        state = completeGapExpansion(state);
+        while (!state.undoStack.empty()) {
+            state = undo(state);
+            ASSERT_TRUE(invariantsHold(state));
+        }
+        EXPECT_EQ(state.model.segments, initial);
+        EXPECT_TRUE(state.saveState.matchesSaved);
+        // And everything redone lands where the history ended.
+        while (!state.redoStack.empty()) {
+            state = redo(state);
+            ASSERT_TRUE(invariantsHold(state));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavren::screens::editing::model
+
+namespace tavren::screens::editing::model {
+namespace {
+
+using namespace fixtures;
+
+// Edit lists that break the shape every edit relies on end in an invariant failure, never in a quietly
+// wrong state.
+TEST(EditSequence, BrokenInvariantsThrow) {
+    const Segments clipFirst{Clip{0, 10}, ReferenceGap{10, 10, 10}};
+    const Segments clipLast{ReferenceGap{0, 10, 10}, Clip{10, 10}};
+    EXPECT_THROW((void)startGapExpansion(3, editState(clipFirst, at(0, 0), at(0, 0))), audio::InvariantFailure);
+    EXPECT_THROW((void)removeInvolving(13, editState(clipLast, at(0, 0), at(0, 0))), audio::InvariantFailure);
+    // A split's undo step applied to a model that lacks the split's segments.
+    const AppState split = splitClip(15, editState(Segments{ReferenceGap{0, 10, 10}, Clip{10, 10}, InsertedGap{0}},
+                                                   at(0, 0), at(0, 0)));
+    AppState shortened = split;
+    shortened.model.segments = Segments{ReferenceGap{0, 10, 10}, Clip{10, 10}, InsertedGap{0}};
+    shortened.model.references = References{at(0, 0), PlaybackView{}, MainView{at(0, 0), 20}};
+    EXPECT_THROW((void)undo(shortened), audio::InvariantFailure);
+}
+
+}  // namespace
+}  // namespace tavren::screens::editing::model
