@@ -425,9 +425,9 @@ TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
                  WaveformInvariantError);
 }
 
-// Sanitizers slow every step several times over; the bound stretches with them.
+// Sanitizers slow every step several times over (ThreadSanitizer up to ten times); the bound stretches with them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr auto cancellationBound = std::chrono::milliseconds(250);
+constexpr auto cancellationBound = std::chrono::milliseconds(1000);
 #else
 constexpr auto cancellationBound = std::chrono::milliseconds(50);
 #endif
@@ -469,9 +469,10 @@ TEST(RepresentationThreads, CancellingALongBuildReturnsWithin50ms) {
     const auto audio = memoryAudio(std::vector<float>(16'000'000, 0.25F));
     for (const unsigned threads : {1U, 4U}) {
         SCOPED_TRACE(threads);
-        // The best of three attempts, so that a moment of a busy machine does not decide.
+        // The best of several attempts, so that a moment of a busy machine (other tests run beside this one)
+        // does not decide; a build that checks too rarely misses the bound on every attempt.
         auto best = cancellationLatency(audio, threads);
-        for (int attempt = 1; attempt < 3 && best >= cancellationBound; ++attempt) {
+        for (int attempt = 1; attempt < 10 && best >= cancellationBound; ++attempt) {
             best = std::min(best, cancellationLatency(audio, threads));
         }
         EXPECT_LT(best, cancellationBound);
