@@ -280,6 +280,23 @@ public:
         return static_cast<bool>(static_cast<int>(low_ <= x) & static_cast<int>(x <= high_));
     }
 
+    /// Samples per call of anyInBlock.
+    static constexpr SampleCount blockSize = 64;
+    /// True when one of the samples i .. i + blockSize - 1 is silent (Silent) or loud (!Silent); the
+    /// same test as operator(). A fixed count of comparisons folded with OR and no early exit, so the
+    /// compiler turns it into vector compares.
+    template <bool Silent>
+    [[nodiscard]] bool anyInBlock(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        unsigned found = 0;
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const auto x = valueOf(block[k]);
+            const unsigned silent = static_cast<unsigned>(low_ <= x) & static_cast<unsigned>(x <= high_);
+            found |= Silent ? silent : silent ^ 1u;
+        }
+        return found != 0;
+    }
+
 private:
     template <class U>
     static U valueOf(U x) {
