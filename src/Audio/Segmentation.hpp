@@ -2,6 +2,7 @@
 // Segmentation of loaded audio as the loading screen runs it: the silence threshold and the longest
 // silence inside a clip come from the settings, the samples from where the loaded file keeps them.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -44,20 +45,38 @@ template <class T, class Progress>
     };
     SampleCount nextReport = reportAfter(0);
 
-    // The first index in i .. end - 1 whose sample is silent (Silent) or loud, else end. Every call
-    // starts just after the last sample tested, so the scan passes each report point in order.
-    const auto find = [&]<bool Silent>(SampleCount i, SampleCount end) {
-        for (;;) {
-            if (i == nextReport) {
-                progress(fraction(i - 1));
-                nextReport = reportAfter(i);
-            }
-            const SampleCount stop = std::min(end, nextReport);
-            while (stop - i >= block && !isSilentAt.template anyInBlock<Silent>(i)) i += block;
-            for (; i < stop; ++i)
-                if (isSilentAt(i) == Silent) return i;
-            if (stop == end) return end;
+    // The silence bits of the block of samples last tested (blocks start at multiples of its size).
+    // Blocks are tested in order, each once, so the first test of the block at a report point comes
+    // right after every sample before it has been tested.
+    SampleCount maskStart = -1;
+    std::uint64_t mask = 0;
+    const auto maskOf = [&](SampleCount blockStart) {
+        if (blockStart == maskStart) return mask;
+        if (blockStart == nextReport) {
+            progress(fraction(blockStart - 1));
+            nextReport = reportAfter(blockStart);
         }
+        if (n - blockStart >= block) {
+            mask = isSilentAt.silenceMask(blockStart);
+        } else {  // the last, short block
+            mask = 0;
+            for (SampleCount k = 0; k < n - blockStart; ++k)
+                mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
+        }
+        maskStart = blockStart;
+        return mask;
+    };
+    // The first index in i .. end - 1 (end <= n) whose sample is silent (Silent) or loud, else end.
+    const auto find = [&]<bool Silent>(SampleCount i, SampleCount end) {
+        while (i < end) {
+            const SampleCount blockStart = i - i % block;
+            const std::uint64_t bits = Silent ? maskOf(blockStart) : ~maskOf(blockStart);
+            const std::uint64_t ahead = bits & (~std::uint64_t{0} << (i - blockStart));
+            // Bits past n are never set in a mask, so a loud "sample" there is clamped to end.
+            if (ahead != 0) return std::min(end, blockStart + std::countr_zero(ahead));
+            i = blockStart + block;
+        }
+        return end;
     };
     const auto findSilent = [&](SampleCount i, SampleCount end) { return find.template operator()<true>(i, end); };
     const auto findLoud = [&](SampleCount i, SampleCount end) { return find.template operator()<false>(i, end); };
@@ -65,7 +84,7 @@ template <class T, class Progress>
     std::vector<Segment> emitted;
     SampleCount start = 0;  // of the current gap or clip
     SampleCount i = 1;      // the next sample to test
-    bool inGap = isSilentAt(0);
+    bool inGap = (maskOf(0) & 1u) != 0;
     if (!inGap) emitted.push_back(InsertedGap{0});
     for (;;) {
         if (inGap) {  // any loud sample ends a gap
