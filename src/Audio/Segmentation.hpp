@@ -78,6 +78,24 @@ template <class T, class Progress>
         }
         return end;
     };
+    // In a clip at i (sample i - 1 loud), a silent run can only end the clip when it is longer than the
+    // tolerated length. When that length is two blocks or more, such a run covers a whole silent block,
+    // so the scan skips from block to block to the first run that does, without stopping at the many
+    // short runs of speech (zero crossings, quiet consonants). It returns where the exact walk goes on:
+    // the first sample of that run; or, when only the last short block is left, just after the last
+    // loud sample before it (the runs skipped all end at a loud sample and are too short to split).
+    const bool skipsShortRuns = tolerated >= 2 * block;
+    const auto toLongSilence = [&](SampleCount i) {
+        const SampleCount first = i - i % block;
+        SampleCount b = first;
+        for (; n - b >= block; b += block) {
+            if (maskOf(b) != ~std::uint64_t{0}) continue;
+            // The block before is not all silent (or this is the first block, which then starts at i).
+            return b == first ? i : b - std::countl_one(maskOf(b - block));
+        }
+        if (b == first) return i;
+        return std::max(i, b - std::countl_one(maskOf(b - block)));
+    };
     const auto findSilent = [&](SampleCount i, SampleCount end) { return find.template operator()<true>(i, end); };
     const auto findLoud = [&](SampleCount i, SampleCount end) { return find.template operator()<false>(i, end); };
 
@@ -96,6 +114,7 @@ template <class T, class Progress>
             inGap = false;
             continue;
         }
+        if (skipsShortRuns) i = toLongSilence(i);
         const SampleCount runStart = findSilent(i, n);
         if (runStart == n) {
             emitted.push_back(Clip{start, n - start});

@@ -244,8 +244,9 @@ class SegmentationInBlocks : public testing::Test {};
 using SampleTypes = testing::Types<std::uint8_t, std::int16_t, Int24, std::int32_t, float>;
 TYPED_TEST_SUITE(SegmentationInBlocks, SampleTypes);
 
-// Every silence length from 0 (a single silent sample tolerated) to "never split", with runs of about
-// that length at every place a block or a report interval ends.
+// Every silence length from 0 (a single silent sample tolerated) to "never split", around one and two
+// blocks (where the scan starts skipping short runs), with runs of about that length at every place a
+// block or a report interval ends.
 TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
     using T = TypeParam;
     std::mt19937 random(11);
@@ -257,7 +258,8 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
     };
     constexpr std::int64_t hugeMs = std::numeric_limits<std::int64_t>::max();
     for (const Setting setting : {Setting{1000, 0, 1}, Setting{1000, 1, 1}, Setting{1000, 2, 2}, Setting{1000, 63, 63},
-                                  Setting{1000, 64, 64}, Setting{1000, 65, 65}, Setting{44100, hugeMs, 400}}) {
+                                  Setting{1000, 64, 64}, Setting{1000, 65, 65}, Setting{1000, 127, 127},
+                                  Setting{1000, 128, 128}, Setting{1000, 129, 129}, Setting{44100, hugeMs, 400}}) {
         SCOPED_TRACE(testing::Message() << "ms=" << setting.ms);
         for (const bool large : {false, true}) {
             if (large && setting.tolerated != 64) continue;  // one setting is enough there; keeps the test quick
@@ -275,7 +277,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOnRandomPatterns) {
     for (const float threshold : {-60.0f, -0.5f, -150.0f, -INFINITY, 6.0f, std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(testing::Message() << "threshold=" << threshold);
         const Palette<T> palette(threshold);
-        for (const std::int64_t ms : {0, 1, 2, 65}) {
+        for (const std::int64_t ms : {0, 1, 2, 65, 128, 300}) {
             for (int round = 0; round < 12; ++round) {
                 const auto n = std::uniform_int_distribution<std::size_t>(0, 1500)(random);
                 const auto pattern = randomRuns(n, std::max<std::int64_t>(ms, 1), random);
@@ -290,7 +292,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOverSeveralReportInte
     using T = TypeParam;
     std::mt19937 random(3);
     const Palette<T> palette(-60.0f);
-    for (const std::int64_t ms : {1, 50}) {
+    for (const std::int64_t ms : {1, 50, 200}) {
         const std::size_t n = 3 * segmentationReportInterval + 17;
         expectSameAsReference(palette.samplesFor(randomRuns(n, ms, random), random), 1000, -60.0f, ms);
     }
