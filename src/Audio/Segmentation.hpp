@@ -89,7 +89,8 @@ template <class T, class Progress>
         const SampleCount first = i - i % block;
         SampleCount b = first;
         for (; n - b >= block; b += block) {
-            if (maskOf(b) != ~std::uint64_t{0}) continue;
+            if (b == nextReport) maskOf(b);  // reports
+            if (!isSilentAt.allSilentInBlock(b)) continue;
             // The block before is not all silent (or this is the first block, which then starts at i).
             return b == first ? i : b - std::countl_one(maskOf(b - block));
         }

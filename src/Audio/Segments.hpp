@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,23 @@ public:
 
     /// Samples in one silenceMask.
     static constexpr SampleCount blockSize = 64;
+    /// True when all blockSize samples from i are silent; the same test as operator(), folded with AND
+    /// in a fixed-count loop that the compiler turns into vector compares (cheaper than silenceMask).
+    [[nodiscard]] bool allSilentInBlock(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        // Flags as wide as the samples, so each vector of comparison results is folded as it is; the
+        // test is written as operator()'s, so NaN stays loud.
+        using Flag = std::conditional_t<sizeof(Value) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(Value) == 2, std::uint16_t, std::uint32_t>>;
+        Flag loud = 0;
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const Value x = valueOf(block[k]);
+            const auto silent = static_cast<Flag>(static_cast<Flag>(low_ <= x) & static_cast<Flag>(x <= high_));
+            loud = static_cast<Flag>(loud | (silent ^ 1u));
+        }
+        return loud == 0;
+    }
+
     /// Bit k set when sample i + k is silent, for the blockSize samples from i; the same test as
     /// operator(). The comparisons run as one fixed-count loop into bytes, which the compiler turns into
     /// vector compares, and the bytes are packed eight at a time by one multiplication (0 or 1 in byte
