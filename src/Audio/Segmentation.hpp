@@ -45,17 +45,20 @@ template <class T, class Progress>
     };
     SampleCount nextReport = reportAfter(0);
 
-    // The silence bits of the block of samples last tested (blocks start at multiples of its size).
-    // Blocks are tested in order, each once, so the first test of the block at a report point comes
-    // right after every sample before it has been tested.
-    SampleCount maskStart = -1;
-    std::uint64_t mask = 0;
-    const auto maskOf = [&](SampleCount blockStart) {
-        if (blockStart == maskStart) return mask;
+    // Called as the scan first reaches each block (blocks start at multiples of their size), after
+    // every sample before it has been tested; a report point is always a block start.
+    const auto reach = [&](SampleCount blockStart) {
         if (blockStart == nextReport) {
             progress(fraction(blockStart - 1));
             nextReport = reportAfter(blockStart);
         }
+    };
+    // The silence bits of a block; the last one built is kept, since a scan asks for it again and again.
+    SampleCount maskStart = -1;
+    std::uint64_t mask = 0;
+    const auto maskOf = [&](SampleCount blockStart) {
+        if (blockStart == maskStart) return mask;
+        reach(blockStart);
         if (n - blockStart >= block) {
             mask = isSilentAt.silenceMask(blockStart);
         } else {  // the last, short block
@@ -69,6 +72,15 @@ template <class T, class Progress>
     // The first index in i .. end - 1 (end <= n) whose sample is silent (Silent) or loud, else end.
     const auto find = [&]<bool Silent>(SampleCount i, SampleCount end) {
         while (i < end) {
+            if constexpr (!Silent) {  // long gaps: whole silent blocks are passed without building their masks
+                if (i % block == 0 && end - i >= block) {
+                    reach(i);
+                    if (isSilentAt.allSilentInBlock(i)) {
+                        i += block;
+                        continue;
+                    }
+                }
+            }
             const SampleCount blockStart = i - i % block;
             const std::uint64_t bits = Silent ? maskOf(blockStart) : ~maskOf(blockStart);
             const std::uint64_t ahead = bits & (~std::uint64_t{0} << (i - blockStart));
@@ -89,7 +101,7 @@ template <class T, class Progress>
         const SampleCount first = i - i % block;
         SampleCount b = first;
         for (; n - b >= block; b += block) {
-            if (b == nextReport) maskOf(b);  // reports
+            reach(b);
             if (!isSilentAt.allSilentInBlock(b)) continue;
             // The block before is not all silent (or this is the first block, which then starts at i).
             return b == first ? i : b - std::countl_one(maskOf(b - block));

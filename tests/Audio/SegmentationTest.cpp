@@ -106,12 +106,12 @@ std::vector<T> paletteOf(float thresholdDb) {
         if constexpr (std::is_same_v<T, float>) {
             palette.push_back(std::nextafter(x, -INFINITY));
             palette.push_back(std::nextafter(x, INFINITY));
-        } else if constexpr (std::is_same_v<T, Int24>) {
-            palette.push_back(Int24{x.value - 1});
-            palette.push_back(Int24{x.value + 1});
+        } else if constexpr (std::is_same_v<T, Int24>) {  // neighbours wrap at the type's ends
+            palette.push_back(Int24{static_cast<std::int32_t>(std::int64_t{x.value} - 1)});
+            palette.push_back(Int24{static_cast<std::int32_t>(std::int64_t{x.value} + 1)});
         } else {
-            palette.push_back(static_cast<T>(x - 1));
-            palette.push_back(static_cast<T>(x + 1));
+            palette.push_back(static_cast<T>(static_cast<std::int64_t>(x) - 1));
+            palette.push_back(static_cast<T>(static_cast<std::int64_t>(x) + 1));
         }
     }
     if constexpr (std::is_same_v<T, float>) {
