@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Audio/AudioSample.hpp"
+#include "Audio/Segmentation.hpp"
 #include "Audio/Segments.hpp"
 
 namespace {
@@ -69,15 +70,22 @@ struct Reporter {
     }
 };
 
-template <class T>
+/// The per-sample reference scan (segmentSamples) or the block scan the loading screen uses
+/// (segmentSamplesInBlocks).
+enum class Scan { PerSample, InBlocks };
+
+template <class T, Scan scan>
 void segmentation(benchmark::State& state) {
     const std::vector<T> samples = samplesOf<T>(narrationShape());
     std::atomic<float> progress{0.0f};
     std::atomic<bool> cancelled{false};
     SampleCount clips = 0;
     for (auto _ : state) {
+        const Reporter reporter{&progress, &cancelled};
         const Segments segments =
-            segmentSamples(std::span<const T>(samples), rate, -60.0f, 50, Reporter{&progress, &cancelled});
+            scan == Scan::PerSample
+                ? segmentSamples(std::span<const T>(samples), rate, -60.0f, 50, reporter)
+                : segmentSamplesInBlocks(std::span<const T>(samples), rate, -60.0f, 50, reporter);
         clips = segments.size() / 2;
         benchmark::DoNotOptimize(segments);
     }
@@ -85,10 +93,15 @@ void segmentation(benchmark::State& state) {
     state.counters["clips"] = static_cast<double>(clips);
 }
 
-BENCHMARK(segmentation<std::uint8_t>)->Name("Segmentation/Word8")->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentation<std::int16_t>)->Name("Segmentation/Int16")->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentation<Int24>)->Name("Segmentation/Int24")->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentation<std::int32_t>)->Name("Segmentation/Int32")->Unit(benchmark::kMillisecond);
-BENCHMARK(segmentation<float>)->Name("Segmentation/Float")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::uint8_t, Scan::PerSample>))->Name("Segmentation/Word8")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::int16_t, Scan::PerSample>))->Name("Segmentation/Int16")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<Int24, Scan::PerSample>))->Name("Segmentation/Int24")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::int32_t, Scan::PerSample>))->Name("Segmentation/Int32")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<float, Scan::PerSample>))->Name("Segmentation/Float")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::uint8_t, Scan::InBlocks>))->Name("Segmentation/InBlocks/Word8")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::int16_t, Scan::InBlocks>))->Name("Segmentation/InBlocks/Int16")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<Int24, Scan::InBlocks>))->Name("Segmentation/InBlocks/Int24")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<std::int32_t, Scan::InBlocks>))->Name("Segmentation/InBlocks/Int32")->Unit(benchmark::kMillisecond);
+BENCHMARK((segmentation<float, Scan::InBlocks>))->Name("Segmentation/InBlocks/Float")->Unit(benchmark::kMillisecond);
 
 }  // namespace

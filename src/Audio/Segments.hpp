@@ -2,12 +2,15 @@
 // The edit list: the edited audio is its segments back to back. An immutable view (array, offset,
 // count) onto a shared array that is never written once built, so copies and slices are O(1) and
 // the current edit, the saved one, the undo history and the audio thread share storage freely.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -280,16 +283,62 @@ public:
         return static_cast<bool>(static_cast<int>(low_ <= x) & static_cast<int>(x <= high_));
     }
 
+    /// Samples in one silenceMask.
+    static constexpr SampleCount blockSize = 64;
+    /// True when all blockSize samples from i are silent; the same test as operator(), folded with AND
+    /// in a fixed-count loop that the compiler turns into vector compares (cheaper than silenceMask).
+    [[nodiscard]] bool allSilentInBlock(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        // Flags as wide as the samples, so each vector of comparison results is folded as it is; the
+        // test is written as operator()'s, so NaN stays loud.
+        using Flag = std::conditional_t<sizeof(Value) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(Value) == 2, std::uint16_t, std::uint32_t>>;
+        Flag loud = 0;
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const Value x = valueOf(block[k]);
+            const auto silent = static_cast<Flag>(static_cast<Flag>(low_ <= x) & static_cast<Flag>(x <= high_));
+            loud = static_cast<Flag>(loud | (silent ^ 1u));
+        }
+        return loud == 0;
+    }
+
+    /// Bit k set when sample i + k is silent, for the blockSize samples from i; the same test as
+    /// operator(). The comparisons run as one fixed-count loop into bytes, which the compiler turns into
+    /// vector compares, and the bytes are packed eight at a time by one multiplication (0 or 1 in byte
+    /// k lands in bit 56 + k, with no carries between the partial products).
+    [[nodiscard]] std::uint64_t silenceMask(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        std::uint8_t silent[blockSize];
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const Value x = valueOf(block[k]);
+            silent[k] = static_cast<std::uint8_t>(static_cast<unsigned>(low_ <= x) & static_cast<unsigned>(x <= high_));
+        }
+        std::uint64_t mask = 0;
+        for (SampleCount group = 0; group < blockSize / 8; ++group) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, silent + 8 * group, sizeof bytes);
+            if constexpr (std::endian::native == std::endian::big) bytes = byteswapped(bytes);
+            mask |= ((bytes * 0x0102040810204080ull) >> 56) << (8 * group);
+        }
+        return mask;
+    }
+
 private:
     template <class U>
     static U valueOf(U x) {
         return x;
     }
     static std::int32_t valueOf(Int24 x) { return x.value; }
+    static std::uint64_t byteswapped(std::uint64_t x) {
+        std::uint64_t swapped = 0;
+        for (int k = 0; k < 8; ++k) swapped = (swapped << 8) | ((x >> (8 * k)) & 0xFF);
+        return swapped;
+    }
 
+    using Value = decltype(valueOf(std::declval<T>()));
     std::span<const T> samples_;
-    decltype(valueOf(std::declval<T>())) high_;
-    decltype(valueOf(std::declval<T>())) low_;
+    Value high_;
+    Value low_;
 };
 
 /// Segments loaded samples of type T as the loading screen does: silent at or within thresholdDb

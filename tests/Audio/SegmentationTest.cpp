@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <random>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace tavren::audio {
@@ -66,7 +72,7 @@ TEST(Segmentation, WaveFilesOfEverySampleType) {
         std::vector<float> reports;
         const Segments direct = segmentWaveFile(file, -60.0f, 2, [&](float f) { reports.push_back(f); });
         EXPECT_EQ(direct, expected);
-        EXPECT_EQ(reports.size(), 10u);
+        EXPECT_EQ(reports, std::vector<float>{1.0f});
         const Forwarding forwarding(file);
         EXPECT_EQ(segmentAudio(forwarding, -60.0f, 2, [](float) {}), expected);
         EXPECT_EQ(segmentAudio(static_cast<const AudioData&>(file), -60.0f, 2, [](float) {}), expected);
@@ -85,6 +91,229 @@ TEST(Segmentation, SettingsChangeTheCut) {
     int reports = 0;
     EXPECT_EQ(segmentWaveFile(empty, -60.0f, 50, [&](float) { ++reports; }), Segments{InsertedGap{0}});
     EXPECT_EQ(reports, 0);
+}
+
+// ---- The block scan against the per-sample reference ----
+
+/// The sample values worth trying at a threshold: the limits of silence and their neighbours on both
+/// sides, the type's extremes and silence value, and for floats the values compares trip over.
+template <class T>
+std::vector<T> paletteOf(float thresholdDb) {
+    const T high = AudioSample<T>::dBFSToSample(thresholdDb);
+    const T low = AudioSample<T>::negateSample(high);
+    std::vector<T> palette{AudioSample<T>::minValue, AudioSample<T>::zeroValue, AudioSample<T>::maxValue, high, low};
+    for (const T x : {high, low}) {
+        if constexpr (std::is_same_v<T, float>) {
+            palette.push_back(std::nextafter(x, -INFINITY));
+            palette.push_back(std::nextafter(x, INFINITY));
+        } else if constexpr (std::is_same_v<T, Int24>) {  // neighbours wrap at the type's ends
+            palette.push_back(Int24{static_cast<std::int32_t>(std::int64_t{x.value} - 1)});
+            palette.push_back(Int24{static_cast<std::int32_t>(std::int64_t{x.value} + 1)});
+        } else {
+            palette.push_back(static_cast<T>(static_cast<std::int64_t>(x) - 1));
+            palette.push_back(static_cast<T>(static_cast<std::int64_t>(x) + 1));
+        }
+    }
+    if constexpr (std::is_same_v<T, float>) {
+        for (const float x : {-0.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                              INFINITY, -INFINITY, std::numeric_limits<float>::denorm_min(), 2.0f})
+            palette.push_back(x);
+    }
+    return palette;
+}
+
+/// Samples drawn from the palette, split by what the silence test says of them.
+template <class T>
+struct Palette {
+    std::vector<T> silent;
+    std::vector<T> loud;
+    explicit Palette(float thresholdDb) {
+        const std::vector<T> all = paletteOf<T>(thresholdDb);
+        const SilenceTest<T> test(std::span<const T>(all), thresholdDb);
+        for (std::size_t k = 0; k < all.size(); ++k) (test(static_cast<SampleCount>(k)) ? silent : loud).push_back(all[k]);
+    }
+    /// Samples following the pattern (true: silent), each drawn at random from its side; a side the
+    /// threshold leaves empty takes the other side's values.
+    std::vector<T> samplesFor(const std::vector<bool>& pattern, std::mt19937& random) const {
+        const auto pick = [&random](const std::vector<T>& from) {
+            return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+        };
+        std::vector<T> samples;
+        samples.reserve(pattern.size());
+        for (const bool s : pattern) {
+            const std::vector<T>& side = (s && !silent.empty()) || loud.empty() ? silent : loud;
+            samples.push_back(pick(side));
+        }
+        return samples;
+    }
+};
+
+/// True when every value of part occurs in whole, in the same order.
+bool isSubsequence(const std::vector<float>& part, const std::vector<float>& whole) {
+    std::size_t at = 0;
+    for (const float x : part) {
+        while (at < whole.size() && whole[at] != x) ++at;
+        if (at == whole.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+/// Both scans of the samples give the same segments; the block scan reports a subsequence of the
+/// per-sample reports, ending with exactly 1.0, once per report interval.
+template <class T>
+void expectSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb, std::int64_t ms) {
+    const std::span<const T> span(samples);
+    std::vector<float> exact;
+    const Segments expected = segmentSamples(span, rate, thresholdDb, ms, [&](float f) { exact.push_back(f); });
+    std::vector<float> reports;
+    const Segments actual = segmentSamplesInBlocks(span, rate, thresholdDb, ms, [&](float f) { reports.push_back(f); });
+    ASSERT_EQ(actual, expected) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb;
+    const auto n = static_cast<SampleCount>(samples.size());
+    if (n == 0) {
+        EXPECT_TRUE(reports.empty());
+        return;
+    }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 1.0f);
+    EXPECT_EQ(static_cast<SampleCount>(reports.size()), 1 + (n - 1) / segmentationReportInterval);
+    EXPECT_TRUE(isSubsequence(reports, exact));
+}
+
+/// Alternating silent and loud runs with random lengths around the tolerated length (so runs just
+/// inside and just beyond it are common), now and then a long one.
+std::vector<bool> randomRuns(std::size_t n, SampleCount tolerated, std::mt19937& random) {
+    std::uniform_int_distribution<SampleCount> nearTolerated(1, std::min<SampleCount>(tolerated, 200) * 2 + 3);
+    std::uniform_int_distribution<SampleCount> longRun(1, 700);
+    std::bernoulli_distribution isLong(0.1);
+    std::vector<bool> pattern;
+    bool silent = std::bernoulli_distribution(0.5)(random);
+    while (pattern.size() < n) {
+        const SampleCount length = isLong(random) ? longRun(random) : nearTolerated(random);
+        for (SampleCount k = 0; k < length && pattern.size() < n; ++k) pattern.push_back(silent);
+        silent = !silent;
+    }
+    return pattern;
+}
+
+/// Loud samples with silent runs of the given lengths starting at the given positions (later runs
+/// overwrite earlier ones; parts beyond n are dropped).
+std::vector<bool> runsAt(std::size_t n, const std::vector<std::pair<SampleCount, SampleCount>>& runs,
+                         bool background = false) {
+    std::vector<bool> pattern(n, background);
+    for (const auto& [from, length] : runs)
+        for (SampleCount k = std::max<SampleCount>(from, 0); k < from + length && k < static_cast<SampleCount>(n); ++k)
+            pattern[static_cast<std::size_t>(k)] = !background;
+    return pattern;
+}
+
+/// Patterns that put silent runs of the tolerated length t and its neighbours at the start, the end
+/// and across block and report boundaries (the places a block scan could get wrong).
+std::vector<std::vector<bool>> boundaryPatterns(SampleCount t, bool large) {
+    std::vector<std::vector<bool>> patterns;
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64},
+                          std::size_t{65}, std::size_t{200}}) {
+        patterns.push_back(std::vector<bool>(n, true));
+        patterns.push_back(std::vector<bool>(n, false));
+    }
+    patterns.push_back({false, true});
+    patterns.push_back({true, false});
+    const SampleCount span = large ? 2 * segmentationReportInterval + 3 : 300;
+    const std::vector<SampleCount> edges =
+        large ? std::vector<SampleCount>{segmentationReportInterval, 2 * segmentationReportInterval}
+              : std::vector<SampleCount>{64, 128, 192};
+    for (SampleCount length = std::max<SampleCount>(t - 1, 1); length <= t + 2; ++length) {
+        if (length > 400) break;
+        const auto n = static_cast<std::size_t>(span);
+        // Runs at the very start and end, as the only silence and beside loud samples.
+        patterns.push_back(runsAt(n, {{0, length}}));
+        patterns.push_back(runsAt(n, {{span - length, length}}));
+        patterns.push_back(runsAt(n, {{1, length}, {span - length - 1, length}}));
+        for (const SampleCount edge : edges)
+            for (SampleCount shift = -1; shift <= 1; ++shift) {
+                patterns.push_back(runsAt(n, {{edge + shift, length}}));           // starting at the edge
+                patterns.push_back(runsAt(n, {{edge + shift - length, length}}));  // ending at the edge
+                patterns.push_back(runsAt(n, {{edge + shift, length}}, true));     // loud runs in silence
+            }
+    }
+    return patterns;
+}
+
+template <class T>
+class SegmentationInBlocks : public testing::Test {};
+using SampleTypes = testing::Types<std::uint8_t, std::int16_t, Int24, std::int32_t, float>;
+TYPED_TEST_SUITE(SegmentationInBlocks, SampleTypes);
+
+// Every silence length from 0 (a single silent sample tolerated) to "never split", around one and two
+// blocks (where the scan starts skipping short runs), with runs of about that length at every place a
+// block or a report interval ends.
+TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
+    using T = TypeParam;
+    std::mt19937 random(11);
+    const Palette<T> palette(-60.0f);
+    struct Setting {
+        std::uint32_t rate;
+        std::int64_t ms;
+        SampleCount tolerated;
+    };
+    constexpr std::int64_t hugeMs = std::numeric_limits<std::int64_t>::max();
+    for (const Setting setting : {Setting{1000, 0, 1}, Setting{1000, 1, 1}, Setting{1000, 2, 2}, Setting{1000, 63, 63},
+                                  Setting{1000, 64, 64}, Setting{1000, 65, 65}, Setting{1000, 127, 127},
+                                  Setting{1000, 128, 128}, Setting{1000, 129, 129}, Setting{44100, hugeMs, 400}}) {
+        SCOPED_TRACE(testing::Message() << "ms=" << setting.ms);
+        for (const bool large : {false, true}) {
+            if (large && setting.tolerated != 64) continue;  // one setting is enough there; keeps the test quick
+            for (const std::vector<bool>& pattern : boundaryPatterns(setting.tolerated, large))
+                expectSameAsReference(palette.samplesFor(pattern, random), setting.rate, -60.0f, setting.ms);
+        }
+    }
+}
+
+// Random run patterns over the whole range of thresholds, including ones where nothing or everything
+// is silent, with samples at and beside the limits (and NaN, infinities and -0 for floats).
+TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOnRandomPatterns) {
+    using T = TypeParam;
+    std::mt19937 random(5);
+    for (const float threshold : {-60.0f, -0.5f, -150.0f, -INFINITY, 6.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(testing::Message() << "threshold=" << threshold);
+        const Palette<T> palette(threshold);
+        for (const std::int64_t ms : {0, 1, 2, 65, 128, 300}) {
+            for (int round = 0; round < 12; ++round) {
+                const auto n = std::uniform_int_distribution<std::size_t>(0, 1500)(random);
+                const auto pattern = randomRuns(n, std::max<std::int64_t>(ms, 1), random);
+                expectSameAsReference(palette.samplesFor(pattern, random), 1000, threshold, ms);
+            }
+        }
+    }
+}
+
+// Long recordings: several report intervals, both with mostly silence and mostly sound.
+TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOverSeveralReportIntervals) {
+    using T = TypeParam;
+    std::mt19937 random(3);
+    const Palette<T> palette(-60.0f);
+    for (const std::int64_t ms : {1, 50, 200}) {
+        const std::size_t n = 3 * segmentationReportInterval + 17;
+        expectSameAsReference(palette.samplesFor(randomRuns(n, ms, random), random), 1000, -60.0f, ms);
+    }
+}
+
+// A reporter that throws (as a cancelled background operation's does) ends the scan at its first
+// report, one interval into a long recording, and the error reaches the caller.
+TEST(SegmentationInBlocks, ACancellingReporterStopsTheScanAtOnce) {
+    struct Cancelled : std::runtime_error {
+        Cancelled() : std::runtime_error("cancelled") {}
+    };
+    const std::vector<std::int16_t> samples(10 * segmentationReportInterval, 1000);
+    std::vector<float> reports;
+    EXPECT_THROW(static_cast<void>(segmentSamplesInBlocks(std::span<const std::int16_t>(samples), 44100, -60.0f, 50,
+                                                          [&](float f) {
+                                                              reports.push_back(f);
+                                                              throw Cancelled();
+                                                          })),
+                 Cancelled);
+    const float n = static_cast<float>(samples.size());
+    EXPECT_EQ(reports, std::vector<float>{static_cast<float>(segmentationReportInterval - 1) / n});
 }
 
 }  // namespace
