@@ -140,18 +140,8 @@ void writeAllTo(int fd, const std::byte* data, std::size_t count, const std::str
     }
 }
 
-/// Copies `from` to `to`, replacing a file there, with the source's permission bits, and flushes the
-/// copy and its directory entry to disk before returning.
-void copyFileDurably(const std::string& from, const std::string& to) {
-    const int sourceFd = openRetrying(from, O_RDONLY);
-    if (sourceFd < 0) fail(from, "copyFile");
-    Descriptor source(sourceFd, from);
-    struct stat info {};
-    if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
-    const int targetFd = openRetrying(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777);
-    if (targetFd < 0) fail(to, "copyFile");
-    Descriptor target(targetFd, to);
-
+/// Copies everything readable from `source` into `target` (both open, target empty).
+void copyContents(Descriptor& source, Descriptor& target, const std::string& from, const std::string& to) {
     // In-kernel copy first; a plain read/write loop where the kernel or file system cannot do it.
     bool kernelCopy = true;
     while (kernelCopy) {
@@ -180,10 +170,52 @@ void copyFileDurably(const std::string& from, const std::string& to) {
             writeAllTo(target.fd(), buffer.data(), static_cast<std::size_t>(got), to);
         }
     }
+}
+
+/// Copies `from` to `to`, replacing a file there, with the source's permission bits, and flushes the
+/// copy and its directory entry to disk before returning. The file at `to` is written in place: this
+/// puts a backup's content back into the user's file, keeping that file's identity.
+void copyFileDurably(const std::string& from, const std::string& to) {
+    const int sourceFd = openRetrying(from, O_RDONLY);
+    if (sourceFd < 0) fail(from, "copyFile");
+    Descriptor source(sourceFd, from);
+    struct stat info {};
+    if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
+    const int targetFd = openRetrying(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777);
+    if (targetFd < 0) fail(to, "copyFile");
+    Descriptor target(targetFd, to);
+    copyContents(source, target, from, to);
     if (::fsync(target.fd()) != 0) fail(to, "copyFile");
     target.close("copyFile");
     source.close("copyFile");
     syncDirectoryOf(to);
+}
+
+/// Makes `backup` a durable copy of `from`: the copy is written to a new file beside it and renamed
+/// over `backup` once complete. Whatever `backup` was before (an older backup, a link to the user's
+/// file or to another file) is replaced, never written through, and stays as it was until the copy is whole.
+void createBackupDurably(const std::string& from, const std::string& backup) {
+    const int sourceFd = openRetrying(from, O_RDONLY);
+    if (sourceFd < 0) fail(from, "copyFile");
+    Descriptor source(sourceFd, from);
+    struct stat info {};
+    if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
+    std::string temporary = backup + ".XXXXXX";
+    const int targetFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (targetFd < 0) fail(backup, "copyFile");
+    try {
+        Descriptor target(targetFd, temporary);
+        if (::fchmod(target.fd(), info.st_mode & 07777) != 0) fail(backup, "copyFile");
+        copyContents(source, target, from, backup);
+        if (::fsync(target.fd()) != 0) fail(backup, "copyFile");
+        target.close("copyFile");
+        if (::rename(temporary.c_str(), backup.c_str()) != 0) fail(backup, "copyFile");
+    } catch (...) {
+        static_cast<void>(::unlink(temporary.c_str()));
+        throw;
+    }
+    source.close("copyFile");
+    syncDirectoryOf(backup);
 }
 
 /// Removes a file (never a directory, never recursively); a failure is ignored, as the save has
@@ -295,7 +327,7 @@ Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const 
 
     const std::string backup = backupPathOf(path);
     try {
-        copyFileDurably(path, backup);
+        createBackupDurably(path, backup);
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -191,6 +193,32 @@ TEST_F(SaveAudioFile, ReplacesStaleBackupAndRemovesIt) {
     (void)saveAudioFile(path, waveFileOf(*loaded), edit, ignoreProgress);
     EXPECT_EQ(readBytes(path), expectedBytes);
     EXPECT_FALSE(exists(backup));
+}
+
+// The backup's name may already be taken by a link: to another file of the user's, or to the file being
+// saved itself. Copying through it would overwrite that other file, or empty the very file being backed up.
+TEST_F(SaveAudioFile, BackupNameHeldByALinkIsReplacedNeverWrittenThrough) {
+    const std::string other = dir.file("other.wav");
+    const std::vector<std::uint8_t> otherBytes{4, 5, 6, 7};
+    struct Case { const char* name; std::function<void()> link; };
+    const Case cases[] = {
+        {"symbolic link to another file", [&] { std::filesystem::create_symlink(other, backup); }},
+        {"hard link to the file being saved", [&] { std::filesystem::create_hard_link(path, backup); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, originalBytes);
+        writeBytes(other, otherBytes);
+        c.link();
+        std::vector<bool> backupIntact;
+        (void)saveAudioFile(path, waveFileOf(*loaded), edit,
+                            [&](float) { backupIntact.push_back(readBytes(backup) == originalBytes); });
+        ASSERT_FALSE(backupIntact.empty());
+        for (const bool intact : backupIntact) EXPECT_TRUE(intact);
+        EXPECT_EQ(readBytes(path), expectedBytes);
+        EXPECT_EQ(readBytes(other), otherBytes);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup)));
+    }
 }
 
 TEST_F(SaveAudioFile, MissingFileIsCreatedWithoutBackup) {
