@@ -11,15 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "Overloaded.hpp"
+
 namespace tavren::audio {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string textOf(const AudioFileError& error) {
     std::ostringstream text;

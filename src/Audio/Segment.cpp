@@ -4,16 +4,9 @@
 #include <ostream>
 #include <string>
 
-namespace tavren::audio {
+#include "Overloaded.hpp"
 
-namespace {
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-}  // namespace
+namespace tavren::audio {
 
 NoMatchInRecordSelector::NoMatchInRecordSelector(const char* field)
     : InvariantFailure(std::string("No match in record selector ") + field) {}

@@ -1,14 +1,9 @@
 #include "Audio/WaveFile.hpp"
 
+#include "Overloaded.hpp"
+
 namespace tavren::audio {
 namespace {
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
 std::string textOf(const WaveFileException::Cause& cause) {
     return std::visit(
         Overloaded{

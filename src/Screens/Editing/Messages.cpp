@@ -2,16 +2,11 @@
 
 #include <ostream>
 
+#include "Overloaded.hpp"
+
 namespace tavren::screens::editing {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<model::Edit> editOf(const PresenterToModel& request) {
     if (const auto* r = std::get_if<PerformAction>(&request)) return r->edit;

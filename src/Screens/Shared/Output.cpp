@@ -2,16 +2,9 @@
 
 #include <ostream>
 
-namespace tavren::screens::shared {
+#include "Overloaded.hpp"
 
-namespace {
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-}  // namespace
+namespace tavren::screens::shared {
 
 std::ostream& operator<<(std::ostream& out, const Output& output) {
     std::visit(Overloaded{

@@ -5,17 +5,10 @@
 #include <ostream>
 
 #include "Audio/Cursor.hpp"
+#include "Overloaded.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // Nearest integer with exact halves going to the even neighbour (the default rounding mode).
 std::int64_t roundToNearest(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tavren {
+/// A visitor made of several lambdas, one per alternative of a variant: std::visit(Overloaded{...}, v).
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+}  // namespace tavren
