@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Audio/AudioFile.hpp"
+#include "LongRecording.hpp"
 #include "Audio/Cursor.hpp"
 #include "Audio/Playback.hpp"
 #include "Control/Concurrent/Container.hpp"
@@ -19,31 +20,10 @@ using namespace tavren;
 using screens::editing::model::AppState;
 
 constexpr audio::SampleCount segmentCount = 100000;
-constexpr audio::SampleCount segmentLength = 441;  // 10 ms at 44.1 kHz: gaps and clips alternate
 
-std::shared_ptr<const audio::AudioFile> recording() {
-    const audio::SampleCount samples = segmentCount * segmentLength;
-    std::shared_ptr<std::int16_t[]> data(new std::int16_t[static_cast<std::size_t>(samples)]);
-    for (audio::SampleCount i = 0; i < samples; ++i) data[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2000 - 1000);
-    audio::wave::WaveFileHeader header;
-    header.sampleEncoding = audio::wave::SampleEncoding::Int16LE;
-    header.sampleCount = samples;
-    auto wave = std::make_shared<const audio::WaveFile>(header, audio::wave::OfInt16{audio::wave::SampleArray<std::int16_t>(data, samples)});
-    return std::make_shared<const audio::AudioFile>("/bench/long.wav", wave);
-}
+std::shared_ptr<const audio::AudioFile> recording() { return tavren::bench::longRecording(segmentCount); }
 
-audio::Segments manySegments() {
-    std::vector<audio::Segment> segments;
-    segments.reserve(static_cast<std::size_t>(segmentCount));
-    for (audio::SampleCount i = 0; i < segmentCount; ++i) {
-        const audio::SampleCount start = i * segmentLength;
-        if (i % 2 == 0)
-            segments.emplace_back(audio::ReferenceGap{start, segmentLength, segmentLength});
-        else
-            segments.emplace_back(audio::Clip{start, segmentLength});
-    }
-    return audio::Segments(std::move(segments));
-}
+audio::Segments manySegments() { return tavren::bench::longSegments(segmentCount); }
 
 // Every cursor near the end, where positions cost the most to work out.
 AppState stateNearTheEnd() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Audio/AudioFile.hpp"
+#include "LongRecording.hpp"
 #include "Screens/Editing/Model/ClipSplit.hpp"
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/GapTruncation.hpp"
@@ -20,31 +21,10 @@ using namespace tavren;
 using namespace tavren::screens::editing::model;
 
 constexpr audio::SampleCount segmentCount = 100001;  // gaps and clips alternating, a gap at each end
-constexpr audio::SampleCount segmentLength = 441;    // 10 ms at 44.1 kHz
 
-std::shared_ptr<const audio::AudioFile> recording() {
-    const audio::SampleCount samples = segmentCount * segmentLength;
-    std::shared_ptr<std::int16_t[]> data(new std::int16_t[static_cast<std::size_t>(samples)]());
-    audio::wave::WaveFileHeader header;
-    header.sampleEncoding = audio::wave::SampleEncoding::Int16LE;
-    header.sampleCount = samples;
-    auto wave = std::make_shared<const audio::WaveFile>(
-        header, audio::wave::OfInt16{audio::wave::SampleArray<std::int16_t>(data, samples)});
-    return std::make_shared<const audio::AudioFile>("/bench/long.wav", wave);
-}
+std::shared_ptr<const audio::AudioFile> recording() { return tavren::bench::longRecording(segmentCount); }
 
-audio::Segments manySegments() {
-    std::vector<audio::Segment> segments;
-    segments.reserve(static_cast<std::size_t>(segmentCount));
-    for (audio::SampleCount i = 0; i < segmentCount; ++i) {
-        const audio::SampleCount start = i * segmentLength;
-        if (i % 2 == 0)
-            segments.emplace_back(audio::ReferenceGap{start, segmentLength, segmentLength});
-        else
-            segments.emplace_back(audio::Clip{start, segmentLength});
-    }
-    return audio::Segments(std::move(segments));
-}
+audio::Segments manySegments() { return tavren::bench::longSegments(segmentCount); }
 
 // The view in the middle of the recording, the marking cursor a little later, playback near the end:
 // every reference has to be carried across the edit.
@@ -67,7 +47,7 @@ audio::SampleCount clipOffset() {
     const audio::SampleCount off = view.offset.value_or(0);
     const bool onClip = std::holds_alternative<audio::Clip>(state.model.segments[view.segmentIndex]);
     if (onClip && off < 200) return 200 - off;
-    return (segmentLength - off) + (onClip ? segmentLength : 0) + 200;
+    return (tavren::bench::benchSegmentLength - off) + (onClip ? tavren::bench::benchSegmentLength : 0) + 200;
 }
 
 void Split(benchmark::State& bench) {
