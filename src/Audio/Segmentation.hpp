@@ -188,6 +188,8 @@ std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCoun
         runStart = -1;
     };
     SampleCount reported = first;
+    const bool skipsShortRuns = tolerated >= 2 * block;
+    SampleCount skipped = -1;  // the last block passed without its mask
     for (SampleCount blockStart = first; blockStart < last; blockStart += block) {
         if (blockStart - reported >= segmentationReportInterval) {
             done.store(blockStart - first, std::memory_order_relaxed);
@@ -195,16 +197,30 @@ std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCoun
             if (stop.load(std::memory_order_relaxed)) return runs;
         }
         const SampleCount length = std::min(block, last - blockStart);
-        std::uint64_t mask = 0;
-        if (length == block) {
-            if (isSilentAt.allSilentInBlock(blockStart)) {
-                if (runStart < 0) runStart = blockStart;
-                continue;
+        const bool allSilent = length == block && isSilentAt.allSilentInBlock(blockStart);
+        // With no run open, a block in the middle that is not all silent needs no mask when runs that may
+        // split are two blocks long or more: a run starting in it either ends within it or in the next
+        // block (too short to count), or continues into the next block, which then picks it up below.
+        if (skipsShortRuns && runStart < 0 && !allSilent && blockStart != first && last - blockStart > block) {
+            skipped = blockStart;
+            continue;
+        }
+        const bool continuesSkipped = runStart < 0 && skipped == blockStart - block;
+        std::uint64_t mask = ~std::uint64_t{0};
+        if (!allSilent) {
+            if (length == block) {
+                mask = isSilentAt.silenceMask(blockStart);
+            } else {
+                mask = 0;
+                for (SampleCount k = 0; k < length; ++k)
+                    mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
             }
-            mask = isSilentAt.silenceMask(blockStart);
-        } else {
-            for (SampleCount k = 0; k < length; ++k)
-                mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
+        }
+        if (continuesSkipped && (mask & 1u) != 0)
+            runStart = blockStart - std::countl_one(isSilentAt.silenceMask(blockStart - block));
+        if (allSilent) {
+            if (runStart < 0) runStart = blockStart;
+            continue;
         }
         // Walk the changes of silence inside the block; a short block's missing samples count as loud.
         SampleCount at = 0;
