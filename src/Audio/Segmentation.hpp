@@ -2,7 +2,15 @@
 // Segmentation of loaded audio as the loading screen runs it: the silence threshold and the longest
 // silence inside a clip come from the settings, the samples from where the loaded file keeps them.
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -151,17 +159,250 @@ template <class T, class Progress>
     return Segments(std::move(emitted));
 }
 
+/// Inputs at least this long are scanned by several threads (segmentSamplesInChunks): below it, starting
+/// threads costs more than the scan.
+inline constexpr SampleCount parallelSegmentationMinimum = SampleCount{1} << 22;
+/// The most threads a scan uses; one thread is bound by memory, a few more use the rest of its bandwidth.
+inline constexpr unsigned segmentationMaxThreads = 4;
+
+namespace segmentation_detail {
+
+/// A silent run: samples from .. to - 1.
+struct SilentRun {
+    SampleCount from = 0;
+    SampleCount to = 0;
+};
+
+/// The silent runs of samples first .. last - 1 (first a multiple of the block size), each maximal within
+/// that range, that are longer than tolerated or touch either end of the range: the only ones that can be
+/// (part of) a gap. done counts the samples scanned, for progress; stop is checked as often.
+template <class T>
+std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCount first, SampleCount last,
+                                    SampleCount tolerated, std::atomic<SampleCount>& done,
+                                    const std::atomic<bool>& stop) {
+    constexpr SampleCount block = SilenceTest<T>::blockSize;
+    std::vector<SilentRun> runs;
+    SampleCount runStart = -1;  // of the open run, or -1
+    const auto close = [&](SampleCount end) {
+        if (end - runStart > tolerated || runStart == first || end == last) runs.push_back({runStart, end});
+        runStart = -1;
+    };
+    SampleCount reported = first;
+    const bool skipsShortRuns = tolerated >= 2 * block;
+    SampleCount skipped = -1;  // the last block passed without its mask
+    for (SampleCount blockStart = first; blockStart < last; blockStart += block) {
+        if (blockStart - reported >= segmentationReportInterval) {
+            done.store(blockStart - first, std::memory_order_relaxed);
+            reported = blockStart;
+            if (stop.load(std::memory_order_relaxed)) return runs;
+        }
+        const SampleCount length = std::min(block, last - blockStart);
+        const bool allSilent = length == block && isSilentAt.allSilentInBlock(blockStart);
+        // With no run open, a block in the middle that is not all silent needs no mask when runs that may
+        // split are two blocks long or more: a run starting in it either ends within it or in the next
+        // block (too short to count), or continues into the next block, which then picks it up below.
+        if (skipsShortRuns && runStart < 0 && !allSilent && blockStart != first && last - blockStart > block) {
+            skipped = blockStart;
+            continue;
+        }
+        const bool continuesSkipped = runStart < 0 && skipped == blockStart - block;
+        std::uint64_t mask = ~std::uint64_t{0};
+        if (!allSilent) {
+            if (length == block) {
+                mask = isSilentAt.silenceMask(blockStart);
+            } else {
+                mask = 0;
+                for (SampleCount k = 0; k < length; ++k)
+                    mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
+            }
+        }
+        if (continuesSkipped && (mask & 1u) != 0)
+            runStart = blockStart - std::countl_one(isSilentAt.silenceMask(blockStart - block));
+        if (allSilent) {
+            if (runStart < 0) runStart = blockStart;
+            continue;
+        }
+        // Walk the changes of silence inside the block; a short block's missing samples count as loud.
+        SampleCount at = 0;
+        while (at < length) {
+            const std::uint64_t from = ~std::uint64_t{0} << at;
+            if (runStart >= 0) {
+                const std::uint64_t loud = ~mask & from;
+                const SampleCount k = loud == 0 ? block : std::countr_zero(loud);
+                if (k >= length) break;
+                close(blockStart + k);
+                at = k;
+            } else {
+                const std::uint64_t silent = mask & from;
+                if (silent == 0) break;
+                at = std::countr_zero(silent);
+                runStart = blockStart + at;
+            }
+        }
+    }
+    if (runStart >= 0) close(last);
+    done.store(last - first, std::memory_order_relaxed);
+    return runs;
+}
+
+}  // namespace segmentation_detail
+
+/// The same segments as segmentSamplesInBlocks, with the scan split among `chunks` threads (at least 1),
+/// each taking a stretch of samples that starts at a block boundary. A gap is exactly a maximal silent
+/// run that starts at sample 0, ends at the last sample, or is longer than the tolerated length, so each
+/// thread lists the runs of its stretch that may be part of one, and the calling thread joins the runs
+/// that meet at the stretches' ends and cuts the clips between the gaps.
+///
+/// Progress: while the threads run, the calling thread reports every couple of milliseconds
+/// float(i) / float(n), i + 1 being the samples scanned so far (when that has grown), then 1.0: a
+/// subsequence of segmentSamples' reports ending with 1.0, none for no samples. When the reporter
+/// throws, the threads are stopped and joined before the exception reaches the caller; an exception in
+/// a thread (out of memory) reaches the caller the same way.
+template <class T, class Progress>
+[[nodiscard]] Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
+                                              std::int64_t maxSilenceMs, Progress&& progress, unsigned chunks) {
+    using segmentation_detail::SilentRun;
+    const auto n = static_cast<SampleCount>(samples.size());
+    if (n == 0) return singletonSegments(InsertedGap{0});
+    const SilenceTest<T> isSilentAt(samples, thresholdDb);
+    constexpr SampleCount block = SilenceTest<T>::blockSize;
+    const SampleCount tolerated = std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
+    const ProgressFraction fraction(n);
+
+    const auto count = static_cast<SampleCount>(std::max(chunks, 1u));
+    const SampleCount blocks = (n + block - 1) / block;
+    const SampleCount chunkSize = (blocks + count - 1) / count * block;
+    const auto used = static_cast<std::size_t>((n + chunkSize - 1) / chunkSize);
+    std::vector<std::vector<SilentRun>> found(used);
+    std::vector<std::exception_ptr> errors(used);
+    std::unique_ptr<std::atomic<SampleCount>[]> done(new std::atomic<SampleCount>[used]);
+    for (std::size_t c = 0; c < used; ++c) done[c].store(0);
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+
+    const auto work = [&](std::size_t c) {
+        const SampleCount first = static_cast<SampleCount>(c) * chunkSize;
+        try {
+            found[c] = segmentation_detail::silentRunsIn(isSilentAt, first, std::min(n, first + chunkSize), tolerated,
+                                                         done[c], stop);
+        } catch (...) {
+            errors[c] = std::current_exception();
+            stop.store(true);
+        }
+        const std::lock_guard lock(mutex);
+        --running;
+        finished.notify_one();
+    };
+    {
+        // Stops and joins every started thread on every way out, a throwing reporter included.
+        struct Threads {
+            std::vector<std::thread> threads;
+            std::atomic<bool>& stop;
+            ~Threads() {
+                stop.store(true);
+                for (std::thread& thread : threads) thread.join();
+            }
+        } threads{{}, stop};
+        threads.threads.reserve(used);
+        for (std::size_t c = 1; c < used; ++c) {
+            {
+                const std::lock_guard lock(mutex);
+                ++running;
+            }
+            try {
+                threads.threads.emplace_back(work, c);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                --running;
+                throw;
+            }
+        }
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        if (used == 1) {
+            work(0);
+        } else {
+            threads.threads.emplace_back(work, 0);  // reserved, so this does not reallocate
+        }
+        SampleCount reportedUpTo = 0;  // the i of the last report
+        for (;;) {
+            bool allDone = false;
+            {
+                std::unique_lock lock(mutex);
+                allDone = finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return running == 0; });
+            }
+            if (allDone) break;
+            SampleCount scanned = 0;
+            for (std::size_t c = 0; c < used; ++c) scanned += done[c].load(std::memory_order_relaxed);
+            if (scanned - 1 > reportedUpTo && scanned < n) {
+                reportedUpTo = scanned - 1;
+                progress(fraction(reportedUpTo));
+            }
+        }
+    }
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
+
+    // Join the runs that meet at the ends of stretches; keep the gaps.
+    std::vector<SilentRun> gaps;
+    const auto keep = [&](const SilentRun& run) {
+        if (run.to - run.from > tolerated || run.from == 0 || run.to == n) gaps.push_back(run);
+    };
+    std::optional<SilentRun> open;
+    for (const std::vector<SilentRun>& runs : found)
+        for (const SilentRun& run : runs) {
+            if (open && open->to == run.from) {
+                open->to = run.to;
+                continue;
+            }
+            if (open) keep(*open);
+            open = run;
+        }
+    if (open) keep(*open);
+
+    std::vector<Segment> emitted;
+    emitted.reserve(2 * gaps.size() + 3);
+    SampleCount at = 0;  // the end of the last gap
+    if (gaps.empty() || gaps.front().from != 0) emitted.push_back(InsertedGap{0});
+    for (const SilentRun& gap : gaps) {
+        if (gap.from > at) emitted.push_back(Clip{at, gap.from - at});
+        emitted.push_back(ReferenceGap{gap.from, gap.to - gap.from, gap.to - gap.from});
+        at = gap.to;
+    }
+    if (at < n) {
+        emitted.push_back(Clip{at, n - at});
+        emitted.push_back(InsertedGap{0});
+    }
+    progress(1.0f);
+    return Segments(std::move(emitted));
+}
+
+/// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else as
+/// many as the machine runs at once, up to segmentationMaxThreads.
+[[nodiscard]] inline unsigned segmentationThreadsFor(SampleCount n) {
+    if (n < parallelSegmentationMinimum) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, segmentationMaxThreads);
+}
+
 /// Segments a loaded WAVE file. The typed samples are scanned directly, with the threshold converted to
 /// sample limits once, so nothing per sample goes through a virtual call. thresholdDb: silence threshold
-/// in dB below full scale (negative, e.g. -60); maxSilenceMs: longest silence inside a clip. Progress and
-/// cancellation as segmentSamplesInBlocks.
+/// in dB below full scale (negative, e.g. -60); maxSilenceMs: longest silence inside a clip. Long files are
+/// scanned by several threads. Progress and cancellation as segmentSamplesInBlocks and
+/// segmentSamplesInChunks: a subsequence of the per-sample reports ending with 1.0.
 template <class Progress>
 [[nodiscard]] Segments segmentWaveFile(const WaveFile& file, float thresholdDb, std::int64_t maxSilenceMs,
                                        Progress&& progress) {
     const std::uint32_t rate = waveOf(headerOf(file)).sampleRate;
     return std::visit(
         [&](const auto& contents) {
-            return segmentSamplesInBlocks(contents.samples.span(), rate, thresholdDb, maxSilenceMs, progress);
+            const auto samples = contents.samples.span();
+            const unsigned threads = segmentationThreadsFor(static_cast<SampleCount>(samples.size()));
+            if (threads > 1) return segmentSamplesInChunks(samples, rate, thresholdDb, maxSilenceMs, progress, threads);
+            return segmentSamplesInBlocks(samples, rate, thresholdDb, maxSilenceMs, progress);
         },
         contentsOf(file));
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <random>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tavren::audio {
@@ -180,6 +182,30 @@ void expectSameAsReference(const std::vector<T>& samples, std::uint32_t rate, fl
     EXPECT_TRUE(isSubsequence(reports, exact));
 }
 
+/// The threaded scan, its stretches made small enough that short fixtures cross their ends, gives the
+/// reference's segments and reports a subsequence of its reports ending with exactly 1.0.
+template <class T>
+void expectChunksSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb,
+                                 std::int64_t ms, std::initializer_list<unsigned> chunkCounts = {1, 2, 3, 5}) {
+    const std::span<const T> span(samples);
+    std::vector<float> exact;
+    const Segments expected = segmentSamples(span, rate, thresholdDb, ms, [&](float f) { exact.push_back(f); });
+    for (const unsigned chunks : chunkCounts) {
+        std::vector<float> reports;
+        const Segments actual =
+            segmentSamplesInChunks(span, rate, thresholdDb, ms, [&](float f) { reports.push_back(f); }, chunks);
+        ASSERT_EQ(actual, expected) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb
+                                    << " chunks=" << chunks;
+        if (samples.empty()) {
+            EXPECT_TRUE(reports.empty());
+            continue;
+        }
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), 1.0f);
+        EXPECT_TRUE(isSubsequence(reports, exact)) << "chunks=" << chunks;
+    }
+}
+
 /// Alternating silent and loud runs with random lengths around the tolerated length (so runs just
 /// inside and just beyond it are common), now and then a long one.
 std::vector<bool> randomRuns(std::size_t n, SampleCount tolerated, std::mt19937& random) {
@@ -263,8 +289,11 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
         SCOPED_TRACE(testing::Message() << "ms=" << setting.ms);
         for (const bool large : {false, true}) {
             if (large && setting.tolerated != 64) continue;  // one setting is enough there; keeps the test quick
-            for (const std::vector<bool>& pattern : boundaryPatterns(setting.tolerated, large))
-                expectSameAsReference(palette.samplesFor(pattern, random), setting.rate, -60.0f, setting.ms);
+            for (const std::vector<bool>& pattern : boundaryPatterns(setting.tolerated, large)) {
+                const auto samples = palette.samplesFor(pattern, random);
+                expectSameAsReference(samples, setting.rate, -60.0f, setting.ms);
+                expectChunksSameAsReference(samples, setting.rate, -60.0f, setting.ms, {3, 5});
+            }
         }
     }
 }
@@ -281,7 +310,9 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOnRandomPatterns) {
             for (int round = 0; round < 12; ++round) {
                 const auto n = std::uniform_int_distribution<std::size_t>(0, 1500)(random);
                 const auto pattern = randomRuns(n, std::max<std::int64_t>(ms, 1), random);
-                expectSameAsReference(palette.samplesFor(pattern, random), 1000, threshold, ms);
+                const auto samples = palette.samplesFor(pattern, random);
+                expectSameAsReference(samples, 1000, threshold, ms);
+                expectChunksSameAsReference(samples, 1000, threshold, ms, {7});
             }
         }
     }
@@ -294,7 +325,9 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOverSeveralReportInte
     const Palette<T> palette(-60.0f);
     for (const std::int64_t ms : {1, 50, 200}) {
         const std::size_t n = 3 * segmentationReportInterval + 17;
-        expectSameAsReference(palette.samplesFor(randomRuns(n, ms, random), random), 1000, -60.0f, ms);
+        const auto samples = palette.samplesFor(randomRuns(n, ms, random), random);
+        expectSameAsReference(samples, 1000, -60.0f, ms);
+        expectChunksSameAsReference(samples, 1000, -60.0f, ms, {2, 4});
     }
 }
 
@@ -314,6 +347,79 @@ TEST(SegmentationInBlocks, ACancellingReporterStopsTheScanAtOnce) {
                  Cancelled);
     const float n = static_cast<float>(samples.size());
     EXPECT_EQ(reports, std::vector<float>{static_cast<float>(segmentationReportInterval - 1) / n});
+}
+
+
+template <class T>
+class SegmentationInChunks : public testing::Test {};
+TYPED_TEST_SUITE(SegmentationInChunks, SampleTypes);
+
+// Stretches of one block each (the smallest): silent runs inside one stretch, filling one exactly,
+// spanning two and three, starting or ending right at a stretch's end, runs of two stretches meeting
+// at an end, with tolerated lengths around one and two stretches, over recordings whose last stretch
+// is whole or short, all silent and all loud.
+TYPED_TEST(SegmentationInChunks, SameSegmentsAsTheReferenceAcrossStretchEnds) {
+    using T = TypeParam;
+    std::mt19937 random(17);
+    const Palette<T> palette(-60.0f);
+    using Runs = std::vector<std::pair<SampleCount, SampleCount>>;
+    const std::vector<Runs> cases{
+        {},
+        {{0, 1000}},
+        {{10, 20}},
+        {{64, 64}},
+        {{64, 128}},
+        {{60, 140}},
+        {{63, 2}},
+        {{127, 3}, {200, 1}},
+        {{0, 64}, {128, 64}},
+        {{0, 65}, {575, 100}},
+        {{1, 62}, {65, 63}, {192, 191}},
+        {{100, 28}, {128, 1}},
+        {{64, 1}, {127, 1}, {128, 1}, {191, 2}},
+    };
+    for (const std::size_t n : {std::size_t{640}, std::size_t{641}, std::size_t{700}})
+        for (const std::int64_t ms : {0, 1, 63, 64, 65, 127, 128, 129, 1000})
+            for (const Runs& runs : cases)
+                for (const bool loudRuns : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "n=" << n << " ms=" << ms << " loud runs=" << loudRuns
+                                                    << " first run at=" << (runs.empty() ? -1 : runs[0].first));
+                    expectChunksSameAsReference(palette.samplesFor(runsAt(n, runs, loudRuns), random), 1000, -60.0f,
+                                                ms, {3, 100});
+                }
+}
+
+// A reporter that throws while the threads scan (as a cancelled background operation's does): the
+// exception reaches the caller after every thread has been joined, so the samples can be freed at once
+// (the sanitizers see any thread still reading), and no report follows the one that threw.
+TEST(SegmentsCancellationInChunks, AThrowingReporterStopsAndJoinsEveryThread) {
+    struct Cancelled : std::runtime_error {
+        Cancelled() : std::runtime_error("cancelled") {}
+    };
+    for (const unsigned chunks : {2u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "chunks=" << chunks);
+        auto samples = std::make_unique<std::vector<std::int16_t>>(std::size_t{1} << 24, std::int16_t{0});
+        int reports = 0;
+        EXPECT_THROW(static_cast<void>(segmentSamplesInChunks(std::span<const std::int16_t>(*samples), 44100, -60.0f,
+                                                              50,
+                                                              [&](float) {
+                                                                  ++reports;
+                                                                  throw Cancelled();
+                                                              },
+                                                              chunks)),
+                     Cancelled);
+        samples.reset();
+        EXPECT_EQ(reports, 1);
+    }
+}
+
+// Long recordings take the threaded scan; short ones keep to one thread.
+TEST(SegmentationInChunks, OnlyLongRecordingsUseThreads) {
+    EXPECT_EQ(segmentationThreadsFor(0), 1u);
+    EXPECT_EQ(segmentationThreadsFor(parallelSegmentationMinimum - 1), 1u);
+    const unsigned threads = segmentationThreadsFor(parallelSegmentationMinimum);
+    EXPECT_GE(threads, 1u);
+    EXPECT_LE(threads, segmentationMaxThreads);
 }
 
 }  // namespace
