@@ -7,8 +7,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
 jobs=$(nproc)
-# Test suites that exercise threads; they run again under ThreadSanitizer.
-tsan_suites='^(Operation|SharedCell|Container|RunningSaves|AudioLoader|Playback|AudioDevice|RequestServer|SegmentsCancellation|SegmentationIn|RepresentationThreads|WaveContent)[A-Za-z]*\.'
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
 step() { printf '\n==== %s\n' "$*"; }
@@ -28,13 +26,9 @@ build build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVREN_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-step "ThreadSanitizer (threaded suites)"
+step "ThreadSanitizer (tests labelled threaded)"
 build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZE=thread
-if ctest --test-dir build/tsan -N -R "$tsan_suites" | grep -q 'Total Tests: [1-9]'; then
-    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "$tsan_suites"
-else
-    echo "no threaded suites yet"
-fi
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded --no-tests=error
 
 step "Fuzzing (${fuzz_seconds}s per target)"
 CXX=clang++-14 build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_FUZZ=ON
