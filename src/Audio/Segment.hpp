@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "InvariantFailure.hpp"
+
 namespace tavren::audio {
 
 /// Samples: a count or a position. Signed, so differences never wrap.
@@ -39,11 +41,7 @@ struct ReferenceGap {
 /// with equal fields.
 using Segment = std::variant<Clip, InsertedGap, ReferenceGap>;
 
-/// A broken invariant of the segment model: a programming error that ends the program.
-class InvariantFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using tavren::InvariantFailure;
 
 /// `startOf` asked of a segment that has no start (an `InsertedGap`).
 class NoMatchInRecordSelector : public InvariantFailure {

@@ -1,0 +1,6 @@
+#include "Graphics/Canvas.hpp"
+
+namespace tavren::graphics {
+TextureSizes::~TextureSizes() = default;
+Canvas::~Canvas() = default;
+}  // namespace tavren::graphics
