@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tavren::graphics {
 namespace {
@@ -60,6 +61,18 @@ TEST(ResourceDirectory, EveryImageHasItsHighDensityFileBeside) {
     EXPECT_EQ(names.size(), imageFiles.size());
     EXPECT_EQ(imageFiles.front().lowDensityFile, "images/icons/config-icon.png");
     EXPECT_EQ(imageFiles.back().highDensityFile, "images/resize-bar/resize-bar-pattern_at2x.png");
+}
+
+TEST(ResourceDirectory, TheBuildLaysOutEveryAssetWhereTheProgramLooks) {
+    const std::string directory = resourceDirectoryFor(std::filesystem::canonical(TAVREN_EXE).string());
+    std::vector<std::string_view> files = {regularFontFile, boldFontFile, windowIconFile};
+    for (const ImageFile& image : imageFiles) {
+        files.push_back(image.lowDensityFile);
+        files.push_back(image.highDensityFile);
+    }
+    ASSERT_EQ(files.size(), 21u);
+    for (const std::string_view file : files)
+        EXPECT_TRUE(std::filesystem::is_regular_file(joinPath(directory, file))) << joinPath(directory, file);
 }
 
 TEST(ResourceDirectory, TheRunningExecutableIsFoundByItsResolvedPath) {
