@@ -9,6 +9,7 @@
 #include "Screens/Editing/Model/GapTruncation.hpp"
 #include "Screens/Editing/Model/History.hpp"
 #include "Screens/Editing/Model/Removal.hpp"
+#include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::screens::editing::model {
 namespace {
@@ -122,6 +123,19 @@ TEST(GapExpansion, StartingAgainRecordsTheEarlierExpansion) {
     EXPECT_EQ(state.workspace->gapCursor, at(0, 50));
     state = completeGapExpansion(continueGapExpansion(10, state));
     EXPECT_EQ(undo(undo(state)).model.segments, loaded);
+}
+
+TEST(GapExpansion, WideningTheGapUnderThePlaybackCursorSkipsNoAudio) {
+    // Playing from the start of a recording that begins with sound: the cursor sits in the empty first
+    // gap. Widening that gap puts its silence before the clip, and every clip sample is still played.
+    const Segments loud{InsertedGap{0}, Clip{0, 3000}, ReferenceGap{3000, 1000, 1000}};
+    AppState state = setPlaybackCursorToMarkingCursor(editState(loud, empty(0), empty(0)));
+    state = completeGapExpansion(continueGapExpansion(500, startGapExpansion(10, state)));
+    ASSERT_EQ(state.model.segments[0], audio::Segment{InsertedGap{500}});
+    EXPECT_EQ(getSegmentsToPlay(1024, state), (Segments{InsertedGap{500}, Clip{0, 524}}));
+    state = recordSamplesPlayed(1024, state);
+    EXPECT_EQ(getPlaybackCursorPosition(state), 1024);
+    EXPECT_EQ(getSegmentsToPlay(1024, state), (Segments{Clip{524, 1024}}));
 }
 
 TEST(GapExpansion, EditsDuringADragRecordItFirst) {
