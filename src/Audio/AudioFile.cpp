@@ -258,6 +258,9 @@ void AudioFile::fillWith(SampleCount offset, const Segment& segment, ContentType
                          SampleRunConsumer consumer) const {
     waveFile_->fillWith(offset, segment, tag, consumer);
 }
+void AudioFile::renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const {
+    waveFile_->renderInto(segment, tag, destination);
+}
 float AudioFile::dBFSAt(SampleCount i) const { return waveFile_->dBFSAt(i); }
 bool AudioFile::belowThreshold(float threshold, SampleCount i) const { return waveFile_->belowThreshold(threshold, i); }
 

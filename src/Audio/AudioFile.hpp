@@ -40,6 +40,8 @@ public:
     [[nodiscard]] bool belowThreshold(float threshold, SampleCount i) const override;
 
 private:
+    void renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const override;
+
     std::string path_;
     std::shared_ptr<const WaveFile> waveFile_;
 };
