@@ -16,6 +16,7 @@ namespace tavren::audio {
 namespace {
 
 using testing::exists;
+using testing::limitFileSize;
 using testing::pcmWave;
 using testing::rampSamples;
 using testing::readBytes;
@@ -34,11 +35,6 @@ std::string saveOutcome(const std::string& path, const WaveFile& waveFile, const
     } catch (const AudioFileException& e) {
         return e.what();
     }
-}
-
-void limitFileSize(rlim_t bytes) {
-    const rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
