@@ -22,6 +22,16 @@ std::string decodeErrorOf(auto&& decode) {
     }
     return "no error";
 }
+
+/// What reading the bytes fails with, or "no error".
+std::string readingErrorOf(const std::string& bytes) {
+    try {
+        (void)parseYaml(bytes);
+    } catch (const YamlError& error) {
+        return error.what();
+    }
+    return "no error";
+}
 }  // namespace
 
 TEST(Yaml, PlainScalarsResolveToTheirKind) {
@@ -102,12 +112,8 @@ TEST(Yaml, ReadingErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            (void)parseYaml(c.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const YamlError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.inMessage), std::string::npos) << error.what();
-        }
+        const std::string error = readingErrorOf(c.bytes);
+        EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
     }
     EXPECT_NO_THROW((void)parseYaml(std::string(256, '[') + std::string(256, ']')));
 }
@@ -137,12 +143,7 @@ TEST(Yaml, SyntaxErrorsGiveCharacterLineAndColumn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            (void)parseYaml(c.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const YamlError& error) {
-            EXPECT_EQ(error.what(), c.message);
-        }
+        EXPECT_EQ(readingErrorOf(c.bytes), c.message);
     }
 }
 
