@@ -8,7 +8,7 @@ cd "$root"
 scripts/install-deps.sh
 jobs=$(nproc)
 # Test suites that exercise threads; they run again under ThreadSanitizer.
-tsan_suites='^(Operation|SharedCell|Container|RunningSaves|AudioLoader|Playback|AudioDevice|RequestServer|SegmentsCancellation|SegmentationIn|RepresentationThreads|WaveContent)[A-Za-z]*\.'
+tsan_suites='^(Operation|SharedCell|Container|RunningSaves|AudioLoader|Playback|AudioDevice|RequestServer|SegmentsCancellation|SegmentationIn|RepresentationThreads|WaveContent|PieceReading)[A-Za-z]*\.'
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
 step() { printf '\n==== %s\n' "$*"; }
