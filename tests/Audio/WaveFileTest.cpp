@@ -16,7 +16,7 @@ using namespace wave::testing;
 
 struct Recorder {
     std::vector<float> reports;
-    Progress progress() {
+    ProgressReporter progress() {
         return [this](float f) { reports.push_back(f); };
     }
 };

@@ -107,14 +107,15 @@ std::shared_ptr<T[]> allocateSamples(SampleCount n) {
 }
 
 template <typename T>
-WaveFileContents readSamples(ByteStream& stream, const Progress& progress, SampleCount n) {
+WaveFileContents readSamples(ByteStream& stream, const ProgressReporter& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
     std::shared_ptr<T[]> data = allocateSamples<T>(n);
     decodeSampleBlocks<T>(stream, progress, 0, n, std::span<T>(data.get(), static_cast<std::size_t>(n)));
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
 
-WaveFileContents readContents(ByteStream& stream, const Progress& progress, SampleEncoding encoding, SampleCount n) {
+WaveFileContents readContents(ByteStream& stream, const ProgressReporter& progress, SampleEncoding encoding,
+                              SampleCount n) {
     switch (encoding) {
         case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(stream, progress, n);
         case SampleEncoding::Int16LE: return readSamples<std::int16_t>(stream, progress, n);
@@ -199,7 +200,7 @@ std::uint8_t ByteStream::getByte() {
 }
 
 template <typename T>
-void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
+void decodeSampleBlocks(ByteStream& stream, const ProgressReporter& progress, SampleCount start, SampleCount count,
                         std::span<T> destination) {
     constexpr std::size_t width = AudioSample<T>::sizeInBytes;
     if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
@@ -244,18 +245,20 @@ void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCoun
     progress(1.0f);
 }
 
-template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::uint8_t>);
-template void decodeSampleBlocks<std::int16_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<std::int16_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::int16_t>);
-template void decodeSampleBlocks<Int24>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<Int24>);
-template void decodeSampleBlocks<std::int32_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<Int24>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
+                                        std::span<Int24>);
+template void decodeSampleBlocks<std::int32_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::int32_t>);
-template void decodeSampleBlocks<float>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<float>);
+template void decodeSampleBlocks<float>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
+                                        std::span<float>);
 
 // --- Reading a file. ---
 
-WaveFile readWaveFileContents(const std::string& path, const Progress& progress) {
+WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& progress) {
     WaveFileHeader header = readWaveFileHeader(path);
     try {
         BinaryFile file = BinaryFile::openForReading(path);
@@ -427,7 +430,7 @@ void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataS
 }  // namespace
 
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const Progress& progress) {
+                           const ProgressReporter& progress) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
     const WaveHeaderRecord& record = waveOf(file.header());

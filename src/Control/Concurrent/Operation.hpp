@@ -17,11 +17,9 @@
 #include <utility>
 #include <variant>
 
-namespace tavren::control::concurrent {
+#include "ProgressReporter.hpp"
 
-/// Receives the fraction of the work done (0 to 1 by convention; never checked or clamped).
-/// Once the operation was cancelled, it throws `OperationCancelled` instead of storing.
-using ProgressReporter = std::function<void(float)>;
+namespace tavren::control::concurrent {
 
 /// The failure that ends a cancelled action. Code between the reporter and the operation's thread
 /// must let it through (rethrow it), never turn it into another failure.

@@ -33,7 +33,7 @@ ByteStream memoryStream(const Bytes& bytes, std::size_t chunk) {
 
 struct Recorder {
     std::vector<float> reports;
-    Progress progress() {
+    ProgressReporter progress() {
         return [this](float f) { reports.push_back(f); };
     }
 };
