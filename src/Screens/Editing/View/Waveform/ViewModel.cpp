@@ -6,17 +6,14 @@
 
 #include "Audio/Cursor.hpp"
 #include "Overloaded.hpp"
+#include "TESK/Internal/Util.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
+using tesk::internal::floorDiv;
+
 // Nearest integer with exact halves going to the even neighbour (the default rounding mode).
 std::int64_t roundToNearest(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
-
-// Quotient rounded towards minus infinity; the divisor is positive.
-__int128 floorDiv(__int128 a, __int128 b) {
-    const __int128 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 // A Samples model from which pixels can be computed without dividing by zero.
 bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
@@ -42,7 +39,7 @@ WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, st
         pattern[static_cast<std::size_t>(j)] = {first, first + length - 1};
         first += length;
     }
-    const auto m = static_cast<std::int64_t>(start - floorDiv(start, span) * span);
+    const auto m = static_cast<std::int64_t>(start - floorDiv<__int128>(start, span) * span);
     const std::int64_t base = start - m;
     std::size_t k = 0;
     while (pattern[k].last < m) ++k;  // the last pattern column ends at span - 1 >= m
@@ -68,7 +65,7 @@ std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t sp
                                             std::span<const ColumnRange> columns) {
     if (columns.empty() || span <= 0) return std::nullopt;
     const auto n = static_cast<__int128>(columns.size());
-    const __int128 guess = floorDiv((static_cast<__int128>(sample) - columns.front().first) * n, span);
+    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
     if (guess < 0 || guess >= n) return std::nullopt;
     return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
 }
