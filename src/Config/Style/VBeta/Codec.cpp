@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 
+#include "Config/Show.hpp"
+
 namespace tavren::config::style::vbeta {
 namespace {
 
@@ -200,26 +202,7 @@ std::optional<std::uint64_t> wordOf(const Decimal& value) {
 std::string styleNumberText(const Decimal& value) {
     std::string out = value.negative ? "-" : "";
     if (value.digits.empty()) return out + "0.0";
-    const std::string& d = value.digits;
-    const std::int64_t e = value.exponent;
-    if (e >= 0 && e <= 7) {
-        const auto whole = static_cast<std::size_t>(e);
-        if (whole == 0) {
-            out += "0";
-        } else {
-            out += d.substr(0, std::min(whole, d.size()));
-            if (d.size() < whole) out.append(whole - d.size(), '0');
-        }
-        out += ".";
-        out += d.size() > whole ? d.substr(whole) : "0";
-        return out;
-    }
-    out += d.front();
-    out += ".";
-    out += d.size() > 1 ? d.substr(1) : "0";
-    // e - 1 without overflow at the saturated lower end.
-    const std::int64_t shown = e == std::numeric_limits<std::int64_t>::min() ? e : e - 1;
-    return out + "e" + std::to_string(shown);
+    return out + decimalText(value.digits, value.exponent);
 }
 
 std::uint64_t decodeWord(const Value& value, Path& path) {
