@@ -1,9 +1,13 @@
 #include "Audio/Segments.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
+
+#include "Primitive/Saturating.hpp"
+#include "TESK/Internal/Util.hpp"
 
 namespace tavren::audio {
 
@@ -111,12 +115,11 @@ SliceIndices sliceIndicesFor(const Segments& segments) { return SliceIndices(seg
 
 SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms) {
     const SampleCount wideRate = rate;  // widened without sign extension
-    SampleCount product = 0;
-    if (__builtin_mul_overflow(wideRate, ms, &product)) return ms > 0 ? INT64_MAX : INT64_MIN;
+    const SampleCount product = primitive::saturatingMul(wideRate, ms);
+    if (product == std::numeric_limits<SampleCount>::max() || product == std::numeric_limits<SampleCount>::min())
+        return product;
     // Floor, not truncation, for a (never accepted) negative setting.
-    SampleCount quotient = product / 1000;
-    if (product % 1000 != 0 && product < 0) --quotient;
-    return quotient;
+    return tesk::internal::floorDiv(product, 1000);
 }
 
 std::ostream& operator<<(std::ostream& out, const Segments& segments) {

@@ -4,8 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
+
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::config {
 namespace {
@@ -125,8 +126,7 @@ std::string decimalText(std::string_view digits, std::int64_t point) {
     if (n > 1) out.append(digits.substr(1));
     else out += '0';
     out += 'e';
-    // point - 1 without overflow at the saturated lower end.
-    out += std::to_string(point == std::numeric_limits<std::int64_t>::min() ? point : point - 1);
+    out += std::to_string(primitive::saturatingAdd(point, -1));
     return out;
 }
 }  // namespace tavren::config

@@ -6,9 +6,11 @@
 #include <map>
 
 #include "Config/Show.hpp"
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::config::style::vbeta {
 namespace {
+using primitive::saturatingAdd;
 
 constexpr std::string_view wordPrefix = "parsing Word failed, ";
 constexpr std::string_view maxWord = "18446744073709551615";
@@ -24,13 +26,6 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isPlainKey(std::string_view key) {
     if (key.empty() || !isAsciiLetter(key.front())) return false;
     return std::all_of(key.begin() + 1, key.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); });
-}
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
 }
 
 // Decimal digits of a number written in base 16 or 8 (only numerals too wide for 64 bits keep that form).
