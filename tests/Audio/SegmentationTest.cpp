@@ -14,25 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "Support/MemoryWave.hpp"
+
 namespace tavren::audio {
 namespace {
 
-using wave::WaveFileHeader;
-
-template <class T>
-wave::SampleArray<T> arrayOf(const std::vector<T>& samples) {
-    std::shared_ptr<T[]> data(new T[samples.size()]);
-    std::copy(samples.begin(), samples.end(), data.get());
-    return wave::SampleArray<T>(data, static_cast<SampleCount>(samples.size()));
-}
-
 /// A loaded file at 1000 Hz (so milliseconds are samples) holding the given samples.
-template <class Contents, class T>
+template <class T>
 WaveFile fileOf(const std::vector<T>& samples) {
-    WaveFileHeader header;
-    header.wave.sampleRate = 1000;
-    header.sampleCount = static_cast<SampleCount>(samples.size());
-    return WaveFile(header, Contents{arrayOf(samples)});
+    return testing::memoryWaveFile(samples, 1000);
 }
 
 /// Loaded audio that is not a WaveFile, so segmentation goes through belowThreshold per sample.
@@ -60,17 +50,17 @@ TEST(Segmentation, WaveFilesOfEverySampleType) {
     const Segments expected{ReferenceGap{0, 1, 1}, Clip{1, 5}, ReferenceGap{6, 3, 3}, Clip{9, 1},
                             InsertedGap{0}};
     const std::vector<WaveFile> files{
-        fileOf<wave::OfWord8>(std::vector<std::uint8_t>{128, 129, 128, 128, 127, 200, 128, 128, 128, 0}),
-        fileOf<wave::OfInt16>(std::vector<std::int16_t>{0, 33, -32, 32, -33, 900, 1, -1, 0, -32768}),
-        fileOf<wave::OfInt24>(std::vector<Int24>{Int24{0}, Int24{8389}, Int24{-8388}, Int24{8388}, Int24{-8389},
+        fileOf(std::vector<std::uint8_t>{128, 129, 128, 128, 127, 200, 128, 128, 128, 0}),
+        fileOf(std::vector<std::int16_t>{0, 33, -32, 32, -33, 900, 1, -1, 0, -32768}),
+        fileOf(std::vector<Int24>{Int24{0}, Int24{8389}, Int24{-8388}, Int24{8388}, Int24{-8389},
                                                  Int24{9000}, Int24{3}, Int24{-3}, Int24{0}, Int24{-8388608}}),
-        fileOf<wave::OfInt32>(std::vector<std::int32_t>{0, 2147484, -2147483, 2147483, -2147484, 99999999, 5, -5, 0,
+        fileOf(std::vector<std::int32_t>{0, 2147484, -2147483, 2147483, -2147484, 99999999, 5, -5, 0,
                                                         -2147483647 - 1}),
-        fileOf<wave::OfFloat>(std::vector<float>{0.0f, 0.0011f, -0.0009f, 0.0009f, -0.0011f, 0.5f, 0.0f, -0.0f,
+        fileOf(std::vector<float>{0.0f, 0.0011f, -0.0009f, 0.0009f, -0.0011f, 0.5f, 0.0f, -0.0f,
                                                  0.0001f, -1.0f}),
     };
     for (const WaveFile& file : files) {
-        SCOPED_TRACE(testing::Message() << file.sampleTypeOf());
+        SCOPED_TRACE(::testing::Message() << file.sampleTypeOf());
         std::vector<float> reports;
         const Segments direct = segmentWaveFile(file, -60.0f, 2, [&](float f) { reports.push_back(f); });
         EXPECT_EQ(direct, expected);
@@ -82,14 +72,14 @@ TEST(Segmentation, WaveFilesOfEverySampleType) {
 }
 
 TEST(Segmentation, SettingsChangeTheCut) {
-    const WaveFile file = fileOf<wave::OfInt16>(std::vector<std::int16_t>{500, 10, 10, 10, 500, 200, 200});
+    const WaveFile file = fileOf(std::vector<std::int16_t>{500, 10, 10, 10, 500, 200, 200});
     // At -60 dB (limit 32) the 10s are silent and 200 is loud; at -40 dB (limit 327) 200 is silent too.
     EXPECT_EQ(segmentWaveFile(file, -60.0f, 2, [](float) {}),
               (Segments{InsertedGap{0}, Clip{0, 1}, ReferenceGap{1, 3, 3}, Clip{4, 3}, InsertedGap{0}}));
     EXPECT_EQ(segmentWaveFile(file, -60.0f, 3, [](float) {}), (Segments{InsertedGap{0}, Clip{0, 7}, InsertedGap{0}}));
     EXPECT_EQ(segmentWaveFile(file, -40.0f, 2, [](float) {}),
               (Segments{InsertedGap{0}, Clip{0, 1}, ReferenceGap{1, 3, 3}, Clip{4, 1}, ReferenceGap{5, 2, 2}}));
-    const WaveFile empty = fileOf<wave::OfInt16>(std::vector<std::int16_t>{});
+    const WaveFile empty = fileOf(std::vector<std::int16_t>{});
     int reports = 0;
     EXPECT_EQ(segmentWaveFile(empty, -60.0f, 50, [&](float) { ++reports; }), Segments{InsertedGap{0}});
     EXPECT_EQ(reports, 0);
@@ -266,8 +256,8 @@ std::vector<std::vector<bool>> boundaryPatterns(SampleCount t, bool large) {
 }
 
 template <class T>
-class SegmentationInBlocks : public testing::Test {};
-using SampleTypes = testing::Types<std::uint8_t, std::int16_t, Int24, std::int32_t, float>;
+class SegmentationInBlocks : public ::testing::Test {};
+using SampleTypes = ::testing::Types<std::uint8_t, std::int16_t, Int24, std::int32_t, float>;
 TYPED_TEST_SUITE(SegmentationInBlocks, SampleTypes);
 
 // Every silence length from 0 (a single silent sample tolerated) to "never split", around one and two
@@ -286,7 +276,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
     for (const Setting setting : {Setting{1000, 0, 1}, Setting{1000, 1, 1}, Setting{1000, 2, 2}, Setting{1000, 63, 63},
                                   Setting{1000, 64, 64}, Setting{1000, 65, 65}, Setting{1000, 127, 127},
                                   Setting{1000, 128, 128}, Setting{1000, 129, 129}, Setting{44100, hugeMs, 400}}) {
-        SCOPED_TRACE(testing::Message() << "ms=" << setting.ms);
+        SCOPED_TRACE(::testing::Message() << "ms=" << setting.ms);
         for (const bool large : {false, true}) {
             if (large && setting.tolerated != 64) continue;  // one setting is enough there; keeps the test quick
             for (const std::vector<bool>& pattern : boundaryPatterns(setting.tolerated, large)) {
@@ -304,7 +294,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOnRandomPatterns) {
     using T = TypeParam;
     std::mt19937 random(5);
     for (const float threshold : {-60.0f, -0.5f, -150.0f, -INFINITY, 6.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        SCOPED_TRACE(testing::Message() << "threshold=" << threshold);
+        SCOPED_TRACE(::testing::Message() << "threshold=" << threshold);
         const Palette<T> palette(threshold);
         for (const std::int64_t ms : {0, 1, 2, 65, 128, 300}) {
             for (int round = 0; round < 12; ++round) {
@@ -351,7 +341,7 @@ TEST(SegmentationInBlocks, ACancellingReporterStopsTheScanAtOnce) {
 
 
 template <class T>
-class SegmentationInChunks : public testing::Test {};
+class SegmentationInChunks : public ::testing::Test {};
 TYPED_TEST_SUITE(SegmentationInChunks, SampleTypes);
 
 // Stretches of one block each (the smallest): silent runs inside one stretch, filling one exactly,
@@ -382,7 +372,7 @@ TYPED_TEST(SegmentationInChunks, SameSegmentsAsTheReferenceAcrossStretchEnds) {
         for (const std::int64_t ms : {0, 1, 63, 64, 65, 127, 128, 129, 1000})
             for (const Runs& runs : cases)
                 for (const bool loudRuns : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "n=" << n << " ms=" << ms << " loud runs=" << loudRuns
+                    SCOPED_TRACE(::testing::Message() << "n=" << n << " ms=" << ms << " loud runs=" << loudRuns
                                                     << " first run at=" << (runs.empty() ? -1 : runs[0].first));
                     expectChunksSameAsReference(palette.samplesFor(runsAt(n, runs, loudRuns), random), 1000, -60.0f,
                                                 ms, {3, 100});
@@ -397,7 +387,7 @@ TEST(SegmentsCancellationInChunks, AThrowingReporterStopsAndJoinsEveryThread) {
         Cancelled() : std::runtime_error("cancelled") {}
     };
     for (const unsigned chunks : {2u, 4u}) {
-        SCOPED_TRACE(testing::Message() << "chunks=" << chunks);
+        SCOPED_TRACE(::testing::Message() << "chunks=" << chunks);
         auto samples = std::make_unique<std::vector<std::int16_t>>(std::size_t{1} << 24, std::int16_t{0});
         int reports = 0;
         EXPECT_THROW(static_cast<void>(segmentSamplesInChunks(std::span<const std::int16_t>(*samples), 44100, -60.0f,

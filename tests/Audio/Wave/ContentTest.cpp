@@ -9,7 +9,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Audio/Wave/WaveBytes.hpp"
+#include "Support/MemoryWave.hpp"
+#include "Support/TempDir.hpp"
+#include "Support/WaveBytes.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -233,19 +235,8 @@ TEST(WaveContent, FailureOfTheProgressCallbackIsErrorReadingContents) {
 
 // A file of the given sample type holding these samples.
 template <typename T>
-WaveFile fileOf(std::vector<T> values) {
-    const auto n = static_cast<SampleCount>(values.size());
-    std::shared_ptr<T[]> data(new T[values.size()]);
-    std::copy(values.begin(), values.end(), data.get());
-    WaveFileHeader header;
-    header.sampleCount = n;
-    header.wave.sampleRate = 44100;
-    SampleArray<T> array(std::move(data), n);
-    if constexpr (std::is_same_v<T, std::uint8_t>) return WaveFile(header, OfWord8{array});
-    if constexpr (std::is_same_v<T, std::int16_t>) return WaveFile(header, OfInt16{array});
-    if constexpr (std::is_same_v<T, Int24>) return WaveFile(header, OfInt24{array});
-    if constexpr (std::is_same_v<T, std::int32_t>) return WaveFile(header, OfInt32{array});
-    if constexpr (std::is_same_v<T, float>) return WaveFile(header, OfFloat{array});
+WaveFile fileOf(const std::vector<T>& values) {
+    return memoryWaveFile(values, 44100);
 }
 
 template <typename T>
