@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "InvariantFailure.hpp"
+
 /// A small combinator parser over Unicode code points. Every step ends consumed or empty, ok or
 /// failed, and carries an error record; the combinators merge those records so that a failure
 /// reports everything that could have stood at the furthest position reached.
@@ -199,7 +201,7 @@ template <class T>
                 return Reply<std::vector<T>>{consumed, std::move(values), at, std::move(reply.error)};
             }
             // A step that succeeds without consuming would repeat forever.
-            if (!reply.consumed) throw std::logic_error("many: parser accepts empty input");
+            if (!reply.consumed) throw InvariantFailure("many: parser accepts empty input");
             consumed = true;
             values.push_back(std::move(*reply.value));
             at = reply.rest;

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "Audio/Wave/BinaryFile.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -203,7 +204,7 @@ template <typename T>
 void decodeSampleBlocks(ByteStream& stream, const ProgressReporter& progress, SampleCount start, SampleCount count,
                         std::span<T> destination) {
     constexpr std::size_t width = AudioSample<T>::sizeInBytes;
-    if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
+    if (static_cast<SampleCount>(destination.size()) < count) throw InvariantFailure("destination shorter than count");
     std::vector<std::uint8_t> scratch;
     if constexpr (!storedAsInFile<T>) {
         const SampleCount scratchSamples = std::min(samplesPerRead, std::max<SampleCount>(0, count - start));
@@ -294,7 +295,7 @@ WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& p
 WaveFile::WaveFile(WaveFileHeader header, WaveFileContents contents)
     : header_(std::move(header)), contents_(std::move(contents)) {
     if (sampleCountOf(contents_) != header_.sampleCount) {
-        throw std::logic_error("WaveFile: contents do not hold the header's sample count");
+        throw InvariantFailure("WaveFile: contents do not hold the header's sample count");
     }
 }
 

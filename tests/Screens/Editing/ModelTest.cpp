@@ -108,7 +108,7 @@ const Segments edited{ReferenceGap{0, 1000, 1000}, Clip{1000, 2000}, ReferenceGa
 class FakeLoader final : public audio::AudioLoader {
 public:
     audio::AudioFile readAudio(const std::string&, const ProgressReporter&) const override {
-        throw std::logic_error("the editing model never reads");
+        throw InvariantFailure("the editing model never reads");
     }
     Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const ProgressReporter&) const override {
         EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");

@@ -4,12 +4,13 @@
 
 #include "Audio/AudioFile.hpp"
 #include "Audio/Playback.hpp"
+#include "InvariantFailure.hpp"
 #include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
 
 Model ModelStep::operator()(const Model& model) const {
-    if (!step_) throw std::logic_error("empty model step applied");
+    if (!step_) throw InvariantFailure("empty model step applied");
     return (*step_)(model);
 }
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "Audio/Segment.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 
 /// A broken invariant of the waveform data (a caller's fault, never a user's).
-class WaveformInvariantError : public audio::InvariantFailure {
+class WaveformInvariantError : public InvariantFailure {
 public:
-    explicit WaveformInvariantError(const std::string& message) : audio::InvariantFailure(message) {}
+    explicit WaveformInvariantError(const std::string& message) : InvariantFailure(message) {}
 };
 
 /// Levels per block of the extreme trees.
