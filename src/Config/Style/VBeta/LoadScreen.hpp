@@ -33,7 +33,10 @@ struct LoadScreenStyle {
 
 inline constexpr ProgressBarStyle defaultIdleProgressBarStyle{{32, 32, 32, 255}, {128, 128, 128, 255}, 2};
 inline constexpr ProgressBarStyles defaultProgressBarStyles{
-    defaultIdleProgressBarStyle, {{128, 128, 128, 255}, primitive::white, 2}, defaultIdleProgressBarStyle};
+    .active = defaultIdleProgressBarStyle,
+    .complete = {{128, 128, 128, 255}, primitive::white, 2},
+    .inactive = defaultIdleProgressBarStyle,
+};
 inline constexpr LoadScreenStyle defaultLoadScreenStyle{{64, 64, 64, 255}, defaultProgressBarStyles, primitive::white};
 
 [[nodiscard]] ProgressBarStyle decodeProgressBarStyle(const Value& value, Path& path);
