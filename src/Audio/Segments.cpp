@@ -1,13 +1,9 @@
 #include "Audio/Segments.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
-
-#include "Primitive/Saturating.hpp"
-#include "TESK/Internal/Util.hpp"
 
 namespace tavren::audio {
 
@@ -112,15 +108,6 @@ std::ostream& operator<<(std::ostream& out, const SliceIndex& index) {
 }
 
 SliceIndices sliceIndicesFor(const Segments& segments) { return SliceIndices(segments); }
-
-SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms) {
-    const SampleCount wideRate = rate;  // widened without sign extension
-    const SampleCount product = primitive::saturatingMul(wideRate, ms);
-    if (product == std::numeric_limits<SampleCount>::max() || product == std::numeric_limits<SampleCount>::min())
-        return product;
-    // Floor, not truncation, for a (never accepted) negative setting.
-    return tesk::internal::floorDiv(product, 1000);
-}
 
 std::ostream& operator<<(std::ostream& out, const Segments& segments) {
     out << '[';
