@@ -20,8 +20,7 @@ bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
 
 }  // namespace
 
-WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, std::int64_t span,
-                                      std::int64_t blockFactor) {
+WaveformColumns makeWaveformViewModel(Pixels width, SampleCount start, SampleCount span, std::int64_t blockFactor) {
     if (static_cast<__int128>(span) < static_cast<__int128>(2) * blockFactor * width) {
         return Samples{start, span, width};
     }
@@ -53,7 +52,7 @@ WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, st
     return model;
 }
 
-std::int64_t getStartingIndex(const WaveformColumns& model) {
+SampleCount getStartingIndex(const WaveformColumns& model) {
     return std::visit(Overloaded{[](const Samples& s) { return s.start; },
                                  [](const Extremes& e) {
                                      return e.columnRanges.empty() ? std::int64_t{0} : e.columnRanges.front().first;
@@ -61,7 +60,7 @@ std::int64_t getStartingIndex(const WaveformColumns& model) {
                       model);
 }
 
-std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t span,
+std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span,
                                             std::span<const ColumnRange> columns) {
     if (columns.empty() || span <= 0) return std::nullopt;
     const auto n = static_cast<__int128>(columns.size());
@@ -70,8 +69,7 @@ std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t sp
     return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
 }
 
-std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<const ColumnRange> columns,
-                                                std::int64_t sample) {
+std::optional<Pixels> rangeContainingFrom(Pixels index, std::span<const ColumnRange> columns, SampleCount sample) {
     const auto n = static_cast<std::int64_t>(columns.size());
     while (index >= 0 && index < n) {
         const ColumnRange& column = columns[static_cast<std::size_t>(index)];
@@ -86,11 +84,11 @@ std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<co
     return std::nullopt;
 }
 
-std::int64_t columnsSampleCount(std::span<const ColumnRange> columns) {
+SampleCount columnsSampleCount(std::span<const ColumnRange> columns) {
     return columns.empty() ? 0 : columns.back().last - columns.front().first + 1;
 }
 
-std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sample, const WaveformColumns& model) {
+std::optional<Pixels> sampleToPixelOffset(bool highDPI, SampleCount sample, const WaveformColumns& model) {
     const std::optional<std::int64_t> x = std::visit(
         Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
                        if (!showsSamples(s) || sample < s.start || sample - s.start >= s.span) return std::nullopt;
@@ -103,7 +101,7 @@ std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sampl
     return highDPI ? 2 * *x : *x;
 }
 
-PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t start, const WaveformColumns& model) {
+PixelRange runToPixelOffsets(bool highDPI, SampleCount length, SampleCount start, const WaveformColumns& model) {
     if (const auto* s = std::get_if<Samples>(&model); s != nullptr && !showsSamples(*s)) return {0, -1};
     const PixelRange logical = std::visit(
         Overloaded{[&](const Samples& s) -> PixelRange {
@@ -126,12 +124,12 @@ PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t sta
     return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
 }
 
-PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, std::int64_t start,
+PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, SampleCount start,
                                  const WaveformColumns& model) {
     return runToPixelOffsets(highDPI, audio::lengthOf(segment), start, model);
 }
 
-std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset, const audio::Segments& segments) {
+std::optional<audio::Segment> segmentUnderSampleOffset(SampleCount offset, const audio::Segments& segments) {
     if (offset < 0 || segments.empty()) return std::nullopt;
     const audio::Cursor first{0, audio::offsetOfFirstSampleIn(segments[0])};
     const auto cursor = audio::advanceCursor(offset, first, segments);
@@ -139,14 +137,14 @@ std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset, cons
     return audio::segmentAt(audio::segmentIndexOf(*cursor), segments);
 }
 
-SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x) {
+SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x) {
     if (!highDPI || range.first == range.last) return range;
     const std::int64_t h = (range.last - range.first) >> 1;
     if (x % 2 == 0) return {range.first, range.first + h};
     return {range.first + h + 1, range.last};
 }
 
-std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformColumns& model) {
+std::optional<SampleCount> pixelOffsetToSample(Pixels x, const WaveformColumns& model) {
     if (x < 0) return std::nullopt;
     return std::visit(Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
                                      if (!showsSamples(s) || x >= s.width) return std::nullopt;
@@ -160,7 +158,7 @@ std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformCo
                       model);
 }
 
-std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model) {
+SampleCount samplesToShift(Pixels d, const WaveformColumns& model) {
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::int64_t {
                        if (s.width <= 0) return 0;
@@ -180,7 +178,7 @@ std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model) {
         model);
 }
 
-std::int64_t samplesToScroll(std::int64_t visible, std::int64_t step) {
+SampleCount samplesToScroll(SampleCount visible, std::int64_t step) {
     const double sign = step > 0 ? 1.0 : (step < 0 ? -1.0 : 0.0);
     return static_cast<std::int64_t>(std::floor(static_cast<double>(visible) * sign * 0.04));
 }
