@@ -1,5 +1,6 @@
-// src/Primitive/Geometry.hpp
 #pragma once
+// Points, sizes, offsets, rectangles and lines in window pixels (x to the right, y downward).
+// No field has a range limit: zero and negative sizes pass through every operation unchanged.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -9,8 +10,6 @@
 #include "TESK/Component.hpp"
 #include "TESK/Layout.hpp"
 
-/// Points, sizes, offsets, rectangles and lines in window pixels (x to the right, y downward).
-/// No field has a range limit: zero and negative sizes pass through every operation unchanged.
 namespace tavren::primitive {
 /// Pixels: a count or a position on screen. Signed and wide like SampleCount, so differences never
 /// wrap and the mapping between samples and pixels stays in one integer type.

@@ -1,5 +1,7 @@
-// src/Primitive/Parser.hpp
 #pragma once
+// A small combinator parser over Unicode code points. Every step ends consumed or empty, ok or
+// failed, and carries an error record; the combinators merge those records so that a failure
+// reports everything that could have stood at the furthest position reached.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,9 +15,6 @@
 
 #include "InvariantFailure.hpp"
 
-/// A small combinator parser over Unicode code points. Every step ends consumed or empty, ok or
-/// failed, and carries an error record; the combinators merge those records so that a failure
-/// reports everything that could have stood at the furthest position reached.
 namespace tavren::primitive::parser {
 
 /// Where an error stands: source name, line and column (both from 1; columns count code points).

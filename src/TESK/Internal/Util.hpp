@@ -1,4 +1,5 @@
 #pragma once
+// Size arithmetic of the containers: largest and total of optional sizes, and flooring division.
 #include <cstdint>
 #include <optional>
 #include <type_traits>

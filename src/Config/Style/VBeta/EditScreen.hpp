@@ -1,12 +1,11 @@
-// src/Config/Style/VBeta/EditScreen.hpp
 #pragma once
+// The "edit-screen" section of style.yaml and its sub-records.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Config/Style/VBeta/Codec.hpp"
 #include "Primitive/Color.hpp"
 
-/// The "edit-screen" section of style.yaml and its sub-records.
 namespace tavren::config::style::vbeta {
 using primitive::Color;
 

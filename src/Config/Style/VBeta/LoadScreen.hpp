@@ -1,5 +1,5 @@
-// src/Config/Style/VBeta/LoadScreen.hpp
 #pragma once
+// The "load-screen" section of style.yaml and its progress-bar styles.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,7 +8,6 @@
 #include "Config/Style/VBeta/Codec.hpp"
 #include "Primitive/Color.hpp"
 
-/// The "load-screen" section of style.yaml and its progress-bar styles.
 namespace tavren::config::style::vbeta {
 /// One state of a progress bar.
 struct ProgressBarStyle {

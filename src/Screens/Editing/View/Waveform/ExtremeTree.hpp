@@ -1,4 +1,6 @@
 #pragma once
+// Per-clip trees of block extremes: the loudest and quietest level of any run of blocks, found
+// without visiting every block.
 #include <algorithm>
 #include <cstdint>
 #include <memory>

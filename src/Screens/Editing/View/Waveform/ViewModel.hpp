@@ -1,4 +1,6 @@
 #pragma once
+// The waveform view model: which samples each pixel column of the view shows, and the mapping
+// between sample positions and pixel offsets.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
