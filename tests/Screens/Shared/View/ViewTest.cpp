@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Screens/Shared/Fixtures.hpp"
+#include "Screens/Shared/Presenter/Context.hpp"
+#include "Screens/Shared/Presenter/Window.hpp"
+#include "Screens/Shared/View/ColorFill.hpp"
+#include "Screens/Shared/View/Texture.hpp"
 #include "Support/RecordingCanvas.hpp"
+#include "TESK/Container/Layered.hpp"
+#include "TESK/Container/Window.hpp"
 
 namespace tavren::screens::shared::view {
 namespace {
@@ -205,6 +213,68 @@ TEST_F(ViewLoop, FramesAreDrawnOnTheWindowsCanvas) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), testing::DrawCall(testing::SetDrawColor{primitive::black}));
     EXPECT_EQ(calls.back(), testing::DrawCall(testing::Present{}));
+}
+
+using presenter::Reactor;
+using Screen = presenter::ScreenTypes<std::monostate, std::monostate, std::monostate, Output>;
+
+/// A screen made of a layout alone: a background colour under a picture, and the window control. It ends
+/// with the first output a component offers, else answers with the frame.
+class PicturePresenter final : public PresenterStage {
+public:
+    PicturePresenter(const graphics::TextureSizes& textures, Dimensions window) : context_(layOut(textures, window)) {}
+    Served<PresenterToView> serve(const ViewToPresenter& message) override {
+        context_.integrateInput(message);
+        const auto outputs = context_.getOutput([](const Reactor<Screen>& r) { return r.productForPresenter(); });
+        if (!outputs.empty()) return outputs.front();
+        return Display{context_.renderViewOutput(), "tavren"};
+    }
+
+private:
+    static presenter::Context<Screen> layOut(const graphics::TextureSizes& textures, Dimensions window) {
+        presenter::LayoutContext layoutContext{textures, config::defaultStyle()};
+        tesk::container::LayeredM<Reactor<Screen>, presenter::LayoutContext> content;
+        content.items.emplace_back(Reactor<Screen>(graphics::Color{10, 20, 30, 255}));
+        content.items.emplace_back(Reactor<Screen>(graphics::TextureName(graphics::TextureKind::InstructionsScreen)));
+        const auto control = [](tesk::GuideId right, tesk::GuideId bottom) {
+            return Reactor<Screen>(presenter::WindowControl<Output>(presenter::windowEventHandler, right, bottom));
+        };
+        return presenter::Context<Screen>(
+            tesk::container::layoutM(tesk::container::window(window.width, window.height, control, content), layoutContext));
+    }
+
+    presenter::Context<Screen> context_;
+};
+
+// Events in; frames, titles and the screen's end out: the presenter is made by the first message, a resize
+// reaches the frames one frame later, and Ctrl+Q ends the screen.
+TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
+    using testing::Copy;
+    using testing::DrawCall;
+    const graphics::TextureName picture(graphics::TextureKind::InstructionsScreen);
+    window.canvas_.setTextureSize(picture, {200, 100});
+    s.events = {windowResized(1000, 700), renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+    int made = 0;
+    LazyStage<ViewToPresenter, PresenterToView> stage([&] {
+        ++made;
+        return std::make_unique<PicturePresenter>(window.canvas_, window.size());
+    });
+    ViewServices services{events, dialogs, clock, window, config::defaultStyle(), [] { return std::nullopt; }};
+
+    EXPECT_EQ(runView(services, {"a start-up problem"}, stage), Output(CloseRequested{}));
+
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "title tavren"), 4);
+    std::vector<Rectangle> fills;
+    std::vector<Rectangle> copies;
+    for (const DrawCall& call : window.canvas_.calls()) {
+        if (const auto* fill = std::get_if<testing::FillRect>(&call)) fills.push_back(fill->rectangle);
+        if (const auto* copy = std::get_if<Copy>(&call)) copies.push_back(copy->destination);
+    }
+    const Rectangle before{{0, 0}, {800, 600}};
+    const Rectangle after{{0, 0}, {1000, 700}};
+    EXPECT_EQ(fills, (std::vector<Rectangle>{before, before, after, after}));
+    EXPECT_EQ(copies, (std::vector<Rectangle>(4, Rectangle{{0, 0}, {200, 100}})));
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view
