@@ -15,8 +15,10 @@ std::ostream& fromview::operator<<(std::ostream& out, const ViewToPresenter& mes
                    [&](const fromview::Interactivity& m) { out << "Interactivity{" << m.input << '}'; },
                    [&](const fromview::PromptResponse& m) {
                        out << "PromptResponse{";
-                       if (m.optionId) out << *m.optionId;
-                       else out << "none";
+                       if (m.optionId)
+                           out << *m.optionId;
+                       else
+                           out << "none";
                        out << '}';
                    },
                    [&](const fromview::WindowResized& m) { out << "WindowResized{" << m.dimensions << '}'; },
@@ -28,9 +30,7 @@ std::ostream& fromview::operator<<(std::ostream& out, const ViewToPresenter& mes
 
 std::ostream& operator<<(std::ostream& out, const PresenterToView& answer) {
     std::visit(Overloaded{
-                   [&](const Display& a) {
-                       out << "Display{" << a.content.size() << " items, \"" << a.title << "\"}";
-                   },
+                   [&](const Display& a) { out << "Display{" << a.content.size() << " items, \"" << a.title << "\"}"; },
                    [&](const Alert& a) { out << "Alert{\"" << a.title << "\", \"" << a.message << "\"}"; },
                    [&](const Notify& a) { out << "Notify{\"" << a.title << "\", \"" << a.message << "\"}"; },
                    [&](const Prompt& a) {

@@ -94,15 +94,15 @@ struct Render {
 
 /// Readable form for test failures, e.g. "Interactivity{Keyboard{Down KeyQ}}"; beside the alternatives, so
 /// that argument-dependent lookup finds it for the variant.
-std::ostream& operator<<(std::ostream& out, const std::variant<CloseRequested, ContentDisplaying, FileDropped,
-                                                               Interactivity, PromptResponse, WindowResized, Render>&
-                                                message);
+std::ostream& operator<<(std::ostream& out,
+                         const std::variant<CloseRequested, ContentDisplaying, FileDropped, Interactivity,
+                                            PromptResponse, WindowResized, Render>& message);
 }  // namespace fromview
 
 /// The view's message of one frame.
-using ViewToPresenter = std::variant<fromview::CloseRequested, fromview::ContentDisplaying, fromview::FileDropped,
-                                     fromview::Interactivity, fromview::PromptResponse, fromview::WindowResized,
-                                     fromview::Render>;
+using ViewToPresenter =
+    std::variant<fromview::CloseRequested, fromview::ContentDisplaying, fromview::FileDropped, fromview::Interactivity,
+                 fromview::PromptResponse, fromview::WindowResized, fromview::Render>;
 
 /// Readable form for test failures, e.g. "Display{2 items, "title"}".
 std::ostream& operator<<(std::ostream& out, const PresenterToView& answer);

@@ -13,10 +13,9 @@ std::ostream& operator<<(std::ostream& out, InputState state) {
 
 std::ostream& operator<<(std::ostream& out, KeyName name) {
     static constexpr std::array<std::string_view, 18> names = {
-        "KeyQ",           "KeyS",           "KeyY",           "KeyZ",           "KeyF4",   "KeyEnd",
-        "KeyHome",        "KeyPageDown",    "KeyPageUp",      "KeySpace",       "MediaAudioNext",
-        "MediaAudioPrev", "MediaAudioPlay", "MediaAudioStop", "MetaAlt",        "MetaCmd", "MetaCtrl",
-        "MetaShift"};
+        "KeyQ",           "KeyS",           "KeyY",      "KeyZ",     "KeyF4",          "KeyEnd",
+        "KeyHome",        "KeyPageDown",    "KeyPageUp", "KeySpace", "MediaAudioNext", "MediaAudioPrev",
+        "MediaAudioPlay", "MediaAudioStop", "MetaAlt",   "MetaCmd",  "MetaCtrl",       "MetaShift"};
     return out << names.at(static_cast<std::size_t>(name));
 }
 
@@ -25,15 +24,14 @@ std::ostream& operator<<(std::ostream& out, MouseButton button) {
 }
 
 std::ostream& operator<<(std::ostream& out, const MouseInput& input) {
-    std::visit(Overloaded{
-                   [&](const Button& b) { out << "Button{" << b.state << ' ' << b.button << ' ' << b.position << '}'; },
-                   [&](const Position& p) {
-                       out << "Position{" << p.movement.movedTo << " by " << p.movement.movedBy << '}';
-                   },
-                   [&](const Scroll& s) { out << "Scroll{" << s.deltas << '}'; },
-                   [&](const Lost&) { out << "Lost"; },
-               },
-               input);
+    std::visit(
+        Overloaded{
+            [&](const Button& b) { out << "Button{" << b.state << ' ' << b.button << ' ' << b.position << '}'; },
+            [&](const Position& p) { out << "Position{" << p.movement.movedTo << " by " << p.movement.movedBy << '}'; },
+            [&](const Scroll& s) { out << "Scroll{" << s.deltas << '}'; },
+            [&](const Lost&) { out << "Lost"; },
+        },
+        input);
     return out;
 }
 

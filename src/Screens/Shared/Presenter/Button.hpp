@@ -72,7 +72,9 @@ public:
         const ButtonState current = currentStateOf(state_);
         if (const auto next = enabler_(current, message)) state_ = Transitioning<ButtonState>{current, *next};
     }
-    void reactWithView(const InputContext& input) { state_ = buttonViewReaction(currentStateOf(state_), bounds_, input); }
+    void reactWithView(const InputContext& input) {
+        state_ = buttonViewReaction(currentStateOf(state_), bounds_, input);
+    }
     /// The pointer test follows the bounds' guides as they move.
     void reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds) {
         bounds_ = primitive::makeBoundsRect(layout, bounds);
@@ -88,8 +90,10 @@ public:
 
 private:
     template <class Trigger>
-    [[nodiscard]] auto fire(const Trigger& trigger) const -> std::invoke_result_t<const Trigger&, ButtonState, ButtonState> {
-        if (const auto* change = std::get_if<Transitioning<ButtonState>>(&state_)) return trigger(change->from, change->to);
+    [[nodiscard]] auto fire(const Trigger& trigger) const
+        -> std::invoke_result_t<const Trigger&, ButtonState, ButtonState> {
+        if (const auto* change = std::get_if<Transitioning<ButtonState>>(&state_))
+            return trigger(change->from, change->to);
         return std::nullopt;
     }
 
@@ -109,7 +113,9 @@ struct Component<tavren::screens::shared::presenter::Button<ModelMessage, ModelR
                  tavren::screens::shared::presenter::LayoutContext> {
     using Button = tavren::screens::shared::presenter::Button<ModelMessage, ModelRequest, PresenterAction>;
     using LayoutContext = tavren::screens::shared::presenter::LayoutContext;
-    static OptionalSize requiredWidth(const Button& button, LayoutContext& context) { return size(button, context).width; }
+    static OptionalSize requiredWidth(const Button& button, LayoutContext& context) {
+        return size(button, context).width;
+    }
     static OptionalSize requiredHeight(const Button& button, LayoutContext& context) {
         return size(button, context).height;
     }
@@ -117,7 +123,8 @@ struct Component<tavren::screens::shared::presenter::Button<ModelMessage, ModelR
 private:
     static tavren::primitive::Dimensions size(const Button& button, LayoutContext& context) {
         using tavren::screens::shared::view::ButtonState;
-        return tavren::screens::shared::view::buttonIconSize(context.textures, button.iconOf(ButtonState::Disabled).iconName);
+        return tavren::screens::shared::view::buttonIconSize(context.textures,
+                                                             button.iconOf(ButtonState::Disabled).iconName);
     }
 };
 }  // namespace tesk

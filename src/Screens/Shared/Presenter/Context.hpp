@@ -59,7 +59,8 @@ private:
 // ---- Implementation details ----
 
 template <class S>
-Context<S>::Context(tesk::Layout layout, std::vector<Item> items) : items_(std::move(items)), layout_(std::move(layout)) {}
+Context<S>::Context(tesk::Layout layout, std::vector<Item> items)
+    : items_(std::move(items)), layout_(std::move(layout)) {}
 
 template <class S>
 Context<S>::Context(std::pair<tesk::Layout, std::vector<Item>> laidOut)

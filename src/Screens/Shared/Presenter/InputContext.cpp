@@ -23,8 +23,10 @@ MouseState trackMouse(const MouseInput& input, MouseState mouse) {
                    [&](const Button& b) {
                        mouse.mousePosition = b.position;
                        const bool down = b.state == InputState::Down;
-                       if (b.button == MouseButton::LeftButton) mouse.leftButtonDown = down;
-                       else mouse.rightButtonDown = down;
+                       if (b.button == MouseButton::LeftButton)
+                           mouse.leftButtonDown = down;
+                       else
+                           mouse.rightButtonDown = down;
                    },
                    [&](const Position& p) { mouse.mousePosition = p.movement.movedTo; },
                    [&](const Scroll&) {},
@@ -71,8 +73,10 @@ std::ostream& operator<<(std::ostream& out, const MetaKeyStates& keys) {
 
 std::ostream& operator<<(std::ostream& out, const MouseState& mouse) {
     out << "MouseState{";
-    if (mouse.mousePosition) out << *mouse.mousePosition;
-    else out << "nowhere";
+    if (mouse.mousePosition)
+        out << *mouse.mousePosition;
+    else
+        out << "nowhere";
     return out << ", left=" << mouse.leftButtonDown << ", right=" << mouse.rightButtonDown << '}';
 }
 

@@ -72,8 +72,8 @@ public:
     using PresenterOutput = typename S::PresenterOutput;
 
     template <class T>
-        requires(ReactiveComponent<T> || DrawnComponent<T>) && (!std::same_as<T, Reactor>)
-    explicit Reactor(T component) : self_(std::make_unique<Model<T>>(std::move(component))) {}
+    requires(ReactiveComponent<T> || DrawnComponent<T>) && (!std::same_as<T, Reactor>)explicit Reactor(T component)
+        : self_(std::make_unique<Model<T>>(std::move(component))) {}
     Reactor(const Reactor& other) : self_(other.self_->clone()) {}
     Reactor& operator=(const Reactor& other) {
         if (this != &other) self_ = other.self_->clone();
@@ -192,24 +192,34 @@ struct Reactor<S>::Model final : Concept {
         if constexpr (ReactiveComponent<T>) value.reactWithLayout(layout, bounds);
     }
     [[nodiscard]] std::optional<ModelRequest> productForModel() const override {
-        if constexpr (ReactiveComponent<T>) return std::optional<ModelRequest>(value.productForModel());
-        else return std::nullopt;
+        if constexpr (ReactiveComponent<T>)
+            return std::optional<ModelRequest>(value.productForModel());
+        else
+            return std::nullopt;
     }
     [[nodiscard]] std::optional<graphics::Rendering> productForView() const override {
-        if constexpr (ReactiveComponent<T>) return std::optional<graphics::Rendering>(value.productForView());
-        else return graphics::Rendering(value);
+        if constexpr (ReactiveComponent<T>)
+            return std::optional<graphics::Rendering>(value.productForView());
+        else
+            return graphics::Rendering(value);
     }
     [[nodiscard]] std::optional<ViewModel> productForViewModel() const override {
-        if constexpr (ReactiveComponent<T>) return std::optional<ViewModel>(value.productForViewModel());
-        else return std::nullopt;
+        if constexpr (ReactiveComponent<T>)
+            return std::optional<ViewModel>(value.productForViewModel());
+        else
+            return std::nullopt;
     }
     [[nodiscard]] std::optional<PresenterOutput> productForPresenter() const override {
-        if constexpr (ReactiveComponent<T>) return std::optional<PresenterOutput>(value.productForPresenter());
-        else return std::nullopt;
+        if constexpr (ReactiveComponent<T>)
+            return std::optional<PresenterOutput>(value.productForPresenter());
+        else
+            return std::nullopt;
     }
     [[nodiscard]] std::optional<LayoutAdjustment> productForLayout() const override {
-        if constexpr (ReactiveComponent<T>) return std::optional<LayoutAdjustment>(value.productForLayout());
-        else return std::nullopt;
+        if constexpr (ReactiveComponent<T>)
+            return std::optional<LayoutAdjustment>(value.productForLayout());
+        else
+            return std::nullopt;
     }
     [[nodiscard]] tesk::OptionalSize requiredWidth(LayoutContext& context) const override {
         return tesk::requiredWidth<T, LayoutContext>(value, context);

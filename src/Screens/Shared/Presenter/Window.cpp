@@ -8,24 +8,23 @@
 
 namespace tavren::screens::shared::presenter {
 std::optional<WindowAdjustment> pendingAdjustmentFrom(const InputContext& input) {
-    return std::visit(
-        Overloaded{
-            [](const fromview::CloseRequested&) -> std::optional<WindowAdjustment> {
-                return adjustment::CloseRequested{};
-            },
-            [](const fromview::FileDropped& m) -> std::optional<WindowAdjustment> {
-                return adjustment::FileDropped{m.path};
-            },
-            [](const fromview::WindowResized& m) -> std::optional<WindowAdjustment> {
-                return adjustment::WindowResized{m.dimensions.width, m.dimensions.height};
-            },
-            [&](const auto&) -> std::optional<WindowAdjustment> {
-                if (commandHeld(input.metaKeyStates) && isKeyPress(input.lastInput, KeyName::KeyQ))
-                    return adjustment::CloseRequested{};
-                return std::nullopt;
-            },
-        },
-        input.lastInput);
+    return std::visit(Overloaded{
+                          [](const fromview::CloseRequested&) -> std::optional<WindowAdjustment> {
+                              return adjustment::CloseRequested{};
+                          },
+                          [](const fromview::FileDropped& m) -> std::optional<WindowAdjustment> {
+                              return adjustment::FileDropped{m.path};
+                          },
+                          [](const fromview::WindowResized& m) -> std::optional<WindowAdjustment> {
+                              return adjustment::WindowResized{m.dimensions.width, m.dimensions.height};
+                          },
+                          [&](const auto&) -> std::optional<WindowAdjustment> {
+                              if (commandHeld(input.metaKeyStates) && isKeyPress(input.lastInput, KeyName::KeyQ))
+                                  return adjustment::CloseRequested{};
+                              return std::nullopt;
+                          },
+                      },
+                      input.lastInput);
 }
 
 std::optional<LayoutAdjustment> windowLayoutAdjustment(const std::optional<WindowAdjustment>& pending,
@@ -57,12 +56,13 @@ std::ostream& operator<<(std::ostream& out, const WindowEvent& event) {
 }
 
 std::ostream& adjustment::operator<<(std::ostream& out, const WindowAdjustment& adjustment) {
-    std::visit(Overloaded{
-                   [&](const adjustment::CloseRequested&) { out << "CloseRequested"; },
-                   [&](const adjustment::FileDropped& a) { out << "FileDropped{\"" << a.path << "\"}"; },
-                   [&](const adjustment::WindowResized& a) { out << "WindowResized{" << a.width << 'x' << a.height << '}'; },
-               },
-               adjustment);
+    std::visit(
+        Overloaded{
+            [&](const adjustment::CloseRequested&) { out << "CloseRequested"; },
+            [&](const adjustment::FileDropped& a) { out << "FileDropped{\"" << a.path << "\"}"; },
+            [&](const adjustment::WindowResized& a) { out << "WindowResized{" << a.width << 'x' << a.height << '}'; },
+        },
+        adjustment);
     return out;
 }
 }  // namespace tavren::screens::shared::presenter

@@ -81,7 +81,8 @@ public:
     [[nodiscard]] std::optional<PresenterOutput> productForPresenter() const {
         if (!pending_) return std::nullopt;
         if (std::holds_alternative<adjustment::CloseRequested>(*pending_)) return handler_(CloseRequestEvent{});
-        if (const auto* drop = std::get_if<adjustment::FileDropped>(&*pending_)) return handler_(FileDropEvent{drop->path});
+        if (const auto* drop = std::get_if<adjustment::FileDropped>(&*pending_))
+            return handler_(FileDropEvent{drop->path});
         return std::nullopt;
     }
     [[nodiscard]] const std::optional<LayoutAdjustment>& productForLayout() const { return adjustment_; }

@@ -8,7 +8,8 @@ namespace tavren::screens::shared::view {
 void render(const graphics::RenderContext& context, const ButtonIcon& icon, const Rectangle& bounds) {
     const std::int64_t frame = static_cast<std::int64_t>(icon.iconState);
     const Rectangle source{{frame * bounds.dimensions.width, 0}, bounds.dimensions};
-    graphics::draw(context.canvas, graphics::Positioned<graphics::Portion>{bounds.coordinates, {source, icon.iconName}});
+    graphics::draw(context.canvas,
+                   graphics::Positioned<graphics::Portion>{bounds.coordinates, {source, icon.iconName}});
 }
 
 Dimensions buttonIconSize(const graphics::TextureSizes& textures, const TextureName& iconName) {

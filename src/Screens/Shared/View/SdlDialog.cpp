@@ -33,8 +33,13 @@ std::optional<std::int32_t> SdlDialogs::prompt(const std::string& title, const s
     std::vector<SDL_MessageBoxButtonData> buttons;
     buttons.reserve(box.buttons.size());
     for (const BoxButton& button : box.buttons) buttons.push_back({button.flags, button.buttonId, button.text.c_str()});
-    const SDL_MessageBoxData data{static_cast<Uint32>(box.kind), nullptr, box.title.c_str(), box.message.c_str(),
-                                  static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    const SDL_MessageBoxData data{static_cast<Uint32>(box.kind),
+                                  nullptr,
+                                  box.title.c_str(),
+                                  box.message.c_str(),
+                                  static_cast<int>(buttons.size()),
+                                  buttons.data(),
+                                  nullptr};
     int buttonId = -1;
     const int result = SDL_ShowMessageBox(&data, &buttonId);
     return promptAnswer(result, buttonId);

@@ -31,8 +31,12 @@ UndoButton undoButton(BS initial) {
             return std::nullopt;
         };
     };
-    return UndoButton(bounds, [](BS s) { return ButtonIcon{TextureKind::EditScreenUndoIcon, s}; }, St{initial},
-                      enableOn([](bool undoAvailable) { return undoAvailable; }), onClick("undo"), onClick("clicked"));
+    return UndoButton(
+        bounds,
+        [](BS s) {
+            return ButtonIcon{TextureKind::EditScreenUndoIcon, s};
+        },
+        St{initial}, enableOn([](bool undoAvailable) { return undoAvailable; }), onClick("undo"), onClick("clicked"));
 }
 
 TEST(PresenterButton, ViewReactionByStatePointerAndLeftButton) {
@@ -185,16 +189,18 @@ TEST(PresenterButton, ADisablingReplyInTheReleasesCycleCancelsTheClick) {
 TEST(PresenterButton, FollowsItsGuidesAndDrawsTheCurrentLook) {
     UndoButton button = undoButton(BS::Enabled);
 
-    button.reactWithLayout(layoutOf({tesk::Absolute{5}, tesk::Absolute{100}, tesk::Absolute{124}, tesk::Absolute{29}}), tesk::Bounds(1, 2, 3, 4));
+    button.reactWithLayout(layoutOf({tesk::Absolute{5}, tesk::Absolute{100}, tesk::Absolute{124}, tesk::Absolute{29}}),
+                           tesk::Bounds(1, 2, 3, 4));
     button.reactWithView(tracked({moveTo(110, 10)}));
 
     EXPECT_EQ(button.buttonBoundsOf(), (Rectangle{{100, 5}, {24, 24}}));
     EXPECT_EQ(button.buttonStateOf(), State(T{BS::Enabled, BS::Hovered}));
     RecordingCanvas canvas(false, {{TextureKind::EditScreenUndoIcon, {96, 24}}});
-    render(graphics::RenderContext{canvas, config::defaultStyle()}, button.productForView(), Rectangle{{100, 5}, {24, 24}});
-    EXPECT_EQ(canvas.calls(), (std::vector<testing::DrawCall>{
-                                  testing::Copy{TextureKind::EditScreenUndoIcon, Rectangle{{48, 0}, {24, 24}},
-                                                Rectangle{{100, 5}, {24, 24}}}}));
+    render(graphics::RenderContext{canvas, config::defaultStyle()}, button.productForView(),
+           Rectangle{{100, 5}, {24, 24}});
+    EXPECT_EQ(canvas.calls(),
+              (std::vector<testing::DrawCall>{testing::Copy{
+                  TextureKind::EditScreenUndoIcon, Rectangle{{48, 0}, {24, 24}}, Rectangle{{100, 5}, {24, 24}}}}));
 }
 
 TEST(PresenterButton, IsOneFrameOfItsDisabledIconLarge) {

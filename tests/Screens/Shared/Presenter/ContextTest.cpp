@@ -21,13 +21,13 @@ namespace tavren::screens::shared::presenter {
 namespace {
 using namespace fixtures;
 using graphics::Color;
+using tesk::Bounds;
+using tesk::Layout;
 using testing::Clear;
 using testing::DrawCall;
 using testing::FillRect;
 using testing::RecordingCanvas;
 using testing::SetDrawColor;
-using tesk::Bounds;
-using tesk::Layout;
 
 using S = ScreenTypes<int, std::string, std::string, std::string>;
 using Log = std::vector<std::string>;
@@ -52,11 +52,11 @@ std::string text(const ViewToPresenter& message) {
 struct Probe : Reactable {
     std::string name;
     std::shared_ptr<Log> log;
-    std::optional<std::string> offers;                  // a view-model update
-    std::function<Layout(const Layout&)> adjusts;       // a layout adjustment
+    std::optional<std::string> offers;             // a view-model update
+    std::function<Layout(const Layout&)> adjusts;  // a layout adjustment
     std::optional<Color> draws;
-    std::optional<std::string> output;                  // presenter output and model request
-    std::vector<std::string> updates;                   // the view-model updates received
+    std::optional<std::string> output;  // presenter output and model request
+    std::vector<std::string> updates;   // the view-model updates received
 
     void reactWithModel(int message) { log->push_back(name + " model " + std::to_string(message)); }
     void reactWithView(const InputContext& input) { log->push_back(name + " view " + text(input.lastInput)); }
@@ -82,7 +82,9 @@ struct Probe : Reactable {
         if (!draws) return std::nullopt;
         return graphics::Rendering(Mark{*draws});
     }
-    [[nodiscard]] std::optional<std::string> productForModel() const { return output ? std::optional(name) : std::nullopt; }
+    [[nodiscard]] std::optional<std::string> productForModel() const {
+        return output ? std::optional(name) : std::nullopt;
+    }
     [[nodiscard]] std::optional<std::string> productForPresenter() const { return output; }
 };
 
@@ -103,7 +105,9 @@ struct ProbeSet {
         p.log = log;
         return p;
     }
-    Item item(Probe p, const Bounds& bounds = whole) const { return Item{bounds, Reactor<S>(std::move(p)), std::nullopt}; }
+    Item item(Probe p, const Bounds& bounds = whole) const {
+        return Item{bounds, Reactor<S>(std::move(p)), std::nullopt};
+    }
     /// The entries of the log that contain the word, in order.
     [[nodiscard]] Log entries(const std::string& word) const {
         Log found;
@@ -184,8 +188,8 @@ TEST(PresenterContext, EveryFrameReactsToTheLayoutAndKeepsWhatTheComponentsBecam
     EXPECT_TRUE(context.renderViewOutput().empty());
     EXPECT_TRUE(context.renderViewOutput().empty());
 
-    EXPECT_EQ(set.entries("layout"), (Log{"1 layout right=800", "2 layout right=800", "1 layout right=800",
-                                          "2 layout right=800"}));
+    EXPECT_EQ(set.entries("layout"),
+              (Log{"1 layout right=800", "2 layout right=800", "1 layout right=800", "2 layout right=800"}));
     // The second frame starts from the first frame's reactions.
     EXPECT_EQ(set.entries("offers"), (Log{"1 offers u after 0", "1 offers u after 1"}));
     EXPECT_EQ(context.layoutOf(), windowLayout());
@@ -198,8 +202,8 @@ TEST(PresenterContext, InputIsFoldedInBeforeEveryComponentReactsToIt) {
     context.integrateInput(keyDown(KeyName::MetaCtrl));
     context.integrateInput(renderMessage());
 
-    EXPECT_EQ(*set.log, (Log{"1 view Interactivity{Keyboard{Down MetaCtrl}}", "2 view Interactivity{Keyboard{Down MetaCtrl}}",
-                             "1 view Render", "2 view Render"}));
+    EXPECT_EQ(*set.log, (Log{"1 view Interactivity{Keyboard{Down MetaCtrl}}",
+                             "2 view Interactivity{Keyboard{Down MetaCtrl}}", "1 view Render", "2 view Render"}));
     EXPECT_EQ(context.inputContextOf(), tracked({keyDown(KeyName::MetaCtrl), renderMessage()}));
     EXPECT_EQ(context.layoutOf(), windowLayout());
 }
@@ -226,7 +230,8 @@ TEST(PresenterContext, OutputsAreListedInItemOrderWithoutMerging) {
     b.output = "leave";
     Probe d = set.probe("d");
     d.output = "leave";
-    const Context<S> context(windowLayout(), {set.item(set.probe("a")), set.item(b), set.item(set.probe("c")), set.item(d)});
+    const Context<S> context(windowLayout(),
+                             {set.item(set.probe("a")), set.item(b), set.item(set.probe("c")), set.item(d)});
 
     EXPECT_EQ(context.getOutput([](const Reactor<S>& r) { return r.productForPresenter(); }),
               (std::vector<std::string>{"leave", "leave"}));
@@ -265,8 +270,8 @@ TEST(PresenterContext, TakesTheLayoutEnginesItemsAsTheyCome) {
     EXPECT_EQ(drawn(frame[0]), (std::vector<DrawCall>{SetDrawColor{red}, FillRect{{{0, 0}, {300, 200}}}}));
     RecordingCanvas canvas(false, {{graphics::TextureKind::InstructionsScreen, {120, 80}}});
     frame[1].rendering(graphics::RenderContext{canvas, config::defaultStyle()}, frame[1].rectangles.front());
-    EXPECT_EQ(canvas.calls(), (std::vector<DrawCall>{testing::Copy{graphics::TextureKind::InstructionsScreen,
-                                                                   std::nullopt, {{0, 0}, {120, 80}}}}));
+    EXPECT_EQ(canvas.calls(), (std::vector<DrawCall>{testing::Copy{
+                                  graphics::TextureKind::InstructionsScreen, std::nullopt, {{0, 0}, {120, 80}}}}));
 }
 }  // namespace
 }  // namespace tavren::screens::shared::presenter

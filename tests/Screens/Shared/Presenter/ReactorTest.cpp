@@ -43,7 +43,8 @@ TEST(Reactor, DrawnValuesOfferTheirRenderingAndNothingElse) {
     };
     const Case cases[] = {
         {"colour", Reactor<S>(teal), {testing::SetDrawColor{teal}, testing::FillRect{{{5, 5}, {10, 10}}}}},
-        {"texture", Reactor<S>(TextureName(TextureKind::LoadScreenLoadingText)),
+        {"texture",
+         Reactor<S>(TextureName(TextureKind::LoadScreenLoadingText)),
          {testing::Copy{TextureKind::LoadScreenLoadingText, std::nullopt, {{5, 5}, {40, 12}}}}},
     };
     for (const auto& c : cases) {

@@ -33,7 +33,9 @@ TEST(WindowControl, OffersCloseAndDropInTheCycleOfTheirMessage) {
         {"Ctrl+Q", {keyDown(K::MetaCtrl), keyDown(K::KeyQ)}, CloseRequested{}},
         {"Cmd+Q", {keyDown(K::MetaCmd), keyDown(K::KeyQ)}, CloseRequested{}},
         {"Ctrl+Shift+Q", {keyDown(K::MetaCtrl), keyDown(K::MetaShift), keyDown(K::KeyQ)}, CloseRequested{}},
-        {"file dropped, path unchanged", {fileDropped("/music/take 3 \xff.wav")}, FileDropped{"/music/take 3 \xff.wav"}},
+        {"file dropped, path unchanged",
+         {fileDropped("/music/take 3 \xff.wav")},
+         FileDropped{"/music/take 3 \xff.wav"}},
         {"Q alone", {keyDown(K::KeyQ)}, std::nullopt},
         {"Alt+Q", {keyDown(K::MetaAlt), keyDown(K::KeyQ)}, std::nullopt},
         {"Q released with Ctrl held", {keyDown(K::MetaCtrl), keyUp(K::KeyQ)}, std::nullopt},
@@ -94,7 +96,9 @@ TEST(WindowControl, ResizeMovesTheWindowGuidesToTheNewSize) {
 /// Records the window's right and bottom edges at every layout reaction.
 struct EdgeProbe : Reactable {
     std::shared_ptr<std::vector<std::vector<std::int64_t>>> seen;
-    void reactWithLayout(const tesk::Layout& layout, const tesk::Bounds&) { seen->push_back(tesk::getGuides({3, 4}, layout)); }
+    void reactWithLayout(const tesk::Layout& layout, const tesk::Bounds&) {
+        seen->push_back(tesk::getGuides({3, 4}, layout));
+    }
 };
 
 // The resize message's frame computes the adjustment; the next frame applies it, once.

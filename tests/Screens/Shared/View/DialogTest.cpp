@@ -15,9 +15,13 @@ TEST(Dialog, AQuestionBoxHasOneButtonPerOptionInOrder) {
         std::vector<BoxButton> buttons;
     };
     const Case cases[] = {
-        {"accept then cancel", {quit, cancelOption()}, {{returnKeyDefault, 0, "Quit"}, {escapeKeyDefault, 1, "Cancel"}}},
+        {"accept then cancel",
+         {quit, cancelOption()},
+         {{returnKeyDefault, 0, "Quit"}, {escapeKeyDefault, 1, "Cancel"}}},
         // The answer is the chosen option's id, not its place.
-        {"cancel listed first", {cancelOption(), quit}, {{escapeKeyDefault, 1, "Cancel"}, {returnKeyDefault, 0, "Quit"}}},
+        {"cancel listed first",
+         {cancelOption(), quit},
+         {{escapeKeyDefault, 1, "Cancel"}, {returnKeyDefault, 0, "Quit"}}},
         {"no key binding", {{DialogOptionBinding::NoBinding, "Later", 7}}, {{0, 7, "Later"}}},
         {"no options", {}, {}},
     };

@@ -33,8 +33,10 @@ TEST_F(NoDisplay, BoxesThatCannotBeShown) {
     for (const bool error : {true, false}) {
         SCOPED_TRACE(error ? "alert" : "notify");
         try {
-            if (error) dialogs.alert("Error loading file", "Could not load the file:\n/a.wav\n\nno such file");
-            else dialogs.notify("Issue during initialization", "Error reading style file");
+            if (error)
+                dialogs.alert("Error loading file", "Could not load the file:\n/a.wav\n\nno such file");
+            else
+                dialogs.notify("Issue during initialization", "Error reading style file");
             ADD_FAILURE() << "the box was shown";
         } catch (const audio::SdlCallFailure& failure) {
             EXPECT_EQ(failure.labelOf(), "SDL.Video.showSimpleMessageBox");

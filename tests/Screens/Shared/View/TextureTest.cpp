@@ -45,7 +45,8 @@ TEST(TextureView, AsksTheNormalDensitySizeOnEveryDisplay) {
     EXPECT_EQ(tesk::requiredHeight(picture, context), 200);
     textures.setTextureSize(picture, {310, 190});
     EXPECT_EQ(tesk::requiredWidth(picture, context), 310) << "read anew at every query";
-    EXPECT_THROW((void)tesk::requiredHeight(TextureName(TextureKind::LoadScreenFilePath), context), graphics::MissingKey);
+    EXPECT_THROW((void)tesk::requiredHeight(TextureName(TextureKind::LoadScreenFilePath), context),
+                 graphics::MissingKey);
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view

@@ -135,7 +135,8 @@ struct ViewLoop : ::testing::Test {
 
     Display frame(const std::string& title) { return Display{{DrawItem{Noted{&s.log}, {{{0, 0}, {10, 10}}}}}, title}; }
     Output run(const std::vector<std::string>& startupMessages = {}) {
-        ViewServices services{events, dialogs, clock, window, config::defaultStyle(), [this] { return s.driverFailure; }};
+        ViewServices services{
+            events, dialogs, clock, window, config::defaultStyle(), [this] { return s.driverFailure; }};
         return runView(services, startupMessages, presenter);
     }
 };
@@ -166,22 +167,41 @@ TEST_F(ViewLoop, FramesSleepTheRestOfTheirBudget) {
     EXPECT_EQ(run(), Output(CloseRequested{}));
 
     EXPECT_EQ(s.log, (Log{"serve Render",
-                          "density", "title a", "draw", "sleep 11", "read",
+                          "density",
+                          "title a",
+                          "draw",
+                          "sleep 11",
+                          "read",
                           "serve Interactivity{Keyboard{Down KeyQ}}",
-                          "density", "title b", "draw", "read",
+                          "density",
+                          "title b",
+                          "draw",
+                          "read",
                           "serve Render",
-                          "density", "title c", "draw", "sleep 11", "read",
+                          "density",
+                          "title c",
+                          "draw",
+                          "sleep 11",
+                          "read",
                           "serve Render",
-                          "density", "title d", "draw", "read",
+                          "density",
+                          "title d",
+                          "draw",
+                          "read",
                           "serve Render"}));
 }
 
 TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
     const std::vector<DialogOption> options{{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()};
-    s.answers = {Alert{"Already Saving", "Save already in progress."}, frame("1"),
-                 Prompt{"Work unsaved!", "quit anyway?", options}, frame("2"),
-                 Prompt{"Work unsaved!", "quit anyway?", options}, frame("3"),
-                 Notify{"Note", "no screen sends this"}, frame("4"), Output(CloseRequested{})};
+    s.answers = {Alert{"Already Saving", "Save already in progress."},
+                 frame("1"),
+                 Prompt{"Work unsaved!", "quit anyway?", options},
+                 frame("2"),
+                 Prompt{"Work unsaved!", "quit anyway?", options},
+                 frame("3"),
+                 Notify{"Note", "no screen sends this"},
+                 frame("4"),
+                 Output(CloseRequested{})};
     s.promptAnswers = {1, std::nullopt};
     s.events = {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
 
@@ -190,19 +210,35 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
     EXPECT_EQ(s.log, (Log{"serve Render",
                           "alert Already Saving: Save already in progress.",
                           "serve Render",
-                          "density", "title 1", "draw", "sleep 16", "read",
+                          "density",
+                          "title 1",
+                          "draw",
+                          "sleep 16",
+                          "read",
                           "serve Interactivity{Keyboard{Down MetaCtrl}}",
                           "prompt Work unsaved!: quit anyway? (2 options)",
                           "serve PromptResponse{1}",
-                          "density", "title 2", "draw", "sleep 16", "read",
+                          "density",
+                          "title 2",
+                          "draw",
+                          "sleep 16",
+                          "read",
                           "serve Interactivity{Keyboard{Down KeyQ}}",
                           "prompt Work unsaved!: quit anyway? (2 options)",
                           "serve PromptResponse{none}",
-                          "density", "title 3", "draw", "sleep 16", "read",
+                          "density",
+                          "title 3",
+                          "draw",
+                          "sleep 16",
+                          "read",
                           "serve Render",
                           "notify Note: no screen sends this",
                           "serve Render",
-                          "density", "title 4", "draw", "sleep 16", "read",
+                          "density",
+                          "title 4",
+                          "draw",
+                          "sleep 16",
+                          "read",
                           "serve Render"}));
 }
 
@@ -239,8 +275,8 @@ private:
         const auto control = [](tesk::GuideId right, tesk::GuideId bottom) {
             return Reactor<Screen>(presenter::WindowControl<Output>(presenter::windowEventHandler, right, bottom));
         };
-        return presenter::Context<Screen>(
-            tesk::container::layoutM(tesk::container::window(window.width, window.height, control, content), layoutContext));
+        return presenter::Context<Screen>(tesk::container::layoutM(
+            tesk::container::window(window.width, window.height, control, content), layoutContext));
     }
 
     presenter::Context<Screen> context_;
