@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "Audio/Device.hpp"
+#include "Graphics/SdlCall.hpp"
 
 namespace tavren::screens::shared::view {
 static_assert(static_cast<Uint32>(BoxKind::Error) == SDL_MESSAGEBOX_ERROR);
@@ -14,7 +14,7 @@ static_assert(escapeKeyDefault == SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
 namespace {
 void showSimple(BoxKind kind, const std::string& title, const std::string& message) {
     if (SDL_ShowSimpleMessageBox(static_cast<Uint32>(kind), title.c_str(), message.c_str(), nullptr) != 0)
-        throw audio::SdlCallFailure("SDL.Video.showSimpleMessageBox", "SDL_ShowSimpleMessageBox", SDL_GetError());
+        graphics::failSdlCall("SDL.Video.showSimpleMessageBox", "SDL_ShowSimpleMessageBox");
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Audio/Device.hpp"
+#include "Graphics/SdlCallFailure.hpp"
 
 namespace tavren::screens::shared::view {
 namespace {
@@ -38,7 +38,7 @@ TEST_F(NoDisplay, BoxesThatCannotBeShown) {
             else
                 dialogs.notify("Issue during initialization", "Error reading style file");
             ADD_FAILURE() << "the box was shown";
-        } catch (const audio::SdlCallFailure& failure) {
+        } catch (const graphics::SdlCallFailure& failure) {
             EXPECT_EQ(failure.labelOf(), "SDL.Video.showSimpleMessageBox");
             EXPECT_EQ(failure.functionOf(), "SDL_ShowSimpleMessageBox");
         }
