@@ -139,24 +139,12 @@ std::int64_t levelToYWith(std::int64_t top, float halfHeight, float level) {
     return top + static_cast<std::int64_t>(std::nearbyintf(product));
 }
 
-// The representation's entry for a clip, checked to hold levels for every sample of it.
-void checkEntryFor(const audio::Clip& clip, const waveform::WaveformRepresentation* representation) {
-    const char* fault = nullptr;
-    if (representation == nullptr) {
-        fault = "the pane has no waveform representation";
-    } else {
-        const auto after = representation->upper_bound(clip.start);
-        if (after == representation->begin()) {
-            fault = "no waveform entry starts at or before it";
-        } else {
-            const auto& [entryStart, entry] = *std::prev(after);
-            if (clip.start + clip.length > entryStart + audio::lengthOf(entry.clipSegment))
-                fault = "its waveform entry ends before it does";
-        }
-    }
-    if (fault == nullptr) return;
+// The representation a clip's trace reads. The lookups in it fail with a message of their own for a clip
+// that has no entry, and for one whose samples its entry's levels do not cover.
+const waveform::WaveformRepresentation& representationFor(const audio::Clip& clip, const Waveform& waveform) {
+    if (waveform.clips != nullptr) return *waveform.clips;
     std::ostringstream message;
-    message << "waveform trace of " << audio::Segment{clip} << ": " << fault;
+    message << "waveform trace of " << audio::Segment{clip} << ": the pane has no waveform representation";
     throw InvariantFailure(message.str());
 }
 
@@ -175,8 +163,7 @@ void traceExtremes(Canvas& canvas, const waveform::Extremes& model, const Wavefo
                 << pixels.last << " lie outside the view model's " << columns << " columns";
         throw InvariantFailure(message.str());
     }
-    checkEntryFor(clip, waveform.clips.get());
-    const auto extremes = waveform::getRepresentationExtremePair(first, clip, *waveform.clips);
+    const auto extremes = waveform::getRepresentationExtremePair(first, clip, representationFor(clip, waveform));
     const std::int64_t left = pane.coordinates.x;
     const std::int64_t top = pane.coordinates.y;
     for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
@@ -197,8 +184,7 @@ struct PolylineBuffers {
 void traceSamples(Canvas& canvas, const waveform::Samples& model, const Waveform& waveform, const audio::Clip& clip,
                   SampleCount first, const Rectangle& pane, float halfHeight, PolylineBuffers& buffers) {
     if (clip.length <= 0) return;
-    checkEntryFor(clip, waveform.clips.get());
-    const waveform::DisplayLevels levels = waveform::getRepresentationSamples(clip, *waveform.clips);
+    const waveform::DisplayLevels levels = waveform::getRepresentationSamples(clip, representationFor(clip, waveform));
     const auto n = static_cast<std::size_t>(clip.length);
     buffers.levels.resize(n);
     buffers.points.resize(n);

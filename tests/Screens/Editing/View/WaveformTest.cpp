@@ -405,6 +405,7 @@ TEST(WaveformView, LevelsMapToRowsInSinglePrecisionWithHalvesToEven) {
 }
 
 TEST(WaveformView, AClipTheRepresentationDoesNotCoverIsAnInvariantFailure) {
+    const WaveformColumns zoomedOut = waveform::makeWaveformViewModel(4, 0, 400, 32);
     struct Case {
         const char* name;
         Segments segments;
@@ -415,12 +416,10 @@ TEST(WaveformView, AClipTheRepresentationDoesNotCoverIsAnInvariantFailure) {
     const Case cases[] = {
         {"zoomed in, no entry at or before it", Segments{Clip{5, 3}}, representation40(), oneSamplePerColumn,
          "no waveform entry"},
-        {"zoomed out, no entry at or before it", Segments{Clip{5, 400}}, representation640(),
-         waveform::makeWaveformViewModel(4, 0, 400, 32), "no waveform entry"},
-        {"zoomed in, beyond its entry's samples", Segments{Clip{15, 10}}, representation40(), oneSamplePerColumn,
-         "ends before"},
-        {"zoomed out, beyond its entry's samples", Segments{Clip{200, 400}}, representation640(),
-         waveform::makeWaveformViewModel(4, 0, 400, 32), "ends before"},
+        {"zoomed out, no entry at or before it", Segments{Clip{5, 400}}, representation640(), zoomedOut,
+         "no waveform entry"},
+        {"zoomed in, beyond its entry's levels", Segments{Clip{15, 10}}, representation40(), oneSamplePerColumn,
+         "levels outside the entry"},
         {"no representation at all", Segments{Clip{10, 3}}, nullptr, oneSamplePerColumn, "no waveform representation"},
     };
     for (const auto& c : cases) {
@@ -435,6 +434,12 @@ TEST(WaveformView, AClipTheRepresentationDoesNotCoverIsAnInvariantFailure) {
             EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
         }
     }
+    // Zoomed out, the blocks past the entry's levels read as silence: nothing is read outside the trees.
+    RecordingCanvas canvas;
+    const Waveform beyond{NoInteractivity{}, Segments{Clip{192, 400}}, 0, representation640(), zoomedOut};
+    const std::vector<Line> lines = linesOf(drawn(canvas, beyond, pane));
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines.back(), (Line{{8, 12}, {8, 12}}));
 }
 
 }  // namespace
