@@ -73,7 +73,9 @@ void renderGapAndMark(Canvas& canvas, const config::Style& style, const Waveform
     const std::optional<Run> mark = std::visit(
         Overloaded{[&](const RemovingBetween& r) -> std::optional<Run> { return markRun(segments, r.from, r.to); },
                    [&](const Truncating& t) -> std::optional<Run> { return markRun(segments, t.position, t.position); },
-                   [](const auto&) -> std::optional<Run> { return std::nullopt; }},
+                   [](const NoInteractivity&) -> std::optional<Run> { return std::nullopt; },
+                   [](const Hovering&) -> std::optional<Run> { return std::nullopt; },
+                   [](const Activating&) -> std::optional<Run> { return std::nullopt; }},
         waveform.interactivity);
     // A mark whose run is empty or negative (a position on or past the last sample of its segment)
     // shows nothing.
