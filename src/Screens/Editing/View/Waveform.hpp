@@ -64,6 +64,9 @@ struct Waveform {
 [[nodiscard]] inline const WaveformInteractivity& waveformInteractivityOf(const Waveform& w) { return w.interactivity; }
 [[nodiscard]] inline const audio::Segments& waveformSegmentsOf(const Waveform& w) { return w.segments; }
 [[nodiscard]] inline SampleCount waveformStartOf(const Waveform& w) { return w.start; }
+[[nodiscard]] inline const std::shared_ptr<const waveform::WaveformRepresentation>& waveformClipsOf(const Waveform& w) {
+    return w.clips;
+}
 [[nodiscard]] inline const waveform::WaveformColumns& waveformViewModelOf(const Waveform& w) { return w.viewModel; }
 
 /// The state of a segment whose first sample lies at `position` (in the units of the interactivity's

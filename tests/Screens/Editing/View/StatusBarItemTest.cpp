@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Graphics/Renderable.hpp"
+#include "Screens/Editing/View/FileStatus.hpp"
+#include "Screens/Editing/View/PlaybackStatus.hpp"
+#include "Screens/Editing/View/SampleRate.hpp"
+#include "Screens/Editing/View/SampleType.hpp"
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
+#include "Screens/Editing/View/ViewFixtures.hpp"
 
 namespace tavren::screens::editing::view {
 namespace {
@@ -31,6 +37,24 @@ TEST(StatusBarItem, SizesAreMeasuredInWindowUnitsWhateverTheDensity) {
         EXPECT_EQ(widestRow(canvas, {{TextureKind::EditScreenStatusBarHertz}, glyphs("10"), {}}), 20);
         EXPECT_EQ(heightOf(canvas, TextureKind::EditScreenStatusBarHertz), 18);
     }
+}
+
+TEST(StatusBarItem, TheFourItemsShareOneSequenceOfRenderings) {
+    // The presenter hands the items over as renderings: each must find its own drawing, the variant of
+    // the file status and the enumeration of the playback status included.
+    const std::vector<graphics::Rendering> items = {FileStatus{Saved{}}, PlaybackStatus::Stopped, SampleRate{8000},
+                                                    SampleType{audio::AudioSampleType::Int24}};
+    RecordingCanvas canvas = statusBarCanvas();
+    graphics::TEXT values;
+    for (const graphics::Rendering& item : items) {
+        canvas.forget();
+        render(graphics::RenderContext{canvas, distinctStyle()}, item, {{0, 0}, {100, 20}});
+        values.push_back(rowDrawn(canvas.calls(), {0, 0}).at(2));
+    }
+    const graphics::TEXT expected = {TextureKind::EditScreenStatusBarSaved, TextureKind::EditScreenStatusBarStopped,
+                                     TextureName::statusBarChar(U'8'),
+                                     TextureName::sampleType(audio::AudioSampleType::Int24)};
+    EXPECT_EQ(values, expected);
 }
 
 }  // namespace
