@@ -1,6 +1,9 @@
 #include "Audio/AudioData.hpp"
 
+#include <cstring>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 namespace tavren::audio {
 std::ostream& operator<<(std::ostream& out, ContentType tag) {
@@ -11,5 +14,35 @@ std::ostream& operator<<(std::ostream& out, ContentType tag) {
         case ContentType::FloatContent: return out << "FloatContent";
     }
     return out << "ContentType(" << static_cast<int>(tag) << ')';
+}
+
+std::size_t bytesPerSample(ContentType content) {
+    switch (content) {
+    case ContentType::Word8Content: return 1;
+    case ContentType::Int16Content: return 2;
+    case ContentType::Int32Content:
+    case ContentType::FloatContent: return 4;
+    }
+    throw std::logic_error("unknown content type");
+}
+
+void AudioData::renderInto(const Segment& segment, ContentType tag, std::span<std::byte> destination) const {
+    const SampleCount length = lengthOf(segment);
+    if (length < 0 || destination.size() != static_cast<std::size_t>(length) * bytesPerSample(tag))
+        throw InvariantFailure("renderInto: " + std::to_string(destination.size()) + " bytes for " +
+                               std::to_string(length) + " samples");
+    renderChecked(segment, tag, destination);
+}
+
+void AudioData::renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const {
+    fillWith(0, segment, tag, [destination](const SampleRun& run) {
+        std::visit(
+            [destination](const auto& samples) {
+                if (samples.size_bytes() != destination.size())
+                    throw InvariantFailure("renderInto: the rendered run differs from the segment's length");
+                if (!samples.empty()) std::memcpy(destination.data(), samples.data(), samples.size_bytes());
+            },
+            run);
+    });
 }
 }  // namespace tavren::audio

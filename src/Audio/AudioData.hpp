@@ -1,6 +1,7 @@
 #pragma once
 // Read-only access to loaded audio, as the segmentation, the waveform builder, the playback callback
 // and the editing model see it. Implemented by the WAVE file, the loaded audio file and the editing state.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -24,6 +25,9 @@ template <> struct ContentElement<ContentType::Word8Content> { using type = std:
 template <> struct ContentElement<ContentType::Int16Content> { using type = std::int16_t; };
 template <> struct ContentElement<ContentType::Int32Content> { using type = std::int32_t; };
 template <> struct ContentElement<ContentType::FloatContent> { using type = float; };
+
+/// Bytes of one element of the tag's type.
+[[nodiscard]] std::size_t bytesPerSample(ContentType content);
 
 /// The tag that names element type T (std::uint8_t, std::int16_t, std::int32_t or float).
 template <typename T>
@@ -71,11 +75,20 @@ public:
     /// File-backed samples outside the loaded ones are a broken invariant (InvalidSlice).
     virtual void fillWith(SampleCount offset, const Segment& segment, ContentType tag,
                           SampleRunConsumer consumer) const = 0;
+    /// Writes the samples that fillWith hands its consumer for `segment` into `destination`, which must
+    /// hold exactly lengthOf(segment) elements of `tag`'s type (InvariantFailure otherwise); for a pair
+    /// that fillWith does not serve it writes nothing.
+    void renderInto(const Segment& segment, ContentType tag, std::span<std::byte> destination) const;
     /// Signed level in dB below full scale of sample `i` (IndexOutOfBounds outside the samples).
     [[nodiscard]] virtual float dBFSAt(SampleCount i) const = 0;
     /// True when sample `i` lies within the sample value of `threshold` (dB, negative) on either side of
     /// silence, both ends included (IndexOutOfBounds outside the samples).
     [[nodiscard]] virtual bool belowThreshold(float threshold, SampleCount i) const = 0;
+
+protected:
+    /// renderInto, the destination checked. This one copies fillWith's run; audio whose fillWith builds
+    /// runs (silence, converted samples) writes them in place instead, so that rendering allocates nothing.
+    virtual void renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const;
 };
 
 // The operations in their usual argument order.
@@ -85,6 +98,10 @@ public:
 inline void fillWith(SampleCount offset, const AudioData& audio, const Segment& segment, ContentType tag,
                      SampleRunConsumer consumer) {
     audio.fillWith(offset, segment, tag, consumer);
+}
+inline void renderInto(const AudioData& audio, const Segment& segment, ContentType tag,
+                       std::span<std::byte> destination) {
+    audio.renderInto(segment, tag, destination);
 }
 [[nodiscard]] inline float dBFSAt(SampleCount i, const AudioData& audio) { return audio.dBFSAt(i); }
 [[nodiscard]] inline bool belowThreshold(const AudioData& audio, float threshold, SampleCount i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace tavren::audio {
 
@@ -193,21 +194,31 @@ Segments insertAfter(const Cursor& cursor, const Segments& inserted, const Segme
 }
 
 Segments getExactSegments(const SpanRequest& request, const Cursor& cursor, const Segments& segments) {
+    std::vector<Segment> cut;
+    forEachExactSegment(request, cursor, segments, [&cut](const Segment& segment) { cut.push_back(segment); });
+    return Segments(std::move(cut));
+}
+
+ExactCut exactCutOf(const SpanRequest& request, const Cursor& cursor, const Segments& segments) {
     const SampleCount n = request.length;
     if (n < 0) invariantFailure("getExactSegments", "negative span " + std::to_string(n));
     const auto reached = advanceCursor(n, cursor, segments);
     const Cursor end = reached ? *reached : cursorAtLastSample(segments);
-    const Segments run = sliceSegments(cursor.segmentIndex, end.segmentIndex - cursor.segmentIndex + 1, segments);
+    Segments run = sliceSegments(cursor.segmentIndex, end.segmentIndex - cursor.segmentIndex + 1, segments);
+    if (run.empty()) throw IndexOutOfBounds(0, 0);
     const SampleCount skipped = cursor.offset.value_or(0);
     const SampleCount excess = totalLengthOf(run) - skipped - n;
-    const SpanMode mode = request.mode;
-    return modifyFirstAndLast([skipped](const Segment& first) { return trimBeginning(skipped, first); },
-                              [excess, mode](const Segment& last) {
-                                  if (excess > 0) return trimEnd(excess, last);
-                                  if (mode == SpanMode::Padded) return expandGap(-excess, last);
-                                  return last;
-                              },
-                              run);
+    return ExactCut{std::move(run), skipped, excess, request.mode};
+}
+
+Segment cutSegmentAt(SampleCount k, const ExactCut& cut) {
+    Segment segment = segmentAt(k, cut.run);
+    if (k == 0) segment = trimBeginning(cut.skipped, segment);
+    if (k == cut.run.size() - 1) {
+        if (cut.excess > 0) return trimEnd(cut.excess, segment);
+        if (cut.mode == SpanMode::Padded) return expandGap(-cut.excess, segment);
+    }
+    return segment;
 }
 
 }  // namespace tavren::audio

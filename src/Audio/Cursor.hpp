@@ -95,4 +95,23 @@ struct SpanRequest {
 /// and the last fitted to the span (see SpanMode).
 [[nodiscard]] Segments getExactSegments(const SpanRequest& request, const Cursor& cursor, const Segments& segments);
 
+/// What getExactSegments cuts out, before it is built into a sequence.
+struct ExactCut {
+    Segments run;                     // the whole segments the span touches, sharing the sequence's storage
+    SampleCount skipped = 0;          // samples of the first before the cursor
+    SampleCount excess = 0;           // samples of the run beyond the span; negative when it falls short
+    SpanMode mode = SpanMode::Exact;
+};
+/// The cut of getExactSegments; throws as it does.
+[[nodiscard]] ExactCut exactCutOf(const SpanRequest& request, const Cursor& cursor, const Segments& segments);
+/// Segment k of the cut as getExactSegments gives it: the first trimmed, the last fitted to the span.
+[[nodiscard]] Segment cutSegmentAt(SampleCount k, const ExactCut& cut);
+/// Calls visit with each segment of getExactSegments in order, without building the sequence: it
+/// allocates nothing, so the audio thread can use it.
+template <class Visit>
+void forEachExactSegment(const SpanRequest& request, const Cursor& cursor, const Segments& segments, Visit&& visit) {
+    const ExactCut cut = exactCutOf(request, cursor, segments);
+    for (SampleCount k = 0; k < cut.run.size(); ++k) visit(cutSegmentAt(k, cut));
+}
+
 }  // namespace tavren::audio

@@ -31,16 +31,6 @@ std::optional<ContentType> contentTypeForDevice(AudioSampleType sampleType, std:
     return std::nullopt;
 }
 
-std::size_t bytesPerSample(ContentType content) {
-    switch (content) {
-    case ContentType::Word8Content: return 1;
-    case ContentType::Int16Content: return 2;
-    case ContentType::Int32Content:
-    case ContentType::FloatContent: return 4;
-    }
-    throw std::logic_error("unknown content type");
-}
-
 std::byte silenceByte(ContentType content) {
     return content == ContentType::Word8Content ? std::byte{0x80} : std::byte{0};
 }

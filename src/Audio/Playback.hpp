@@ -43,8 +43,6 @@ inline constexpr std::int64_t maxPlaybackBufferLength = 32768;
 /// The buffer content for the loaded sample type on a device of `actualFormat`; empty when the two
 /// do not pair (the callback then leaves everything alone).
 [[nodiscard]] std::optional<ContentType> contentTypeForDevice(AudioSampleType sampleType, std::uint16_t actualFormat);
-/// Bytes of one buffer element.
-[[nodiscard]] std::size_t bytesPerSample(ContentType content);
 /// The byte that makes silence in a buffer of this content (unsigned 8-bit centres on 0x80).
 [[nodiscard]] std::byte silenceByte(ContentType content);
 /// Copies as much of `buffer` as fits into `stream` and fills the rest of the stream with `silence`.
@@ -56,10 +54,11 @@ public:
     using std::logic_error::logic_error;
 };
 
-/// Fills one device buffer of `n` samples from `state` and returns the state after it. `scratch`
-/// holds at least n elements of `content`; `pause` is called (with the state held) when nothing is to
-/// be played. The state's type provides playbackSuspended, getSegmentsToPlay, fillWith and
-/// recordSamplesPlayed.
+/// Fills one device buffer of `n` samples from `state` and returns the state after it, allocating
+/// nothing. `scratch` holds at least n elements of `content`; `pause` is called (with the state held)
+/// when nothing is to be played. The state's type provides playbackSuspended, forEachSegmentToPlay
+/// (the segments of getSegmentsToPlay, one by one), renderInto (fillWith's samples, written in place)
+/// and recordSamplesPlayed.
 template <class State, class Pause>
 [[nodiscard]] State fillPlaybackBuffer(const State& state, ContentType content, std::int64_t n,
                                        std::span<std::byte> scratch, std::span<std::byte> stream, Pause&& pause) {
@@ -68,25 +67,15 @@ template <class State, class Pause>
     const std::size_t bufferBytes = static_cast<std::size_t>(n) * elementSize;
     if (n < 0 || bufferBytes > scratch.size()) throw PlaybackOverrun("playback scratch buffer too small");
     std::memset(scratch.data(), 0, bufferBytes);
-    const Segments segments = getSegmentsToPlay(n, state);
     SampleCount offset = 0;
-    for (const Segment& segment : segments) {
+    forEachSegmentToPlay(n, state, [&](const Segment& segment) {
         const SampleCount length = lengthOf(segment);
         if (length < 0 || length > n - offset) throw PlaybackOverrun("segments to play exceed the buffer");
-        auto copy = [&](const SampleRun& run) {
-            std::visit(
-                [&](const auto& samples) {
-                    if (static_cast<SampleCount>(samples.size()) != length || samples.size_bytes() != samples.size() * elementSize)
-                        throw PlaybackOverrun("rendered samples differ from the segment's slice");
-                    if (length > 0)
-                        std::memcpy(scratch.data() + static_cast<std::size_t>(offset) * elementSize, samples.data(),
-                                    samples.size_bytes());
-                },
-                run);
-        };
-        fillWith(offset, state, segment, content, copy);
+        renderInto(state, segment, content,
+                   scratch.subspan(static_cast<std::size_t>(offset) * elementSize,
+                                   static_cast<std::size_t>(length) * elementSize));
         offset += length;
-    }
+    });
     copyToStream(scratch.first(bufferBytes), stream, silenceByte(content));
     return recordSamplesPlayed(n, state);
 }

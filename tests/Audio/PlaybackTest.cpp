@@ -16,27 +16,33 @@ struct FakeSource {
     std::optional<SampleCount> cursor;  // position of the playback cursor
     SampleCount total = 0;              // samples of the recording: one clip from file sample 0
     SampleCount played = 0;             // how many buffers were recorded
-    SampleCount extraSegmentLength = 0; // makes getSegmentsToPlay overrun the buffer when > 0
+    SampleCount extraSegmentLength = 0; // makes the segments to play overrun the buffer when > 0
 };
 
 bool playbackSuspended(const FakeSource& s) { return !s.cursor; }
 
-Segments getSegmentsToPlay(SampleCount n, const FakeSource& s) {
-    if (!s.cursor) return singletonSegments(InsertedGap{n});
+template <class Visit>
+void forEachSegmentToPlay(SampleCount n, const FakeSource& s, Visit&& visit) {
+    if (!s.cursor) {
+        visit(Segment{InsertedGap{n}});
+        return;
+    }
     const SampleCount left = std::min(n, s.total - *s.cursor);
-    std::vector<Segment> run{Clip{*s.cursor, left}, InsertedGap{n - left}};
-    if (s.extraSegmentLength > 0) run.push_back(InsertedGap{s.extraSegmentLength});
-    return Segments(std::move(run));
+    visit(Segment{Clip{*s.cursor, left}});
+    visit(Segment{InsertedGap{n - left}});
+    if (s.extraSegmentLength > 0) visit(Segment{InsertedGap{s.extraSegmentLength}});
 }
 
-void fillWith(SampleCount, const FakeSource&, const Segment& segment, ContentType content, SampleRunConsumer consume) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(lengthOf(segment)), 0);
-    if (const auto* clip = std::get_if<Clip>(&segment))
-        for (SampleCount i = 0; i < clip->length; ++i) samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(clip->start + i);
-    if (content == ContentType::Int16Content) consume(std::span<const std::int16_t>(samples));
-    if (content == ContentType::Word8Content) {
-        std::vector<std::uint8_t> bytes(samples.size(), 0x80);
-        consume(std::span<const std::uint8_t>(bytes));
+// 16-bit clip samples are their file index; everything else is the format's silence.
+void renderInto(const FakeSource&, const Segment& segment, ContentType content, std::span<std::byte> destination) {
+    ASSERT_EQ(destination.size(), static_cast<std::size_t>(lengthOf(segment)) * bytesPerSample(content));
+    for (SampleCount i = 0; i < lengthOf(segment); ++i) {
+        const auto* clip = std::get_if<Clip>(&segment);
+        if (content == ContentType::Int16Content) {
+            const auto value = static_cast<std::int16_t>(clip ? clip->start + i : 0);
+            std::memcpy(destination.data() + 2 * i, &value, 2);
+        }
+        if (content == ContentType::Word8Content) destination[static_cast<std::size_t>(i)] = std::byte{0x80};
     }
 }
 

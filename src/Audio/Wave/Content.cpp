@@ -329,6 +329,42 @@ bool WaveFile::belowThreshold(float threshold, SampleCount i) const {
         contents_);
 }
 
+namespace {
+// 24-bit samples play and render as floats, scaled by the largest positive value (not 2^23), unclamped.
+float asFloat(Int24 sample) { return static_cast<float>(sample.value) / 8388607.0f; }
+
+// Writes `segment` as elements of Out into `destination` (checked to hold exactly its length): the file
+// samples it names, through `convert`, then silence. Its file range is checked as populate checks it.
+template <typename Out, typename T, typename Convert>
+void renderSegment(const Segment& segment, std::span<const T> samples, std::span<std::byte> destination,
+                   [[maybe_unused]] Convert convert) {
+    SampleCount start = 0;
+    SampleCount fromFile = 0;
+    if (const auto* clip = std::get_if<Clip>(&segment)) {
+        start = clip->start;
+        fromFile = clip->length;
+    } else if (const auto* gap = std::get_if<ReferenceGap>(&segment)) {
+        start = gap->start;
+        fromFile = std::min(gap->length, gap->referenceLength);
+    }
+    const auto n = static_cast<SampleCount>(samples.size());
+    if (start < 0 || fromFile < 0 || start > n || fromFile > n - start) throw InvalidSlice(start, fromFile, n);
+    const auto recorded = samples.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(fromFile));
+    std::byte* out = destination.data();
+    if constexpr (std::is_same_v<Out, T>) {
+        if (!recorded.empty()) std::memcpy(out, recorded.data(), recorded.size_bytes());
+    } else {
+        for (std::size_t k = 0; k < recorded.size(); ++k) {
+            const Out value = convert(recorded[k]);
+            std::memcpy(out + k * sizeof(Out), &value, sizeof(Out));
+        }
+    }
+    constexpr Out silence = AudioSample<Out>::zeroValue;
+    for (std::size_t at = recorded.size() * sizeof(Out); at < destination.size(); at += sizeof(Out))
+        std::memcpy(out + at, &silence, sizeof(Out));
+}
+}  // namespace
+
 void WaveFile::fillWith(SampleCount /*offset*/, const Segment& segment, ContentType tag,
                         SampleRunConsumer consumer) const {
     auto direct = [&](const auto& samples) {
@@ -351,12 +387,24 @@ void WaveFile::fillWith(SampleCount /*offset*/, const Segment& segment, ContentT
                 populate<Int24>(
                     [&](std::span<const Int24> run) {
                         std::vector<float> converted(run.size());
-                        for (std::size_t k = 0; k < run.size(); ++k) {
-                            converted[k] = static_cast<float>(run[k].value) / 8388607.0f;
-                        }
+                        for (std::size_t k = 0; k < run.size(); ++k) converted[k] = asFloat(run[k]);
                         consumer(SampleRun(std::span<const float>(converted)));
                     },
                     segment, c.samples.span());
+            }
+        },
+        contents_);
+}
+
+void WaveFile::renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const {
+    std::visit(
+        [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            using T = std::remove_const_t<typename std::decay_t<decltype(c.samples.span())>::value_type>;
+            if constexpr (std::is_same_v<C, OfInt24>) {
+                if (tag == ContentType::FloatContent) renderSegment<float>(segment, c.samples.span(), destination, asFloat);
+            } else {
+                if (tag == contentTypeFor<T>) renderSegment<T>(segment, c.samples.span(), destination, [](T s) { return s; });
             }
         },
         contents_);

@@ -99,6 +99,9 @@ public:
     }
 
 private:
+    /// Writes silence and converted samples in place: allocates nothing.
+    void renderChecked(const Segment& segment, ContentType tag, std::span<std::byte> destination) const override;
+
     WaveFileHeader header_;
     WaveFileContents contents_;
 };

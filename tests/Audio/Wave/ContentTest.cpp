@@ -7,6 +7,7 @@
 #include <bit>
 #include <thread>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Audio/Wave/WaveBytes.hpp"
@@ -432,6 +433,70 @@ TEST(WaveContent, OnlyTheFivePairsOfTypeAndTagRender) {
         int calls = 0;
         fillWith(0, c.file, Clip{0, 1}, c.tag, [&](const SampleRun&) { ++calls; });
         EXPECT_EQ(calls, c.renders ? 1 : 0);
+    }
+}
+
+// Rendering in place writes, byte for byte, the run that fillWith hands its consumer.
+template <typename Element, typename Stored>
+void expectRenderingAsFilling(const std::vector<Stored>& samples, ContentType tag) {
+    const WaveFile file = fileOf<Stored>(samples);
+    const Segment segments[] = {Clip{2, 5},           Clip{3, 0},           InsertedGap{4},
+                                InsertedGap{0},       ReferenceGap{8, 3, 3}, ReferenceGap{8, 2, 4},
+                                ReferenceGap{8, 6, 4}, ReferenceGap{1, 3, 0}};
+    for (const auto& segment : segments) {
+        SCOPED_TRACE(::testing::PrintToString(segment));
+        const auto run = filled<Element>(file, segment, tag);
+        ASSERT_TRUE(run.has_value());
+        std::vector<std::byte> expected(run->size() * sizeof(Element));
+        if (!expected.empty()) std::memcpy(expected.data(), run->data(), expected.size());
+        std::vector<std::byte> destination(expected.size(), std::byte{0x55});
+        renderInto(file, segment, tag, destination);
+        EXPECT_EQ(destination, expected);
+    }
+}
+
+TEST(WaveContent, RenderingInPlaceWritesWhatFillingHands) {
+    {
+        SCOPED_TRACE("8-bit");
+        expectRenderingAsFilling<std::uint8_t>(std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 0}, ContentType::Word8Content);
+    }
+    {
+        SCOPED_TRACE("16-bit");
+        expectRenderingAsFilling<std::int16_t>(std::vector<std::int16_t>{1, -2, 3, -4, 5, -6, 7, -8, 9, -10, 32767, -32768},
+                                               ContentType::Int16Content);
+    }
+    {
+        SCOPED_TRACE("24-bit as float");
+        std::vector<Int24> samples;
+        for (const std::int32_t v : {1, -2, 3, -4, 5, -6, 7, -8, 9, -10, 8388607, -8388608}) samples.push_back(Int24{v});
+        expectRenderingAsFilling<float>(samples, ContentType::FloatContent);
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        expectRenderingAsFilling<std::int32_t>(std::vector<std::int32_t>{1, -2, 3, -4, 5, -6, 7, -8, 9, -10, INT32_MAX, INT32_MIN},
+                                               ContentType::Int32Content);
+    }
+    {
+        SCOPED_TRACE("float");
+        expectRenderingAsFilling<float>(std::vector<float>{0.5f, -0.0f, 3, -4, 5, -6, 7, -8, 9, -10, 1, -1},
+                                        ContentType::FloatContent);
+    }
+}
+
+TEST(WaveContent, RenderingChecksItsDestinationAndLeavesOtherPairsAlone) {
+    const WaveFile file = fileOf<std::int16_t>(std::vector<std::int16_t>(10, 1));
+    std::vector<std::byte> tooSmall(4), tooLarge(8);
+    EXPECT_THROW(renderInto(file, Clip{0, 3}, ContentType::Int16Content, tooSmall), InvariantFailure);
+    EXPECT_THROW(renderInto(file, Clip{0, 3}, ContentType::Int16Content, tooLarge), InvariantFailure);
+    EXPECT_THROW(renderInto(file, InsertedGap{-1}, ContentType::Int16Content, {}), InvariantFailure);
+    std::vector<std::byte> floats(12, std::byte{0x55});
+    renderInto(file, Clip{0, 3}, ContentType::FloatContent, floats);
+    EXPECT_EQ(floats, std::vector<std::byte>(12, std::byte{0x55}));
+    for (const Segment& segment : {Segment{Clip{8, 3}}, Segment{Clip{-1, 2}}, Segment{ReferenceGap{9, 5, 2}},
+                                   Segment{ReferenceGap{11, 0, 0}}}) {
+        SCOPED_TRACE(::testing::PrintToString(segment));
+        std::vector<std::byte> destination(static_cast<std::size_t>(lengthOf(segment)) * 2);
+        EXPECT_THROW(renderInto(file, segment, ContentType::Int16Content, destination), InvalidSlice);
     }
 }
 

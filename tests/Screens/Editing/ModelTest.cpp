@@ -355,6 +355,44 @@ TEST(RequestServer, TwoSavesOfOneFileNeverRunAtOnce) {
     EXPECT_FALSE(s.state().saveState.matchesSaved);
 }
 
+TEST(RequestServer, EveryFailedSaveReachesOneReply) {
+    // A save fails between the two polls of one cycle, so only that reply's status saw it; the next Save
+    // records it before starting anew, and its failure must still reach a reply.
+    const std::exception_ptr first = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
+    const std::exception_ptr second = std::make_exception_ptr(std::runtime_error("disk on fire"));
+    struct Reply {
+        std::string status;
+        std::optional<std::exception_ptr> error;
+    };
+    struct Case {
+        const char* name;
+        std::deque<OperationStatus<Segments>> nextSave;  // the polls of the save that the second Save starts
+        std::vector<Reply> replies;                       // to the second Save, then to each Monitor
+    };
+    const Case cases[] = {
+        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", first}, {"Saving 0", std::nullopt}}},
+        {"the next save fails at once", {Errored{second}},
+         {{"Saved", first}, {"Saved", second}, {"Saved", std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server s;
+        (void)s.ask(Monitor{});
+        s.ops.script = {Progressing{0.0f}, Errored{first}};
+        const Status raced = s.ask(Save{});
+        EXPECT_EQ(text(saveStatusOf(raced)), "SaveErrored");
+        EXPECT_FALSE(saveErrorOf(raced));
+        s.ops.script = c.nextSave;
+        for (std::size_t i = 0; i < c.replies.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Status status = s.ask(i == 0 ? PresenterToModel(Save{}) : PresenterToModel(Monitor{}));
+            EXPECT_EQ(text(saveStatusOf(status)), c.replies[i].status);
+            EXPECT_EQ(saveErrorOf(status), c.replies[i].error);
+        }
+        EXPECT_EQ(s.ops.started.size(), 2u);
+    }
+}
+
 TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     Server s;
     (void)s.ask(Monitor{});

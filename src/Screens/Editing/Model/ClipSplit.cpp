@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/History.hpp"
 
 namespace tavren::screens::editing::model {
@@ -42,6 +43,8 @@ Model replaceRun(const audio::Cursor& anchor, SampleCount count, const audio::Se
 
 AppState splitClip(SampleCount n, const AppState& state) {
     if (n < 0) return state;
+    // A drag's later steps and its abort find the gap by index, which the split would move.
+    if (state.workspace) return splitClip(n, completeGapExpansion(state));
     const audio::Segments& segments = state.model.segments;
     const auto at = audio::advanceCursor(n, state.model.references.mainView.cursor, segments);
     if (!at || !at->offset) return state;

@@ -32,6 +32,9 @@ struct Context {
     std::shared_ptr<StateCell> appStateContainer;
     std::optional<typename Ops::template Handle<audio::Segments>> saveOperation;
     Representation waveformRepresentation;
+    /// The failure of an ended save that startSaveOp recorded before starting the next one, until a
+    /// reply carries it.
+    std::optional<std::exception_ptr> unreportedSaveFailure{};
 };
 
 /// True for the save failures that leave no intact file at the path (so nothing is known to be saved).
@@ -80,9 +83,9 @@ void closePlaybackDevice(Player& player, const Context<Ops>& context) {
 }
 
 /// Polls the held save and, once it has ended, records its outcome in the editing state and forgets
-/// it. The failure of a save that ended in error, for this one reply.
+/// it. The failure of a save that ended in error.
 template <class Ops>
-[[nodiscard]] std::optional<std::exception_ptr> updateSaveState(const Ops& operations, Context<Ops>& context) {
+[[nodiscard]] std::optional<std::exception_ptr> recordEndedSave(const Ops& operations, Context<Ops>& context) {
     if (!context.saveOperation) return std::nullopt;
     auto status = operations.poll(*context.saveOperation);
     if (std::holds_alternative<control::concurrent::Progressing>(status)) return std::nullopt;
@@ -107,6 +110,16 @@ template <class Ops>
     return failure;
 }
 
+/// Records the held save once it has ended, as recordEndedSave does. The failure for this one reply:
+/// one that startSaveOp recorded comes first, and one seen now then waits for the next reply, so that
+/// every failure reaches exactly one reply.
+template <class Ops>
+[[nodiscard]] std::optional<std::exception_ptr> updateSaveState(const Ops& operations, Context<Ops>& context) {
+    std::optional<std::exception_ptr> failure = recordEndedSave(operations, context);
+    if (context.unreportedSaveFailure) std::swap(failure, context.unreportedSaveFailure);
+    return failure;
+}
+
 /// Polls the held save again and tells the reply's save status.
 template <class Ops>
 [[nodiscard]] SaveStatus getSaveState(const Ops& operations, const Context<Ops>& context) {
@@ -123,14 +136,14 @@ template <class Ops>
 }
 
 /// Starts saving the state as it is now. Two saves of one file never run at once: a save still
-/// running makes this do nothing; one that has ended is first recorded as updateSaveState would.
-/// The save's thread shares the loader, so it may outlive the server.
+/// running makes this do nothing; one that has ended is first recorded, and its failure kept for the
+/// next reply. The save's thread shares the loader, so it may outlive the server.
 template <class Ops>
 void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const Ops& operations,
                  Context<Ops>& context) {
     if (context.saveOperation) {
         if (std::holds_alternative<control::concurrent::Progressing>(operations.poll(*context.saveOperation))) return;
-        (void)updateSaveState(operations, context);
+        if (auto failure = recordEndedSave(operations, context)) context.unreportedSaveFailure = std::move(failure);
     }
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
     context.saveOperation =

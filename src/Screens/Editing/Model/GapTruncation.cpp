@@ -11,6 +11,8 @@ namespace tavren::screens::editing::model {
 
 AppState truncateGap(SampleCount n, const AppState& state) {
     if (n < 0) return state;
+    // Aborting a drag of the gap cut here would silently undo the cut.
+    if (state.workspace) return truncateGap(n, completeGapExpansion(state));
     const audio::Segments& segments = state.model.segments;
     const auto position = audio::advanceCursor(n, state.model.references.mainView.cursor, segments);
     if (!position) return state;

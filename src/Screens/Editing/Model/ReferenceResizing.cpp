@@ -53,8 +53,13 @@ References resizeReferencesUpdater(SampleCount i, const audio::Segments& before,
     }
 
     const std::optional<audio::Cursor>& playback = references.playbackView.cursor;
-    if (playback && playback->segmentIndex == i && distanceOf(*playback) >= newLength()) {
-        result.playbackView.cursor = next;
+    if (playback && playback->segmentIndex == i) {
+        // A cursor kept without an offset in a widened segment would be played from the segment's start
+        // but advanced from the next segment's, skipping the widened stretch of the following audio.
+        result.playbackView.cursor =
+            distanceOf(*playback) >= newLength()
+                ? next
+                : audio::Cursor{i, audio::reformSampleOffset(audio::segmentAt(i, after), playback->offset)};
     }
 
     const audio::Cursor& view = references.mainView.cursor;

@@ -43,8 +43,8 @@ std::ostream& operator<<(std::ostream& out, const SpanPosition& position);
 
 /// The references carried over an edit that replaced segment i alone by one segment (of any length):
 /// `before` and `after` hold the same number of segments and differ at most at index i. Marking and
-/// playback cursors inside segment i stay while their offset fits its new length and otherwise go to
-/// the first sample of segment i + 1; the view start in segment i or i + 1 keeps its distance from
+/// playback cursors inside segment i stay while their offset fits its new length (offset 0 when the
+/// segment had no samples) and otherwise go to the first sample of segment i + 1; the view start in segment i or i + 1 keeps its distance from
 /// segment i's first sample. Both view lengths are kept.
 [[nodiscard]] References resizeReferencesUpdater(SampleCount i, const audio::Segments& before,
                                                  const audio::Segments& after, const References& references);

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/History.hpp"
 #include "Screens/Editing/Model/ReferenceResizing.hpp"
 
@@ -93,6 +94,8 @@ References insertionReferencesUpdater(SampleCount i, const audio::Segments& inse
 
 AppState removeBetweenCursors(const std::optional<audio::Cursor>& first, const std::optional<audio::Cursor>& second,
                               const AppState& state) {
+    // A drag's later steps and its abort find the gap by index, which the removal would move.
+    if (state.workspace) return removeBetweenCursors(first, second, completeGapExpansion(state));
     const audio::Segments& segments = state.model.segments;
     std::optional<audio::Cursor> last;
     const auto resolve = [&](const std::optional<audio::Cursor>& c) {
@@ -119,6 +122,8 @@ AppState removeBetweenCursors(const std::optional<audio::Cursor>& first, const s
 
 AppState removeInvolving(SampleCount n, const AppState& state) {
     if (n < 0) return state;
+    // Completing first may move the marking cursor out of an emptied gap; the positions are read after.
+    if (state.workspace) return removeInvolving(n, completeGapExpansion(state));
     const audio::Segments& segments = state.model.segments;
     const References& references = state.model.references;
     const auto p = audio::advanceCursor(n, references.mainView.cursor, segments);
@@ -130,6 +135,7 @@ AppState removeInvolving(SampleCount n, const AppState& state) {
 
 AppState removeInvolvingSpan(SampleCount a, SampleCount b, const AppState& state) {
     if (a < 0 || b < 0) return state;
+    if (state.workspace) return removeInvolvingSpan(a, b, completeGapExpansion(state));
     const audio::Segments& segments = state.model.segments;
     const audio::Cursor& view = state.model.references.mainView.cursor;
     return removeBetweenCursors(audio::advanceCursor(a, view, segments), audio::advanceCursor(b, view, segments),

@@ -1,6 +1,7 @@
 #pragma once
 // Removing runs of whole segments: between two positions, under a click, or across a dragged span; and
-// how the references follow a removal and its undo.
+// how the references follow a removal and its undo. Every removal first completes (records) a gap
+// expansion in progress.
 #include <optional>
 
 #include "Audio/Cursor.hpp"

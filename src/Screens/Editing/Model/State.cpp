@@ -30,6 +30,11 @@ void fillWith(SampleCount offset, const AppState& state, const audio::Segment& s
     audio::fillWith(offset, static_cast<const audio::AudioData&>(audioFileOf(modelOf(state))), segment, content, consumer);
 }
 
+void renderInto(const AppState& state, const audio::Segment& segment, audio::ContentType content,
+                std::span<std::byte> destination) {
+    audio::renderInto(audioFileOf(modelOf(state)), segment, content, destination);
+}
+
 bool playbackSuspended(const AppState& state) { return !state.model.references.playbackView.cursor; }
 
 audio::Segments getSegmentsToPlay(SampleCount, const AppState& state) {

@@ -2,11 +2,14 @@
 // The editing state as audio data and as the playback source, and the cursor and view operations on
 // the whole editing state. None of these records an undoable edit: the history, the save state, the
 // workspace, the segments and the loaded file are carried over unchanged.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "Audio/AudioData.hpp"
+#include "Audio/Cursor.hpp"
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
 
@@ -23,6 +26,9 @@ namespace tavren::screens::editing::model {
 /// Renders one segment of the loaded samples in the buffer's content type for the consumer.
 void fillWith(SampleCount offset, const AppState& state, const audio::Segment& segment, audio::ContentType content,
               audio::SampleRunConsumer consumer);
+/// Writes what fillWith renders into `destination` (exactly the segment's length), allocating nothing.
+void renderInto(const AppState& state, const audio::Segment& segment, audio::ContentType content,
+                std::span<std::byte> destination);
 
 // PlaybackSource (called on the audio thread while the state is held)
 
@@ -31,6 +37,19 @@ void fillWith(SampleCount offset, const AppState& state, const audio::Segment& s
 /// The segments of the next buffer (the playback view's length, not `count`): silence when there is no
 /// playback cursor, else the run from the playback cursor padded with silence at the end of the audio.
 [[nodiscard]] audio::Segments getSegmentsToPlay(SampleCount count, const AppState& state);
+/// Calls visit with each segment of getSegmentsToPlay in order, building no sequence: the audio
+/// callback's form, which allocates nothing.
+template <class Visit>
+void forEachSegmentToPlay(SampleCount count, const AppState& state, Visit&& visit) {
+    (void)count;
+    const PlaybackView& view = state.model.references.playbackView;
+    if (!view.cursor) {
+        visit(audio::Segment{audio::InsertedGap{view.length}});
+        return;
+    }
+    audio::forEachExactSegment(audio::SpanRequest{view.length, audio::SpanMode::Padded}, *view.cursor,
+                               state.model.segments, visit);
+}
 /// The playback cursor moved on by the playback view's length (not `count`); none past the end.
 [[nodiscard]] AppState recordSamplesPlayed(SampleCount count, const AppState& state);
 

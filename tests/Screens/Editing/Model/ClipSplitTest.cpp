@@ -120,10 +120,12 @@ TEST(ClipSplit, SaveStateAndWorkspace) {
     EXPECT_FALSE(split.saveState.savedSegments);
     EXPECT_FALSE(split.saveState.matchesSaved);
 
-    const AppState dragging = startGapExpansion(110, editState(loaded, at(1, 0), at(1, 0)));
+    // A drag in progress is recorded before the split moves the segments under its gap index.
+    const AppState dragging = continueGapExpansion(5, startGapExpansion(110, editState(loaded, at(1, 0), at(1, 0))));
     const AppState whileDragging = splitClip(40, dragging);
-    ASSERT_TRUE(whileDragging.workspace);
-    EXPECT_EQ(whileDragging.workspace->gapCursor, dragging.workspace->gapCursor);
+    EXPECT_FALSE(whileDragging.workspace);
+    EXPECT_EQ(whileDragging.undoStack.size(), 2u);
+    EXPECT_EQ(undo(whileDragging).model.segments, dragging.model.segments);
 }
 
 }  // namespace

@@ -33,12 +33,13 @@ inline AppState editState(const Segments& segments, Cursor marking, Cursor view,
 }
 
 /// Where a cursor may stand in `segments`: a valid index, an offset inside its segment, none exactly in
-/// an empty segment (a cursor without offset is also allowed in a segment with samples).
+/// an empty segment.
 inline ::testing::AssertionResult cursorFits(const Cursor& c, const Segments& segments, const char* name) {
     if (c.segmentIndex < 0 || c.segmentIndex >= segments.size())
         return ::testing::AssertionFailure() << name << " index outside: " << c;
     const SampleCount length = audio::lengthOf(segments[c.segmentIndex]);
     if (length == 0 && c.offset) return ::testing::AssertionFailure() << name << " has an offset in an empty segment";
+    if (length != 0 && !c.offset) return ::testing::AssertionFailure() << name << " has no offset in " << segments[c.segmentIndex];
     if (c.offset && (*c.offset < 0 || *c.offset >= length))
         return ::testing::AssertionFailure() << name << " offset outside its segment: " << c;
     return ::testing::AssertionSuccess();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Screens/Editing/Model/ClipSplit.hpp"
 #include "Screens/Editing/Model/EditFixtures.hpp"
 #include "Screens/Editing/Model/GapTruncation.hpp"
 #include "Screens/Editing/Model/History.hpp"
 #include "Screens/Editing/Model/Removal.hpp"
+#include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::screens::editing::model {
 namespace {
@@ -122,12 +125,64 @@ TEST(GapExpansion, StartingAgainRecordsTheEarlierExpansion) {
     EXPECT_EQ(undo(undo(state)).model.segments, loaded);
 }
 
+TEST(GapExpansion, WideningTheGapUnderThePlaybackCursorSkipsNoAudio) {
+    // Playing from the start of a recording that begins with sound: the cursor sits in the empty first
+    // gap. Widening that gap puts its silence before the clip, and every clip sample is still played.
+    const Segments loud{InsertedGap{0}, Clip{0, 3000}, ReferenceGap{3000, 1000, 1000}};
+    AppState state = setPlaybackCursorToMarkingCursor(editState(loud, empty(0), empty(0)));
+    state = completeGapExpansion(continueGapExpansion(500, startGapExpansion(10, state)));
+    ASSERT_EQ(state.model.segments[0], audio::Segment{InsertedGap{500}});
+    EXPECT_EQ(getSegmentsToPlay(1024, state), (Segments{InsertedGap{500}, Clip{0, 524}}));
+    state = recordSamplesPlayed(1024, state);
+    EXPECT_EQ(getPlaybackCursorPosition(state), 1024);
+    EXPECT_EQ(getSegmentsToPlay(1024, state), (Segments{Clip{524, 1024}}));
+}
+
+TEST(GapExpansion, EditsDuringADragRecordItFirst) {
+    // Samples 0-99 gap, 100-299 clip, 300-349 gap (dragged), 350-449 clip, then an empty final gap.
+    const Segments segments{ReferenceGap{0, 100, 100}, Clip{100, 200}, ReferenceGap{300, 50, 50}, Clip{350, 100},
+                            InsertedGap{0}};
+    const Segments dragged{ReferenceGap{0, 100, 100}, Clip{100, 200}, ReferenceGap{300, 60, 50}, Clip{350, 100},
+                           InsertedGap{0}};
+    struct Case {
+        const char* name;
+        std::function<AppState(const AppState&)> edit;
+        Segments expected;  // after the edit, a further drag step and an abort
+    };
+    const Case cases[] = {
+        // The split moves the dragged gap's index onto its own empty gap.
+        {"split before the gap", [](const AppState& s) { return splitClip(150, s); },
+         {ReferenceGap{0, 100, 100}, Clip{100, 50}, InsertedGap{0}, Clip{150, 150}, ReferenceGap{300, 60, 50},
+          Clip{350, 100}, InsertedGap{0}}},
+        // The removal leaves the final empty gap at the dragged gap's index.
+        {"removal of the dragged gap", [](const AppState& s) { return removeInvolving(320, s); },
+         {ReferenceGap{0, 100, 100}, Clip{350, 100}, InsertedGap{0}}},
+        {"removal across it", [](const AppState& s) { return removeInvolvingSpan(150, 320, s); },
+         {ReferenceGap{0, 100, 100}, Clip{350, 100}, InsertedGap{0}}},
+        // The abort would put the gap back as it was before the cut.
+        {"cut of the dragged gap", [](const AppState& s) { return truncateGap(320, s); },
+         {ReferenceGap{0, 100, 100}, Clip{100, 200}, ReferenceGap{300, 20, 50}, Clip{350, 100}, InsertedGap{0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppState dragging = continueGapExpansion(10, startGapExpansion(320, editState(segments, at(0, 0), at(0, 0))));
+        ASSERT_EQ(dragging.model.segments, dragged);
+        const AppState edited = c.edit(dragging);
+        EXPECT_FALSE(edited.workspace);
+        const AppState after = abortGapExpansion(continueGapExpansion(30, edited));
+        EXPECT_EQ(after.model.segments, c.expected);
+        EXPECT_TRUE(invariantsHold(after));
+        EXPECT_EQ(after.undoStack.size(), 2u);
+        EXPECT_EQ(undo(after).model.segments, dragged);
+        EXPECT_EQ(undo(undo(after)).model.segments, segments);
+    }
+}
+
 TEST(GapExpansion, AStaleGapIndexDropsTheExpansionAndLeavesTheModel) {
-    // A removal while dragging moves the segments under the gap index.
+    // Every edit that moves segments records a drag first, so stale indices are made by hand here.
     const AppState base = editState(loaded, at(0, 0), at(0, 0));
-    const AppState dragging = continueGapExpansion(10, startGapExpansion(1250, base));  // final gap, index 4
-    const AppState shrunk = removeInvolving(200, dragging);  // index 4 no longer exists
-    ASSERT_TRUE(shrunk.workspace);
+    AppState shrunk = continueGapExpansion(10, startGapExpansion(1250, base));  // final gap, index 4
+    shrunk.workspace->gapCursor = at(5, 0);  // beyond the segments
     // An expansion whose gap index now names a clip (as when gaps were split before it).
     AppState onClip = continueGapExpansion(10, startGapExpansion(600, base));
     onClip.workspace->gapCursor = at(1, 0);

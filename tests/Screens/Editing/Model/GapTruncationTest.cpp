@@ -80,7 +80,7 @@ TEST(GapTruncation, CursorsFollowTheCut) {
     EXPECT_TRUE(invariantsHold(undone));
 }
 
-TEST(GapTruncation, KeepsAnExpansionInProgressAndCanMatchTheSavedSegments) {
+TEST(GapTruncation, RecordsAnExpansionInProgressAndCanMatchTheSavedSegments) {
     AppState state = editState(loaded, at(0, 0), at(0, 0));
     state = completeGapExpansion(continueGapExpansion(100, startGapExpansion(1200, state)));
     EXPECT_FALSE(state.saveState.matchesSaved);
@@ -88,10 +88,12 @@ TEST(GapTruncation, KeepsAnExpansionInProgressAndCanMatchTheSavedSegments) {
     EXPECT_EQ(back.model.segments, loaded);
     EXPECT_TRUE(back.saveState.matchesSaved);
 
-    const AppState dragging = startGapExpansion(1200, state);
+    // The drag is recorded first, so that its abort cannot put back what the cut took.
+    const AppState dragging = continueGapExpansion(30, startGapExpansion(1200, state));
     const AppState cut = truncateGap(100, dragging);
-    ASSERT_TRUE(cut.workspace);
-    EXPECT_EQ(cut.workspace->gapCursor, dragging.workspace->gapCursor);
+    EXPECT_FALSE(cut.workspace);
+    EXPECT_EQ(cut.undoStack.size(), state.undoStack.size() + 2);
+    EXPECT_EQ(undo(cut).model.segments, dragging.model.segments);
 }
 
 }  // namespace

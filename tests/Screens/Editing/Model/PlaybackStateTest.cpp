@@ -1,9 +1,13 @@
 // The playback callback over the editing state in its shared cell: what reaches SDL's stream for every
-// sample type, and the callback racing the main thread's edits (run under ThreadSanitizer).
+// sample type, that a buffer is filled without allocating, and the callback racing the main thread's
+// edits (run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <future>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -12,6 +16,55 @@
 #include "Screens/Editing/Model/Context.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/Model/State.hpp"
+
+// Every global allocation made by a thread while it counts adds one to its count. The replacements serve
+// the whole test binary; like the standard ones they take memory from malloc.
+namespace {
+thread_local bool countingAllocations = false;
+thread_local long allocationsCounted = 0;
+
+void* allocate(std::size_t size) {
+    if (countingAllocations) ++allocationsCounted;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    if (countingAllocations) ++allocationsCounted;
+    void* memory = nullptr;
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    if (::posix_memalign(&memory, align, size == 0 ? 1 : size) == 0) return memory;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace tavren::screens::editing::model {
 namespace {
@@ -133,6 +186,73 @@ TEST(PlaybackState, NoCursorPausesPlaysSilenceAndKeepsTheState) {
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(stream, std::vector<std::byte>(8, std::byte{0x80}));
     EXPECT_EQ(readValue(*cell).model.references, before.model.references);
+}
+
+/// Counts this thread's global allocations while it lives.
+class AllocationCount {
+public:
+    AllocationCount() {
+        allocationsCounted = 0;
+        countingAllocations = true;
+    }
+    ~AllocationCount() { countingAllocations = false; }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+    [[nodiscard]] long operator()() const { return allocationsCounted; }
+};
+
+std::vector<int>* escaped = nullptr;  // keeps the counter's own check from being optimised away
+
+TEST(PlaybackState, FillingABufferAllocatesNothing) {
+    {
+        AllocationCount count;
+        escaped = new std::vector<int>(4);
+        EXPECT_EQ(count(), 2) << "the counter sees allocations";
+    }
+    delete escaped;
+    // 8 file samples in a clip, an inserted gap, a clip and a reference gap longer than its recording;
+    // one buffer of 16 from the second sample of the first clip also pads the final gap with silence.
+    const Segments segments{ReferenceGap{0, 1, 1}, Clip{1, 3}, InsertedGap{2}, Clip{4, 2}, ReferenceGap{6, 4, 2}};
+    struct Case {
+        const char* name;
+        std::shared_ptr<const audio::AudioFile> file;
+        std::uint16_t format;
+        std::vector<std::byte> expected;
+    };
+    const auto bytesOf = [](const auto& values) {
+        std::vector<std::byte> bytes(values.size() * sizeof(values[0]));
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        return bytes;
+    };
+    const float f = 8388607.0f;
+    const Case cases[] = {
+        {"8-bit", fixtures::word8File({1, 2, 3, 4, 5, 6, 7, 8}), deviceformat::u8,
+         bytesOf(std::vector<std::uint8_t>{3, 4, 128, 128, 5, 6, 7, 8, 128, 128, 128, 128, 128, 128, 128, 128})},
+        {"16-bit", fixtures::int16File(std::vector<std::int16_t>{1, 2, -3, 4, 5, 6, 7, -8}), deviceformat::s16lsb,
+         bytesOf(std::vector<std::int16_t>{-3, 4, 0, 0, 5, 6, 7, -8, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"24-bit converted to float", fixtures::int24File({1, 2, -3, 4, 5, 6, 7, -8388608}), deviceformat::f32lsb,
+         bytesOf(std::vector<float>{-3 / f, 4 / f, 0, 0, 5 / f, 6 / f, 7 / f, -8388608 / f, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"32-bit", fixtures::int32File({1, 2, -3, 4, 5, 6, 7, -8}), deviceformat::s32lsb,
+         bytesOf(std::vector<std::int32_t>{-3, 4, 0, 0, 5, 6, 7, -8, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"float", fixtures::floatFile({1, 2, -0.5f, 0.25f, 5, 6, 7, -1}), deviceformat::f32lsb,
+         bytesOf(std::vector<float>{-0.5f, 0.25f, 0, 0, 5, 6, 7, -1, 0, 0, 0, 0, 0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state = initialAppState(c.file, segments, 16, std::nullopt);
+        state.model.references.playbackView.cursor = audio::Cursor{1, 1};
+        auto cell = control::concurrent::create(state);
+        Callback callback(cell, 16, sampleTypeOf(state), countPause);
+        callback.deviceOpened(9, c.format);
+        std::vector<std::byte> stream(c.expected.size(), std::byte{0x55});
+        {
+            AllocationCount count;
+            callback.fill(stream);
+            EXPECT_EQ(count(), 0);
+        }
+        EXPECT_EQ(stream, c.expected);
+        EXPECT_TRUE(playbackSuspended(readValue(*cell)));
+    }
 }
 
 TEST(PlaybackState, CallbackAndEditsInterleaveWithoutLosingEither) {

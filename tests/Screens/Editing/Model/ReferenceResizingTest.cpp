@@ -80,7 +80,7 @@ TEST(ReferenceResizing, CursorsFollowOneSegmentsNewLength) {
         {"last segment shrinking to nothing", withGap(300, true), withGap(0, true),
          refs(at(2, 0), at(2, 0), at(2, 0)), refs(empty(2), std::nullopt, empty(2))},
         {"an empty segment growing", withGap(0), withGap(50), refs(empty(2), empty(2), empty(2)),
-         refs(at(2, 0), empty(2), at(3, 0))},
+         refs(at(2, 0), at(2, 0), at(3, 0))},
         {"equal before and after with an empty segment", withGap(0), withGap(0),
          refs(empty(2), empty(2), empty(2)), refs(at(3, 0), at(3, 0), at(3, 0))},
         {"a view start left on a segment that became empty loses its offset", withGap(300), withGap(0),
