@@ -1,22 +1,26 @@
 // One frame of both waveform panes of the editing screen on a 1600x1000 window, over the one-hour
 // benchmark recording: the full pane shows the whole hour, the detail pane a zoomed span (from ten
-// minutes down into the range drawn as a line through every sample). The canvas only counts its calls,
-// so the figures are the views' own cost; the allocations a frame makes are counted too.
+// minutes down into the range drawn as a line through every sample). BothPanes draws on a canvas that
+// only counts its calls, so its figures are the views' own cost (the allocations a frame makes are
+// counted too); BothPanesOnSoftwareRenderer draws the same frames with the SDL canvas into a surface.
 //
 // The recording is read from $TAVREN_BENCH_WAV, else /tmp/bench-1h.wav; make it with
 //   scripts/bench.sh generate /tmp/bench-1h.wav
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Audio/Cursor.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
 #include "Config/Style.hpp"
+#include "Graphics/SdlCanvas.hpp"
 #include "Screens/Editing/View/Waveform.hpp"
 
 namespace {
@@ -41,7 +45,9 @@ class CountingCanvas final : public graphics::Canvas {
 public:
     std::int64_t calls = 0;
     std::int64_t points = 0;
-    [[nodiscard]] primitive::Dimensions lowDensitySizeOf(const graphics::TextureName&) const override { return {8, 16}; }
+    [[nodiscard]] primitive::Dimensions lowDensitySizeOf(const graphics::TextureName&) const override {
+        return {8, 16};
+    }
     [[nodiscard]] bool highDensity() const override { return false; }
     [[nodiscard]] primitive::Dimensions sizeOf(const graphics::TextureName&) const override { return {8, 16}; }
     void setDrawColor(primitive::Color) override { ++calls; }
@@ -98,24 +104,33 @@ Waveform detailWaveform(const Recording& r, SampleCount viewStart, SampleCount s
                     first, r.representation, std::move(model)};
 }
 
-void BothPanes(benchmark::State& state) {
+// The frames of one detail span: the full pane, and the detail pane mid-recording, where speech and
+// pauses alternate.
+struct Frame {
+    Waveform full;
+    Waveform detail;
+};
+std::optional<Frame> frameFor(benchmark::State& state) {
     const Recording* r = recording();
     if (r == nullptr) {
         state.SkipWithError("no benchmark recording: scripts/bench.sh generate /tmp/bench-1h.wav");
-        return;
+        return std::nullopt;
     }
-    const SampleCount span = state.range(0);
-    const Waveform full{NoInteractivity{}, r->segments, 0, r->representation,
-                        waveform::makeWaveformViewModel(windowWidth, 0, r->samples, 32)};
-    // Mid-recording, where speech and pauses alternate.
-    const Waveform detail = detailWaveform(*r, r->samples / 2 + 12345, span);
+    return Frame{Waveform{NoInteractivity{}, r->segments, 0, r->representation,
+                          waveform::makeWaveformViewModel(windowWidth, 0, r->samples, 32)},
+                 detailWaveform(*r, r->samples / 2 + 12345, state.range(0))};
+}
+
+void BothPanes(benchmark::State& state) {
+    const auto frame = frameFor(state);
+    if (!frame) return;
     CountingCanvas canvas;
     const graphics::RenderContext context{canvas, config::defaultStyle()};
     std::int64_t frames = 0;
     const std::int64_t allocationsBefore = allocations;
     for (auto _ : state) {
-        render(context, full, fullPane);
-        render(context, detail, detailPane);
+        render(context, frame->full, fullPane);
+        render(context, frame->detail, detailPane);
         ++frames;
     }
     state.counters["calls_per_frame"] = static_cast<double>(canvas.calls) / static_cast<double>(frames);
@@ -123,17 +138,96 @@ void BothPanes(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations - allocationsBefore) / static_cast<double>(frames);
 }
+
+// SDL's software renderer drawing into a 1600x1000 surface, blending as the program's renderer does.
+class SoftwareSurface {
+public:
+    SoftwareSurface()
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, windowWidth, 1000, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
+        if (renderer_ != nullptr) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SoftwareSurface(const SoftwareSurface&) = delete;
+    SoftwareSurface& operator=(const SoftwareSurface&) = delete;
+    ~SoftwareSurface() {
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    }
+    [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+};
+
+// The SDL canvas, but opaque colours drawn without blending (the same pixels: blending an opaque colour
+// replaces what lies beneath). SDL's software renderer blends every pixel of a fill in blending mode,
+// whatever the colour's alpha; this shows what drawing opaque colours unblended would save.
+class UnblendedOpaqueCanvas final : public graphics::Canvas {
+public:
+    UnblendedOpaqueCanvas(graphics::Canvas& canvas, SDL_Renderer* renderer) : canvas_(canvas), renderer_(renderer) {}
+    [[nodiscard]] primitive::Dimensions lowDensitySizeOf(const graphics::TextureName& n) const override {
+        return canvas_.lowDensitySizeOf(n);
+    }
+    [[nodiscard]] bool highDensity() const override { return canvas_.highDensity(); }
+    [[nodiscard]] primitive::Dimensions sizeOf(const graphics::TextureName& n) const override {
+        return canvas_.sizeOf(n);
+    }
+    void setDrawColor(primitive::Color color) override {
+        SDL_SetRenderDrawBlendMode(renderer_, color.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        canvas_.setDrawColor(color);
+    }
+    void fillRect(const primitive::Rectangle& r) override { canvas_.fillRect(r); }
+    void drawLine(const primitive::Line& l) override { canvas_.drawLine(l); }
+    void drawLines(std::span<const primitive::Coordinates> p) override { canvas_.drawLines(p); }
+    void copy(const graphics::TextureName& n, const std::optional<primitive::Rectangle>& s,
+              const primitive::Rectangle& d) override {
+        canvas_.copy(n, s, d);
+    }
+    void setClip(const std::optional<primitive::Rectangle>& c) override { canvas_.setClip(c); }
+    void clear() override { canvas_.clear(); }
+    void present() override { canvas_.present(); }
+
+private:
+    graphics::Canvas& canvas_;
+    SDL_Renderer* renderer_;
+};
+
+void BothPanesOnSoftwareRenderer(benchmark::State& state, bool unblendedOpaque) {
+    const auto frame = frameFor(state);
+    if (!frame) return;
+    const SoftwareSurface surface;
+    if (surface.renderer() == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    graphics::GraphicsContext context;
+    context.renderer = surface.renderer();
+    context.highDPIFlag = std::make_shared<bool>(false);
+    graphics::SdlCanvas sdlCanvas(context);
+    UnblendedOpaqueCanvas unblended(sdlCanvas, surface.renderer());
+    graphics::Canvas& canvas = unblendedOpaque ? static_cast<graphics::Canvas&>(unblended) : sdlCanvas;
+    const graphics::RenderContext drawing{canvas, config::defaultStyle()};
+    for (auto _ : state) {
+        // As the display step does: each pane clipped to its bounds; then every queued call carried out.
+        canvas.setClip(fullPane);
+        render(drawing, frame->full, fullPane);
+        canvas.setClip(detailPane);
+        render(drawing, frame->detail, detailPane);
+        SDL_RenderFlush(surface.renderer());
+    }
+}
+
 // Detail spans: ten minutes, one minute, ten seconds, the closest zoom still drawn as column extremes
 // (64 samples a column), and two zooms drawn as lines through the samples (two seconds, a tenth).
-BENCHMARK(BothPanes)
-    ->Arg(600 * 44100)
-    ->Arg(60 * 44100)
-    ->Arg(10 * 44100)
-    ->Arg(64 * windowWidth)
-    ->Arg(2 * 44100)
-    ->Arg(4410)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+void detailSpans(benchmark::internal::Benchmark* benchmark) {
+    for (const SampleCount span :
+         std::initializer_list<SampleCount>{600 * 44100, 60 * 44100, 10 * 44100, 64 * windowWidth, 2 * 44100, 4410})
+        benchmark->Arg(span);
+    benchmark->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BothPanes)->Apply(detailSpans);
+BENCHMARK_CAPTURE(BothPanesOnSoftwareRenderer, blended, false)->Apply(detailSpans);
+BENCHMARK_CAPTURE(BothPanesOnSoftwareRenderer, opaqueUnblended, true)->Apply(detailSpans);
 
 }  // namespace

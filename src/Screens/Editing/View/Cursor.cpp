@@ -12,7 +12,8 @@ primitive::Color cursorColorOf(const config::Style& style, const CursorViewKind&
                    [&](const PlaybackCursor& p) {
                        switch (p.state) {
                            case PlaybackCursorViewState::PlaybackCursorIdle: return idlePlaybackCursorColorOf(style);
-                           case PlaybackCursorViewState::PlaybackCursorActive: return activePlaybackCursorColorOf(style);
+                           case PlaybackCursorViewState::PlaybackCursorActive:
+                               return activePlaybackCursorColorOf(style);
                        }
                        throw InvariantFailure("playback cursor state out of range");
                    },
@@ -33,7 +34,8 @@ void render(const graphics::RenderContext& context, const Cursor& cursor, const 
     graphics::Canvas& canvas = context.canvas;
     const bool highDensity = canvas.highDensity();
     const primitive::Color color = cursorColorOf(context.style, cursor.kind);
-    const std::int64_t offset = waveform::sampleToPixelOffset(highDensity, cursor.position, cursor.viewModel).value_or(0);
+    const std::int64_t offset =
+        waveform::sampleToPixelOffset(highDensity, cursor.position, cursor.viewModel).value_or(0);
     const std::int64_t x = bounds.coordinates.x + offset;
     const std::int64_t top = bounds.coordinates.y;
     const std::int64_t bottom = top + bounds.dimensions.height;

@@ -19,7 +19,8 @@ namespace tavren::screens::editing::view {
 /// carry the status bar's colours).
 void renderStatusBarRow(graphics::Canvas& canvas, const graphics::TEXT& row, const primitive::Rectangle& bounds);
 /// The widest of the rows, in window units.
-[[nodiscard]] tesk::OptionalSize widestRow(const graphics::TextureSizes& sizes, std::initializer_list<graphics::TEXT> rows);
+[[nodiscard]] tesk::OptionalSize widestRow(const graphics::TextureSizes& sizes,
+                                           std::initializer_list<graphics::TEXT> rows);
 /// The height of one texture, in window units.
 [[nodiscard]] tesk::OptionalSize heightOf(const graphics::TextureSizes& sizes, const graphics::TextureName& name);
 }  // namespace tavren::screens::editing::view

@@ -36,7 +36,8 @@ void appendDigits(graphics::TEXT& text, std::int64_t value, int digits) {
     std::int64_t scale = 1;
     for (int i = 1; i < digits; ++i) scale *= 10;
     for (; scale > 0; scale /= 10) {
-        text.push_back(graphics::TextureName::axisText(static_cast<char32_t>(U'0' + floorMod(floorDiv(value, scale), 10))));
+        const std::int64_t digit = floorMod(floorDiv(value, scale), 10);
+        text.push_back(graphics::TextureName::axisText(static_cast<char32_t>(U'0' + digit)));
     }
 }
 }  // namespace

@@ -29,7 +29,8 @@ void render(const graphics::RenderContext& context, const ViewWindow& window, co
     const bool highDensity = canvas.highDensity();
     const BoxColors colors = colorsOf(context.style, window.state);
     const std::int64_t x0 = waveform::sampleToPixelOffset(highDensity, window.boxStart, window.viewModel).value_or(0);
-    const auto x1 = waveform::sampleToPixelOffset(highDensity, window.boxStart + window.boxLength - 1, window.viewModel);
+    const auto x1 =
+        waveform::sampleToPixelOffset(highDensity, window.boxStart + window.boxLength - 1, window.viewModel);
     const std::int64_t width = x1 ? std::max<std::int64_t>(1, *x1 - x0)
                                   : std::max<std::int64_t>(1, bounds.dimensions.width - x0 + 1);
     const std::int64_t left = bounds.coordinates.x + x0;

@@ -231,7 +231,9 @@ ClipState clipStateFor(const WaveformInteractivity& interactivity, const audio::
     const SampleCount length = audio::lengthOf(segment);
     const auto holds = [&](SampleCount n) { return position <= n && n - position < length; };
     return std::visit(Overloaded{[](const NoInteractivity&) { return ClipState::ClipNeutral; },
-                                 [&](const Hovering& h) { return holds(h.position) ? ClipState::ClipHover : ClipState::ClipNeutral; },
+                                 [&](const Hovering& h) {
+                                     return holds(h.position) ? ClipState::ClipHover : ClipState::ClipNeutral;
+                                 },
                                  [&](const Activating& a) {
                                      return holds(a.position) ? ClipState::ClipActive : ClipState::ClipNeutral;
                                  },

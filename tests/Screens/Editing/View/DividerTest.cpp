@@ -47,7 +47,8 @@ TEST(Divider, HighDensityTilesTheDoubleSizePatternOverTheDoubledBounds) {
 }
 
 TEST(Divider, BoundsWithoutAreaDrawNothing) {
-    for (const Rectangle& bounds : {Rectangle{{3, 5}, {25, 0}}, Rectangle{{3, 5}, {0, 9}}, Rectangle{{3, 5}, {-4, 9}}}) {
+    for (const Rectangle& bounds :
+         {Rectangle{{3, 5}, {25, 0}}, Rectangle{{3, 5}, {0, 9}}, Rectangle{{3, 5}, {-4, 9}}}) {
         SCOPED_TRACE(::testing::PrintToString(bounds));
         // Without a pattern texture: nothing is even looked up.
         RecordingCanvas canvas;

@@ -7,28 +7,35 @@
 
 namespace tavren::testing {
 
-/// A canvas holding every status-bar texture: words as wide as 10 times their letters, glyphs 7 wide
-/// ('1' 5), all 16 high but "Hz" (18) and "Stopped" (17).
+/// A canvas holding every status-bar texture: words ten pixels a letter, but "Stopped" a little wider than
+/// "Playing" and "32-bit float" wider than "8-bit unsigned int"; glyphs 7 wide ('1' 5, '%' 9, ' ' 4); all
+/// 16 high but "Hz" (18) and "Stopped" (17).
 inline RecordingCanvas statusBarCanvas(bool highDensity = false) {
     using graphics::TextureKind;
     using graphics::TextureName;
     RecordingCanvas canvas(highDensity);
     const std::pair<TextureName, std::int64_t> words[] = {
-        {TextureKind::EditScreenStatusBarNameValueSeparator, 20}, {TextureKind::EditScreenStatusBarFileStatusLabel, 110},
-        {TextureKind::EditScreenStatusBarSaved, 50},              {TextureKind::EditScreenStatusBarSaveErrored, 70},
-        {TextureKind::EditScreenStatusBarUnsaved, 70},            {TextureKind::EditScreenStatusBarPlaybackStatusLabel, 80},
-        {TextureKind::EditScreenStatusBarPlaying, 70},            {TextureKind::EditScreenStatusBarSampleRateLabel, 110},
+        {TextureKind::EditScreenStatusBarNameValueSeparator, 20},
+        {TextureKind::EditScreenStatusBarFileStatusLabel, 110},
+        {TextureKind::EditScreenStatusBarSaved, 50},
+        {TextureKind::EditScreenStatusBarSaveErrored, 70},
+        {TextureKind::EditScreenStatusBarUnsaved, 70},
+        {TextureKind::EditScreenStatusBarPlaybackStatusLabel, 80},
+        {TextureKind::EditScreenStatusBarPlaying, 70},
+        {TextureKind::EditScreenStatusBarSampleRateLabel, 110},
         {TextureKind::EditScreenStatusBarSampleTypeLabel, 110},
     };
     for (const auto& [name, width] : words) canvas.setTextureSize(name, {width, 16});
     canvas.setTextureSize(TextureKind::EditScreenStatusBarHertz, {20, 18});
     canvas.setTextureSize(TextureKind::EditScreenStatusBarStopped, {72, 17});
-    for (char32_t c = U'0'; c <= U'9'; ++c) canvas.setTextureSize(TextureName::statusBarChar(c), {c == U'1' ? 5 : 7, 16});
+    for (char32_t c = U'0'; c <= U'9'; ++c)
+        canvas.setTextureSize(TextureName::statusBarChar(c), {c == U'1' ? 5 : 7, 16});
     canvas.setTextureSize(TextureName::statusBarChar(U'%'), {9, 16});
     canvas.setTextureSize(TextureName::statusBarChar(U' '), {4, 16});
     const std::pair<audio::AudioSampleType, std::int64_t> types[] = {
-        {audio::AudioSampleType::Word8, 180}, {audio::AudioSampleType::Int16, 170}, {audio::AudioSampleType::Int24, 170},
-        {audio::AudioSampleType::Int32, 170}, {audio::AudioSampleType::Float, 190}};
+        {audio::AudioSampleType::Word8, 180}, {audio::AudioSampleType::Int16, 170},
+        {audio::AudioSampleType::Int24, 170}, {audio::AudioSampleType::Int32, 170},
+        {audio::AudioSampleType::Float, 190}};
     for (const auto& [type, width] : types) canvas.setTextureSize(TextureName::sampleType(type), {width, 16});
     return canvas;
 }

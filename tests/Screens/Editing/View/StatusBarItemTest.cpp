@@ -18,9 +18,9 @@ using graphics::TextureName;
 
 TEST(StatusBarItem, RowIsLabelSeparatorValueDrawnFromTheCorner) {
     const graphics::TEXT row = statusBarRow(TextureKind::EditScreenStatusBarSampleRateLabel, statusBarGlyphs("1 %"));
-    const graphics::TEXT expected = {TextureKind::EditScreenStatusBarSampleRateLabel,
-                                     TextureKind::EditScreenStatusBarNameValueSeparator, TextureName::statusBarChar(U'1'),
-                                     TextureName::statusBarChar(U' '), TextureName::statusBarChar(U'%')};
+    const graphics::TEXT expected = {
+        TextureKind::EditScreenStatusBarSampleRateLabel, TextureKind::EditScreenStatusBarNameValueSeparator,
+        TextureName::statusBarChar(U'1'), TextureName::statusBarChar(U' '), TextureName::statusBarChar(U'%')};
     EXPECT_EQ(row, expected);
     for (const bool highDensity : {false, true}) {
         RecordingCanvas canvas = statusBarCanvas(highDensity);

@@ -230,7 +230,8 @@ TEST(TimeAxis, TickLengthsAndLabelOffsetsDoubleOnHighDensity) {
         EXPECT_EQ(lines.front(), (Line{{0, 0}, {1000 * k - 1, 0}}));
         // Short ticks after the start, before the end; long ticks from 0 s to 10 s inclusive.
         std::vector<Line> ticks;
-        for (SampleCount n = cd / 4; n < 10 * cd; n += cd / 4) ticks.push_back({{n * k / 441, 0}, {n * k / 441, 3 * k}});
+        for (SampleCount n = cd / 4; n < 10 * cd; n += cd / 4)
+            ticks.push_back({{n * k / 441, 0}, {n * k / 441, 3 * k}});
         for (SampleCount m = 0; m <= 10 * cd; m += cd) ticks.push_back({{m * k / 441, 0}, {m * k / 441, 6 * k}});
         EXPECT_EQ(std::vector<Line>(lines.begin() + 1, lines.end()), ticks);
         // The colour is set again before every tick.

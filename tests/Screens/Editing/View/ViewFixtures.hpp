@@ -26,7 +26,8 @@ inline const config::Style& distinctStyle() {
               &s.statusBarTextColor, &s.activeViewWindowBackgroundColor, &s.activeViewWindowBorderColor,
               &s.hoverViewWindowBackgroundColor, &s.hoverViewWindowBorderColor,
               &s.neutralViewWindowBackgroundColor, &s.neutralViewWindowBorderColor}) {
-            *field = primitive::Color{next, static_cast<std::uint8_t>(100 + next), 7, static_cast<std::uint8_t>(200 + next)};
+            *field = primitive::Color{next, static_cast<std::uint8_t>(100 + next), 7,
+                                      static_cast<std::uint8_t>(200 + next)};
             ++next;
         }
         return s;

@@ -292,7 +292,8 @@ TEST(WaveformView, EmptyClipsPaintNothing) {
     for (const WaveformColumns& model : {zoomedOut, oneSamplePerColumn}) {
         SCOPED_TRACE(::testing::PrintToString(model));
         RecordingCanvas canvas;
-        const auto& calls = drawn(canvas, paneOf(Segments{Clip{10, 0}, InsertedGap{40}}, NoInteractivity{}, model), pane);
+        const auto& calls =
+            drawn(canvas, paneOf(Segments{Clip{10, 0}, InsertedGap{40}}, NoInteractivity{}, model), pane);
         EXPECT_EQ(fillsOf(calls).size(), 2U);
         EXPECT_TRUE(linesOf(calls).empty());
         EXPECT_TRUE(polylinesOf(calls).empty());
