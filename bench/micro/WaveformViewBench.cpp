@@ -133,6 +133,9 @@ void BothPanes(benchmark::State& state) {
         render(context, frame->detail, detailPane);
         ++frames;
     }
+    std::int64_t clips = 0;
+    for (const audio::Segment& segment : frame->full.segments) clips += std::holds_alternative<audio::Clip>(segment);
+    state.counters["clips_in_full_pane"] = static_cast<double>(clips);
     state.counters["calls_per_frame"] = static_cast<double>(canvas.calls) / static_cast<double>(frames);
     state.counters["points_per_frame"] = static_cast<double>(canvas.points) / static_cast<double>(frames);
     state.counters["allocs_per_frame"] =
