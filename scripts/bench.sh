@@ -1,19 +1,60 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs one:
 #   scripts/bench.sh load FILE.wav | save FILE.wav   the loading and saving stages, as name/value lines
+#   scripts/bench.sh generate FILE.wav [SECONDS]      a narration-like test file
 #   scripts/bench.sh micro [google-benchmark flags]   the micro-benchmarks
 #   scripts/bench.sh startup [RUNS]                   the graphics context's start-up, on Xvfb
+#   scripts/bench.sh startup FILE.wav                 the real program on Xvfb: start-up to the editing screen
+#                                                     and peak memory, beside the loading stages of the same file
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/bench" >/dev/null
-if [ "${1:-}" = startup ]; then
+bin="$root/build/bench/bin"
+# Builds only what the benchmark runs.
+build() { cmake --build "$root/build/bench" --target "$@" >/dev/null; }
+xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+# The program on one file: from its start to the first frame of the editing screen (the title's save gauge
+# appears), its peak memory, and the same for the program started without a file (up to the first frame of
+# its instructions screen, whose background is the default style's), beside load_total_s of the file. The
+# program runs with the default settings and style, in a configuration directory of its own.
+startup_on_file() {
+    local file=$1
+    [ -f "$file" ] || { echo "no such file: $file" >&2; exit 1; }
+    file=$(realpath "$file")
+    local config
+    config=$(mktemp -d)
+    trap 'rm -rf "$config"' EXIT
+    # The loading stages first: they also bring the file into the page cache for the program's run.
+    local load
+    load=$("$bin/tavren-bench" load "$file")
+    echo "file_mib $(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')"
+    XDG_CONFIG_HOME="$config" xvfb bash -c '
+        "$1/tavren-first-frame-bench" --title-prefix "☰ " -- "$1/tavren" "$2" &&
+        "$1/tavren-first-frame-bench" --name empty --title-prefix tavren --pixel 2 2 484848 -- "$1/tavren"' \
+        _ "$bin" "$file"
+    grep -E '^load_total_s ' <<<"$load"
+}
+
+case "${1:-}" in
+startup)
+    if [ $# -ge 2 ] && ! [[ $2 =~ ^[0-9]+$ ]]; then
+        build tavren tavren-bench tavren-first-frame-bench
+        startup_on_file "$2"
+    else
+        shift
+        build tavren-startup-bench
+        xvfb "$bin/tavren-startup-bench" "$@"
+    fi
+    ;;
+micro)
     shift
-    SDL_AUDIODRIVER=dummy exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/bench/bin/tavren-startup-bench" "$@"
-fi
-if [ "${1:-}" = micro ]; then
-    shift
+    build tavren-microbench
     exec "$root/build/bench/tavren-microbench" "$@"
-fi
-exec "$root/build/bench/bin/tavren-bench" "$@"
+    ;;
+*)
+    build tavren-bench
+    exec "$bin/tavren-bench" "$@"
+    ;;
+esac

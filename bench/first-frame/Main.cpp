@@ -1,0 +1,231 @@
+// tavren-first-frame-bench: how long the real program takes from its start to a given screen, and how much
+// memory it used, printed as "name value" lines.
+//   tavren-first-frame-bench [--title-prefix TEXT] [--pixel X Y RRGGBB] [--name NAME] -- PROGRAM [ARGS...]
+// Starts PROGRAM on the X display in DISPLAY (scripts/bench.sh runs it on Xvfb), finds its window (the
+// top-level window whose _NET_WM_PID is the program's) and waits until its title (_NET_WM_NAME) starts with
+// TEXT and, when given, the window's pixel (X, Y) has the colour RRGGBB. It then prints NAME_startup_s (from
+// just before the program was started), asks the window to close as a window manager's close button does,
+// waits for the program to end and prints NAME_peak_rss_mib (the program's peak resident memory) and
+// NAME_exit_status. NAME defaults to nothing, giving startup_s and peak_rss_mib. Gives up after 120 s.
+// Exits 1 when the program ended early, did not reach the screen in time, or did not end after the close.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto timeout = std::chrono::seconds(120);
+
+struct Pixel {
+    int x = 0;
+    int y = 0;
+    unsigned long rgb = 0;
+};
+
+struct Options {
+    std::string titlePrefix;
+    std::optional<Pixel> pixel;
+    std::string name;
+    std::vector<char*> command;  // ends with a null pointer, for execvp
+};
+
+[[noreturn]] void usage() {
+    std::cerr << "usage: tavren-first-frame-bench [--title-prefix TEXT] [--pixel X Y RRGGBB] [--name NAME] -- "
+                 "PROGRAM [ARGS...]\n";
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string option = argv[i];
+        if (option == "--title-prefix" && i + 1 < argc) {
+            options.titlePrefix = argv[++i];
+        } else if (option == "--pixel" && i + 3 < argc) {
+            options.pixel = Pixel{std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::strtoul(argv[i + 3], nullptr, 16)};
+            i += 3;
+        } else if (option == "--name" && i + 1 < argc) {
+            options.name = std::string(argv[++i]) + "_";
+        } else {
+            usage();
+        }
+    }
+    if (i + 1 >= argc) usage();
+    options.command.assign(argv + i + 1, argv + argc);
+    options.command.push_back(nullptr);
+    return options;
+}
+
+class XConnection {
+public:
+    XConnection() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            std::cerr << "tavren-first-frame-bench: cannot open the display\n";
+            std::exit(1);
+        }
+    }
+    ~XConnection() { XCloseDisplay(display_); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    operator Display*() const { return display_; }
+
+private:
+    Display* display_;
+};
+
+/// A text property of a window (8-bit items of the given type); nothing when absent.
+std::optional<std::string> stringProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &items, &remaining,
+                           &data) != Success ||
+        data == nullptr)
+        return std::nullopt;
+    std::optional<std::string> result;
+    if (actualType == type && format == 8) result = std::string(reinterpret_cast<char*>(data), items);
+    XFree(data);
+    return result;
+}
+
+/// A one-number CARDINAL property of a window; nothing when absent.
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &actualType, &format, &items,
+                           &remaining, &data) != Success ||
+        data == nullptr)
+        return std::nullopt;
+    std::optional<unsigned long> result;
+    if (format == 32 && items == 1) result = *reinterpret_cast<unsigned long*>(data);
+    XFree(data);
+    return result;
+}
+
+/// The program's top-level windows: those that carry its process id. (SDL may make and drop a window of its
+/// own before the real one, so they are looked up anew each time.)
+std::vector<Window> windowsOf(Display* display, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return {};
+    std::vector<Window> found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (cardinalProperty(display, children[i], pidAtom) == static_cast<unsigned long>(pid)) found.push_back(children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+/// A window's pixel as 0xRRGGBB; nothing while the window cannot be read (not mapped yet).
+std::optional<unsigned long> pixelOf(Display* display, Window window, int x, int y) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+    if (x >= attributes.width || y >= attributes.height) return std::nullopt;
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    // A 24-bit TrueColor visual, as Xvfb's default screen has.
+    return pixel & 0xFFFFFFUL;
+}
+
+void askToClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+/// Windows come and go while they are looked at (SDL's own helper windows, message boxes): a request about a
+/// window that is gone is not an error here.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+/// Reports a failure, ends the started program and gives the exit status.
+int fail(pid_t pid, const char* what) {
+    std::cerr << "tavren-first-frame-bench: " << what << '\n';
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    XConnection display;
+    XSetErrorHandler(ignoreXError);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("tavren-first-frame-bench: fork");
+        return 1;
+    }
+    if (pid == 0) {
+        execvp(options.command[0], options.command.data());
+        std::perror("tavren-first-frame-bench: exec");
+        _exit(127);
+    }
+
+    // Polls every millisecond: the title is a property read, the pixel a 1x1 image, both cheap beside a frame.
+    std::optional<Window> window;
+    while (!window) {
+        if (Clock::now() - start > timeout) return fail(pid, "the program did not reach the screen in time");
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::cerr << "tavren-first-frame-bench: the program ended before reaching the screen\n";
+            return 1;
+        }
+        for (const Window candidate : windowsOf(display, pid)) {
+            const auto title = stringProperty(display, candidate, nameAtom, utf8);
+            const bool titled = title && title->starts_with(options.titlePrefix);
+            const bool drawn = !options.pixel || pixelOf(display, candidate, options.pixel->x, options.pixel->y) ==
+                                                     options.pixel->rgb;
+            if (titled && drawn) window = candidate;
+        }
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double startupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << options.name << "startup_s " << startupSeconds << std::endl;
+
+    askToClose(display, *window);
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid) break;
+        if (ended < 0) return fail(pid, "cannot wait for the program");
+        if (Clock::now() - start > 2 * timeout) return fail(pid, "the program did not end after the close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // ru_maxrss is in KiB on Linux.
+    std::cout << options.name << "peak_rss_mib " << static_cast<double>(usage.ru_maxrss) / 1024.0 << '\n'
+              << options.name << "exit_status " << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status))
+              << '\n';
+    return 0;
+}
