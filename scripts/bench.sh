@@ -23,14 +23,13 @@ startup_on_file() {
     local file=$1
     [ -f "$file" ] || { echo "no such file: $file" >&2; exit 1; }
     file=$(realpath "$file")
-    local config
-    config=$(mktemp -d)
-    trap 'rm -rf "$config"' EXIT
+    bench_config=$(mktemp -d)
+    trap 'rm -rf "$bench_config"' EXIT
     # The loading stages first: they also bring the file into the page cache for the program's run.
     local load
     load=$("$bin/tavren-bench" load "$file")
     echo "file_mib $(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')"
-    XDG_CONFIG_HOME="$config" xvfb bash -c '
+    XDG_CONFIG_HOME="$bench_config" xvfb bash -c '
         "$1/tavren-first-frame-bench" --title-prefix "☰ " -- "$1/tavren" "$2" &&
         "$1/tavren-first-frame-bench" --name empty --title-prefix tavren --pixel 2 2 484848 -- "$1/tavren"' \
         _ "$bin" "$file"
