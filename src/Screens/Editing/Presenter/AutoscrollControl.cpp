@@ -91,6 +91,13 @@ void AutoscrollControl::reactWithModel(const Status& status) {
     lastViewSpan_ = viewSpanOf(status);
 }
 
+void AutoscrollControl::reactWithView(const shared::presenter::InputContext& input) {
+    const auto& keys = metaKeyStatesOf(input);
+    const auto& mouse = mouseStateOf(input);
+    inputHeld_ = altHeldOf(keys) || cmdHeldOf(keys) || ctrlHeldOf(keys) || shiftHeldOf(keys) ||
+                 leftButtonDownOf(mouse) || rightButtonDownOf(mouse);
+}
+
 std::optional<std::int64_t> AutoscrollControl::requestedViewStartOf() const {
     if (inputHeld_ || !lastPlaybackActive_ || !lastPlaybackPosition_) return std::nullopt;
     const std::int64_t p = *lastPlaybackPosition_;

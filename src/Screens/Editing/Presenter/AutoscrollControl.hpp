@@ -8,6 +8,8 @@
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
 #include "Screens/Editing/Presenter/AutoscrollControl/BezierCurve.hpp"
+#include "Screens/Shared/Presenter/InputContext.hpp"
+#include "Screens/Shared/Presenter/Reactor.hpp"
 
 /// The component that keeps the playback cursor in the detail view while the audio plays: it lets two
 /// statuses pass, then eases the view towards the cursor and follows it centred, until playback stops or the
@@ -77,7 +79,7 @@ std::ostream& operator<<(std::ostream& out, const AutoscrollState& state);
 
 /// The autoscroll component. It draws nothing and needs no room; its one product is at most one view move per
 /// frame, computed from the latest status it has seen.
-class AutoscrollControl {
+class AutoscrollControl : public shared::presenter::Reactable {
 public:
     /// The initial component: Idle, nothing held, playback not seen, no position, all numbers 0.
     AutoscrollControl() = default;
@@ -87,8 +89,9 @@ public:
     /// playback before its start) is met by an eased scroll, a cursor before the middle is waited for, and a
     /// cursor at or past the middle is centred by an eased scroll.
     void reactWithModel(const Status& status);
-    /// Whether any modifier key or mouse button is held after the latest view message.
-    void holdInput(bool held) { inputHeld_ = held; }
+    /// Notes whether any modifier key (Alt, Cmd, Ctrl, Shift) or mouse button is held after the message,
+    /// wherever the pointer is; other keys and the wheel do not count.
+    void reactWithView(const shared::presenter::InputContext& input);
 
     /// A view move while following, waiting (once the cursor passes the middle) or scrolling, with nothing
     /// held and playback active at a known position; never an audio action.

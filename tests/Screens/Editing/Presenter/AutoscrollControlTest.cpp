@@ -8,10 +8,14 @@
 
 #include "Screens/Editing/Model/EditFixtures.hpp"
 #include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Presenter/ViewModel.hpp"
+#include "Screens/Shared/Fixtures.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
 using namespace autoscrollcontrol;
+using namespace shared::fixtures;
+using shared::KeyName;
 using Target = std::optional<std::int64_t>;
 constexpr Target none = std::nullopt;
 constexpr std::uint32_t rate = 48000;
@@ -48,22 +52,22 @@ Scrolling matching(std::int64_t p, std::int64_t viewStart, std::int64_t span, st
 struct Step {
     const char* name;
     std::optional<Status> status;
-    std::optional<bool> held;
+    std::optional<shared::presenter::InputContext> input;
     AutoscrollState state;
     Target target;
 };
 Step onStatus(const char* name, Status status, AutoscrollState state, Target target) {
     return Step{name, std::move(status), std::nullopt, std::move(state), target};
 }
-Step onHeld(const char* name, bool held, AutoscrollState state, Target target) {
-    return Step{name, std::nullopt, held, std::move(state), target};
+Step onInput(const char* name, shared::presenter::InputContext input, AutoscrollState state, Target target) {
+    return Step{name, std::nullopt, std::move(input), std::move(state), target};
 }
 
 void runScript(AutoscrollControl control, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.status) control.reactWithModel(*step.status);
-        if (step.held) control.holdInput(*step.held);
+        if (step.input) control.reactWithView(*step.input);
         EXPECT_EQ(control.autoscrollStateOf(), step.state);
         EXPECT_EQ(control.requestedViewStartOf(), step.target);
         EXPECT_EQ(control.productForModel().has_value(), step.target.has_value());
@@ -89,6 +93,13 @@ TEST(AutoscrollControl, InitialComponentAsksNothing) {
     EXPECT_EQ(control.lastViewStartOf(), 0);
     EXPECT_EQ(control.lastViewSpanOf(), 0);
     EXPECT_FALSE(control.productForModel());
+    // It draws nothing, publishes nothing, asks nothing of the presenter or the layout.
+    using Types = shared::presenter::ScreenTypes<Status, PresenterToModel, ViewModelRecord, int>;
+    const shared::presenter::Reactor<Types> reactor(control);
+    EXPECT_FALSE(reactor.productForView());
+    EXPECT_FALSE(reactor.productForViewModel());
+    EXPECT_FALSE(reactor.productForPresenter());
+    EXPECT_FALSE(reactor.productForLayout());
 }
 
 TEST(AutoscrollControl, WaitsUntilTheCursorPassesTheMiddleThenFollowsIt) {
@@ -192,14 +203,49 @@ TEST(AutoscrollControl, FollowingWithoutAPositionAsksNothingAndKeepsFollowing) {
 
 TEST(AutoscrollControl, HeldInputHandsTheViewBackAtOnce) {
     std::vector<Step> script = untilDecision(playing(6000, 0, 10000), matching(6000, 0, 10000), 0);
-    script.push_back(onHeld("held: no request from this frame on", true, matching(6000, 0, 10000), none));
+    const auto shiftHeld = tracked({keyDown(KeyName::MetaShift)});
+    script.push_back(onInput("Shift held: no request from this frame on", shiftHeld, matching(6000, 0, 10000), none));
     script.push_back(onStatus("the next status idles", playing(7000, 0, 10000), Idle{}, none));
     script.push_back(onStatus("still held", playing(8000, 0, 10000), Idle{}, none));
-    script.push_back(onHeld("released", false, Idle{}, none));
+    script.push_back(onInput("released", tracked({keyUp(KeyName::MetaShift)}, shiftHeld), Idle{}, none));
     script.push_back(onStatus("two statuses pass again", playing(9000, 0, 10000), Delay{}, none));
     script.push_back(onStatus("primed", playing(10000, 0, 10000), Primed{}, none));
     script.push_back(onStatus("decided", playing(11000, 0, 10000), matching(11000, 0, 10000), 0));
     runScript(AutoscrollControl{}, script);
+}
+
+TEST(AutoscrollControl, ModifierKeysAndMouseButtonsCountAsHeld) {
+    struct Case {
+        const char* name;
+        shared::presenter::InputContext input;
+        bool held;
+    };
+    const Case cases[] = {
+        {"Shift", tracked({keyDown(KeyName::MetaShift)}), true},
+        {"Alt", tracked({keyDown(KeyName::MetaAlt)}), true},
+        {"Cmd", tracked({keyDown(KeyName::MetaCmd)}), true},
+        {"Ctrl", tracked({keyDown(KeyName::MetaCtrl)}), true},
+        {"left button, outside everything", tracked({leftDown(-5, -5)}), true},
+        {"right button", tracked({press(shared::MouseButton::RightButton, 5, 5)}), true},
+        {"a button held while the pointer left the window", tracked({leftDown(5, 5), pointerLost()}), true},
+        {"Space", tracked({keyDown(KeyName::KeySpace)}), false},
+        {"another key", tracked({keyDown(KeyName::KeyEnd)}), false},
+        {"the wheel", tracked({moveTo(5, 5), wheel(0, 1)}), false},
+        {"a released button", tracked({leftDown(5, 5), leftUp(5, 5)}), false},
+        {"a released modifier", tracked({keyDown(KeyName::MetaCtrl), keyUp(KeyName::MetaCtrl)}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoscrollControl control;
+        for (int i = 0; i < 3; ++i) control.reactWithModel(playing(1000, 0, 10000));
+        control.reactWithModel(playing(6000, 0, 10000));
+        ASSERT_EQ(control.autoscrollStateOf(), AutoscrollState{Matching{}});
+        control.reactWithView(c.input);
+        EXPECT_EQ(control.inputHeldOf(), c.held);
+        EXPECT_EQ(control.productForModel().has_value(), !c.held);
+        control.reactWithModel(playing(9100, 4000, 10000));
+        EXPECT_EQ(control.autoscrollStateOf(), c.held ? AutoscrollState{Idle{}} : AutoscrollState{Matching{}});
+    }
 }
 
 TEST(AutoscrollControl, SampleRateZeroMakesNoRequestWhileTheParameterIsNotFinite) {

@@ -8,6 +8,45 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
 using C = InputClass;
 
+InputClass keyClassOf(const shared::Key& key) {
+    using shared::KeyName;
+    switch (key.keyName) {
+        case KeyName::KeySpace: return C::SpaceKey;
+        case KeyName::MetaShift: return C::ShiftKey;
+        case KeyName::MetaAlt: return key.keyState == shared::InputState::Down ? C::AltDown : C::AltUp;
+        case KeyName::MetaCmd:
+        case KeyName::MetaCtrl: return C::CommandKey;
+        case KeyName::KeyQ:
+        case KeyName::KeyS:
+        case KeyName::KeyY:
+        case KeyName::KeyZ:
+        case KeyName::KeyF4:
+        case KeyName::KeyEnd:
+        case KeyName::KeyHome:
+        case KeyName::KeyPageDown:
+        case KeyName::KeyPageUp:
+        case KeyName::MediaAudioNext:
+        case KeyName::MediaAudioPrev:
+        case KeyName::MediaAudioPlay:
+        case KeyName::MediaAudioStop: return C::OtherKey;
+    }
+    return C::OtherKey;
+}
+
+InputClass mouseClassOf(const shared::MouseInput& input) {
+    return std::visit(Overloaded{
+                          [](const shared::Button& b) {
+                              const bool left = b.button == shared::MouseButton::LeftButton;
+                              if (b.state == shared::InputState::Down) return left ? C::LeftButtonDown : C::RightButtonDown;
+                              return left ? C::LeftButtonUp : C::RightButtonUp;
+                          },
+                          [](const shared::Position&) { return C::PointerMotion; },
+                          [](const shared::Scroll&) { return C::Wheel; },
+                          [](const shared::Lost&) { return C::PointerLost; },
+                      },
+                      input);
+}
+
 // Each function below is one row of the interaction table: the next state for every class of message.
 // "self" is the state itself (the message leaves it where it is).
 
@@ -163,6 +202,27 @@ DynamicState fromPrecisionPress(const DynamicState& self, const DynamicState& ad
     return self;
 }
 }  // namespace
+
+InputClass inputClassOf(const shared::ViewToPresenter& message) {
+    namespace v = shared::fromview;
+    return std::visit(Overloaded{
+                          [](const v::Render&) { return C::Render; },
+                          [](const v::Interactivity& i) {
+                              return std::visit(Overloaded{
+                                                    [](const shared::Keyboard& k) { return keyClassOf(k.key); },
+                                                    [](const shared::Mouse& m) { return mouseClassOf(m.input); },
+                                                    [](const shared::UnspecifiedInput&) { return C::UnspecifiedInput; },
+                                                },
+                                                i.input);
+                          },
+                          [](const v::CloseRequested&) { return C::OtherViewMessage; },
+                          [](const v::ContentDisplaying&) { return C::OtherViewMessage; },
+                          [](const v::FileDropped&) { return C::OtherViewMessage; },
+                          [](const v::PromptResponse&) { return C::OtherViewMessage; },
+                          [](const v::WindowResized&) { return C::OtherViewMessage; },
+                      },
+                      message);
+}
 
 DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input) {
     return std::visit(Overloaded{

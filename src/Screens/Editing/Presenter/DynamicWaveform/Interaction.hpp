@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "Screens/Editing/Presenter/ViewModel.hpp"
+#include "Screens/Shared/Messages.hpp"
 
 /// The detail waveform's interaction states and the one machine that moves them: three families of gestures
 /// (normal, adjustment with Cmd or Ctrl held, precision with Alt held), each with its idle, pressed and
@@ -84,6 +85,9 @@ enum class InputClass {
     OtherKey,    ///< any other named key, down or up
     UnspecifiedInput,
 };
+
+/// The class of a view message.
+[[nodiscard]] InputClass inputClassOf(const shared::ViewToPresenter& message);
 
 /// What the machine reads of one message: its class, the modifiers held after it, whether the pointer is
 /// inside the waveform and the sample under it.

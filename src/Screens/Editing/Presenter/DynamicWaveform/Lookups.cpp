@@ -3,7 +3,6 @@
 #include <ostream>
 #include <variant>
 
-#include "Audio/Cursor.hpp"
 #include "Screens/Editing/Model/Model.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
@@ -12,15 +11,14 @@ using audio::Cursor;
 using audio::Segments;
 
 bool isClip(const audio::Segment& segment) { return std::holds_alternative<audio::Clip>(segment); }
+}  // namespace
 
-// The cursor `n` samples after the first sample, or the last sample when that runs past the end.
-Cursor clampedCursorAt(SampleOffset n, const Segments& segments) {
+Cursor cursorAtOffset(SampleOffset n, const Segments& segments) {
     const Cursor first = model::firstSampleCursor(segments);
     if (n < 0) return first;
     const auto cursor = audio::advanceCursor(n, first, segments);
     return cursor ? *cursor : audio::cursorAtLastSample(segments);
 }
-}  // namespace
 
 bool pointerInside(const primitive::Rectangle& bounds, const std::optional<primitive::Coordinates>& position) {
     if (!position) return false;
@@ -41,8 +39,8 @@ std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
 std::optional<RemovalSpan> removalPreview(const Segments& segments, SampleOffset anchor,
                                           const std::optional<SampleOffset>& pointer) {
     if (!pointer || segments.empty()) return std::nullopt;
-    const Cursor a = clampedCursorAt(anchor, segments);
-    const Cursor b = clampedCursorAt(*pointer, segments);
+    const Cursor a = cursorAtOffset(anchor, segments);
+    const Cursor b = cursorAtOffset(*pointer, segments);
     // Nothing to remove inside one gap.
     if (a.segmentIndex == b.segmentIndex && !isClip(segments[a.segmentIndex])) return std::nullopt;
     const bool anchorFirst = audio::cursorBefore(a, b);

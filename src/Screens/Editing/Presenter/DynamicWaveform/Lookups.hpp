@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 
+#include "Audio/Cursor.hpp"
 #include "Audio/Segments.hpp"
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
@@ -23,6 +24,10 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 [[nodiscard]] std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
                                                            const view::waveform::WaveformColumns& viewModel,
                                                            const std::optional<primitive::Coordinates>& position);
+
+/// The cursor `n` samples after the first of the segments: the first sample for a negative n, the last one
+/// when n runs past the end. The segments must not be empty.
+[[nodiscard]] audio::Cursor cursorAtOffset(SampleOffset n, const audio::Segments& segments);
 
 /// The two ends of a previewed removal, from <= to.
 struct RemovalSpan {
