@@ -1,11 +1,10 @@
 #include "Screens/Editing/Presenter/AutoscrollControl.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <ostream>
 
 #include "Overloaded.hpp"
+#include "Primitive/Saturating.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -76,10 +75,7 @@ model::AppState moveViewStartTo(std::int64_t target, const model::AppState& stat
     const model::Model& current = modelOf(state);
     const std::int64_t viewStart = model::positionOf(viewCursorOf(mainViewOf(referencesOf(current))), segmentsOf(current));
     // A target from an extreme curve point must not overflow the difference; the move stops at the ends anyway.
-    const __int128 difference = static_cast<__int128>(target) - viewStart;
-    const auto by = static_cast<std::int64_t>(std::clamp<__int128>(
-        difference, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
-    return model::moveViewCursorBy(by, state);
+    return model::moveViewCursorBy(primitive::saturatingAdd(target, -viewStart), state);
 }
 
 void AutoscrollControl::reactWithModel(const Status& status) {

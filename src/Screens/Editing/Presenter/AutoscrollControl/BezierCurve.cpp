@@ -1,20 +1,21 @@
 #include "Screens/Editing/Presenter/AutoscrollControl/BezierCurve.hpp"
 
-#include <algorithm>
-#include <limits>
+#include <cmath>
 #include <ostream>
 
-#include "Screens/Editing/Model/Model.hpp"
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::presenter::autoscrollcontrol {
 namespace {
 // One coordinate: the four weighted control-point values, each rounded on its own, summed as integers.
 std::int64_t weightedSum(const std::array<std::int64_t, 4>& values, const std::array<float, 4>& weights) {
-    __int128 sum = 0;
-    for (std::size_t i = 0; i < 4; ++i) sum += model::rintToCount(static_cast<float>(values[i]) * weights[i]);
-    constexpr auto low = std::numeric_limits<std::int64_t>::min();
-    constexpr auto high = std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(std::clamp<__int128>(sum, low, high));
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        // Rounded in single precision, ties to even (the default rounding mode).
+        const float term = std::nearbyint(static_cast<float>(values[i]) * weights[i]);
+        sum = primitive::saturatingAdd(sum, primitive::saturatingToInt64(term));
+    }
+    return sum;
 }
 }  // namespace
 
