@@ -1,5 +1,7 @@
-// src/Screens/Editing/Presenter/AutoscrollControl.hpp
 #pragma once
+// The component that keeps the playback cursor in the detail view while the audio plays: it lets two
+// statuses pass, then eases the view towards the cursor and follows it centred, until playback stops or the
+// user holds a modifier key or a mouse button.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -11,9 +13,6 @@
 #include "Screens/Shared/Presenter/InputContext.hpp"
 #include "Screens/Shared/Presenter/Reactor.hpp"
 
-/// The component that keeps the playback cursor in the detail view while the audio plays: it lets two
-/// statuses pass, then eases the view towards the cursor and follows it centred, until playback stops or the
-/// user holds a modifier key or a mouse button.
 namespace tavren::screens::editing::presenter {
 namespace autoscrollcontrol {
 /// Playback was seen active at the previous status; one more status passes before the decision.

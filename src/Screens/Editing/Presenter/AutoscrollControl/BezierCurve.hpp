@@ -1,14 +1,13 @@
-// src/Screens/Editing/Presenter/AutoscrollControl/BezierCurve.hpp
 #pragma once
+// The eased trajectory of an autoscroll: a cubic Bezier curve in the plane of playback positions (x) and
+// view starts (y), both absolute sample indices, evaluated in single precision with every term rounded on
+// its own, so that the same configuration always gives the same samples.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
 
 #include "Primitive/Geometry.hpp"
 
-/// The eased trajectory of an autoscroll: a cubic Bezier curve in the plane of playback positions (x) and
-/// view starts (y), both absolute sample indices, evaluated in single precision with every term rounded on
-/// its own, so that the same configuration always gives the same samples.
 namespace tavren::screens::editing::presenter::autoscrollcontrol {
 using primitive::Coordinates;
 

@@ -1,5 +1,7 @@
-// src/Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp
 #pragma once
+// The detail waveform's interaction states and the one machine that moves them: three families of gestures
+// (normal, adjustment with Cmd or Ctrl held, precision with Alt held), each with its idle, pressed and
+// dragging stages, driven by the class of each view message and the modifiers and pointer after it.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,9 +10,6 @@
 #include "Screens/Editing/Presenter/ViewModel.hpp"
 #include "Screens/Shared/Messages.hpp"
 
-/// The detail waveform's interaction states and the one machine that moves them: three families of gestures
-/// (normal, adjustment with Cmd or Ctrl held, precision with Alt held), each with its idle, pressed and
-/// dragging stages, driven by the class of each view message and the modifiers and pointer after it.
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// Samples counted from the first sample the waveform shows.
 using SampleOffset = std::int64_t;

@@ -1,5 +1,6 @@
-// src/Screens/Editing/Presenter/DynamicWaveform/Lookups.hpp
 #pragma once
+// What lies under the pointer on the detail waveform: the sample, and the span a removal with the right
+// button would take away. Offsets count samples from the first sample shown.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -10,8 +11,6 @@
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// What lies under the pointer on the detail waveform: the sample, and the span a removal with the right
-/// button would take away. Offsets count samples from the first sample shown.
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// True when the position is known and lies in the rectangle: x <= px < x + w and y <= py < y + h (the left
 /// and top edges belong to it, the right and bottom edges do not).

@@ -1,5 +1,7 @@
-// src/Screens/Editing/Presenter/DynamicWaveform/Requests.hpp
 #pragma once
+// The twelve requests the detail waveform sends to the editing model, as values that name the model operation
+// and hold its arguments, and the requests they become. Every offset counts samples from the main view's start
+// and is resolved by the model when it applies the edit, against the view of that moment.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -9,9 +11,6 @@
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// The twelve requests the detail waveform sends to the editing model, as values that name the model operation
-/// and hold its arguments, and the requests they become. Every offset counts samples from the main view's start
-/// and is resolved by the model when it applies the edit, against the view of that moment.
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// Start resizing the gap under the sample (the gap before it under a clip).
 struct StartGapExpansion {

@@ -1,5 +1,6 @@
-// src/Screens/Editing/Presenter/DynamicWaveform/Selection.hpp
 #pragma once
+// Which request the detail waveform sends for the message just applied to it: one for a change of state
+// (a click, a release that ends a press, the start and end of a gap resize), one for every motion of a drag.
 #include <cstdint>
 #include <optional>
 
@@ -8,8 +9,6 @@
 #include "Screens/Editing/Presenter/DynamicWaveform/Requests.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// Which request the detail waveform sends for the message just applied to it: one for a change of state
-/// (a click, a release that ends a press, the start and end of a gap resize), one for every motion of a drag.
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// What the choice reads of the message and the pointer, besides the states.
 struct SelectionInput {
