@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -306,6 +307,92 @@ TEST(DynamicWaveform, NothingOnViewBeforeTheFirstStatus) {
                        {"left press", leftDown(40, 90), T{NormalIdle{}, NormalPrimed{}}, none},
                        {"drag", motion(50, 90, 10), T{NormalPrimed{}, NormalDragging{}}, none},
                    });
+}
+
+// The machine read the other way round: real messages through the input tracking and the component, grouped
+// by what they do to a gesture, from every state reached by the gesture that leads to it. The state is Static
+// exactly when the message left it equal, and nothing but the state and the input context changes.
+TEST(DynamicWaveform, EveryStateByEveryKindOfMessage) {
+    const std::vector<ViewToPresenter> neutral{renderMessage(),          wheel(0, 1), wheel(2, 0),
+                                               keyDown(KeyName::KeySpace), keyUp(KeyName::KeySpace),
+                                               keyDown(KeyName::MetaShift), keyUp(KeyName::MetaShift)};
+    std::vector<ViewToPresenter> anythingElse{leftDown(500, 90), press(MouseButton::RightButton, 40, 140),
+                                              leftUp(40, 90),   rightUp(40, 90),
+                                              leftUp(500, 90),  rightUp(9, 90),
+                                              pointerLost(),    shared::fromview::Interactivity{shared::UnspecifiedInput{}},
+                                              closeRequested(), shared::fromview::ContentDisplaying{true},
+                                              fileDropped("/b.wav"), shared::fromview::PromptResponse{0},
+                                              windowResized(800, 600)};
+    for (const KeyName key : {KeyName::KeyQ, KeyName::KeyS, KeyName::KeyY, KeyName::KeyZ, KeyName::KeyF4,
+                              KeyName::KeyEnd, KeyName::KeyHome, KeyName::KeyPageDown, KeyName::KeyPageUp,
+                              KeyName::MediaAudioNext, KeyName::MediaAudioPrev, KeyName::MediaAudioPlay,
+                              KeyName::MediaAudioStop}) {
+        anythingElse.push_back(keyDown(key));
+        anythingElse.push_back(keyUp(key));
+    }
+    // Columns: left press inside, right press inside, motion, wheel or neutral, Alt down, Alt up, a Cmd/Ctrl
+    // event that leaves one held, one that leaves none held, anything else. Adjustment is entered with Ctrl.
+    const std::vector<std::vector<ViewToPresenter>> columns{
+        {leftDown(40, 90)},       {rightDown(40, 90)},       {motion(45, 90, 5), motion(45, 95, 0)}, neutral,
+        {keyDown(KeyName::MetaAlt)}, {keyUp(KeyName::MetaAlt)}, {keyDown(KeyName::MetaCmd)},
+        {keyUp(KeyName::MetaCtrl)}, anythingElse};
+    const DynamicState NI = NormalIdle{}, NP = NormalPrimed{}, ND = NormalDragging{}, AI = AdjustmentIdle{},
+                       AD = AdjustmentDragging{}, OP = OperationPrimed{30}, OD = OperationDragging{30},
+                       PI = PrecisionIdle{}, PP = PrecisionPlayback{}, PO = PrecisionOperation{};
+    struct Row {
+        const char* name;
+        std::vector<ViewToPresenter> leadingTo;
+        DynamicState state;
+        std::array<DynamicState, 9> next;
+    };
+    const Row rows[] = {
+        //                                                          lIn rIn mot neu altD altU cmdH cmdN else
+        {"NormalIdle", {}, NI, {NP, OP, NI, NI, PI, NI, AI, NI, NI}},
+        {"NormalPrimed", {leftDown(40, 90)}, NP, {NI, NI, ND, NP, PP, NP, AD, NP, NI}},
+        {"NormalDragging", {leftDown(40, 90), motion(60, 90, 20)}, ND, {NI, NI, ND, ND, PP, ND, AD, ND, NI}},
+        {"OperationPrimed", {rightDown(40, 90)}, OP, {NI, NI, OD, OP, PO, OP, AI, OP, NI}},
+        {"OperationDragging", {rightDown(40, 90), motion(60, 90, 20)}, OD, {NI, NI, OD, OD, PO, OD, AI, OD, NI}},
+        {"AdjustmentIdle", {keyDown(KeyName::MetaCtrl)}, AI, {AD, AI, AI, AI, PI, AI, AI, NI, AI}},
+        {"AdjustmentDragging", {keyDown(KeyName::MetaCtrl), leftDown(40, 90)}, AD,
+         {AI, AI, AD, AD, PP, AD, AI, ND, AI}},
+        {"PrecisionIdle", {keyDown(KeyName::MetaAlt)}, PI, {PP, PO, PI, PI, PI, NI, AI, PI, PI}},
+        {"PrecisionPlayback", {keyDown(KeyName::MetaAlt), leftDown(40, 90)}, PP,
+         {PI, PI, PP, PP, PI, ND, AD, PP, PI}},
+        {"PrecisionOperation", {keyDown(KeyName::MetaAlt), rightDown(40, 90)}, PO,
+         {PI, PI, PO, PO, PI, NI, AI, PO, PI}},
+    };
+    const DynamicWaveform start = ready();
+    for (const Row& row : rows) {
+        DynamicWaveform before = start;
+        InputContext context = shared::presenter::defaultInputContext;
+        for (const ViewToPresenter& message : row.leadingTo) {
+            context = shared::presenter::trackInput(message, context);
+            before.reactWithView(context);
+        }
+        ASSERT_EQ(shared::presenter::currentStateOf(before.dynamicStateOf()), row.state) << row.name;
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            for (const ViewToPresenter& message : columns[column]) {
+                SCOPED_TRACE(::testing::Message() << row.name << ", column " << column << ", message "
+                                                  << message.index());
+                DynamicWaveform after = before;
+                const InputContext tracked = shared::presenter::trackInput(message, context);
+                after.reactWithView(tracked);
+                const DynamicState& expected = row.next[column];
+                if (expected == row.state) {
+                    EXPECT_EQ(after.dynamicStateOf(), DynamicWaveform::State{St{row.state}});
+                } else {
+                    EXPECT_EQ(after.dynamicStateOf(), (DynamicWaveform::State{T{row.state, expected}}));
+                }
+                EXPECT_EQ(after.dynamicInputOf(), tracked);
+                EXPECT_EQ(after.dynamicBoundsOf(), before.dynamicBoundsOf());
+                EXPECT_EQ(after.dynamicMarkingOffsetOf(), before.dynamicMarkingOffsetOf());
+                EXPECT_EQ(after.dynamicSegmentsOf(), before.dynamicSegmentsOf());
+                EXPECT_EQ(after.dynamicViewStartOf(), before.dynamicViewStartOf());
+                EXPECT_EQ(after.dynamicClipsOf(), before.dynamicClipsOf());
+                EXPECT_EQ(after.dynamicViewModelOf(), before.dynamicViewModelOf());
+            }
+        }
+    }
 }
 
 TEST(DynamicWaveform, DrawsTheVisibleSegmentsFromTheViewStart) {
