@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "Screens/Editing/Model/Context.hpp"
+#include "Screens/Editing/Model/EditFixtures.hpp"
+#include "Screens/Editing/Model/History.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -402,6 +405,130 @@ TEST(DynamicWaveform, DrawsTheVisibleSegmentsFromTheViewStart) {
     EXPECT_EQ(drawn.start, 1000);
     EXPECT_EQ(drawn.clips, waveform.dynamicClipsOf());
     EXPECT_EQ(drawn.viewModel, waveform.dynamicViewModelOf());
+}
+
+// The component against the real editing state: each request it sends is applied as the model applies it,
+// and the status of the result comes back, as in the screen's frames (without a window or a device).
+class EditingRun {
+public:
+    explicit EditingRun(const Segments& recording)
+        : state_(model::initialAppState(model::fixtures::int16File(audio::totalLengthOf(recording)), recording,
+                                        1024, std::nullopt)) {
+        waveform_.reactWithLayout(paneLayout(), paneBounds);
+        answer();
+    }
+
+    /// One view message: the component reacts, its request (if any) is applied, the status comes back.
+    void send(const ViewToPresenter& message) {
+        context_ = shared::presenter::trackInput(message, context_);
+        waveform_.reactWithView(context_);
+        if (const auto request = waveform_.productForModel()) apply(*request);
+        answer();
+    }
+    /// An edit from elsewhere in the screen (undo and redo are keyboard commands).
+    void edit(const model::Edit& edit) {
+        state_ = edit(state_);
+        answer();
+    }
+
+    const model::AppState& state() const { return state_; }
+    const Status& status() const { return status_; }
+
+private:
+    void apply(const PresenterToModel& request) {
+        if (const auto* action = std::get_if<PerformAction>(&request)) {
+            state_ = action->edit(state_);
+        } else if (const auto* actions = std::get_if<PerformActions>(&request)) {
+            state_ = actions->edit(state_);
+            playing_ = actions->action == AudioAction::StartPlayback;
+        } else {
+            ADD_FAILURE() << "the detail waveform asks only for edits";
+        }
+    }
+    void answer() {
+        status_ = model::statusOf(state_, playing_, model::savedStatusOf(state_), std::nullopt,
+                                  std::make_shared<const view::waveform::WaveformRepresentation>());
+        waveform_.reactWithModel(status_);
+        // One column per sample from the view's start, as the detail view model lays out a span of 400 over 400
+        // columns.
+        waveform_.reactWithViewModel(ViewModelRecord{
+            ViewModelRecord::DynamicWaveform{view::waveform::Samples{status_.viewStart, status_.viewSpan, 400}}});
+    }
+
+    model::AppState state_;
+    DynamicWaveform waveform_;
+    InputContext context_ = shared::presenter::defaultInputContext;
+    Status status_;
+    bool playing_ = false;
+};
+
+TEST(DynamicWaveform, EditingRunThroughTheModelUndoesAndRedoesEachStep) {
+    // 400 samples on view, one per column from x = 10: offsets 0 .. 19 gap, 20 .. 119 clip, 120 .. 149 gap,
+    // 150 .. 349 clip, 350 .. 399 gap.
+    const Segments recording{ReferenceGap{0, 20, 20}, Clip{20, 100}, ReferenceGap{120, 30, 30}, Clip{150, 200},
+                             ReferenceGap{350, 50, 50}};
+    EditingRun run(recording);
+    std::vector<Segments> history{recording};
+    const auto settle = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(model::fixtures::invariantsHold(run.state()));
+        EXPECT_EQ(run.status().undoAvailable, history.size() > 1);
+    };
+
+    // A click over the second clip plays it from its first sample; nothing to undo.
+    run.send(leftDown(10 + 160, 90));
+    run.send(leftUp(10 + 160, 90));
+    EXPECT_TRUE(run.status().playbackActive);
+    EXPECT_EQ(run.status().markingPosition, 150);
+    EXPECT_EQ(run.status().playbackPosition, 150);
+    EXPECT_EQ(run.state().model.segments, recording);
+    settle("click");
+
+    // A right click over the first clip removes it with the gap after it.
+    run.send(rightDown(10 + 30, 90));
+    run.send(rightUp(10 + 30, 90));
+    history.push_back(Segments{ReferenceGap{0, 20, 20}, Clip{150, 200}, ReferenceGap{350, 50, 50}});
+    EXPECT_EQ(run.state().model.segments, history.back());
+    settle("right click");
+
+    // A Ctrl-drag of 15 pixels to the right over the first gap lengthens it by 15 samples, as one edit.
+    run.send(keyDown(KeyName::MetaCtrl));
+    run.send(leftDown(10 + 10, 90));
+    run.send(motion(10 + 18, 90, 8));
+    EXPECT_EQ(run.state().model.segments[0], (audio::Segment{ReferenceGap{0, 28, 20}}));
+    run.send(motion(10 + 25, 90, 7));
+    EXPECT_EQ(run.state().model.segments[0], (audio::Segment{ReferenceGap{0, 35, 20}}));
+    run.send(leftUp(10 + 25, 90));
+    run.send(keyUp(KeyName::MetaCtrl));
+    history.push_back(Segments{ReferenceGap{0, 35, 20}, Clip{150, 200}, ReferenceGap{350, 50, 50}});
+    EXPECT_EQ(run.state().model.segments, history.back());
+    settle("Ctrl-drag");
+
+    // Alt and a right click 65 samples into the clip split it there.
+    run.send(keyDown(KeyName::MetaAlt));
+    run.send(rightDown(10 + 35 + 65, 90));
+    run.send(rightUp(10 + 35 + 65, 90));
+    run.send(keyUp(KeyName::MetaAlt));
+    history.push_back(Segments{ReferenceGap{0, 35, 20}, Clip{150, 65}, InsertedGap{0}, Clip{215, 135},
+                               ReferenceGap{350, 50, 50}});
+    EXPECT_EQ(run.state().model.segments, history.back());
+    settle("Alt-right click");
+
+    // Undo walks back through every step and redo forward again.
+    for (std::size_t step = history.size() - 1; step > 0; --step) {
+        run.edit(model::undo);
+        SCOPED_TRACE(::testing::Message() << "undo to step " << step - 1);
+        EXPECT_EQ(run.state().model.segments, history[step - 1]);
+        EXPECT_TRUE(model::fixtures::invariantsHold(run.state()));
+    }
+    EXPECT_FALSE(run.status().undoAvailable);
+    for (std::size_t step = 1; step < history.size(); ++step) {
+        run.edit(model::redo);
+        SCOPED_TRACE(::testing::Message() << "redo to step " << step);
+        EXPECT_EQ(run.state().model.segments, history[step]);
+        EXPECT_TRUE(model::fixtures::invariantsHold(run.state()));
+    }
+    EXPECT_FALSE(run.status().redoAvailable);
 }
 }  // namespace
 }  // namespace tavren::screens::editing::presenter
