@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "Overloaded.hpp"
+#include "Primitive/Saturating.hpp"
 #include "Screens/Editing/Model/ClipSplit.hpp"
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/GapTruncation.hpp"
@@ -16,14 +17,19 @@ using model::AppState;
 using view::waveform::Extremes;
 using view::waveform::Samples;
 
+const double twoToThe63 = std::ldexp(1.0, 63);
+
 // The offset from the first sample shown of the sample under column p, which may lie left of the waveform.
 std::optional<std::int64_t> offsetUnderColumn(std::int64_t p, const view::waveform::WaveformColumns& viewModel) {
     return std::visit(Overloaded{
                           [&](const Samples& s) -> std::optional<std::int64_t> {
                               if (s.width <= 0 || p >= s.width) return std::nullopt;
-                              // Finite: the divisor is at least 1. Halves go to the even neighbour.
-                              return static_cast<std::int64_t>(
-                                  std::nearbyint(static_cast<double>(s.span * p) / static_cast<double>(s.width)));
+                              // Finite: the divisor is at least 1. Halves go to the even neighbour. Only a
+                              // product at the very end of the range can round to 2^63, which no integer holds.
+                              const double q = std::nearbyint(static_cast<double>(primitive::saturatingMul(s.span, p)) /
+                                                              static_cast<double>(s.width));
+                              if (!(q < twoToThe63)) return std::nullopt;
+                              return static_cast<std::int64_t>(q);
                           },
                           [&](const Extremes& e) -> std::optional<std::int64_t> {
                               // No column left of the waveform: no sample to measure from.
@@ -101,7 +107,7 @@ std::optional<std::int64_t> expansionDelta(const std::optional<SampleOffset>& sa
     if (!sample) return std::nullopt;
     const std::optional<std::int64_t> before = offsetUnderColumn(x - dx, viewModel);
     if (!before) return std::nullopt;
-    return *sample - *before;
+    return primitive::saturatingAdd(*sample, primitive::saturatingNegate(*before));
 }
 
 std::ostream& operator<<(std::ostream& out, const DynamicRequest& request) {

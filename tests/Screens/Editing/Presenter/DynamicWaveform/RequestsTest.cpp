@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "Screens/Editing/Model/ClipSplit.hpp"
@@ -118,6 +119,7 @@ TEST(DynamicWaveformRequests, PlayingRequestsMoveTheMarkingAndThePlaybackCursor)
 
 TEST(DynamicWaveformRequests, ExpansionDeltaBetweenTheColumnsBeforeAndAfterAMotion) {
     const view::waveform::WaveformColumns samples = Samples{5000, 1000, 500};
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     const view::waveform::WaveformColumns extremes = Extremes{{{500, 519}, {520, 539}, {540, 559}}, 60};
     struct Case {
         const char* name;
@@ -140,6 +142,8 @@ TEST(DynamicWaveformRequests, ExpansionDeltaBetweenTheColumnsBeforeAndAfterAMoti
         {"extremes: begun left of the waveform", 0, 0, 1, extremes, none},
         {"extremes: begun past the columns", 40, 2, -1, extremes, none},
         {"a view model without columns", 0, 0, 0, view::waveform::emptyWaveformViewModel, none},
+        // A span at the end of the range (no real view has one) saturates instead of overflowing.
+        {"begun left of a view model of absurd span", 0, 0, 1, Samples{0, max, 1}, max},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
