@@ -4,10 +4,10 @@
 // Starts PROGRAM on the X display in DISPLAY (scripts/bench.sh runs it on Xvfb), finds its window (the
 // top-level window whose _NET_WM_PID is the program's) and waits until its title (_NET_WM_NAME) starts with
 // TEXT and, when given, the window's pixel (X, Y) has the colour RRGGBB. It then prints NAME_startup_s (from
-// just before the program was started), asks the window to close as a window manager's close button does,
-// waits for the program to end and prints NAME_peak_rss_mib (the program's peak resident memory) and
-// NAME_exit_status. NAME defaults to nothing, giving startup_s and peak_rss_mib. Gives up after 120 s.
-// Exits 1 when the program ended early, did not reach the screen in time, or did not end after the close.
+// just before the program was started), ends the program with SIGTERM and prints NAME_peak_rss_mib (the
+// program's peak resident memory over its whole run). NAME defaults to nothing, giving startup_s and
+// peak_rss_mib. Gives up after 120 s. Exits 1 when the program ended early, did not reach the screen in time,
+// or did not end after the signal.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -149,18 +149,6 @@ std::optional<unsigned long> pixelOf(Display* display, Window window, int x, int
     return pixel & 0xFFFFFFUL;
 }
 
-void askToClose(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 /// Windows come and go while they are looked at (SDL's own helper windows, message boxes): a request about a
 /// window that is gone is not an error here.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
@@ -213,19 +201,18 @@ int main(int argc, char** argv) {
     const double startupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << options.name << "startup_s " << startupSeconds << std::endl;
 
-    askToClose(display, *window);
+    // The program is ended as a session's end would end it; its peak memory is known to the kernel either way.
+    kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
     for (;;) {
         const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
         if (ended == pid) break;
         if (ended < 0) return fail(pid, "cannot wait for the program");
-        if (Clock::now() - start > 2 * timeout) return fail(pid, "the program did not end after the close");
+        if (Clock::now() - start > 2 * timeout) return fail(pid, "the program did not end after SIGTERM");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // ru_maxrss is in KiB on Linux.
-    std::cout << options.name << "peak_rss_mib " << static_cast<double>(usage.ru_maxrss) / 1024.0 << '\n'
-              << options.name << "exit_status " << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status))
-              << '\n';
+    std::cout << options.name << "peak_rss_mib " << static_cast<double>(usage.ru_maxrss) / 1024.0 << '\n';
     return 0;
 }
