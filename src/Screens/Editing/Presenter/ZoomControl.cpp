@@ -1,0 +1,22 @@
+#include "Screens/Editing/Presenter/ZoomControl.hpp"
+
+#include "Screens/Editing/Model/State.hpp"
+
+namespace tavren::screens::editing::presenter {
+float zoomFactor(std::int64_t dy) {
+    if (dy < 0) return 10.0f / 9.0f;
+    if (dy > 0) return 0.9f;
+    return 1.0f;
+}
+
+float zoomAnchor(std::int64_t offset, std::int64_t width) {
+    if (width <= 0) return 0.0f;
+    return static_cast<float>(offset) / static_cast<float>(width);
+}
+
+model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift) {
+    return [=](const model::AppState& state) {
+        return model::moveViewCursorBy(shift, model::zoomView(anchor, factor, state));
+    };
+}
+}  // namespace tavren::screens::editing::presenter

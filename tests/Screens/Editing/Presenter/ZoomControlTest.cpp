@@ -1,0 +1,70 @@
+#include "Screens/Editing/Presenter/ZoomControl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "Screens/Editing/Presenter/Fixtures.hpp"
+
+namespace tavren::screens::editing::presenter {
+namespace {
+using namespace fixtures;
+
+TEST(ZoomControl, FactorFollowsTheSignOfTheVerticalStep) {
+    struct Case {
+        const char* name;
+        std::int64_t dy;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {"towards the user zooms out", -1, 0x3F8E38E4}, {"several steps act as one", -3, 0x3F8E38E4},
+        {"no vertical step", 0, 0x3F800000},            {"away from the user zooms in", 1, 0x3F666666},
+        {"several steps in", 4, 0x3F666666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(zoomFactor(c.dy)), c.bits);
+    }
+}
+
+TEST(ZoomControl, AnchorIsTheOffsetOverTheWidthInSinglePrecision) {
+    EXPECT_EQ(zoomAnchor(0, 800), 0.0f);
+    EXPECT_EQ(zoomAnchor(400, 800), 0.5f);
+    EXPECT_EQ(zoomAnchor(1, 3), 1.0f / 3.0f);
+    EXPECT_EQ(zoomAnchor(799, 800), 799.0f / 800.0f);
+    // No width: nothing to divide by.
+    EXPECT_EQ(zoomAnchor(0, 0), 0.0f);
+    EXPECT_EQ(zoomAnchor(5, -2), 0.0f);
+}
+
+TEST(ZoomControl, EditZoomsThenMovesTheMainViewOnly) {
+    struct Case {
+        const char* name;
+        MainView before;
+        float factor;
+        float anchor;
+        SampleCount shift;
+        MainView expected;
+    };
+    const Case cases[] = {
+        {"in at the left edge keeps the first sample", {1000, 1000}, 0.9f, 0.0f, 0, {1000, 900}},
+        {"out at the left edge keeps the first sample", {1000, 1000}, 10.0f / 9.0f, 0.0f, 0, {1000, 1111}},
+        {"in about the middle", {1000, 1000}, 0.9f, 0.5f, 0, {1050, 900}},
+        {"out about the middle", {1000, 1000}, 10.0f / 9.0f, 0.5f, 0, {944, 1111}},
+        {"factor 1 only moves", {1000, 1000}, 1.0f, 0.3f, 40, {1040, 1000}},
+        {"zoom first, then the move", {1000, 1000}, 0.9f, 0.0f, -40, {960, 900}},
+        {"100 samples or fewer would remain: only the move", {1000, 111}, 0.9f, 0.0f, -5, {995, 111}},
+        {"never more than the whole recording", {0, 9500}, 10.0f / 9.0f, 0.0f, 0, {0, 10000}},
+        {"the move stops at the first sample", {20, 1000}, 1.0f, 0.0f, -40, {0, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppState before = stateWithView(10000, c.before);
+        const AppState after = zoomAndMoveView(c.factor, c.anchor, c.shift)(before);
+        EXPECT_EQ(mainViewOf(after), c.expected);
+        EXPECT_TRUE(onlyTheMainViewChanged(before, after));
+    }
+}
+}  // namespace
+}  // namespace tavren::screens::editing::presenter
