@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,6 +18,20 @@ using tavren::app::Args;
 int mainLoop(const tavren::config::ConfigFilePaths&, const std::vector<std::string>&) {
     std::cerr << "tavren: the editor window is not built yet\n";
     return 1;
+}
+
+/// Flushes standard output. A write that failed there (a full disk, a closed pipe) means the reader got
+/// nothing or less than was printed: says so on standard error and returns false.
+bool flushStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    const bool lost = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!lost) return true;
+    const int error = errno;
+    std::cerr << "tavren: could not write to standard output";
+    if (error != 0) std::cerr << ": " << std::strerror(error);
+    std::cerr << '\n';
+    return false;
 }
 
 /// Runs the command line; returns the exit status.
@@ -59,8 +76,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
         const int status = run(words);
-        std::cout.flush();
-        return status;
+        return flushStandardOutput() ? status : 1;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << error.what() << '\n';

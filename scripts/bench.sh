@@ -4,7 +4,7 @@
 #   scripts/bench.sh micro [google-benchmark flags]   the micro-benchmarks
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" >&2
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/bench" >/dev/null
 if [ "${1:-}" = micro ]; then

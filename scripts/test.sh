@@ -46,5 +46,9 @@ for target in build/fuzz/fuzz_*; do
     tail -n 1 "$corpus.log"
     rm -rf "$corpus" "$corpus.log"
 done
+step "Release build, as scripts/run.sh and scripts/bench.sh make it: no warnings"
+build build/release-check -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+[ "$(scripts/run.sh --version)" = beta ] || { echo "scripts/run.sh printed more than the program's output"; exit 1; }
+
 echo
 echo "All tests passed."

@@ -7,16 +7,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
+#include "Audio/AudioFile.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
 #include "Save.hpp"
@@ -31,6 +34,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 void print(const char* name, double value) { std::cout << name << ' ' << value << '\n'; }
+void printCount(const char* name, SampleCount value) { std::cout << name << ' ' << value << '\n'; }
 
 double peakRssMiB() {
     rusage usage{};
@@ -61,7 +65,7 @@ Segments benchSegment(const WaveFile& file) {
     print("segment_s", secondsSince(start));
     SampleCount clips = 0;
     for (const Segment& segment : segments) clips += std::holds_alternative<Clip>(segment) ? 1 : 0;
-    print("clips", static_cast<double>(clips));
+    printCount("clips", clips);
     return segments;
 }
 
@@ -71,7 +75,7 @@ int load(const std::string& path) {
     const Segments segments = benchSegment(*file);
     tavren::bench::benchVisuals(file, segments, -60.0f);
     print("load_total_s", secondsSince(start));
-    print("samples", static_cast<double>(numberOfSamplesIn(*file)));
+    printCount("samples", numberOfSamplesIn(*file));
     print("peak_rss_mib", peakRssMiB());
     return 0;
 }
@@ -111,7 +115,7 @@ int generate(const std::string& path, double seconds) {
     header.sampleCount = n;
     const WaveFile file(header, wave::OfInt16{wave::SampleArray<std::int16_t>(std::move(samples), n)});
     writeWaveFile(path, file, Segments{Clip{0, n}}, [](float) {});
-    print("generated_samples", static_cast<double>(n));
+    printCount("generated_samples", n);
     return 0;
 }
 
@@ -119,15 +123,29 @@ int usage() {
     std::cerr << "usage: tavren-bench load FILE.wav | save FILE.wav | generate FILE.wav [SECONDS]\n";
     return 2;
 }
+
+// The SECONDS of generate: the whole text a number that gives at least one sample and no more than a WAVE file holds.
+std::optional<double> secondsArgument(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !(seconds * 44100.0 >= 1.0) ||
+        seconds * 44100.0 > static_cast<double>(maxWaveFileSize))
+        return std::nullopt;
+    return seconds;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         if (argc < 3) return usage();
         const std::string command = argv[1];
-        if (command == "load") return load(argv[2]);
-        if (command == "save") return tavren::bench::runSave(argv[2]);
-        if (command == "generate") return generate(argv[2], argc > 3 ? std::atof(argv[3]) : 3600.0);
+        if (command == "load" && argc == 3) return load(argv[2]);
+        if (command == "save" && argc == 3) return tavren::bench::runSave(argv[2]);
+        if (command == "generate" && argc <= 4) {
+            const auto seconds = argc == 4 ? secondsArgument(argv[3]) : std::optional<double>(3600.0);
+            return seconds ? generate(argv[2], *seconds) : usage();
+        }
         return usage();
     } catch (const std::exception& e) {
         std::cerr << "tavren-bench: " << e.what() << '\n';

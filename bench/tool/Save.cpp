@@ -15,6 +15,27 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// A fresh directory under the system's temporary directory, removed with everything in it on every way out:
+/// the copy a run makes there is as large as the file it measures.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavren-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        path_ = pattern;
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 std::string quoted(const std::string& text) {
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -24,9 +45,8 @@ std::string quoted(const std::string& text) {
 
 int runSave(const std::string& file) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "tavren-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-    const fs::path dir = pattern;
+    const TemporaryDirectory temporary;
+    const fs::path& dir = temporary.path();
     const std::string path = (dir / "bench.wav").string();
     fs::copy_file(file, path);
 
@@ -66,7 +86,6 @@ int runSave(const std::string& file) {
               << "save_backup_s " << backupSeconds << '\n'
               << "save_samples_written_s " << samplesSeconds << '\n'
               << "segments " << audio::segmentCountOf(segments) << '\n';
-    fs::remove_all(dir);
     return 0;
 }
 }  // namespace tavren::bench

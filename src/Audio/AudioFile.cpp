@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -186,28 +187,83 @@ void copyFileDurably(const std::string& from, const std::string& to) {
     syncDirectoryOf(to);
 }
 
-/// Makes `backup` a durable copy of `from`: the copy is written to a new file beside it and renamed
-/// over `backup` once complete. Whatever `backup` was before (an older backup, a link to the user's
-/// file or to another file) is replaced, never written through, and stays as it was until the copy is whole.
+/// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
+bool unnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+/// A short name pattern for a temporary file beside `path`, ending in the "XXXXXX" that mkostemp replaces: it
+/// fits wherever the path's own name fits.
+std::string temporaryPatternBeside(const std::string& path) { return directoryOf(path) + "/.tavren-XXXXXX"; }
+
+/// The pattern with random letters and digits for its "XXXXXX".
+std::string randomNameFrom(std::string pattern) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (std::size_t k = pattern.size() - 6; k < pattern.size(); ++k)
+        pattern[k] = letters[random() % (sizeof letters - 1)];
+    return pattern;
+}
+
+/// Gives the unnamed file open as `fd` the name `name`, replacing a file there. A file already there stays as it
+/// was until then: the copy gets a short temporary name first and is renamed over it.
+void linkIntoPlace(int fd, const std::string& name) {
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) fail(name, "copyFile");
+    for (int attempt = 0;; ++attempt) {
+        const std::string temporary = randomNameFrom(temporaryPatternBeside(name));
+        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(temporary.c_str(), name.c_str()) == 0) return;
+            const int error = errno;
+            static_cast<void>(::unlink(temporary.c_str()));
+            throw ioErrorFromErrno(error, name, "copyFile");
+        }
+        if (errno != EEXIST || attempt == 100) fail(name, "copyFile");
+    }
+}
+
+/// Fills the new, empty `target` with the content and permission bits of `source`, flushed to disk.
+void fillCopy(Descriptor& source, Descriptor& target, const struct stat& info, const std::string& from,
+              const std::string& to) {
+    if (::fchmod(target.fd(), info.st_mode & 07777) != 0) fail(to, "copyFile");
+    copyContents(source, target, from, to);
+    if (::fsync(target.fd()) != 0) fail(to, "copyFile");
+}
+
+/// Makes `backup` a durable copy of `from`. The copy is written to a file without a name and linked into place
+/// once complete, so a crash midway leaves nothing behind; where the file system cannot do that, it is written
+/// under a short temporary name and renamed. Either way no name longer than the backup's own is needed, and
+/// whatever `backup` was before (an older backup, a link to the user's file or to another file) is replaced,
+/// never written through, and stays as it was until the copy is whole.
 void createBackupDurably(const std::string& from, const std::string& backup) {
     const int sourceFd = openRetrying(from, O_RDONLY);
     if (sourceFd < 0) fail(from, "copyFile");
     Descriptor source(sourceFd, from);
     struct stat info {};
     if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
-    std::string temporary = backup + ".XXXXXX";
-    const int targetFd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (targetFd < 0) fail(backup, "copyFile");
-    try {
-        Descriptor target(targetFd, temporary);
-        if (::fchmod(target.fd(), info.st_mode & 07777) != 0) fail(backup, "copyFile");
-        copyContents(source, target, from, backup);
-        if (::fsync(target.fd()) != 0) fail(backup, "copyFile");
+    const bool linkable = unnamedFilesCanBeLinked();
+    const int unnamedFd = linkable ? openRetrying(directoryOf(backup), O_TMPFILE | O_WRONLY, 0600) : -1;
+    const int unnamedError = errno;
+    if (unnamedFd >= 0) {
+        Descriptor target(unnamedFd, backup);
+        fillCopy(source, target, info, from, backup);
+        linkIntoPlace(target.fd(), backup);
         target.close("copyFile");
-        if (::rename(temporary.c_str(), backup.c_str()) != 0) fail(backup, "copyFile");
-    } catch (...) {
-        static_cast<void>(::unlink(temporary.c_str()));
-        throw;
+    } else {
+        // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
+        if (linkable && unnamedError != EOPNOTSUPP && unnamedError != EISDIR && unnamedError != EINVAL)
+            throw ioErrorFromErrno(unnamedError, backup, "copyFile");
+        std::string temporary = temporaryPatternBeside(backup);
+        const int targetFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (targetFd < 0) fail(backup, "copyFile");
+        try {
+            Descriptor target(targetFd, temporary);
+            fillCopy(source, target, info, from, backup);
+            target.close("copyFile");
+            if (::rename(temporary.c_str(), backup.c_str()) != 0) fail(backup, "copyFile");
+        } catch (...) {
+            static_cast<void>(::unlink(temporary.c_str()));
+            throw;
+        }
     }
     source.close("copyFile");
     syncDirectoryOf(backup);
@@ -229,11 +285,20 @@ bool restoreByRename(const std::string& backup, const std::string& path) {
     return true;
 }
 
-/// Puts the backup back after a failed write: by rename when possible, else by copy. Returns the
-/// copy's failure, or nothing when the file holds its former content again and the backup is gone.
+/// Whether the path names a regular file of its own: no symbolic link, no other hard link to it.
+bool isUnsharedFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+/// Puts the backup back after a failed write: by rename when possible, else by copy. A symbolic link or a file
+/// with other hard links is never replaced by a new file, which would cut it from the file it shares: the
+/// backup's bytes are copied back into that file. Returns the copy's failure, or nothing when the file holds its
+/// former content again and the backup is gone.
 std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path) {
-    if (restoreByRename(backup, path)) return std::nullopt;
-    removeIgnoringFailure(path);
+    const bool unshared = isUnsharedFile(path);
+    if (unshared && restoreByRename(backup, path)) return std::nullopt;
+    if (unshared) removeIgnoringFailure(path);
     try {
         copyFileDurably(backup, path);
     } catch (const IOError& e) {

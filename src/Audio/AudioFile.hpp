@@ -103,7 +103,8 @@ inline constexpr SampleCount maxWaveFileSize = 2147483647;
 
 /// Writes the audio that `segments` describe over the file at `path` with `waveFile`'s header, behind
 /// the backup `path~`: the backup is flushed to disk first, removed after success, and put back
-/// after a failed write. Returns `segments`. Throws AudioFileException (FileSizeError before anything
+/// after a failed write (copied back into the file when `path` is a symbolic link or has other hard
+/// links, so they keep sharing it). Returns `segments`. Throws AudioFileException (FileSizeError before anything
 /// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as
 /// a missing file (written without backup); any other failure to examine the path refuses the save.
 [[nodiscard]] Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,

@@ -23,14 +23,19 @@ float dBDownFrom(float reference, float x) {
 }
 
 float scaleForDisplay(float x, float floor) {
+    // x clamped to [floor, |floor|], divided by the floor. At or beyond either end the quotient is exactly +-1,
+    // as floor / floor and |floor| / floor are for a finite floor; written out, it holds for an infinite floor
+    // too, where the division would give NaN.
     const float magnitude = std::fabs(floor);
-    float c = x;
-    if (floor > x) {
-        c = floor;
-    } else if (x > magnitude) {
-        c = magnitude;
+    float ratio = 0.0f;
+    if (floor >= x) {
+        ratio = 1.0f;
+    } else if (x >= magnitude) {
+        ratio = -1.0f;
+    } else {
+        ratio = x / floor;  // NaN stays NaN: both comparisons are false for it
     }
     const float s = std::bit_cast<float>(one | (std::bit_cast<std::uint32_t>(x) & signBit));
-    return c / floor + s;
+    return ratio + s;
 }
 }  // namespace tavren::audio

@@ -11,6 +11,6 @@ inline constexpr std::uint32_t one = 0x3F800000u;
 /// attenuation (0 at or above the reference, +inf for zero), the sign is the sign bit of `x`. Single precision.
 [[nodiscard]] float dBDownFrom(float reference, float x);
 /// Display amplitude in [-1, 1] of a signed dB-down level `x` against a negative `floor`: +-1 at 0 dB, 0 at or
-/// beyond the floor, carrying the sign bit of `x`. NaN gives NaN.
+/// beyond the floor (an infinite level against an infinite floor too), carrying the sign bit of `x`. NaN gives NaN.
 [[nodiscard]] float scaleForDisplay(float x, float floor);
 }  // namespace tavren::audio

@@ -73,7 +73,9 @@ bool fileExistsAt(const std::filesystem::path& path) {
 
 void establishSettingsFile(const std::filesystem::path& path) {
     if (fileExistsAt(path)) return;
-    writeSettingsFile(path, defaultSettings);
+    // Written beside the path and renamed into place: a start that fails midway (a full disk, a kill) leaves
+    // no truncated file that every later start would refuse.
+    replaceSettingsFile(path, defaultSettings);
 }
 
 ConfigFilePaths establishConfigFiles(const std::optional<std::filesystem::path>& settingsOverride,

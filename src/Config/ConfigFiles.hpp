@@ -40,7 +40,7 @@ public:
 /// directory. Any error while looking counts as no file.
 [[nodiscard]] bool fileExistsAt(const std::filesystem::path& path);
 /// Writes the default settings to the path unless a file exists there; never reads an existing file.
-/// Failures to create the directory or write the file propagate.
+/// The file appears whole or not at all. Failures to create the directory or write the file propagate.
 void establishSettingsFile(const std::filesystem::path& path);
 /// Creates the configuration directory and whichever default file is missing, and returns the
 /// paths in force. Failures propagate (the program then ends with status 1).

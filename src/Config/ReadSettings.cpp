@@ -1,6 +1,7 @@
 #include "Config/ReadSettings.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "Config/Show.hpp"
 
@@ -38,6 +39,25 @@ SettingsRead validate(const Settings& s) {
     append(logErrorAndDefaultMessage(buffer, d.playbackBufferSampleCount));
     append(logErrorAndDefaultMessage(threshold, d.thresholdIndBDown));
     return read;
+}
+
+/// Runs a read; whatever it throws becomes the one message of the defaults.
+template <class Read>
+SettingsRead guarded(Read read) noexcept {
+    try {
+        try {
+            return read();
+        } catch (const std::bad_alloc&) {
+            return decodeError("not enough memory to read the settings");
+        } catch (const std::exception& error) {
+            return decodeError(error.what());
+        } catch (...) {
+            return decodeError("an unexpected failure");
+        }
+    } catch (...) {
+        // Not even the message could be built (memory): the defaults alone still let the program start.
+        return {defaultSettings, {}};
+    }
 }
 
 SettingsRead readDocument(const ValuePtr& document) {
@@ -88,19 +108,11 @@ std::vector<std::string> logErrorAndDefaultMessage(const Validation<float>& v, f
     return {message(*rejection, showFloat(fallback))};
 }
 
-SettingsRead readSettingsText(std::string_view bytes) {
-    try {
-        return readDocument(parseYaml(bytes));
-    } catch (const YamlError& error) {
-        return decodeError(error.what());
-    }
+SettingsRead readSettingsText(std::string_view bytes) noexcept {
+    return guarded([bytes] { return readDocument(parseYaml(bytes)); });
 }
 
-SettingsRead readSettingsFile(const std::filesystem::path& path) {
-    try {
-        return readDocument(readYamlFile(path));
-    } catch (const YamlError& error) {
-        return decodeError(error.what());
-    }
+SettingsRead readSettingsFile(const std::filesystem::path& path) noexcept {
+    return guarded([&path] { return readDocument(readYamlFile(path)); });
 }
 }  // namespace tavren::config

@@ -57,10 +57,11 @@ struct SettingsRead {
     Settings settings;
     std::vector<std::string> messages;
 };
-/// Reads the file once and never writes it; never throws for anything the file holds. A file that
-/// cannot be read or decoded gives defaultSettings and one "Error reading settings file:" message;
-/// otherwise each refused field takes its default with a message, after the version message.
-[[nodiscard]] SettingsRead readSettingsFile(const std::filesystem::path& path);
+/// Reads the file once and never writes it; never throws. A file that cannot be read or decoded (a
+/// pipe, a device or a file too large included, see readTextFile) gives defaultSettings and one "Error
+/// reading settings file:" message; otherwise each refused field takes its default with a message,
+/// after the version message.
+[[nodiscard]] SettingsRead readSettingsFile(const std::filesystem::path& path) noexcept;
 /// The same, for bytes already read.
-[[nodiscard]] SettingsRead readSettingsText(std::string_view bytes);
+[[nodiscard]] SettingsRead readSettingsText(std::string_view bytes) noexcept;
 }  // namespace tavren::config

@@ -92,10 +92,6 @@ std::variant<Settings, DecodeError> decodeSettings(const Value& document) {
     }
 }
 
-void writeSettingsFile(const std::filesystem::path& path, const Settings& settings) {
-    writeTextFile(path, settingsFileText(settings));
-}
-
 void replaceSettingsFile(const std::filesystem::path& path, const Settings& settings) {
     replaceTextFile(path, settingsFileText(settings));
 }

@@ -56,10 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Settings& settings);
 /// top level). Checks no range: that is validation's business. Never throws DecodeError.
 [[nodiscard]] std::variant<Settings, DecodeError> decodeSettings(const Value& document);
 
-/// Creates the path's directory part, then creates or truncates the file and writes the settings.
-/// Failures propagate (FileError, std::filesystem::filesystem_error, YamlError).
-void writeSettingsFile(const std::filesystem::path& path, const Settings& settings);
-/// Like writeSettingsFile, but the new file replaces the old one only once it is complete (see
-/// replaceTextFile), so a failed write leaves the old file intact.
+/// Creates the path's directory part, then writes the settings to a new file that takes the path's
+/// place only once it is complete (see replaceTextFile): a failed write leaves the old file intact, or
+/// no file where there was none. Failures propagate (FileError, std::filesystem::filesystem_error, YamlError).
 void replaceSettingsFile(const std::filesystem::path& path, const Settings& settings);
 }  // namespace tavren::config

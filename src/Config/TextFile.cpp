@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -41,12 +42,20 @@ void createDirectoryPart(const std::filesystem::path& path) {
 }  // namespace
 
 std::string readTextFile(const std::filesystem::path& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) fail("read", path, errno);
+    // Look before opening: opening a named pipe would wait for a writer, and a device may act on being opened.
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0) fail("read", path, errno);
+    if (::stat(path.c_str(), &status) != 0) fail("read", path, errno);
     if (S_ISDIR(status.st_mode)) fail("read", path, EISDIR);
+    if (!S_ISREG(status.st_mode)) throw FileError("Could not read " + path.string() + ": not a regular file");
+    // Never waits even if the path was swapped for a pipe since; checked again on what was opened.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0) fail("read", path, errno);
+    if (::fstat(file.fd, &status) != 0) fail("read", path, errno);
+    if (!S_ISREG(status.st_mode)) throw FileError("Could not read " + path.string() + ": not a regular file");
+    if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > maxConfigFileSize)
+        fail("read", path, EFBIG);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
@@ -55,6 +64,8 @@ std::string readTextFile(const std::filesystem::path& path) {
             fail("read", path, errno);
         }
         if (got == 0) return bytes;
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(got) > maxConfigFileSize) fail("read", path, EFBIG);
         bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
 }
@@ -68,16 +79,6 @@ std::filesystem::path directoryPartOf(const std::filesystem::path& path) {
     text.resize(slash);
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
-}
-
-void writeTextFile(const std::filesystem::path& path, std::string_view bytes) {
-    createDirectoryPart(path);
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-    if (file.fd < 0) fail("write", path, errno);
-    writeAll(file.fd, bytes, path);
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0) fail("write", path, errno);
 }
 
 void replaceTextFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,14 +12,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The whole file's bytes. Throws FileError (a missing file, a directory, no permission).
+/// The largest configuration file read, in bytes: far beyond any real settings or style file.
+inline constexpr std::size_t maxConfigFileSize = std::size_t{4} << 20;
+
+/// The whole file's bytes. Only a regular file (links followed) of at most maxConfigFileSize bytes is
+/// read; opening never waits. Throws FileError (a missing file, a directory, a pipe or device, a file
+/// too large, no permission).
 [[nodiscard]] std::string readTextFile(const std::filesystem::path& path);
 /// The path's directory part: the path without its last component and trailing separators, or
 /// "." when there is none.
 [[nodiscard]] std::filesystem::path directoryPartOf(const std::filesystem::path& path);
-/// Creates the path's directory part with every missing parent, then creates or truncates the
-/// file and writes the bytes. Throws FileError or std::filesystem::filesystem_error.
-void writeTextFile(const std::filesystem::path& path, std::string_view bytes);
 /// Creates the path's directory part with every missing parent, writes the bytes to a new
 /// temporary file beside the target, flushes it to disk and renames it over the target, so the
 /// old file stays whole until the new one is complete. A symbolic link is kept: its target is

@@ -57,11 +57,71 @@ struct EventHandle {
     }
 };
 
-std::string describeParserError(const yaml_parser_t& parser) {
+/// The next character of the input at `at` in its encoding, and its length in bytes. The input before a
+/// reader error is valid, so only a character cut short by the end of the input is met here.
+std::pair<char32_t, std::size_t> characterAt(std::string_view bytes, std::size_t at, yaml_encoding_t encoding) {
+    const auto byte = [&](std::size_t k) -> unsigned {
+        return at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0U;
+    };
+    if (encoding == YAML_UTF16LE_ENCODING || encoding == YAML_UTF16BE_ENCODING) {
+        const auto unit = [&](std::size_t k) {
+            return encoding == YAML_UTF16LE_ENCODING ? byte(k) | byte(k + 1) << 8 : byte(k) << 8 | byte(k + 1);
+        };
+        const unsigned first = unit(0);
+        if (first >= 0xD800 && first < 0xDC00) return {0x10000 + ((first - 0xD800) << 10) + (unit(2) - 0xDC00), 4};
+        return {first, 2};
+    }
+    const unsigned lead = byte(0);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3FU >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (byte(k) & 0x3FU);
+    return {c, length};
+}
+
+/// Where a reader error lies. libyaml gives only the byte offset of the bad input for these, so the
+/// characters and line breaks before it are counted here as libyaml counts them in its own marks: a byte
+/// order mark is no character, "\r\n" is one line break, and so are NEL, LS and PS.
+yaml_mark_t markAtOffset(std::string_view bytes, std::size_t offset) {
+    yaml_encoding_t encoding = YAML_UTF8_ENCODING;
+    std::size_t at = 0;
+    if (bytes.starts_with("\xFF\xFE")) {
+        encoding = YAML_UTF16LE_ENCODING;
+        at = 2;
+    } else if (bytes.starts_with("\xFE\xFF")) {
+        encoding = YAML_UTF16BE_ENCODING;
+        at = 2;
+    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+        at = 3;
+    }
+    yaml_mark_t mark{};
+    bool afterCarriageReturn = false;
+    while (at < std::min(offset, bytes.size())) {
+        const auto [c, length] = characterAt(bytes, at, encoding);
+        at += length;
+        ++mark.index;
+        const bool lineFeedEndingABreak = c == U'\n' && afterCarriageReturn;
+        afterCarriageReturn = c == U'\r';
+        if (lineFeedEndingABreak) continue;
+        if (c == U'\r' || c == U'\n' || c == 0x85 || c == 0x2028 || c == 0x2029) {
+            ++mark.line;
+            mark.column = 0;
+        } else {
+            ++mark.column;
+        }
+    }
+    return mark;
+}
+
+/// libyaml's description of the problem and its context, then where it lies: the character's place in the
+/// input, its line and its column, each counted from 1.
+std::string describeParserError(const yaml_parser_t& parser, std::string_view bytes) {
     std::ostringstream out;
     out << "invalid YAML: " << (parser.problem ? parser.problem : "unknown problem");
     if (parser.context) out << " " << parser.context;
-    out << " at line " << parser.problem_mark.line + 1 << ", column " << parser.problem_mark.column + 1;
+    if (parser.error == YAML_MEMORY_ERROR) return out.str();
+    const yaml_mark_t mark =
+        parser.error == YAML_READER_ERROR ? markAtOffset(bytes, parser.problem_offset) : parser.problem_mark;
+    out << " at character " << mark.index + 1 << " (line " << mark.line + 1 << ", column " << mark.column + 1 << ")";
     return out.str();
 }
 
@@ -379,7 +439,8 @@ ValuePtr parseYaml(std::string_view bytes) {
     int documents = 0;
     for (;;) {
         EventHandle current;
-        if (!yaml_parser_parse(&handle.parser, &current.event)) throw YamlError(describeParserError(handle.parser));
+        if (!yaml_parser_parse(&handle.parser, &current.event))
+            throw YamlError(describeParserError(handle.parser, bytes));
         current.filled = true;
         const yaml_event_t& event = current.event;
         switch (event.type) {

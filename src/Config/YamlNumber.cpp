@@ -122,13 +122,20 @@ std::optional<Number> Number::parse(std::string_view text) {
         bool negativeExponent = false;
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) negativeExponent = text[i++] == '-';
         const std::size_t expStart = i;
+        bool clamped = false;
         while (i < text.size() && isDigit(text[i])) {
             // Saturate: an exponent this large already puts the value out of every range.
-            if (exponent < exponentLimit) exponent = exponent * 10 + (text[i] - '0');
+            const int d = text[i] - '0';
+            if (exponent > (exponentLimit - d) / 10) {
+                exponent = exponentLimit;
+                clamped = true;
+            } else {
+                exponent = exponent * 10 + d;
+            }
             ++i;
         }
         if (i == expStart) return std::nullopt;
-        if (exponent > exponentLimit) exponent = exponentLimit;
+        if (clamped) number.clampedNumeral_ = std::string(text);
         if (negativeExponent) exponent = -exponent;
     }
     if (i != text.size()) return std::nullopt;

@@ -36,6 +36,9 @@ public:
     /// whose stored exponent is zero; fixed notation ("-60.0", "0.5") when the point falls within
     /// the first eight places; else exponent notation ("-1.0e-3", "1.25e8").
     [[nodiscard]] std::string text() const;
+    /// The numeral as written when its exponent lies beyond the clamp of 10^18, where text() shows it
+    /// clamped (such a number is out of every range); empty for every other number.
+    [[nodiscard]] const std::string& clampedNumeral() const { return clampedNumeral_; }
 
     /// Equal values, whatever their written forms ("20", "20.0" and "2e1" are equal).
     friend bool operator==(const Number& a, const Number& b);
@@ -48,6 +51,7 @@ private:
     /// Power of ten applied to the decimal coefficient; saturates far beyond any float's range.
     std::int64_t exponent_ = 0;
     int radix_ = 10;
+    std::string clampedNumeral_;
 };
 /// The number's text(), for test failures.
 std::ostream& operator<<(std::ostream& out, const Number& number);

@@ -97,9 +97,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    /// Runs tavren with the arguments in work_; HOME is home_, XDG_CONFIG_HOME is xdg_ (unset if none).
+    /// Runs tavren with the arguments in work_; HOME is home_, XDG_CONFIG_HOME is xdg_ (unset if none);
+    /// standard output goes to stdout_ when set (the outcome's `out` is then empty).
     Outcome tavren(const std::vector<std::string>& args) {
-        const fs::path outPath = root_ / "stdout";
+        const fs::path outPath = stdout_.value_or(root_ / "stdout");
         const fs::path errPath = root_ / "stderr";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -129,7 +130,7 @@ protected:
         Outcome run;
         int status = 0;
         if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-        run.out = readFile(outPath);
+        if (!stdout_) run.out = readFile(outPath);
         run.err = readFile(errPath);
         return run;
     }
@@ -139,6 +140,7 @@ protected:
 
     fs::path root_, home_, work_;
     std::optional<std::string> xdg_;
+    std::optional<fs::path> stdout_;
 };
 }  // namespace
 
@@ -321,6 +323,20 @@ TEST_F(CommandLine, UncreatableConfigurationDirectoryEndsWithStatus1) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenEndsWithStatus1) {
+    // A full device accepts the writes into the buffer and fails the flush: nothing reached the reader.
+    writeFile(settingsPath(), defaultFile);
+    stdout_ = "/dev/full";
+    const std::vector<std::string> commands[] = {{"-v"},     {"--help"},   {"help"},    {"config", "list"},
+                                                 {"config", "get", "audio-driver"}, {"--unknown"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(describe(args));
+        const Outcome run = tavren(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tavren: could not write to standard output: No space left on device\n");
+    }
 }
 
 TEST_F(CommandLine, ConfigListAndGet) {

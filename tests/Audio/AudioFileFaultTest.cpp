@@ -1,8 +1,12 @@
 // Saving under injected faults and under SIGKILL: whatever happens, the narrator's audio survives,
 // in the file or in its "~" backup. Faults that need their own limits or an unprivileged user run in
 // forked children, so the tests also hold when they run as root.
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -16,6 +20,7 @@ namespace tavren::audio {
 namespace {
 
 using testing::exists;
+using testing::limitFileSize;
 using testing::pcmWave;
 using testing::rampSamples;
 using testing::readBytes;
@@ -34,11 +39,6 @@ std::string saveOutcome(const std::string& path, const WaveFile& waveFile, const
     } catch (const AudioFileException& e) {
         return e.what();
     }
-}
-
-void limitFileSize(rlim_t bytes) {
-    const rlimit limit{bytes, bytes};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -165,6 +165,100 @@ TEST_F(SaveFaults, RestoreByCopyWhenRenameIsImpossible) {
     EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_EQ(readBytes(backup), originalBytes);
+}
+
+TEST_F(SaveFaults, FailedWriteThroughALinkRestoresTheLinkedFile) {
+    // The path is a symbolic link, or one of two hard links: the original must go back into the one file they
+    // share, not into a new file at the path that cuts the link and leaves the shared file half-written.
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        const std::string shared = dir.file(symbolic ? "shared-s.wav" : "shared-h.wav");
+        const std::string linked = dir.file(symbolic ? "linked-s.wav" : "linked-h.wav");
+        writeBytes(shared, originalBytes);
+        ASSERT_EQ(symbolic ? ::symlink(shared.c_str(), linked.c_str()) : ::link(shared.c_str(), linked.c_str()), 0);
+        const std::string outcome = runInChild([&] {
+            limitFileSize(limit);
+            return saveOutcome(linked, waveFile(), longerEdit);
+        });
+        EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
+        EXPECT_EQ(readBytes(shared), originalBytes);
+        struct stat sharedInfo {}, linkedInfo {};
+        ASSERT_EQ(::stat(shared.c_str(), &sharedInfo), 0);
+        ASSERT_EQ(::stat(linked.c_str(), &linkedInfo), 0);
+        EXPECT_EQ(linkedInfo.st_ino, sharedInfo.st_ino);  // still one file
+        ASSERT_EQ(::lstat(linked.c_str(), &linkedInfo), 0);
+        EXPECT_EQ(S_ISLNK(linkedInfo.st_mode), symbolic);
+        EXPECT_FALSE(exists(linked + "~"));
+    }
+}
+
+// Every name in the directory.
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A name of `length` bytes for a recording.
+std::string nameOfLength(std::size_t length) { return std::string(length - 4, 'n') + ".wav"; }
+
+TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {
+    // The backup's name is one byte longer than the file's; making it must need no name longer than that, an
+    // earlier backup of that name included. Each name gets a failing save (the backup is put back) and a good one.
+    const std::string reference = dir.file("reference.wav");
+    ASSERT_EQ(saveOutcome(reference, waveFile(), longerEdit), "ok");
+    const auto newBytes = readBytes(reference);
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    for (const std::size_t length : {248U, 254U}) {
+        SCOPED_TRACE(length);
+        const std::string longPath = dir.file(nameOfLength(length));
+        writeBytes(longPath, originalBytes);
+        writeBytes(longPath + "~", {1, 2, 3});  // a stale backup
+        const std::string outcome = runInChild([&] {
+            limitFileSize(limit);
+            return saveOutcome(longPath, waveFile(), longerEdit);
+        });
+        EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
+        EXPECT_EQ(readBytes(longPath), originalBytes);
+        EXPECT_EQ(saveOutcome(longPath, waveFile(), longerEdit), "ok");
+        EXPECT_EQ(readBytes(longPath), newBytes);
+    }
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{nameOfLength(248), nameOfLength(254), "reference.wav", "talk.wav"}));
+}
+
+TEST_F(SaveFaults, BackupWithoutUnnamedFilesUsesAShortTemporaryName) {
+    // Where an unnamed file cannot be linked into place (here: no /proc, hidden under an empty file system in a
+    // mount namespace of the child's own), the backup is written under a short temporary name.
+    const std::string longPath = dir.file(nameOfLength(254));
+    writeBytes(longPath, originalBytes);
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    const std::string outcome = runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
+            return std::string("cannot hide /proc");
+        limitFileSize(limit);
+        return saveOutcome(longPath, waveFile(), longerEdit);
+    });
+    if (outcome == "cannot hide /proc") GTEST_SKIP() << "no mount namespace here";
+    EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
+    EXPECT_EQ(readBytes(longPath), originalBytes);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{nameOfLength(254), "talk.wav"}));
+}
+
+TEST_F(SaveFaults, CrashWhileTheBackupIsWrittenLeavesNoPartialCopy) {
+    // The file-size limit with its signal left to its default ends the child halfway through the backup copy.
+    const auto limit = static_cast<rlim_t>(originalBytes.size() / 2);
+    const std::string outcome = runInChild([&] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        limitFileSize(limit);
+        return saveOutcome(path, waveFile(), longerEdit);
+    });
+    EXPECT_EQ(outcome, "child died with signal " + std::to_string(SIGXFSZ));
+    EXPECT_EQ(readBytes(path), originalBytes);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"talk.wav"});
 }
 
 // ---- SIGKILL at many moments of a save

@@ -112,6 +112,12 @@ inline std::vector<std::int32_t> rampSamples(std::size_t n) {
     return samples;
 }
 
+/// Limits the size of every file this process writes (only in a child: the limit stays for its life).
+inline void limitFileSize(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+}
+
 /// Runs `body` in a forked child and returns the text it produced, or a description of how the child
 /// ended otherwise. With `unprivileged`, the child first gives `ownedTree` to the user "nobody" and
 /// becomes that user, so permission faults apply even when the tests run as root.

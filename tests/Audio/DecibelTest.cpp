@@ -60,6 +60,27 @@ TEST(Decibel, ScaleForDisplayIsLinearInDecibelsDownToTheFloor) {
     EXPECT_TRUE(std::isnan(scaleForDisplay(nan, -60.0f)));
 }
 
+TEST(Decibel, ScaleForDisplayStaysWithinOneForEveryFloor) {
+    // The settings accept any negative threshold, minus infinity included: silence (an infinite level) lies at
+    // or beyond every floor and shows as 0, every other level within [-1, 1].
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float tiny = std::numeric_limits<float>::denorm_min();
+    for (const float floor : {-60.0f, -tiny, -largest, -inf}) {
+        for (const float level : {0.0f, -0.0f, tiny, -tiny, 30.0f, -30.0f, largest, -largest, inf, -inf}) {
+            SCOPED_TRACE(::testing::Message() << "floor " << floor << ", level " << level);
+            const float shown = scaleForDisplay(level, floor);
+            EXPECT_FALSE(std::isnan(shown));
+            EXPECT_LE(std::fabs(shown), 1.0f);
+            if (std::isinf(level)) {
+                EXPECT_EQ(shown, 0.0f);
+            }
+        }
+    }
+    // With no floor at all, every finite level is shown at full height with its sign.
+    expectSameFloat(scaleForDisplay(90.0f, -inf), 1.0f, 0.0f);
+    expectSameFloat(scaleForDisplay(-90.0f, -inf), -1.0f, 0.0f);
+}
+
 TEST(Decibel, SixteenBitSamplesShownAgainstTheDefaultFloor) {
     EXPECT_NEAR(scaleForDisplay(dBDownFrom(32767.0f, 16384.0f), -60.0f), 0.89966f, 1e-5f);
     EXPECT_EQ(scaleForDisplay(dBDownFrom(32767.0f, 1.0f), -60.0f), 0.0f);

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "Config/ConfigFileFixtures.hpp"
+#include "Config/Settings.hpp"
 #include "Config/TextFile.hpp"
 
 using namespace tavren::config;
@@ -77,4 +79,47 @@ TEST(ConfigFiles, FileExistenceFollowsLinksAndIgnoresDirectories) {
     establishSettingsFile(root / "empty.yaml");
     EXPECT_EQ(readTextFile(root / "empty.yaml"), "");
     fs::remove_all(root);
+}
+
+TEST(ConfigFiles, ReadingTakesOnlyRegularFilesUpToTheBound) {
+    const tavren::testing::TempDir dir;
+    for (const auto& file : tavren::testing::makeUnreadableFiles(dir.path())) {
+        SCOPED_TRACE(file.name);
+        const std::string outcome = tavren::testing::runBounded([&] {
+            try {
+                return "read " + std::to_string(readTextFile(file.path).size()) + " bytes";
+            } catch (const FileError& error) {
+                return std::string(error.what());
+            }
+        });
+        EXPECT_EQ(outcome, "Could not read " + file.path.string() + ": " + file.reason);
+    }
+    // A regular file at the bound is read whole, through a link too; one byte more is refused.
+    const fs::path largest = dir.path() / "largest.yaml";
+    std::ofstream(largest) << std::string(maxConfigFileSize, '#');
+    fs::create_symlink(largest, dir.path() / "link.yaml");
+    EXPECT_EQ(readTextFile(dir.path() / "link.yaml").size(), maxConfigFileSize);
+    std::ofstream(largest, std::ios::app) << '#';
+    EXPECT_THROW((void)readTextFile(largest), FileError);
+}
+
+TEST(ConfigFiles, DefaultSettingsThatCannotBeWrittenWholeLeaveNoFile) {
+    // A first start on a full disk, or killed midway, must not leave a truncated settings file that every
+    // later start would then refuse; the next start writes the whole file.
+    const tavren::testing::TempDir dir;
+    const fs::path path = dir.path() / "config" / "settings.yaml";
+    const std::string outcome = tavren::testing::runInChild([&] {
+        tavren::testing::limitFileSize(32);
+        try {
+            establishSettingsFile(path);
+            return std::string("written");
+        } catch (const FileError& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_EQ(outcome, "Could not write " + path.string() + ": File too large");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_TRUE(fs::is_empty(path.parent_path()));
+    establishSettingsFile(path);
+    EXPECT_EQ(readTextFile(path), settingsFileText(defaultSettings));
 }

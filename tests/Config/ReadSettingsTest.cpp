@@ -10,6 +10,9 @@
 #include <limits>
 #include <string>
 
+#include "Config/ConfigFileFixtures.hpp"
+#include "Config/TextFile.hpp"
+
 using namespace tavren::config;
 
 namespace {
@@ -123,6 +126,31 @@ TEST(ReadSettings, ReadsTheFileWithoutChangingIt) {
     ASSERT_EQ(isDirectory.messages.size(), 1U);
     EXPECT_EQ(isDirectory.messages[0].rfind("Error reading settings file:", 0), 0U);
     std::filesystem::remove_all(directory);
+}
+
+TEST(ReadSettings, FilesThatCannotBeReadGiveDefaultsAndOneMessageAtOnce) {
+    // The reader never waits for a pipe, never reads an endless or huge file, and lets nothing escape.
+    const tavren::testing::TempDir dir;
+    auto cases = tavren::testing::makeUnreadableFiles(dir.path());
+    // Under the size bound, but more values than 32 MiB hold.
+    const auto many = dir.path() / "many.yaml";
+    std::string items;
+    while (items.size() + 4 <= maxConfigFileSize) items += "- 1\n";
+    std::ofstream(many) << items;
+    if (tavren::testing::memoryCanBeLimited) cases.push_back({"out of memory", many, "not enough memory"});
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        const std::string outcome = tavren::testing::runBounded(
+            [&] {
+                const SettingsRead read = readSettingsFile(file.path);
+                if (!(read.settings == defaultSettings) || read.messages.size() != 1) return std::string("no defaults");
+                return read.messages[0];
+            },
+            file.path == many ? rlim_t{32} << 20 : rlim_t{256} << 20);
+        EXPECT_EQ(outcome.rfind("Error reading settings file:\n\n", 0), 0U) << outcome;
+        EXPECT_NE(outcome.find(file.reason), std::string::npos) << outcome;
+        EXPECT_TRUE(outcome.ends_with("\n\nUsing default settings instead.")) << outcome;
+    }
 }
 
 TEST(ReadSettings, Validators) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "Config/ConfigFileFixtures.hpp"
 #include "Config/Style/VBeta.hpp"
 #include "Config/TextFile.hpp"
 
@@ -156,6 +157,22 @@ TEST_F(StyleFile, UnusableFilesGiveTheDefaultStyleAndOneMessage) {
     EXPECT_EQ(syntax.rfind("Invalid YAML: ", 0), 0u) << syntax;
     EXPECT_NE(syntax.find("line 2, column 1"), std::string::npos) << syntax;
     EXPECT_EQ(reasonOf(readStyleFile(write("a: 1\n---\nb: 2\n"))), "Multiple YAML documents");
+}
+
+TEST_F(StyleFile, FilesThatCannotBeReadGiveTheDefaultStyleAtOnce) {
+    // Such a file exists, so it is never replaced by the defaults: every start reads it, and must neither wait
+    // for a writer to a pipe nor read an endless or huge file.
+    for (const auto& file : tavren::testing::makeUnreadableFiles(dir_)) {
+        SCOPED_TRACE(file.name);
+        if (!fs::is_directory(file.path)) {
+            EXPECT_NO_THROW(establishStyleFile(file.path));
+        }
+        const std::string outcome = tavren::testing::runBounded([&] {
+            const auto [style, messages] = readStyleFile(file.path);
+            return style == defaultStyle() && messages.size() == 1 ? messages[0] : std::string("not one message");
+        });
+        EXPECT_EQ(outcome, prefix + "Unreadable file: Yaml file not found: " + file.path.string() + suffix);
+    }
 }
 
 TEST_F(StyleFile, DecodingFailureIsShownAsAQuotedText) {

@@ -22,6 +22,16 @@ std::string decodeErrorOf(auto&& decode) {
     }
     return "no error";
 }
+
+/// What reading the bytes fails with, or "no error".
+std::string readingErrorOf(const std::string& bytes) {
+    try {
+        (void)parseYaml(bytes);
+    } catch (const YamlError& error) {
+        return error.what();
+    }
+    return "no error";
+}
 }  // namespace
 
 TEST(Yaml, PlainScalarsResolveToTheirKind) {
@@ -102,14 +112,39 @@ TEST(Yaml, ReadingErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            (void)parseYaml(c.bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const YamlError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.inMessage), std::string::npos) << error.what();
-        }
+        const std::string error = readingErrorOf(c.bytes);
+        EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
     }
     EXPECT_NO_THROW((void)parseYaml(std::string(256, '[') + std::string(256, ']')));
+}
+
+TEST(Yaml, SyntaxErrorsGiveCharacterLineAndColumn) {
+    using namespace std::string_literals;
+    // Characters, not bytes, are counted; "\r\n" is one line break, as are the Unicode line separators.
+    // Faults of the bytes themselves are found before any syntax, yet lie where they are too.
+    struct Case { const char* name; std::string bytes; std::string message; };
+    const Case cases[] = {
+        {"unclosed sequence", "\xC3\xA9\xC3\xA9: [1\n",
+         "invalid YAML: did not find expected ',' or ']' while parsing a flow sequence at character 8 (line 2, column 1)"},
+        {"bad indentation", "a:\n  - b\n - c\n",
+         "invalid YAML: did not find expected key while parsing a block mapping at character 11 (line 3, column 2)"},
+        {"control character", "ab\xC3\xA9: x\n\xC3\xA9\xC3\xA9: \x01",
+         "invalid YAML: control characters are not allowed at character 12 (line 2, column 5)"},
+        {"NUL", "key: value\nother: \0\n"s,
+         "invalid YAML: control characters are not allowed at character 19 (line 2, column 8)"},
+        {"invalid UTF-8 after line breaks", "a: b\r\n\xE2\x80\xA8 c: \xFF",
+         "invalid YAML: invalid leading UTF-8 octet at character 12 (line 3, column 5)"},
+        {"truncated UTF-8", "a: b\nc: \xC3",
+         "invalid YAML: incomplete UTF-8 octet sequence at character 9 (line 2, column 4)"},
+        {"after a byte order mark", "\xEF\xBB\xBF" "a: \x02",
+         "invalid YAML: control characters are not allowed at character 4 (line 1, column 4)"},
+        {"UTF-16", "\xFF\xFE" "a\0:\0 \0\n\0\x01\0"s,
+         "invalid YAML: control characters are not allowed at character 5 (line 2, column 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readingErrorOf(c.bytes), c.message);
+    }
 }
 
 TEST(Yaml, MissingFileIsAReadingError) {

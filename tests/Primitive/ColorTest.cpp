@@ -163,7 +163,9 @@ TEST(Color, ParseErrorTextForms) {
     EXPECT_EQ(show(ParseError{{"", 3, 4}, {}}), "(line 3, column 4):unknown parse error");
     EXPECT_EQ(show(ParseError{{"style", 1, 2}, {}}), "\"style\" (line 1, column 2):unknown parse error");
     // Repeated and empty texts are dropped; an unexpected item hides the found one.
-    const ParseError error{{"", 1, 1},
+    // The position built apart: GCC 12 at -O3 wrongly sees its name used uninitialized in the whole aggregate.
+    const parser::SourcePos start{"", 1, 1};
+    const ParseError error{start,
                            {Message{MessageKind::Expected, "a"}, Message{MessageKind::Found, "\"q\""},
                             Message{MessageKind::Unexpected, "'z'"}, Message{MessageKind::Expected, ""},
                             Message{MessageKind::Expected, "b"}, Message{MessageKind::Expected, "a"},

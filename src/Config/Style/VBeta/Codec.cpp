@@ -24,11 +24,71 @@ bool isPlainKey(std::string_view key) {
     return std::all_of(key.begin() + 1, key.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); });
 }
 
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
+/// Hexadecimal and octal numerals longer than this are shown as written in failure texts: their conversion
+/// to decimal takes time growing with the square of the length (about a millisecond at this bound).
+constexpr std::size_t maxConvertedRadixDigits = 1024;
+
+std::string_view withoutLeadingZeros(std::string_view digits) {
+    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+    return digits;
+}
+
+// -- Exact sums with integers too wide for 64 bits. Magnitudes are decimal digits without leading zeros.
+
+int compareMagnitudes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+int digitFromEnd(std::string_view digits, std::size_t k) {
+    return k < digits.size() ? digits[digits.size() - 1 - k] - '0' : 0;
+}
+
+std::string addMagnitudes(std::string_view a, std::string_view b) {
+    std::string reversed;
+    int carry = 0;
+    for (std::size_t k = 0; k < std::max(a.size(), b.size()) || carry > 0; ++k) {
+        const int sum = carry + digitFromEnd(a, k) + digitFromEnd(b, k);
+        reversed += static_cast<char>('0' + sum % 10);
+        carry = sum / 10;
+    }
+    return {reversed.rbegin(), reversed.rend()};
+}
+
+// `larger` minus `smaller`; the first is not below the second.
+std::string subtractMagnitudes(std::string_view larger, std::string_view smaller) {
+    std::string reversed;
+    int borrow = 0;
+    for (std::size_t k = 0; k < larger.size(); ++k) {
+        const int difference = digitFromEnd(larger, k) - digitFromEnd(smaller, k) - borrow;
+        borrow = difference < 0 ? 1 : 0;
+        reversed += static_cast<char>('0' + difference + 10 * borrow);
+    }
+    while (!reversed.empty() && reversed.back() == '0') reversed.pop_back();
+    return {reversed.rbegin(), reversed.rend()};
+}
+
+// The integer written in decimal as `number` (an optional "-", then digits) plus `offset`, written the same way.
+std::string addToDecimal(std::string_view number, std::int64_t offset) {
+    const bool negative = !number.empty() && number.front() == '-';
+    if (negative) number.remove_prefix(1);
+    number = withoutLeadingZeros(number);
+    const bool offsetNegative = offset < 0;
+    const std::uint64_t offsetMagnitude = offsetNegative ? std::uint64_t{0} - static_cast<std::uint64_t>(offset)
+                                                         : static_cast<std::uint64_t>(offset);
+    const std::string other = offset == 0 ? std::string() : std::to_string(offsetMagnitude);
+    std::string digits;
+    bool resultNegative = negative;
+    if (negative == offsetNegative) {
+        digits = addMagnitudes(number, other);
+    } else if (compareMagnitudes(number, other) >= 0) {
+        digits = subtractMagnitudes(number, other);
+    } else {
+        digits = subtractMagnitudes(other, number);
+        resultNegative = offsetNegative;
+    }
+    if (digits.empty()) return "0";
+    return (resultNegative ? "-" : "") + digits;
 }
 
 // Decimal digits of a number written in base 16 or 8 (only numerals too wide for 64 bits keep that form).
@@ -126,8 +186,9 @@ std::string decodeText(const Value& value, Path& path) {
 }
 
 Decimal decimalOf(const Number& number) {
-    // The number's own numeral is exact: sign, digits, an optional fraction and exponent.
-    const std::string text = number.text();
+    // The number's own numeral is exact: sign, digits, an optional fraction and exponent. One whose exponent
+    // lies beyond what the number keeps is read as written.
+    const std::string text = number.clampedNumeral().empty() ? number.text() : number.clampedNumeral();
     std::string_view rest = text;
     Decimal out;
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
@@ -146,10 +207,10 @@ Decimal decimalOf(const Number& number) {
         return out;
     }
     std::string all;
-    std::int64_t point = 0;
+    std::int64_t integerDigits = 0;
     while (!rest.empty() && isAsciiDigit(rest.front())) {
         all += rest.front();
-        ++point;
+        ++integerDigits;
         rest.remove_prefix(1);
     }
     if (!rest.empty() && rest.front() == '.') {
@@ -159,28 +220,33 @@ Decimal decimalOf(const Number& number) {
             rest.remove_prefix(1);
         }
     }
+    bool negativeExponent = false;
+    std::string_view exponentDigits;
     if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
         rest.remove_prefix(1);
-        bool negativeExponent = false;
         if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
             negativeExponent = rest.front() == '-';
             rest.remove_prefix(1);
         }
-        std::int64_t exponent = 0;
-        for (const char c : rest) {
-            if (!isAsciiDigit(c)) break;
-            exponent =
-                exponent > std::numeric_limits<std::int64_t>::max() / 10 - 1 ? exponent : exponent * 10 + (c - '0');
-        }
-        point = saturatingAdd(point, negativeExponent ? -exponent : exponent);
+        exponentDigits = withoutLeadingZeros(rest.substr(0, rest.find_first_not_of("0123456789")));
     }
     const auto first = all.find_first_not_of('0');
-    if (first == std::string::npos) return Decimal{out.negative, {}, 0};
+    if (first == std::string::npos) return Decimal{out.negative, {}, 0, {}};
     all.erase(0, first);
-    point = saturatingAdd(point, -static_cast<std::int64_t>(first));
     while (!all.empty() && all.back() == '0') all.pop_back();
     out.digits = std::move(all);
-    out.exponent = point;
+    // 0.d1...dn times ten to the power of: the digits before the point less the leading zeros, plus the exponent.
+    const std::int64_t shift = integerDigits - static_cast<std::int64_t>(first);
+    if (exponentDigits.size() <= 17) {
+        std::int64_t exponent = 0;
+        for (const char c : exponentDigits) exponent = exponent * 10 + (c - '0');
+        out.exponent = shift + (negativeExponent ? -exponent : exponent);
+    } else {
+        // Beyond 64 bits, and out of every range: saturated, and kept exactly for the failure text.
+        out.exponent = negativeExponent ? std::numeric_limits<std::int64_t>::min()
+                                        : std::numeric_limits<std::int64_t>::max();
+        out.exponentText = addToDecimal((negativeExponent ? "-" : "") + std::string(exponentDigits), shift);
+    }
     return out;
 }
 
@@ -217,18 +283,22 @@ std::string styleNumberText(const Decimal& value) {
     out += d.front();
     out += ".";
     out += d.size() > 1 ? d.substr(1) : "0";
-    // e - 1 without overflow at the saturated lower end.
-    const std::int64_t shown = e == std::numeric_limits<std::int64_t>::min() ? e : e - 1;
-    return out + "e" + std::to_string(shown);
+    return out + "e" + (value.exponentText.empty() ? std::to_string(e - 1) : addToDecimal(value.exponentText, -1));
 }
 
 std::uint64_t decodeWord(const Value& value, Path& path) {
     const auto* number = std::get_if<Number>(&value.data);
     if (!number) throw StyleDecodeError(path, std::string(wordPrefix) + kindMismatch("Number", value));
+    const std::string overflow = std::string(wordPrefix) + "value is either floating or will cause over or underflow ";
+    // A hexadecimal or octal numeral keeps that form only when it is wider than 64 bits: out of range from its
+    // form alone, and shown as written when converting it would take long.
+    const std::string text = number->text();
+    const auto radixAt = text.find_first_of("xo");
+    if (radixAt != std::string::npos && text.size() - radixAt - 1 > maxConvertedRadixDigits)
+        throw StyleDecodeError(path, overflow + text);
     const Decimal decimal = decimalOf(*number);
     if (auto word = wordOf(decimal)) return *word;
-    throw StyleDecodeError(path, std::string(wordPrefix) + "value is either floating or will cause over or underflow " +
-                                     styleNumberText(decimal));
+    throw StyleDecodeError(path, overflow + styleNumberText(decimal));
 }
 
 std::optional<std::uint64_t> decodeOptionalWord(const Value* value, Path& path) {

@@ -80,17 +80,23 @@ private:
 struct Decimal {
     bool negative = false;
     std::string digits;
+    /// Saturated when the exponent lies beyond 64 bits.
     std::int64_t exponent = 0;
+    /// The exponent exactly ("-" or nothing, then digits) when it lies beyond 64 bits; empty otherwise.
+    std::string exponentText;
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
-/// The decimal form of a document number.
+/// The decimal form of a document number. Takes time growing with the square of the length of a hexadecimal
+/// or octal numeral.
 [[nodiscard]] Decimal decimalOf(const Number& number);
 /// The value when it is a whole number from 0 to 2^64-1; decided without expanding the digits.
 [[nodiscard]] std::optional<std::uint64_t> wordOf(const Decimal& value);
-/// The number as the style failure texts show it: "-1.0", "2.5", "5.0e-2", "1.8446744073709551616e19".
+/// The number as the style failure texts show it: "-1.0", "2.5", "5.0e-2", "1.8446744073709551616e19"; an
+/// exponent beyond 64 bits with all its digits.
 [[nodiscard]] std::string styleNumberText(const Decimal& value);
 
-/// An unsigned 64-bit size ("parsing Word failed, ..." failures).
+/// An unsigned 64-bit size ("parsing Word failed, ..." failures; a hexadecimal or octal numeral of more than
+/// 1024 digits is shown as written there).
 [[nodiscard]] std::uint64_t decodeWord(const Value& value, Path& path);
 /// An optional size: absent and null give nothing.
 [[nodiscard]] std::optional<std::uint64_t> decodeOptionalWord(const Value* value, Path& path);

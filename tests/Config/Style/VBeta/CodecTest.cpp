@@ -118,6 +118,48 @@ TEST(StyleCodec, HugeExponentFailsAtOnce) {
     EXPECT_NE(text.find("value is either floating or will cause over or underflow 1.0e"), std::string::npos) << text;
 }
 
+TEST(StyleCodec, WordRefusalShowsExponentsBeyond64BitsAsWritten) {
+    const std::string prefix =
+        "Error in $.key: parsing Word failed, value is either floating or will cause over or underflow ";
+    struct Case {
+        std::string yaml;
+        std::string shown;
+    };
+    const std::string longExponent(5000, '7');
+    const Case cases[] = {
+        {"1e99999999999999999999999999", "1.0e99999999999999999999999999"},
+        {"12.5e99999999999999999999999999", "1.25e100000000000000000000000000"},
+        {"-0.0015e-99999999999999999999999998", "-1.5e-100000000000000000000000001"},
+        {"1e999999999999999999", "1.0e999999999999999999"},
+        {"1e1000000000000000001", "1.0e1000000000000000001"},
+        {"1e+009223372036854775808", "1.0e9223372036854775808"},
+        {"0.1e-9223372036854775807", "1.0e-9223372036854775808"},
+        {"1e" + longExponent, "1.0e" + longExponent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaml.substr(0, 40));
+        EXPECT_EQ(failureOf(decodeWord, *yaml(c.yaml)), prefix + c.shown);
+    }
+}
+
+TEST(StyleCodec, LongHexadecimalAndOctalNumbersFailAtOnce) {
+    // Converting to decimal takes time growing with the square of the length: only short numerals are shown in
+    // decimal, longer ones as written.
+    const std::string prefix =
+        "Error in $.key: parsing Word failed, value is either floating or will cause over or underflow ";
+    EXPECT_EQ(failureOf(decodeWord, *yaml("0x1" + std::string(100, '0'))),
+              prefix + "2.582249878086908589655919172003011874329705792829223512830659356540647622016841194629645353"
+                       "280137831435903171972747493376e120");
+    EXPECT_EQ(failureOf(decodeWord, *yaml("0o" + std::string(30, '7'))), prefix + "1.237940039285380274899124223e27");
+    for (const std::string radix : {"0x", "0o"}) {
+        SCOPED_TRACE(radix);
+        const std::string numeral = radix + "1" + std::string(1'000'000, '0');
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(failureOf(decodeWord, *yaml(numeral)), prefix + numeral);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
 TEST(StyleCodec, WordOfOtherKindsNamesTheKind) {
     struct Case {
         const char* yaml;
