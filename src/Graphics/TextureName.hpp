@@ -1,15 +1,15 @@
-// src/Graphics/TextureName.hpp
 #pragma once
+// The keys of every pre-rendered text, glyph and image, and of every opened font, with the one order
+// in which they sort in the asset maps.
 #include <compare>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <type_traits>
 
 #include "Audio/AudioSample.hpp"
 #include "InvariantFailure.hpp"
 
-/// The keys of every pre-rendered text, glyph and image, and of every opened font, with the one order
-/// in which they sort in the asset maps.
 namespace tavren::graphics {
 /// The 28 kinds of texture, in key order (the first criterion of the order of names).
 enum class TextureKind : std::uint8_t {
@@ -98,9 +98,10 @@ public:
     MissingKey();
 };
 
-/// The entry under the name; throws MissingKey when there is none.
+/// The entry under the name; throws MissingKey when there is none. The key converts to the map's key type
+/// (a texture kind without payload names its texture).
 template <class Key, class Value>
-[[nodiscard]] const Value& lookup(const std::map<Key, Value>& map, const Key& key) {
+[[nodiscard]] const Value& lookup(const std::map<Key, Value>& map, const std::type_identity_t<Key>& key) {
     const auto found = map.find(key);
     if (found == map.end()) throw MissingKey();
     return found->second;
