@@ -1,10 +1,9 @@
-// src/Screens/Editing/Presenter/Pointer.hpp
 #pragma once
+// Where the pointer stands relative to a component's laid-out rectangle.
 #include <optional>
 
 #include "Primitive/Geometry.hpp"
 
-/// Where the pointer stands relative to a component's laid-out rectangle.
 namespace tavren::screens::editing::presenter {
 /// True when the position is known and lies in the rectangle: x <= px < x + w and y <= py < y + h, so
 /// the left and top edges belong to it and the right and bottom edges do not; an empty rectangle holds

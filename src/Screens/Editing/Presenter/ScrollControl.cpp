@@ -13,4 +13,10 @@ SampleCount scrollShift(SampleCount span, primitive::Deltas deltas) {
 model::Edit moveView(SampleCount shift) {
     return [shift](const model::AppState& state) { return model::moveViewCursorBy(shift, state); };
 }
+
+std::optional<PresenterToModel> ScrollControl::productForModel() const {
+    const auto step = passedStep();
+    if (!step) return std::nullopt;
+    return PerformAction{moveView(scrollShift(controlViewSpanOf(), step->deltas))};
+}
 }  // namespace tavren::screens::editing::presenter

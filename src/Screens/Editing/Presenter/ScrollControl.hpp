@@ -1,10 +1,13 @@
-// src/Screens/Editing/Presenter/ScrollControl.hpp
 #pragma once
-#include "Primitive/Geometry.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
+// The wheel over the full waveform: each step moves the main view by a twenty-fifth of its span,
+// never changing the span.
+#include <optional>
 
-/// The wheel over the full waveform: each step moves the main view by a twenty-fifth of its span,
-/// never changing the span.
+#include "Primitive/Geometry.hpp"
+#include "Screens/Editing/Messages.hpp"
+#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Presenter/WheelGate.hpp"
+
 namespace tavren::screens::editing::presenter {
 using model::SampleCount;
 
@@ -15,4 +18,11 @@ using model::SampleCount;
 /// The edit that moves the main view's start by `shift` samples, stopping at the first and the last
 /// sample. Only the main view changes: nothing enters the undo history.
 [[nodiscard]] model::Edit moveView(SampleCount shift);
+
+/// Laid over the full waveform (not its time axis): a wheel step with the pointer inside moves the main
+/// view by `scrollShift` of its span. Draws nothing and needs no room.
+class ScrollControl : public WheelControl {
+public:
+    [[nodiscard]] std::optional<PresenterToModel> productForModel() const;
+};
 }  // namespace tavren::screens::editing::presenter

@@ -1,6 +1,7 @@
 #include "Screens/Editing/Presenter/ZoomControl.hpp"
 
 #include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter {
 float zoomFactor(std::int64_t dy) {
@@ -18,5 +19,14 @@ model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift) {
     return [=](const model::AppState& state) {
         return model::moveViewCursorBy(shift, model::zoomView(anchor, factor, state));
     };
+}
+
+std::optional<PresenterToModel> ZoomControl::productForModel() const {
+    const auto step = passedStep();
+    if (!step) return std::nullopt;
+    const primitive::Rectangle& bounds = controlBoundsOf();
+    const float anchor = zoomAnchor(step->pointer.x - bounds.coordinates.x, bounds.dimensions.width);
+    const SampleCount shift = view::waveform::samplesToScroll(controlViewSpanOf(), step->deltas.dx);
+    return PerformAction{zoomAndMoveView(zoomFactor(step->deltas.dy), anchor, shift)};
 }
 }  // namespace tavren::screens::editing::presenter

@@ -1,12 +1,14 @@
-// src/Screens/Editing/Presenter/ZoomControl.hpp
 #pragma once
+// The wheel over the detail waveform and its time axis: a vertical step zooms the main view about the
+// pointer, a horizontal step then moves it sideways by a twenty-fifth of its span.
 #include <cstdint>
+#include <optional>
 
 #include "Primitive/Geometry.hpp"
+#include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Presenter/WheelGate.hpp"
 
-/// The wheel over the detail waveform and its time axis: a vertical step zooms the main view about the
-/// pointer, a horizontal step then moves it sideways by a twenty-fifth of its span.
 namespace tavren::screens::editing::presenter {
 using model::SampleCount;
 
@@ -21,4 +23,13 @@ using model::SampleCount;
 /// The edit of one zoom step: the main view zoomed by the factor about the anchor, then its start moved
 /// by the shift. Only the main view changes: nothing enters the undo history.
 [[nodiscard]] model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift);
+
+/// Laid over the whole detail area (waveform and time axis): a wheel step with the pointer inside
+/// zooms by the step's vertical amount about the pointer, then moves the view by `samplesToScroll` of
+/// the span before the zoom and the horizontal amount. A step of no amount still asks (factor 1, no
+/// move). Draws nothing and needs no room.
+class ZoomControl : public WheelControl {
+public:
+    [[nodiscard]] std::optional<PresenterToModel> productForModel() const;
+};
 }  // namespace tavren::screens::editing::presenter

@@ -7,7 +7,7 @@ namespace {
 using primitive::Coordinates;
 using primitive::Rectangle;
 
-TEST(Pointer, LeftAndTopEdgesAreInsideRightAndBottomAreNot) {
+TEST(PresenterPointer, LeftAndTopEdgesAreInsideRightAndBottomAreNot) {
     const Rectangle bounds{{10, 20}, {30, 40}};
     struct Case {
         const char* name;

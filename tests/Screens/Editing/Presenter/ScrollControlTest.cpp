@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
@@ -58,5 +60,38 @@ TEST(ScrollControl, MoveStopsAtEitherEndAndKeepsTheSpan) {
         EXPECT_TRUE(onlyTheMainViewChanged(before, after));
     }
 }
+
+// The full waveform from x 0 to 999 and y 300 to 364, over a main view of samples 10000 to 10999.
+const Rectangle area{{0, 300}, {1000, 65}};
+
+void runScrollScripts(const std::vector<ViewScript>& scripts, std::int64_t statusSpan = 1000) {
+    runViewScripts<ScrollControl>(scripts, area, MainView{10000, 1000}, statusSpan);
+}
+
+TEST(ScrollControl, WheelOverTheAreaMovesTheViewKeepingItsSpan) {
+    runScrollScripts({
+        {"away from the user: earlier", {moveTo(10, 310), wheel(0, 1)}, MainView{9960, 1000}},
+        {"towards the user: later", {moveTo(10, 310), wheel(0, -2)}, MainView{10040, 1000}},
+        {"right and towards the user", {moveTo(10, 310), wheel(3, -1)}, MainView{10040, 1000}},
+        {"equal amounts still ask, and move nothing", {moveTo(10, 310), wheel(1, 1)}, MainView{10000, 1000}},
+        {"on the left and top edges", {moveTo(0, 300), wheel(0, -1)}, MainView{10040, 1000}},
+    });
+}
+
+TEST(ScrollControl, NoRequestWithoutAWheelStepInsideTheArea) {
+    runScrollScripts({
+        {"right edge", {moveTo(1000, 310), wheel(0, 1)}, std::nullopt},
+        {"bottom edge: over the time axis", {moveTo(10, 365), wheel(0, 1)}, std::nullopt},
+        {"a button", {leftDown(10, 310)}, std::nullopt},
+    });
+}
+
+TEST(ScrollControl, SpanOfTheLatestStatusSetsTheStep) {
+    runScrollScripts({{"span 101 forward", {moveTo(10, 310), wheel(1, 0)}, MainView{10004, 1000}}}, 101);
+    runScrollScripts({{"span 101 backward", {moveTo(10, 310), wheel(-1, 0)}, MainView{9995, 1000}}}, 101);
+    runScrollScripts({{"before the first status", {moveTo(10, 310), wheel(0, -1)}, MainView{10000, 1000}}}, 0);
+}
+
+TEST(ScrollControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(ScrollControl{}); }
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

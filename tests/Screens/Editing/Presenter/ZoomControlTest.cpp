@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
@@ -66,5 +68,42 @@ TEST(ZoomControl, EditZoomsThenMovesTheMainViewOnly) {
         EXPECT_TRUE(onlyTheMainViewChanged(before, after));
     }
 }
+
+// The detail area from x 100 to 899 and y 50 to 249, over a main view of samples 10000 to 10999.
+const Rectangle area{{100, 50}, {800, 200}};
+
+void runZoomScripts(const std::vector<ViewScript>& scripts, std::int64_t statusSpan = 1000) {
+    runViewScripts<ZoomControl>(scripts, area, MainView{10000, 1000}, statusSpan);
+}
+
+TEST(ZoomControl, WheelOverTheAreaZoomsAboutThePointerThenMoves) {
+    runZoomScripts({
+        {"in at the left edge keeps the first sample", {moveTo(100, 60), wheel(0, 1)}, MainView{10000, 900}},
+        {"out at the left edge", {moveTo(100, 60), wheel(0, -1)}, MainView{10000, 1111}},
+        {"several steps out act as one", {moveTo(100, 60), wheel(0, -3)}, MainView{10000, 1111}},
+        {"on the top edge, about the middle", {moveTo(500, 50), wheel(0, 1)}, MainView{10050, 900}},
+        {"a press records the position too", {leftDown(500, 120), wheel(0, 1)}, MainView{10050, 900}},
+        {"horizontal only moves", {moveTo(300, 60), wheel(2, 0)}, MainView{10040, 1000}},
+        {"horizontal back", {moveTo(300, 60), wheel(-1, 0)}, MainView{9960, 1000}},
+        {"both: zoom, then a move by the span before the zoom", {moveTo(100, 60), wheel(2, 1)}, MainView{10040, 900}},
+        {"no amount still asks, and changes nothing", {moveTo(300, 60), wheel(0, 0)}, MainView{10000, 1000}},
+    });
+}
+
+TEST(ZoomControl, NoRequestWithoutAWheelStepInsideTheArea) {
+    runZoomScripts({
+        {"right edge", {moveTo(900, 60), wheel(0, 1)}, std::nullopt},
+        {"bottom edge", {moveTo(500, 250), wheel(0, 1)}, std::nullopt},
+        {"pointer motion", {moveTo(500, 60)}, std::nullopt},
+    });
+}
+
+TEST(ZoomControl, ShiftIsTakenFromTheSpanOfTheLatestStatus) {
+    runZoomScripts({{"span 101 forward", {moveTo(300, 60), wheel(1, 0)}, MainView{10004, 1000}}}, 101);
+    runZoomScripts({{"span 101 backward", {moveTo(300, 60), wheel(-1, 0)}, MainView{9995, 1000}}}, 101);
+    runZoomScripts({{"before the first status", {moveTo(300, 60), wheel(3, 0)}, MainView{10000, 1000}}}, 0);
+}
+
+TEST(ZoomControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(ZoomControl{}); }
 }  // namespace
 }  // namespace tavren::screens::editing::presenter
