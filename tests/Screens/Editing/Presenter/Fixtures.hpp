@@ -64,6 +64,28 @@ InputContext feed(Component& component, std::initializer_list<ViewToPresenter> m
     return input;
 }
 
+/// What one frame of the presenter leaves with a component wrapped in its reactor.
+struct FrameResult {
+    InputContext input;                        ///< the context after the frame's message
+    std::optional<PresenterToModel> request;  ///< the component's request of the frame
+};
+
+/// One frame as the presenter runs it, through the component's reactor: the message tracked into the
+/// input context and handed on, the request taken, the model's reply, the layout at `area`, then every
+/// record of the frame's exchange.
+inline FrameResult runFrame(shared::presenter::Reactor<EditingScreen>& reactor, const ViewToPresenter& message,
+                            const Status& reply, const Rectangle& area, const std::vector<ViewModelRecord>& records,
+                            InputContext input) {
+    input = shared::presenter::trackInput(message, input);
+    reactor.reactWithView(input);
+    auto request = reactor.productForModel();
+    reactor.reactWithModel(reply);
+    const auto [layout, bounds] = placed(area);
+    reactor.reactWithLayout(layout, bounds);
+    for (const auto& record : records) reactor.reactWithViewModel(record);
+    return {input, std::move(request)};
+}
+
 /// Every texture has a size: 17 high, and a width that differs between kinds, characters and sample types.
 class AnyTextureSizes final : public graphics::TextureSizes {
 public:
@@ -190,6 +212,27 @@ void runViewScripts(const std::vector<ViewScript>& scripts, const Rectangle& are
             EXPECT_EQ(mainViewOf(*after), *script.expected);
             EXPECT_TRUE(onlyTheMainViewChanged(before, *after));
         }
+    }
+}
+/// A script through the component's reactor, each message in a frame of its own whose reply gives the
+/// main view: the last frame's request moves the main view as expected and changes nothing else.
+template <class Component>
+void expectScriptThroughReactor(const ViewScript& script, const Rectangle& area, MainView view) {
+    SCOPED_TRACE(script.name);
+    shared::presenter::Reactor<EditingScreen> reactor{Component{}};
+    Status reply;
+    reply.viewStart = view.start;
+    reply.viewSpan = view.span;
+    FrameResult frame{shared::presenter::defaultInputContext, std::nullopt};
+    for (const auto& message : script.messages) frame = runFrame(reactor, message, reply, area, {}, frame.input);
+    if (!script.expected) {
+        EXPECT_FALSE(frame.request) << *frame.request;
+        return;
+    }
+    const AppState before = stateWithView(100000, view);
+    if (const auto after = afterEdit(frame.request, before)) {
+        EXPECT_EQ(mainViewOf(*after), *script.expected);
+        EXPECT_TRUE(onlyTheMainViewChanged(before, *after));
     }
 }
 }  // namespace tavren::screens::editing::presenter::fixtures

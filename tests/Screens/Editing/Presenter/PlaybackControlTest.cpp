@@ -171,5 +171,17 @@ TEST(PlaybackControl, RequestsOfTheCommands) {
 }
 
 TEST(PlaybackControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(PlaybackControl{}); }
+TEST(PlaybackControl, ReactsThroughItsReactor) {
+    shared::presenter::Reactor<EditingScreen> reactor{PlaybackControl{}};
+    const Status playing = replyWith(true);
+    const Rectangle none = primitive::zeroRect;
+    const auto first = runFrame(reactor, spaceDown, playing, none, {}, shared::presenter::defaultInputContext);
+    EXPECT_FALSE(first.request);
+    const auto second = runFrame(reactor, spaceUp, playing, none, {}, first.input);
+    ASSERT_TRUE(second.request);
+    ASSERT_TRUE(std::holds_alternative<PerformAudioAction>(*second.request)) << *second.request;
+    EXPECT_EQ(std::get<PerformAudioAction>(*second.request).action, AudioAction::StopPlayback);
+}
+
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

@@ -33,8 +33,7 @@ PrecisionCursor cursorWith(PrecisionCursorMode mode, const WaveformColumns& colu
 }
 
 // The x of the line the cursor's drawing makes, on a normal-density canvas.
-std::optional<std::int64_t> drawnX(const PrecisionCursor& cursor) {
-    const auto rendering = cursor.productForView();
+std::optional<std::int64_t> drawnX(const std::optional<graphics::Rendering>& rendering) {
     if (!rendering) return std::nullopt;
     testing::RecordingCanvas canvas;
     (*rendering)(graphics::RenderContext{canvas, config::defaultStyle()}, area);
@@ -63,7 +62,7 @@ TEST(PrecisionCursor, MarksTheSampleUnderThePointerAndJumpsFromSampleToSample) {
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->position, c.sample);
         EXPECT_EQ(shown->viewModel, twoColumnsPerSample);
-        EXPECT_EQ(drawnX(cursor), 100 + c.drawnAt);
+        EXPECT_EQ(drawnX(cursor.productForView()), 100 + c.drawnAt);
     }
 }
 
@@ -159,5 +158,19 @@ TEST(PrecisionCursor, FullWaveformColumnsChangeNothing) {
     EXPECT_EQ(requiredSizes(cursor, testing::RecordingCanvas{}),
               std::make_pair(tesk::OptionalSize{}, tesk::OptionalSize{}));
 }
+TEST(PrecisionCursor, ReactsThroughItsReactor) {
+    // The pointer is tested against the bounds of the frame before, so the cursor shows from the second.
+    shared::presenter::Reactor<EditingScreen> reactor{PrecisionCursor{}};
+    Status reply;
+    reply.totalSamples = 2000;
+    const std::vector<ViewModelRecord> records = {
+        ViewModelRecord{ViewModelRecord::DynamicWaveform{twoColumnsPerSample}},
+        ViewModelRecord{ViewModelRecord::PrecisionCursorState{PrecisionCursorMode::PrecisionCursorIdle}}};
+    const auto first = runFrame(reactor, moveTo(107, 50), reply, area, records, shared::presenter::defaultInputContext);
+    EXPECT_FALSE(reactor.productForView());
+    runFrame(reactor, renderMessage(), reply, area, records, first.input);
+    EXPECT_EQ(drawnX(reactor.productForView()), 108);
+}
+
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

@@ -93,5 +93,10 @@ TEST(ScrollControl, SpanOfTheLatestStatusSetsTheStep) {
 }
 
 TEST(ScrollControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(ScrollControl{}); }
+
+TEST(ScrollControl, ReactsThroughItsReactor) {
+    const ViewScript script{"a wheel step after pointer motion", {moveTo(10, 310), wheel(0, 1)}, MainView{9960, 1000}};
+    expectScriptThroughReactor<ScrollControl>(script, area, MainView{10000, 1000});
+}
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

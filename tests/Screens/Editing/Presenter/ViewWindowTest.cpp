@@ -255,5 +255,22 @@ TEST(PresenterViewWindow, BoxFollowsTheMainViewOfEveryStatus) {
     EXPECT_EQ(requiredSizes(window, testing::RecordingCanvas{}),
               std::make_pair(tesk::OptionalSize{}, tesk::OptionalSize{}));
 }
+TEST(PresenterViewWindow, ReactsThroughItsReactor) {
+    // The press beside the box needs the layout, the columns and the box of the frame before.
+    shared::presenter::Reactor<EditingScreen> reactor{ViewWindow{}};
+    Status reply;
+    reply.viewStart = 300;
+    reply.viewSpan = 200;
+    const std::vector<ViewModelRecord> records = {ViewModelRecord{ViewModelRecord::FullWaveform{tenPerColumn}}};
+    const auto first =
+        runFrame(reactor, moveTo(120, 310), reply, area, records, shared::presenter::defaultInputContext);
+    EXPECT_FALSE(first.request);
+    const auto second = runFrame(reactor, leftDown(180, 310), reply, area, records, first.input);
+    const AppState before = stateWithView(1000, {300, 200});
+    if (const auto after = afterEdit(second.request, before)) {
+        EXPECT_EQ(mainViewOf(*after), (MainView{700, 200}));
+    }
+}
+
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

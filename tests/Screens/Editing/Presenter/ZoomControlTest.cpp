@@ -105,5 +105,10 @@ TEST(ZoomControl, ShiftIsTakenFromTheSpanOfTheLatestStatus) {
 }
 
 TEST(ZoomControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(ZoomControl{}); }
+
+TEST(ZoomControl, ReactsThroughItsReactor) {
+    const ViewScript script{"a wheel step after pointer motion", {moveTo(300, 60), wheel(2, 0)}, MainView{10040, 1000}};
+    expectScriptThroughReactor<ZoomControl>(script, area, MainView{10000, 1000});
+}
 }  // namespace
 }  // namespace tavren::screens::editing::presenter

@@ -100,5 +100,13 @@ TEST(PresenterWaveformViewModel, RecordsAndInputChangeNothing) {
     EXPECT_EQ(requiredSizes(component, testing::RecordingCanvas{}),
               std::make_pair(tesk::OptionalSize{}, tesk::OptionalSize{}));
 }
+TEST(PresenterWaveformViewModel, ReactsThroughItsReactor) {
+    shared::presenter::Reactor<EditingScreen> reactor{WaveformViewModel{WaveformKind::Dynamic}};
+    const Rectangle area{{10, 0}, {200, 50}};
+    runFrame(reactor, renderMessage(), viewStatus(20000, 4000, 700), area, {}, shared::presenter::defaultInputContext);
+    EXPECT_EQ(reactor.productForViewModel(),
+              (ViewModelRecord{ViewModelRecord::DynamicWaveform{Samples{4000, 700, 200}}}));
+}
+
 }  // namespace
 }  // namespace tavren::screens::editing::presenter::waveform
