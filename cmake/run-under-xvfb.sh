@@ -11,4 +11,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "cannot run $1 on a display: missing package(s) ${missing[*]} (scripts/install-deps.sh installs them)" >&2
     exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+# -noreset: the server would otherwise reset whenever its last client leaves, and a program started in that
+# moment cannot connect.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"

@@ -13,7 +13,8 @@ cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/de
 bin="$root/build/bench/bin"
 # Builds only what the benchmark runs.
 build() { cmake --build "$root/build/bench" --target "$@" >/dev/null; }
-xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# -noreset: one program after another, none may meet the server resetting after the last one left.
+xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 # The program on one file: from its start to the first frame of the editing screen (the title's save gauge
 # appears), its peak memory, and the same for the program started without a file (up to the first frame of
