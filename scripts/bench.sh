@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/bench" >/dev/null
+cmake --build "$root/build/bench" -j 2 >/dev/null
 if [ "${1:-}" = startup ]; then
     shift
     SDL_AUDIODRIVER=dummy exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/bench/bin/tavren-startup-bench" "$@"
