@@ -1,8 +1,10 @@
 #include "App/ScreenLoop.hpp"
 
+#include <stdexcept>
 #include <utility>
 
 #include "Config/ReadSettings.hpp"
+#include "Graphics/DisplayText.hpp"
 #include "InvariantFailure.hpp"
 #include "Overloaded.hpp"
 
@@ -16,7 +18,10 @@ void nextScreen(const Screens& screens, const GlobalContext& context, Output out
             Overloaded{
                 [&](const FileDropped& dropped) { return screens.loading(context, none, dropped.path); },
                 [&](const FileLoadErrored&) { return screens.instructions(context, none); },
-                [&](const FileLoaded& loaded) { return screens.editing(context, none, loaded); },
+                [&](const FileLoaded& loaded) {
+                    if (!screens.editing) throw std::runtime_error("tavren: the editing screen is not built yet");
+                    return screens.editing(context, none, loaded);
+                },
                 [&](const CloseRequested&) -> Output { throw InvariantFailure("a closed screen loop went on"); },
             },
             output);
@@ -31,8 +36,9 @@ void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::
         services.initializeGraphics(style, std::string(globalcontext::programName));
     const GlobalContext context{std::string(globalcontext::programName),
                                 config::Config{std::move(settings.settings), std::move(style)}, graphics};
-    StartupMessages messages = std::move(settings.messages);
-    messages.insert(messages.end(), styleMessages.begin(), styleMessages.end());
+    StartupMessages messages;
+    for (const auto* list : {&settings.messages, &styleMessages})
+        for (const std::string& message : *list) messages.push_back(graphics::displayableUtf8(message));
     Output first = positional.empty() ? services.screens.instructions(context, messages)
                                       : services.screens.loading(context, messages, positional.front());
     nextScreen(services.screens, context, std::move(first));

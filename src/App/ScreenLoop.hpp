@@ -1,5 +1,6 @@
-// src/App/ScreenLoop.hpp
 #pragma once
+// The graphical program's course: read the configuration, open the window, run one screen after another as
+// each screen's output calls for, and shut down when the user closes the window.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,8 +9,6 @@
 #include "GlobalContext/GlobalContext.hpp"
 #include "Screens/Shared/Output.hpp"
 
-/// The graphical program's course: read the configuration, open the window, run one screen after another as
-/// each screen's output calls for, and shut down when the user closes the window.
 namespace tavren::app {
 using globalcontext::GlobalContext;
 using screens::shared::Output;
@@ -23,7 +22,8 @@ struct Screens {
     std::function<Output(const GlobalContext&, const StartupMessages&)> instructions;
     /// Loads the file at the path; shows a failed load itself before returning FileLoadErrored.
     std::function<Output(const GlobalContext&, const StartupMessages&, const std::string& path)> loading;
-    /// Edits the loaded file until the user leaves.
+    /// Edits the loaded file until the user leaves. Empty until the editing screen is connected: a loaded
+    /// file then ends the program with an error.
     std::function<Output(const GlobalContext&, const StartupMessages&, const screens::shared::FileLoaded&)> editing;
 };
 
@@ -44,7 +44,7 @@ struct ScreenLoopServices {
 };
 
 /// The graphical program: reads the settings, then the style; opens the window; runs the first screen with the
-/// start-up messages (the settings' messages, then the style's): the loading screen for the first positional
+/// start-up messages (the settings' messages, then the style's, bytes that are not UTF-8 shown as U+FFFD): the loading screen for the first positional
 /// word when there is one (the others are ignored), else the instructions; then nextScreen. Once the window is
 /// closed it releases the graphics and then waits for any save still running, so that closing never cuts a
 /// file short. Failures of the window system or of a screen pass through, and the graphics stay as they are.

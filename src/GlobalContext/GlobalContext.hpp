@@ -1,5 +1,6 @@
-// src/GlobalContext/GlobalContext.hpp
 #pragma once
+// What every screen knows of the running program: its name, the configuration in force and the window
+// with its renderer and assets. The screen loop builds one per run and hands the same value to every screen.
 #include <concepts>
 #include <string>
 #include <string_view>
@@ -7,8 +8,6 @@
 #include "Config/ConfigFiles.hpp"
 #include "Graphics/Context.hpp"
 
-/// What every screen knows of the running program: its name, the configuration in force and the window
-/// with its renderer and assets. The screen loop builds one per run and hands the same value to every screen.
 namespace tavren::globalcontext {
 /// The program's name: the window's title at start and the last part of every screen's title.
 inline constexpr std::string_view programName = "tavren";

@@ -135,6 +135,15 @@ TEST_F(ScreenLoop, EachOutputLeadsToItsScreen) {
     EXPECT_TRUE(run.outputs.empty());
 }
 
+// Until an editing screen is connected, a loaded file ends the program with an error, not with a blank screen.
+TEST_F(ScreenLoop, ALoadedFileWithoutAnEditingScreenIsAnError) {
+    Screens screens = run.screens();
+    screens.editing = nullptr;
+    const GlobalContext context{"tavren", config::Config{}, graphics::GraphicsContext{}};
+    EXPECT_THROW(nextScreen(screens, context, FileLoaded{}), std::runtime_error);
+    EXPECT_TRUE(run.log.empty());
+}
+
 TEST_F(ScreenLoop, CloseRequestedRunsNoScreen) {
     const GlobalContext context{"tavren", config::Config{}, graphics::GraphicsContext{}};
     nextScreen(run.screens(), context, CloseRequested{});

@@ -1,13 +1,12 @@
-// src/Screens/Loading/Messages.hpp
 #pragma once
+// What the loading screen's presenter and model say to each other once per frame: the presenter asks for
+// news or for the end, the model answers with the progress of the three loading stages.
 #include <iosfwd>
 #include <string>
 #include <variant>
 
 #include "Screens/Shared/Output.hpp"
 
-/// What the loading screen's presenter and model say to each other once per frame: the presenter asks for
-/// news or for the end, the model answers with the progress of the three loading stages.
 namespace tavren::screens::loading {
 /// The model's answer: the file being loaded and the fraction done of each stage. A finished stage reads
 /// exactly 1, one not begun exactly 0, the running one the fraction it last reported.

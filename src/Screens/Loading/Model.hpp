@@ -1,5 +1,8 @@
-// src/Screens/Loading/Model.hpp
 #pragma once
+// The top of the loading screen's chain: it reads a file, segments it and builds its waveform
+// representation, one background operation after the other, and answers every request of the presenter
+// with the progress, polling the running operation once and never waiting for it. It ends the screen with
+// the loaded file, with the failure of a stage, or with the output the presenter hands over to stop.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,15 +20,12 @@
 #include "InvariantFailure.hpp"
 #include "Overloaded.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
+#include "ProgressReporter.hpp"
 #include "Screens/Loading/Messages.hpp"
+#include "Screens/Shared/Chain.hpp"
 #include "Screens/Shared/Output.hpp"
 
-/// The top of the loading screen's chain: it reads a file, segments it and builds its waveform
-/// representation, one background operation after the other, and answers every request of the presenter
-/// with the progress, polling the running operation once and never waiting for it. It ends the screen with
-/// the loaded file, with the failure of a stage, or with the output the presenter hands over to stop.
 namespace tavren::screens::loading {
-using control::concurrent::ProgressReporter;
 
 /// The loaded file, shared read-only by the later stages and the editing screen.
 using LoadedFile = std::shared_ptr<const audio::AudioFile>;
@@ -65,7 +65,7 @@ inline constexpr std::string_view visualsFailureText = "Something went wrong whe
 
 /// The loading model over the background operations of `Ops`: the program's IOOperation, or a script in tests.
 template <control::concurrent::Operation Ops>
-class Model {
+class Model final : public shared::Stage<PresenterToModel, ModelToPresenter> {
 public:
     /// Nothing starts before the first request.
     Model(std::string path, LoadingStages stages, SettingsSource settings, Ops operations = Ops{})
@@ -80,7 +80,7 @@ public:
     /// with FileLoadErrored, the last stage's completion with FileLoaded. Stop cancels the running stage, waits
     /// until its thread has ended, and ends the screen with the output it carries. Asking again after the
     /// end is an invariant failure.
-    [[nodiscard]] std::variant<Progress, shared::Output> serve(const PresenterToModel& request);
+    [[nodiscard]] std::variant<Progress, shared::Output> serve(const PresenterToModel& request) override;
 
 private:
     template <class T>

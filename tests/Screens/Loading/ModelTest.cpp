@@ -352,7 +352,7 @@ TEST(LoadingModelStages, AFileThatIsNoWaveFileEndsWithTheReadersText) {
 /// and 1) until the operation is cancelled, so the test can stop the model there.
 class PausingLoader final : public audio::AudioLoader {
 public:
-    audio::AudioFile readAudio(const std::string& path, const audio::Progress& progress) const override {
+    audio::AudioFile readAudio(const std::string& path, const ProgressReporter& progress) const override {
         try {
             return control::IOAudioLoader().readAudio(path, [&](float fraction) {
                 fractions.push_back(fraction);
@@ -371,7 +371,7 @@ public:
             throw;
         }
     }
-    audio::Segments saveAudio(const audio::AudioFile&, const audio::Segments&, const audio::Progress&) const override {
+    audio::Segments saveAudio(const audio::AudioFile&, const audio::Segments&, const ProgressReporter&) const override {
         throw std::logic_error("not saved here");
     }
 

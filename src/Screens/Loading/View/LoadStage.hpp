@@ -1,12 +1,11 @@
-// src/Screens/Loading/View/LoadStage.hpp
 #pragma once
+// The label that names the running loading stage: one of three pre-rendered texts, drawn at the top-left of
+// its bounds, in a box as large as the largest of them so that nothing moves when the stage changes.
 #include <iosfwd>
 
 #include "Graphics/Renderable.hpp"
 #include "Graphics/TextureName.hpp"
 
-/// The label that names the running loading stage: one of three pre-rendered texts, drawn at the top-left of
-/// its bounds, in a box as large as the largest of them so that nothing moves when the stage changes.
 namespace tavren::screens::loading::view {
 using graphics::Dimensions;
 using graphics::Rectangle;

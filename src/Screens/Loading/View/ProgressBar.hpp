@@ -1,5 +1,7 @@
-// src/Screens/Loading/View/ProgressBar.hpp
 #pragma once
+// One loading stage's progress bar as drawn: a background, the left part of the stage's bar image in
+// proportion to the fraction done, and a border; inactive (nothing done yet), active or complete, each in
+// its own colours and padding from the style.
 #include <cstdint>
 #include <iosfwd>
 
@@ -7,9 +9,6 @@
 #include "Graphics/Renderable.hpp"
 #include "Graphics/TextureName.hpp"
 
-/// One loading stage's progress bar as drawn: a background, the left part of the stage's bar image in
-/// proportion to the fraction done, and a border; inactive (nothing done yet), active or complete, each in
-/// its own colours and padding from the style.
 namespace tavren::screens::loading::view {
 using graphics::Dimensions;
 using graphics::Rectangle;
