@@ -42,10 +42,12 @@ not_a_wave_file() {
     e2e_wait_exit 0
 }
 
-# A long recording: the loading title shows while it loads, and Ctrl+Q stops the load.
+# A long recording: the loading title shows while it loads, and Ctrl+Q stops the load. An hour of audio loads
+# in well under a second on a fast machine, which is still several times what seeing the title and pressing
+# the keys take.
 long_file_shows_the_loading_title() {
     local file="$E2E_ARTIFACTS/long.wav"
-    [ -f "$file" ] || "$BENCH" generate "$file" 1800 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
+    [ -f "$file" ] || "$BENCH" generate "$file" 3600 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
     e2e_start "$file"
     e2e_wait_main_window "loading $file - tavren" || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
