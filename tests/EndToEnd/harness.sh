@@ -79,20 +79,21 @@ e2e_wait_box_gone() {
     e2e_poll e2e_no_box_titled "$1" || e2e_fail "the box \"$1\" stayed" || return 1
 }
 
+# Every X tool runs under a timeout: with the display gone, some of them wait forever.
 # Types keys (xdotool names, e.g. ctrl+q, Return) into a window. With no window manager a window cannot be
 # activated: it is given the focus, and the keys go through XTEST to whatever has it.
 e2e_keys() {
     local id=$1
     shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    xdotool key --delay 50 "$@"
+    timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null || timeout 10 xdotool windowfocus "$id"
+    timeout 10 xdotool key --delay 50 "$@"
 }
 
 # Asks the window to close as a window manager's close button does.
 e2e_close() { "$E2E_CLOSE" "$1"; }
 
 # The colour of one pixel of a window, as #RRGGBB.
-e2e_pixel() { import -window "$1" -crop "1x1+$2+$3" txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+e2e_pixel() { timeout 10 import -window "$1" -crop "1x1+$2+$3" txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 e2e_pixel_is() { [ "$(e2e_pixel "$1" "$2" "$3")" = "$4" ]; }
 # Waits until the window's pixel has the colour (#RRGGBB).
 e2e_wait_pixel() {
@@ -113,7 +114,7 @@ e2e_wait_exit() {
 # and ends the program. Always returns false.
 e2e_fail() {
     echo "FAIL $E2E_CASE: $1" >&2
-    import -window root "$E2E_DIR/screenshot.png" 2>/dev/null
+    timeout 10 import -window root "$E2E_DIR/screenshot.png" 2>/dev/null
     e2e_windows >"$E2E_DIR/windows.txt"
     echo "  kept: $E2E_DIR (screenshot.png, windows.txt, stderr.txt)" >&2
     sed 's/^/  stderr: /' "$E2E_STDERR" >&2
