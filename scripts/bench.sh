@@ -6,13 +6,14 @@
 #   scripts/bench.sh startup [RUNS]                   the graphics context's start-up, on Xvfb
 #   scripts/bench.sh startup FILE.wav                 the real program on Xvfb: start-up to the editing screen
 #                                                     and peak memory, beside the loading stages of the same file
+#   scripts/bench.sh loading FILE.wav [RUNS]          the loading screen over the file, on Xvfb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 bin="$root/build/bench/bin"
 # Builds only what the benchmark runs.
-build() { cmake --build "$root/build/bench" --target "$@" >/dev/null; }
+build() { cmake --build "$root/build/bench" -j 2 --target "$@" >/dev/null; }
 # -noreset: one program after another, none may meet the server resetting after the last one left.
 xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
@@ -47,6 +48,11 @@ startup)
         build tavren-startup-bench
         xvfb "$bin/tavren-startup-bench" "$@"
     fi
+    ;;
+loading)
+    shift
+    build tavren-loading-bench
+    xvfb "$bin/tavren-loading-bench" "$@"
     ;;
 micro)
     shift
