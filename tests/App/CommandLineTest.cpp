@@ -69,7 +69,9 @@ const std::string usage =
     "  tavren config set SETTING         clear SETTING (if applicable)\n"
     "\n";
 
-const std::string notBuilt = "tavren: the editor window is not built yet\n";
+// Words that are no command start the editor; with a video driver that does not exist it cannot open its
+// window and says so.
+const std::string noWindow = "SDL call failed: SDL_Init: nosuchdriver not available\n";
 
 /// The lines that quoted option errors print.
 std::string quotedLines(std::initializer_list<const char*> lines) {
@@ -226,15 +228,20 @@ TEST_F(CommandLine, WordsThatAreNoCommandStartTheEditor) {
         {"Config", "list"},
         {"help", "me"},
     };
+    const char* const driver = ::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> formerDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
+    ASSERT_EQ(::setenv("SDL_VIDEODRIVER", "nosuchdriver", 1), 0);
     for (const auto& args : cases) {
         SCOPED_TRACE(describe(args));
         fs::remove_all(home_ / ".config");
         const Outcome run = tavren(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, notBuilt);
+        EXPECT_EQ(run.err, noWindow);
         EXPECT_EQ(readFile(settingsPath()), defaultFile);
     }
+    if (formerDriver) ::setenv("SDL_VIDEODRIVER", formerDriver->c_str(), 1);
+    else ::unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(CommandLine, ShortConfigOptionTakesTheNextWordWhateverItIs) {
