@@ -6,7 +6,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libyaml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libgl1-mesa-dri fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

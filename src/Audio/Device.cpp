@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <sstream>
 
 namespace tavren::audio {
 
@@ -16,12 +15,6 @@ static_assert(deviceformat::s32lsb == AUDIO_S32LSB);
 static_assert(deviceformat::f32lsb == AUDIO_F32LSB);
 
 namespace {
-
-std::string failureText(const std::string& label, const std::string& function, const std::string& sdlError) {
-    std::ostringstream out;
-    out << "SDL call failed: " << label << " (" << function << "): " << sdlError;
-    return out.str();
-}
 
 // SDL calls this on its audio thread; nothing may unwind into SDL.
 void SDLCALL trampoline(void* userdata, Uint8* stream, int length) noexcept {
@@ -39,12 +32,6 @@ void SDLCALL trampoline(void* userdata, Uint8* stream, int length) noexcept {
 }
 
 }  // namespace
-
-SdlCallFailure::SdlCallFailure(std::string label, std::string function, std::string sdlError)
-    : std::runtime_error(failureText(label, function, sdlError)),
-      label_(std::move(label)),
-      function_(std::move(function)),
-      sdlError_(std::move(sdlError)) {}
 
 std::string audioDriverMessage(const std::string& driverName) {
     return "Error initializing audio driver \"" + driverName + "\".";

@@ -11,22 +11,12 @@
 #include <memory>
 
 #include "Audio/Playback.hpp"
+#include "Graphics/SdlCallFailure.hpp"
 
 namespace tavren::audio {
 
-/// An SDL call that failed: the operation's label, the SDL function and SDL's own error text.
-class SdlCallFailure : public std::runtime_error {
-public:
-    SdlCallFailure(std::string label, std::string function, std::string sdlError);
-    [[nodiscard]] const std::string& labelOf() const { return label_; }
-    [[nodiscard]] const std::string& functionOf() const { return function_; }
-    [[nodiscard]] const std::string& sdlErrorOf() const { return sdlError_; }
-
-private:
-    std::string label_;
-    std::string function_;
-    std::string sdlError_;
-};
+/// A failed SDL call, here in the audio API (label, function, SDL's text).
+using graphics::SdlCallFailure;
 
 /// The message shown when SDL does not offer the named driver.
 [[nodiscard]] std::string audioDriverMessage(const std::string& driverName);

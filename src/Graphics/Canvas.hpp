@@ -1,5 +1,6 @@
 // src/Graphics/Canvas.hpp
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -16,6 +17,10 @@ using primitive::Coordinates;
 using primitive::Dimensions;
 using primitive::Line;
 using primitive::Rectangle;
+
+/// A coordinate or size as the renderer's 32-bit geometry takes it: its low 32 bits (2^32 + 5 becomes 5,
+/// 2^31 becomes -2^31), as the canvas hands every value on.
+[[nodiscard]] constexpr std::int32_t narrowCoordinate(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
 /// The sizes of the textures of the normal-density set, in pixels, as layouts need them on any display.
 class TextureSizes {

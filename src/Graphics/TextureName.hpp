@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <type_traits>
 
 #include "Audio/AudioSample.hpp"
 #include "InvariantFailure.hpp"
@@ -98,9 +99,10 @@ public:
     MissingKey();
 };
 
-/// The entry under the name; throws MissingKey when there is none.
+/// The entry under the name; throws MissingKey when there is none. The key converts to the map's key type
+/// (a texture kind without payload names its texture).
 template <class Key, class Value>
-[[nodiscard]] const Value& lookup(const std::map<Key, Value>& map, const Key& key) {
+[[nodiscard]] const Value& lookup(const std::map<Key, Value>& map, const std::type_identity_t<Key>& key) {
     const auto found = map.find(key);
     if (found == map.end()) throw MissingKey();
     return found->second;

@@ -1,0 +1,108 @@
+#include "Graphics/Context.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <string_view>
+
+#include "Graphics/DisplayText.hpp"
+#include "Graphics/SdlCall.hpp"
+#include "Graphics/SdlCanvas.hpp"
+
+namespace tavren::graphics {
+namespace {
+constexpr int windowWidth = 800, windowHeight = 600;
+constexpr int minimumWindowWidth = 400, minimumWindowHeight = 300;
+
+/// The path as the loading screen shows it: one space for an empty path (no font renders nothing), else
+/// the displayable text, elided at the front when the larger of its two renderings would be wider than
+/// the renderer's textures may be.
+std::string pathText(const std::string& path, const GraphicsContext& context) {
+    if (path.empty()) return " ";
+    const std::string text = displayableUtf8(path);
+    SDL_RendererInfo info{};
+    checkSdlCall(SDL_GetRendererInfo(context.renderer, &info), nullptr, "SDL_GetRendererInfo");
+    if (info.max_texture_width <= 0) return text;  // no stated limit
+    const std::array<TTF_Font*, 2> fonts{lookup(context.assets.lowDPIFonts, FontName::LoadScreen),
+                                         lookup(context.assets.highDPIFonts, FontName::LoadScreen)};
+    return elideToFit(text, [&](std::string_view candidate) {
+        const std::string terminated(candidate);
+        for (TTF_Font* font : fonts) {
+            int width = 0, height = 0;
+            checkSdlCall(TTF_SizeUTF8(font, terminated.c_str(), &width, &height), nullptr, "TTF_SizeUTF8");
+            if (width > info.max_texture_width) return false;
+        }
+        return true;
+    });
+}
+}  // namespace
+
+GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title) {
+    // Otherwise SDL turns SIGINT and SIGTERM into a quit event, and the program would stop only when a
+    // screen chose to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    checkSdlCall(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
+    if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
+    GraphicsContext context;
+    context.window = checkSdlHandle(
+        SDL_CreateWindow(displayableUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth,
+                         windowHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE),
+        nullptr, "SDL_CreateWindow");
+    SDL_SetWindowMinimumSize(context.window, minimumWindowWidth, minimumWindowHeight);
+    context.renderer =
+        checkSdlHandle(SDL_CreateRenderer(context.window, -1, SDL_RENDERER_ACCELERATED), nullptr, "SDL_CreateRenderer");
+    checkSdlCall(SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND), nullptr,
+                 "SDL_SetRenderDrawBlendMode");
+    context.assets = buildAssets(style, context.renderer);
+    context.highDPIFlag = std::make_shared<bool>(false);
+    SDL_SetWindowIcon(context.window, context.assets.windowIcon);
+    return context;
+}
+
+void destroyGraphicsContext(const GraphicsContext& context) {
+    destroyAssets(context.assets);
+    SDL_DestroyRenderer(context.renderer);
+    SDL_DestroyWindow(context.window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+GraphicsContext buildPathTEXTure(const std::string& path, const config::Style& style, const GraphicsContext& context) {
+    const TEXTureDefinition definition{TextureKind::LoadScreenFilePath, pathText(path, context), FontName::LoadScreen,
+                                       loadScreenTextColorOf(style), loadScreenBackgroundColorOf(style)};
+    GraphicsContext derived = context;
+    derived.assets = buildTEXTureAsset(context.renderer, definition, context.assets);
+    return derived;
+}
+
+Dimensions windowDims(const GraphicsContext& context) { return getDimensions(context.window); }
+
+void setWindowTitle(const GraphicsContext& context, const std::string& title) {
+    SDL_SetWindowTitle(context.window, displayableUtf8(title).c_str());
+}
+
+bool readHighDPIFlag(const GraphicsContext& context) { return *context.highDPIFlag; }
+
+void updateHighDPIFlag(const GraphicsContext& context) {
+    const Dimensions window = windowDims(context);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(context.renderer, &viewport);
+    *context.highDPIFlag = isHighDensity(window, {viewport.w, viewport.h});
+}
+
+const TextureMap& getTextures(const GraphicsContext& context) {
+    return readHighDPIFlag(context) ? context.assets.highDPITextures : context.assets.lowDPITextures;
+}
+
+SDL_Texture* getTexture(const GraphicsContext& context, const TextureName& name) {
+    return lookup(getTextures(context), name);
+}
+
+Dimensions getLowDPITextureDims(const GraphicsContext& context, const TextureName& name) {
+    return getDimensions(lookup(context.assets.lowDPITextures, name));
+}
+}  // namespace tavren::graphics

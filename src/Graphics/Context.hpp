@@ -1,0 +1,76 @@
+// src/Graphics/Context.hpp
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Config/Style.hpp"
+#include "Graphics/Assets.hpp"
+#include "Graphics/Canvas.hpp"
+
+struct SDL_Window;
+
+/// The program's one window with its renderer, its assets and the high-density flag: brought up at
+/// start-up, handed to every screen, taken down at shutdown. Main thread only.
+namespace tavren::graphics {
+/// A value that nobody changes once made; copies share the one flag cell, the renderer and the window.
+struct GraphicsContext {
+    Assets assets;
+    /// True while the high-density textures are in force; one cell for the whole run.
+    std::shared_ptr<bool> highDPIFlag;
+    SDL_Renderer* renderer{};
+    SDL_Window* window{};
+};
+[[nodiscard]] inline const Assets& assetsOf(const GraphicsContext& c) { return c.assets; }
+[[nodiscard]] inline SDL_Renderer* rendererOf(const GraphicsContext& c) { return c.renderer; }
+[[nodiscard]] inline SDL_Window* windowOf(const GraphicsContext& c) { return c.window; }
+
+/// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), SDL_ttf and SDL_image
+/// (PNG), opens the 800x600 resizable, high-density-aware window with the title (at least 400x300),
+/// creates its accelerated renderer (blending the draw colour), builds the assets on it, sets the window
+/// icon, and starts with the flag false. Throws SdlCallFailure naming the first call that fails (SDL_Init,
+/// TTF_Init, IMG_Init, SDL_CreateWindow, SDL_CreateRenderer, SDL_SetRenderDrawBlendMode, or an asset's),
+/// releasing nothing: the program ends.
+[[nodiscard]] GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title);
+/// Releases the assets, destroys the renderer and the window, and shuts SDL_ttf, SDL_image and SDL down,
+/// in that order. Nothing of the context may be used afterwards.
+void destroyGraphicsContext(const GraphicsContext& context);
+
+/// A context whose assets also hold the path's texture in both densities, in the loading screen's font
+/// and colours; same flag, renderer and window; the given context is unchanged. The path is shown with
+/// each byte that is not UTF-8 as U+FFFD, an empty path as one space, and a path too wide for the
+/// renderer's textures as "..." and as much of its end as fits. The caller frees the two textures
+/// (freeTEXTureAsset) when done with it.
+[[nodiscard]] GraphicsContext buildPathTEXTure(const std::string& path, const config::Style& style,
+                                               const GraphicsContext& context);
+
+/// The window's present size in window units, asked of SDL at every call.
+[[nodiscard]] Dimensions windowDims(const GraphicsContext& context);
+/// Sets the window's title at every call, each byte that is not UTF-8 shown as U+FFFD.
+void setWindowTitle(const GraphicsContext& context, const std::string& title);
+
+/// Whether the high-density set is in force.
+[[nodiscard]] bool readHighDPIFlag(const GraphicsContext& context);
+/// Sets the flag from the window's size and the renderer's viewport (see isHighDensity); before each
+/// drawn frame.
+void updateHighDPIFlag(const GraphicsContext& context);
+/// The texture map of the density in force.
+[[nodiscard]] const TextureMap& getTextures(const GraphicsContext& context);
+/// The texture under the name in the density in force. Throws MissingKey.
+[[nodiscard]] SDL_Texture* getTexture(const GraphicsContext& context, const TextureName& name);
+/// The size of the name's normal-density texture, in window units, whatever the density in force.
+/// Throws MissingKey, or SdlCallFailure naming SDL_QueryTexture.
+[[nodiscard]] Dimensions getLowDPITextureDims(const GraphicsContext& context, const TextureName& name);
+
+/// The normal-density texture sizes of a context, for presenters' layouts. Keeps a reference to the
+/// context, which must outlive it.
+class ContextTextureSizes final : public TextureSizes {
+public:
+    explicit ContextTextureSizes(const GraphicsContext& context) : context_(context) {}
+    [[nodiscard]] Dimensions lowDensitySizeOf(const TextureName& name) const override {
+        return getLowDPITextureDims(context_, name);
+    }
+
+private:
+    const GraphicsContext& context_;
+};
+}  // namespace tavren::graphics

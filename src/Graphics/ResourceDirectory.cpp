@@ -1,0 +1,35 @@
+#include "Graphics/ResourceDirectory.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "Audio/IOError.hpp"
+
+namespace tavren::graphics {
+std::string joinPath(std::string_view a, std::string_view b) {
+    if (b.starts_with('/') || a.empty()) return std::string(b);
+    if (a.ends_with('/')) return std::string(a) + std::string(b);
+    return std::string(a) + "/" + std::string(b);
+}
+
+std::string resourceDirectoryFor(std::string_view executablePath) {
+    const std::size_t slash = executablePath.rfind('/');
+    const std::string_view fileName =
+        slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+    const std::string_view stem = fileName.substr(0, fileName.rfind('.'));  // npos keeps the whole name
+    if (stem.ends_with("-exe")) return "assets";
+    // The directory without the "/" before the file name; "/" itself for a file in the root.
+    std::string_view directory;
+    if (slash != std::string_view::npos) directory = executablePath.substr(0, slash == 0 ? 1 : slash);
+    return joinPath(directory, joinPath("../Resources", "assets"));
+}
+
+std::string executablePath() {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath("/proc/self/exe", nullptr), &std::free);
+    if (!resolved) throw audio::ioErrorFromErrno(errno, "/proc/self/exe", "realpath");
+    return resolved.get();
+}
+
+std::string getResourceDirectory() { return resourceDirectoryFor(executablePath()); }
+}  // namespace tavren::graphics

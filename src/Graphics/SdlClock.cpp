@@ -1,0 +1,8 @@
+#include "Graphics/SdlClock.hpp"
+
+#include <SDL.h>
+
+namespace tavren::graphics {
+Ticks SdlClock::ticks() { return SDL_GetTicks(); }
+void SdlClock::delay(Ticks milliseconds) { SDL_Delay(milliseconds); }
+}  // namespace tavren::graphics

@@ -1,0 +1,291 @@
+#include "Graphics/Assets.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Audio/AudioFileFixtures.hpp"
+#include "Graphics/SdlCanvas.hpp"
+#include "SdlSupport/SdlCallLog.hpp"
+#include "SdlSupport/SdlFixtures.hpp"
+
+namespace tavren::testing {
+namespace {
+using namespace tavren::graphics;
+
+/// The libraries, a software renderer and a complete resource directory in a temporary directory.
+class Assets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeResourceDirectory(directory.path());
+        forgetSdlCalls();
+    }
+    void TearDown() override { releaseLeftovers(); }
+
+    [[nodiscard]] ResourceDirectorySource resources() {
+        return [this] {
+            ++directoryLookups;
+            return directory.path().string();
+        };
+    }
+    [[nodiscard]] std::string file(std::string_view relative) const { return joinPath(directory.path().string(), relative); }
+    [[nodiscard]] FontMap fonts(Density density) {
+        const int scale = density == Density::Low ? 1 : 2;
+        FontMap map = loadFont(file(regularFontFile), 14 * scale, FontName::LoadScreen, {});
+        return loadFont(file(boldFontFile), 12 * scale, FontName::StatusBar, std::move(map));
+    }
+
+    TempDir directory;
+    int directoryLookups = 0;
+    SdlLibraries libraries;
+    SoftwareTarget target{64, 32};
+};
+
+/// The handles of the calls, in order.
+std::vector<const void*> handlesOf(const std::vector<SdlCall>& calls) {
+    std::vector<const void*> handles;
+    for (const SdlCall& call : calls) handles.push_back(call.handle);
+    return handles;
+}
+
+std::vector<std::string> detailsOf(const std::vector<SdlCall>& calls) {
+    std::vector<std::string> details;
+    for (const SdlCall& call : calls) details.push_back(call.detail);
+    return details;
+}
+
+TEST_F(Assets, BuildsBothDensitiesInOrderAndReleasesEveryHandleOnce) {
+    const graphics::Assets assets = buildAssets(config::defaultStyle(), target.renderer(), resources());
+    EXPECT_EQ(directoryLookups, 5) << "each group of files finds the directory itself";
+
+    std::vector<std::string> opened = {file(regularFontFile) + " 14", file(boldFontFile) + " 12",
+                                       file(regularFontFile) + " 10", file(regularFontFile) + " 28",
+                                       file(boldFontFile) + " 24",    file(regularFontFile) + " 20",
+                                       file(windowIconFile)};
+    for (const Density density : {Density::Low, Density::High})
+        for (const ImageFile& image : imageFiles) opened.push_back(file(imageFileOf(image, density)));
+    EXPECT_EQ(detailsOf(sdlCallsOf({"TTF_OpenFont", "IMG_Load"})), opened);
+    EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), 106u);
+
+    std::set<TextureName> expectedNames;
+    for (const ImageFile& image : imageFiles) expectedNames.insert(image.name);
+    for (const TEXTureDefinition& text : buildTEXTureDefinitions(config::defaultStyle()))
+        expectedNames.insert(text.textureName);
+    for (const TextureMap* map : {&assets.lowDPITextures, &assets.highDPITextures}) {
+        std::set<TextureName> names;
+        for (const auto& [name, texture] : *map) names.insert(name);
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_EQ(map->size(), 53u);
+        EXPECT_FALSE(map->contains(TextureKind::LoadScreenFilePath));
+    }
+    for (const FontMap* map : {&assets.lowDPIFonts, &assets.highDPIFonts}) EXPECT_EQ(map->size(), 3u);
+    for (const ImageFile& image : imageFiles) {
+        SCOPED_TRACE(image.lowDensityFile);
+        EXPECT_EQ(getDimensions(lookup(assets.lowDPITextures, image.name)), fixtureImageSize);
+        EXPECT_EQ(getDimensions(lookup(assets.highDPITextures, image.name)),
+                  (Dimensions{fixtureImageSize.width * 2, fixtureImageSize.height * 2}));
+    }
+    const Dimensions low = getDimensions(lookup(assets.lowDPITextures, TextureKind::EditScreenStatusBarUnsaved));
+    const Dimensions high = getDimensions(lookup(assets.highDPITextures, TextureKind::EditScreenStatusBarUnsaved));
+    EXPECT_NEAR(static_cast<double>(high.width) / static_cast<double>(low.width), 2.0, 0.2)
+        << "high-density texts at twice the point size";
+
+    std::vector<SdlCall> expected;
+    for (const FontMap* map : {&assets.lowDPIFonts, &assets.highDPIFonts})
+        for (const auto& [name, font] : *map) expected.push_back({"TTF_CloseFont", font, ""});
+    expected.push_back({"SDL_FreeSurface", assets.windowIcon, ""});
+    for (const TextureMap* map : {&assets.lowDPITextures, &assets.highDPITextures})
+        for (const auto& [name, texture] : *map) expected.push_back({"SDL_DestroyTexture", texture, ""});
+    const std::vector<const void*> released = handlesOf(expected);
+    const std::set<const void*> handles(released.begin(), released.end());
+    ASSERT_EQ(handles.size(), 6u + 1u + 106u) << "no handle stands under two names";
+
+    forgetSdlCalls();
+    destroyAssets(assets);
+    EXPECT_EQ(sdlCallsOf({"TTF_CloseFont", "SDL_FreeSurface", "SDL_DestroyTexture"}), expected)
+        << "fonts (low, then high, each in key order), the icon, then every texture of each density in key order";
+}
+
+TEST_F(Assets, AMissingFileStopsAssemblyAtItsStep) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> removed;
+        const char* function;
+        std::size_t fontsOpened, imagesLoaded, texturesMade;
+    };
+    const std::string saveIcon(imageFiles[2].lowDensityFile), instructions(imageFiles[4].lowDensityFile);
+    const Case cases[] = {
+        {"regular face", {std::string(regularFontFile)}, "TTF_OpenFont", 1, 0, 0},
+        {"bold face", {std::string(boldFontFile)}, "TTF_OpenFont", 2, 0, 0},
+        {"window icon", {std::string(windowIconFile)}, "IMG_Load", 6, 1, 0},
+        {"save icon and instructions", {instructions, saveIcon}, "IMG_Load", 6, 1 + 3, 2},
+        {"high-density save icon", {std::string(imageFiles[2].highDensityFile)}, "IMG_Load", 6, 1 + 9 + 3, 53 + 2},
+        {"high-density resize-bar tile", {std::string(imageFiles[8].highDensityFile)}, "IMG_Load", 6, 1 + 9 + 9,
+         53 + 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeResourceDirectory(directory.path());
+        for (const std::string& removed : c.removed) std::filesystem::remove(directory.path() / removed);
+        forgetSdlCalls();
+        try {
+            (void)buildAssets(config::defaultStyle(), target.renderer(), resources());
+            ADD_FAILURE() << "built without a file";
+        } catch (const SdlCallFailure& failure) {
+            EXPECT_EQ(failure.functionOf(), c.function);
+            EXPECT_FALSE(failure.labelOf());
+            EXPECT_FALSE(failure.sdlErrorOf().empty());
+            EXPECT_EQ(std::string(failure.what()), "SDL call failed: " + std::string(c.function) + ": " + failure.sdlErrorOf());
+        }
+        EXPECT_EQ(sdlCallCount("TTF_OpenFont"), c.fontsOpened);
+        EXPECT_EQ(sdlCallCount("IMG_Load"), c.imagesLoaded);
+        EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), c.texturesMade);
+        releaseLeftovers();
+    }
+}
+
+TEST_F(Assets, FilesThatAreNotFontsOrImagesFailWhereTheyAreRead) {
+    struct Case { const char* name; std::string_view file; const char* function; };
+    const Case cases[] = {
+        {"a face that is not a font", boldFontFile, "TTF_OpenFont"},
+        {"an icon that is not a PNG", imageFiles[1].lowDensityFile, "IMG_Load"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeResourceDirectory(directory.path());
+        std::filesystem::remove(directory.path() / c.file);
+        { std::ofstream(directory.path() / c.file) << "not what it claims to be"; }
+        try {
+            (void)buildAssets(config::defaultStyle(), target.renderer(), resources());
+            ADD_FAILURE() << "built from a broken file";
+        } catch (const SdlCallFailure& failure) {
+            EXPECT_EQ(failure.functionOf(), c.function);
+        }
+        releaseLeftovers();
+    }
+}
+
+TEST_F(Assets, TextIsBlendedOnTransparencyOrShadedOnItsBackground) {
+    const FontMap low = fonts(Density::Low);
+    const primitive::Color ink{200, 10, 10, 255}, paper{10, 200, 10, 255}, cleared{0, 0, 255, 255};
+    struct Case { const char* name; std::optional<primitive::Color> background; primitive::Color corner; };
+    const Case cases[] = {
+        {"blended: the cleared target shows around the glyph", std::nullopt, cleared},
+        {"shaded: the box has the background colour", paper, paper},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureMap textures =
+            createTEXTure(target.renderer(), low, {}, {TextureKind::EditScreenStatusBarHertz, "H", FontName::LoadScreen, ink, c.background});
+        SDL_SetRenderDrawColor(target.renderer(), cleared.red, cleared.green, cleared.blue, cleared.alpha);
+        SDL_RenderClear(target.renderer());
+        SDL_Texture* texture = lookup(textures, TextureKind::EditScreenStatusBarHertz);
+        const Dimensions size = getDimensions(texture);
+        const SDL_Rect to{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)};
+        SDL_RenderCopy(target.renderer(), texture, nullptr, &to);
+        EXPECT_EQ(target.pixel(0, 0), c.corner);
+        bool inked = false;
+        for (int y = 0; y < size.height && !inked; ++y)
+            for (int x = 0; x < size.width && !inked; ++x) inked = target.pixel(x, y) == ink;
+        EXPECT_TRUE(inked) << "the glyph's stem is in the foreground colour";
+    }
+
+    forgetSdlCalls();
+    const primitive::Color halfInk{1, 2, 3, 128}, clearPaper{4, 5, 6, 0};
+    (void)createTEXTure(target.renderer(), low, {},
+                        {TextureKind::EditScreenStatusBarSaved, "a\xFF" "b", FontName::StatusBar, halfInk, clearPaper});
+    (void)createTEXTure(target.renderer(), low, {},
+                        {TextureKind::EditScreenStatusBarSaved, "\xED\xA0\x80", FontName::StatusBar, halfInk, std::nullopt});
+    const std::vector<SdlCall> expected = {
+        {"TTF_RenderUTF8_Shaded", lookup(low, FontName::StatusBar), "a\xEF\xBF\xBD" "b (1,2,3,128) on (4,5,6,0)"},
+        {"TTF_RenderUTF8_Blended", lookup(low, FontName::StatusBar),
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD (1,2,3,128)"},
+    };
+    EXPECT_EQ(sdlCallsOf({"TTF_RenderUTF8_Shaded", "TTF_RenderUTF8_Blended"}), expected)
+        << "a background of alpha 0 is still a background; alpha reaches the font library; bytes that are not "
+           "UTF-8 reach it as U+FFFD";
+}
+
+TEST_F(Assets, UpdatingATextTextureDestroysOnlyWhatItReplaces) {
+    const FontMap low = fonts(Density::Low);
+    const TEXTureDefinition saved{TextureKind::EditScreenStatusBarSaved, "Saved", FontName::StatusBar,
+                                  primitive::white, primitive::black};
+    const TEXTureDefinition playing{TextureKind::EditScreenStatusBarPlaying, "Playing", FontName::StatusBar,
+                                    primitive::white, primitive::black};
+    const TextureMap start = createTEXTure(target.renderer(), low, {}, saved);
+    SDL_Texture* const first = lookup(start, saved.textureName);
+
+    forgetSdlCalls();
+    const TextureMap grown = updateTEXTure(target.renderer(), low, start, playing);
+    EXPECT_EQ(sdlCallCount("SDL_DestroyTexture"), 0u) << "nothing listed under the name, nothing destroyed";
+    EXPECT_EQ(grown.size(), 2u);
+    EXPECT_EQ(start, (TextureMap{{saved.textureName, first}})) << "the given map is unchanged";
+
+    forgetSdlCalls();
+    const TextureMap replaced = updateTEXTure(target.renderer(), low, grown, saved);
+    const std::vector<std::string> order = {"SDL_DestroyTexture", "TTF_RenderUTF8_Shaded",
+                                            "SDL_CreateTextureFromSurface"};
+    const std::vector<SdlCall> calls = sdlCallsOf({"SDL_DestroyTexture", "TTF_RenderUTF8_Shaded",
+                                                   "SDL_CreateTextureFromSurface"});
+    ASSERT_EQ(calls.size(), 3u);
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].function, order[i]);
+    EXPECT_EQ(calls[0].handle, first) << "the listed texture is destroyed before the new one is rendered";
+    EXPECT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(lookup(replaced, saved.textureName), calls[2].handle);
+    EXPECT_EQ(lookup(grown, saved.textureName), first) << "the given map still lists what it listed";
+
+    forgetSdlCalls();
+    const TextureMap kept = createTEXTure(target.renderer(), low, replaced, saved);
+    EXPECT_EQ(sdlCallCount("SDL_DestroyTexture"), 0u) << "creating over a name leaves the old texture alone";
+    EXPECT_EQ(kept.size(), 2u);
+
+    EXPECT_THROW((void)createTEXTure(target.renderer(), low, {}, {saved.textureName, "9", FontName::Axis,
+                                                                  primitive::white, std::nullopt}),
+                 MissingKey);
+    try {
+        (void)createTEXTure(target.renderer(), low, {}, {saved.textureName, "", FontName::StatusBar, primitive::white,
+                                                         primitive::black});
+        FAIL() << "rendered an empty text";
+    } catch (const SdlCallFailure& failure) {
+        EXPECT_EQ(failure.functionOf(), "TTF_RenderUTF8_Shaded");
+    }
+}
+
+TEST_F(Assets, ATextTextureIsRebuiltInBothDensitiesAndFreedInBoth) {
+    graphics::Assets assets;
+    assets.lowDPIFonts = fonts(Density::Low);
+    assets.highDPIFonts = fonts(Density::High);
+    const TEXTureDefinition path{TextureKind::LoadScreenFilePath, "/tmp/a.wav", FontName::LoadScreen,
+                                 primitive::white, primitive::black};
+    forgetSdlCalls();
+    const graphics::Assets rebuilt = buildTEXTureAsset(target.renderer(), path, assets);
+    EXPECT_EQ(handlesOf(sdlCallsOf({"TTF_RenderUTF8_Shaded"})),
+              (std::vector<const void*>{lookup(assets.lowDPIFonts, FontName::LoadScreen),
+                                        lookup(assets.highDPIFonts, FontName::LoadScreen)}))
+        << "normal density first, each with its own font";
+    EXPECT_EQ(rebuilt.lowDPIFonts, assets.lowDPIFonts);
+    EXPECT_EQ(rebuilt.highDPIFonts, assets.highDPIFonts);
+    EXPECT_EQ(rebuilt.windowIcon, assets.windowIcon);
+    EXPECT_EQ(rebuilt.lowDPITextures.size(), 1u);
+    EXPECT_EQ(rebuilt.highDPITextures.size(), 1u);
+    EXPECT_TRUE(assets.lowDPITextures.empty() && assets.highDPITextures.empty()) << "the given assets are unchanged";
+    EXPECT_GT(getDimensions(lookup(rebuilt.highDPITextures, path.textureName)).width,
+              getDimensions(lookup(rebuilt.lowDPITextures, path.textureName)).width);
+
+    forgetSdlCalls();
+    freeTEXTureAsset(path.textureName, rebuilt);
+    EXPECT_EQ(handlesOf(sdlCallsOf({"SDL_DestroyTexture"})),
+              (std::vector<const void*>{lookup(rebuilt.lowDPITextures, path.textureName),
+                                        lookup(rebuilt.highDPITextures, path.textureName)}));
+    EXPECT_THROW(freeTEXTureAsset(TextureKind::EditScreenUndoIcon, rebuilt), MissingKey);
+    destroyFonts(assets.lowDPIFonts);
+    destroyFonts(assets.highDPIFonts);
+}
+}  // namespace
+}  // namespace tavren::testing

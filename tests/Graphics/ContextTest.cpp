@@ -1,0 +1,164 @@
+#include "Graphics/Context.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Audio/AudioFileFixtures.hpp"
+#include "SdlSupport/SdlCallLog.hpp"
+#include "SdlSupport/SdlFixtures.hpp"
+
+namespace tavren::testing {
+namespace {
+using namespace tavren::graphics;
+
+std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls) {
+    std::vector<std::string> functions;
+    for (const SdlCall& call : calls) functions.push_back(call.function);
+    return functions;
+}
+
+/// What a start-up that failed part-way leaves: the libraries are shut down (which closes the window).
+void shutDownAfterFailure() {
+    releaseLeftovers();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
+    // SDL's dummy video driver has windows but no accelerated renderer: start-up gets as far as that, in
+    // order, and names it. An unknown video driver stops it at once.
+    struct Case { const char* name; const char* videoDriver; const char* function; std::vector<std::string> calls; };
+    const Case cases[] = {
+        {"no accelerated renderer", "dummy", "SDL_CreateRenderer",
+         {"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init", "SDL_CreateWindow",
+          "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
+        {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+        forgetSdlCalls();
+        try {
+            (void)initializeGraphicsContext(config::defaultStyle(), "tavren");
+            ADD_FAILURE() << "started";
+        } catch (const SdlCallFailure& failure) {
+            EXPECT_EQ(failure.functionOf(), c.function);
+            EXPECT_FALSE(failure.sdlErrorOf().empty());
+        }
+        EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init",
+                                          "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer",
+                                          "TTF_OpenFont"})),
+                  c.calls);
+        EXPECT_EQ(sdlCallsOf({"SDL_SetHint"}).front().detail, "SDL_NO_SIGNAL_HANDLERS=1")
+            << "set before SDL_Init, so SIGINT and SIGTERM keep ending the program";
+        shutDownAfterFailure();
+    }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+
+    forgetSdlCalls();
+    EXPECT_THROW((void)initializeGraphicsContext(config::defaultStyle(), "tav\xFFren"), SdlCallFailure);
+    const std::vector<SdlCall> windows = sdlCallsOf({"SDL_CreateWindow", "SDL_SetWindowMinimumSize"});
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].detail, "tav\xEF\xBF\xBDren 536805376,536805376 800x600 flags " +
+                                     std::to_string(SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
+    EXPECT_EQ(windows[1].detail, "400x300");
+    shutDownAfterFailure();
+}
+
+/// A window on SDL's dummy video driver with a software renderer, and the assets of a temporary resource
+/// directory built on it.
+class Context : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeResourceDirectory(directory.path());
+        context.window = SDL_CreateWindow("tavren", 0, 0, 320, 200, SDL_WINDOW_RESIZABLE);
+        ASSERT_NE(context.window, nullptr) << SDL_GetError();
+        context.renderer = SDL_CreateRenderer(context.window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(context.renderer, nullptr) << SDL_GetError();
+        context.assets = buildAssets(config::defaultStyle(), context.renderer, [this] { return directory.path().string(); });
+        context.highDPIFlag = std::make_shared<bool>(false);
+        forgetSdlCalls();
+    }
+    void TearDown() override {
+        destroyAssets(context.assets);
+        SDL_DestroyRenderer(context.renderer);
+        SDL_DestroyWindow(context.window);
+    }
+
+    TempDir directory;
+    SdlLibraries libraries;
+    GraphicsContext context;
+};
+
+TEST_F(Context, TheWindowsTitleAndSizeAreSetAndAskedEveryTime) {
+    setWindowTitle(context, "take 1.wav");
+    setWindowTitle(context, "take 1.wav");
+    EXPECT_EQ(sdlCallCount("SDL_SetWindowTitle"), 2u) << "nothing compared or remembered";
+    setWindowTitle(context, "* caf\xE9.wav - tavren");
+    EXPECT_STREQ(SDL_GetWindowTitle(context.window), "* caf\xEF\xBF\xBD.wav - tavren");
+    EXPECT_EQ(windowDims(context), (Dimensions{320, 200}));
+    SDL_SetWindowSize(context.window, 640, 480);
+    EXPECT_EQ(windowDims(context), (Dimensions{640, 480}));
+}
+
+TEST_F(Context, TheFlagFollowsTheViewportAndEveryCopySharesIt) {
+    const GraphicsContext copy = context;
+    EXPECT_FALSE(readHighDPIFlag(copy));
+    EXPECT_EQ(&getTextures(copy), &copy.assets.lowDPITextures);
+
+    // This renderer draws in window units; a smaller viewport stands in for a display of other density.
+    const SDL_Rect viewport{0, 0, 160, 200};
+    SDL_RenderSetViewport(context.renderer, &viewport);
+    updateHighDPIFlag(context);
+    EXPECT_TRUE(readHighDPIFlag(copy)) << "one flag for every copy";
+    EXPECT_EQ(&getTextures(copy), &copy.assets.highDPITextures);
+    EXPECT_EQ(getTexture(copy, TextureKind::EditScreenUndoIcon),
+              lookup(context.assets.highDPITextures, TextureKind::EditScreenUndoIcon));
+    EXPECT_EQ(getLowDPITextureDims(copy, TextureKind::EditScreenUndoIcon), fixtureImageSize)
+        << "window units whatever the density";
+    EXPECT_THROW((void)getTexture(copy, TextureName::axisText(U'x')), MissingKey);
+    EXPECT_THROW((void)getLowDPITextureDims(copy, TextureName::statusBarChar(U':')), MissingKey);
+
+    SDL_RenderSetViewport(context.renderer, nullptr);
+    updateHighDPIFlag(copy);
+    EXPECT_FALSE(readHighDPIFlag(context));
+}
+
+TEST_F(Context, EachLoadingScreenGetsItsOwnPathTextures) {
+    config::Style style = config::defaultStyle();
+    style.loadScreenTextColor = {1, 2, 3, 255};
+    style.loadScreenBackgroundColor = {4, 5, 6, 255};
+    const graphics::Assets startUp = context.assets;
+    struct Case { const char* name; std::string path; std::string shown; };
+    const Case cases[] = {
+        {"a path", "/home/reader/take 1.wav", "/home/reader/take 1.wav"},
+        {"bytes that are not UTF-8", "/home/r\xE9" "ader.wav", "/home/r\xEF\xBF\xBD" "ader.wav"},
+        {"an empty path shows as one space", "", " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetSdlCalls();
+        const GraphicsContext loading = buildPathTEXTure(c.path, style, context);
+        EXPECT_EQ(context.assets, startUp) << "the start-up assets never gain the path";
+        EXPECT_EQ(loading.highDPIFlag, context.highDPIFlag);
+        EXPECT_EQ(loading.renderer, context.renderer);
+        EXPECT_EQ(loading.window, context.window);
+        EXPECT_EQ(loading.assets.lowDPITextures.size(), 54u);
+        EXPECT_EQ(loading.assets.highDPITextures.size(), 54u);
+        const std::vector<SdlCall> rendered = sdlCallsOf({"TTF_RenderUTF8_Shaded"});
+        ASSERT_EQ(rendered.size(), 2u);
+        for (const SdlCall& call : rendered) EXPECT_EQ(call.detail, c.shown + " (1,2,3,255) on (4,5,6,255)");
+        EXPECT_EQ(rendered[0].handle, lookup(context.assets.lowDPIFonts, FontName::LoadScreen));
+        EXPECT_EQ(rendered[1].handle, lookup(context.assets.highDPIFonts, FontName::LoadScreen));
+        freeTEXTureAsset(TextureKind::LoadScreenFilePath, loading.assets);
+    }
+}
+}  // namespace
+}  // namespace tavren::testing
