@@ -16,4 +16,4 @@ if [ "${1:-}" = micro ]; then
     shift
     exec "$root/build/bench/tavren-microbench" "$@"
 fi
-exec "$root/build/bench/tavren-bench" "$@"
+exec "$root/build/bench/bin/tavren-bench" "$@"

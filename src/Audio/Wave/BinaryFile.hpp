@@ -27,7 +27,8 @@ public:
     void seek(std::uint64_t offset);
     /// Reads up to `count` bytes at the current position, fewer only at the end of the file; returns how many.
     [[nodiscard]] std::size_t readFully(void* destination, std::size_t count);
-    /// Reads up to `count` bytes at `offset` without moving the position; fewer only at the end of the file.
+    /// Reads up to `count` bytes at `offset` without moving the position; fewer only at the end of the file. Several
+    /// threads may read at once.
     [[nodiscard]] std::size_t readAt(std::uint64_t offset, void* destination, std::size_t count);
     /// Writes all `count` bytes at the current position.
     void writeAll(const void* source, std::size_t count);

@@ -3,21 +3,22 @@
 #include <sys/mman.h>
 
 #include <bit>
-#include <new>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <ostream>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 
 #include "Audio/Wave/BinaryFile.hpp"
+#include "Audio/Wave/PieceReading.hpp"
 
 namespace tavren::audio::wave {
 namespace {
 using ContentsAlternative = WaveFileContentsException::Alternative;
 
-// Samples decoded per read of the file: large, so a multi-hour file streams in few system calls.
+// Samples decoded per read of the file: large, so a multi-hour file reads in few system calls, and small enough
+// that a cancelled read stops after a few milliseconds.
 constexpr SampleCount samplesPerRead = sampleBlockSize * 2048;
 // A sample type whose file form is its memory form on this machine: the file's bytes go straight into the array.
 template <typename T>
@@ -57,70 +58,112 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
     if constexpr (std::is_same_v<T, float>) return OfFloat{std::move(array)};
 }
 
-// Arrays this large come straight from the kernel in huge pages where it offers them: a multi-hour file then
-// costs a few hundred page faults instead of tens of thousands, which dominates reading from the page cache.
+// Arrays this large get a mapping of their own, in huge pages where the kernel has them: a multi-hour file then
+// costs a few hundred page faults instead of tens of thousands. On a virtual machine a small page costs a trap when
+// the read copies into it and another when the program first touches it, which outweighs the copy itself.
 constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
 constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
 
-// Obtains every page of a new mapping before the read copies into it. Faulting pages in one by one during the
-// copy costs a trap per page, which on virtual machines takes longer than the copy itself; the kernel populates a
-// range in one call (Linux 5.14 on; else the pages are touched), and a few threads share the work, since finding
-// free huge pages may mean compacting memory.
-void prefault(std::uint8_t* memory, std::size_t bytes) {
-    const std::size_t pages = bytes / hugePageBytes;
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    auto populate = [memory, pages, workers](std::size_t worker) {
-        const std::size_t first = pages * worker / workers, last = pages * (worker + 1) / workers;
-        std::uint8_t* begin = memory + first * hugePageBytes;
-        const std::size_t length = (last - first) * hugePageBytes;
-#ifdef MADV_POPULATE_WRITE
-        if (length == 0 || ::madvise(begin, length, MADV_POPULATE_WRITE) == 0) return;
-#endif
-        for (std::size_t at = 0; at < length; at += 4096) begin[at] = 0;
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    std::size_t started = 1;
-    try {
-        for (; started < workers; ++started) threads.emplace_back(populate, started);
-    } catch (const std::system_error&) {
-        // No thread to spare: this thread takes the remaining parts.
-    }
-    populate(0);
-    for (std::size_t worker = started; worker < workers; ++worker) populate(worker);
-    for (auto& thread : threads) thread.join();
-}
-
+// A new sample array, uninitialised: every element is read before it is handed out.
 template <typename T>
 std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
-    if (bytes < hugeArrayBytes) {
-        // Left uninitialised: decoding writes every element before the array is handed out.
-        return std::shared_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
-    }
+    if (bytes < hugeArrayBytes) return std::shared_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
     const std::size_t mapped = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
     void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
-    prefault(static_cast<std::uint8_t*>(memory), mapped);
     return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
 }
 
+// Obtains the pages under `bytes` at `memory` (part of a large array, a mapping of its own) in one kernel call
+// (Linux 5.14 on), just before a reader copies into them: faulting them in one by one during the copy costs a trap
+// per page. Each reader obtains the pages of its own piece, so no pass over the whole array comes before the reading.
+// Where the kernel cannot, the copy faults the pages in itself.
+void obtainPages(const void* memory, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t pageBytes = 4096;
+    const auto first = reinterpret_cast<std::uintptr_t>(memory) / pageBytes * pageBytes;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes + pageBytes - 1) / pageBytes * pageBytes;
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
+// Decodes samples `from` to `to` - 1 of `stream` into `destination`, up to samplesPerRead samples per pull; types
+// whose file form is not their memory form pass through `scratch` (grown as needed, so a reader can keep it).
+// After every pull, `stored(end)` learns that every sample below `end` is in place. Returns the index reached: `to`,
+// or the first sample the stream did not hold in full (a sample the stream cut inside is put back to zero).
+template <typename T, typename Stored>
+SampleCount decodeRun(ByteStream& stream, SampleCount from, SampleCount to, T* destination,
+                      std::vector<std::uint8_t>& scratch, Stored&& stored) {
+    constexpr std::size_t width = AudioSample<T>::sizeInBytes;
+    for (SampleCount i = from; i < to;) {
+        const SampleCount end = std::min(to, i + samplesPerRead);
+        const auto wanted = static_cast<std::size_t>(end - i) * width;
+        std::size_t got = 0;
+        if constexpr (storedAsInFile<T>) {
+            got = stream.read(reinterpret_cast<std::uint8_t*>(destination + i), wanted);
+            if (got < wanted && got % width != 0) destination[i + static_cast<SampleCount>(got / width)] = T{};
+        } else {
+            if (scratch.size() < wanted) scratch.resize(wanted);
+            got = stream.read(scratch.data(), wanted);
+            T* out = destination + i;
+            for (std::size_t k = 0; k < got / width; ++k) out[k] = fromFileBytes<T>(scratch.data() + k * width);
+        }
+        const SampleCount decodedEnd = i + static_cast<SampleCount>(got / width);
+        stored(decodedEnd);
+        if (got < wanted) return decodedEnd;
+        i = end;
+    }
+    return to;
+}
+
+// Reports a read's progress as decodeSampleBlocks does: the end of every full block of 512 samples once the samples
+// below it are stored, as a fraction of the total, in order; exactly 1.0 when the read is complete.
+class BlockProgress {
+public:
+    BlockProgress(const Progress& progress, SampleCount start, SampleCount total)
+        : progress_(progress),
+          total_(total),
+          totalAsFloat_(static_cast<float>(total)),
+          next_(start + sampleBlockSize) {}
+    // Reports every full block that ends at or before `stored`.
+    void reportUpTo(SampleCount stored) {
+        for (; next_ < total_ && next_ <= stored; next_ += sampleBlockSize) {
+            progress_(static_cast<float>(next_) / totalAsFloat_);
+        }
+    }
+    void complete() { progress_(1.0f); }
+
+private:
+    const Progress& progress_;
+    SampleCount total_;
+    float totalAsFloat_;
+    SampleCount next_;
+};
+
+// Threads reading one file at most: copying from the page cache into fresh pages scales to about this many.
+constexpr unsigned maxReaders = 8;
+
 template <typename T>
-WaveFileContents readSamples(ByteStream& stream, const Progress& progress, SampleCount n) {
+WaveFileContents readSamples(BinaryFile& file, std::uint64_t offset, const Progress& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
     std::shared_ptr<T[]> data = allocateSamples<T>(n);
-    decodeSampleBlocks<T>(stream, progress, 0, n, std::span<T>(data.get(), static_cast<std::size_t>(n)));
+    readSamplesInPieces<T>(file, offset, std::span<T>(data.get(), static_cast<std::size_t>(n)), progress);
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
 
-WaveFileContents readContents(ByteStream& stream, const Progress& progress, SampleEncoding encoding, SampleCount n) {
+WaveFileContents readContents(BinaryFile& file, std::uint64_t offset, const Progress& progress,
+                              SampleEncoding encoding, SampleCount n) {
     switch (encoding) {
-        case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(stream, progress, n);
-        case SampleEncoding::Int16LE: return readSamples<std::int16_t>(stream, progress, n);
-        case SampleEncoding::Int24LE: return readSamples<Int24>(stream, progress, n);
-        case SampleEncoding::Int32LE: return readSamples<std::int32_t>(stream, progress, n);
-        case SampleEncoding::FloatLE: return readSamples<float>(stream, progress, n);
+        case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(file, offset, progress, n);
+        case SampleEncoding::Int16LE: return readSamples<std::int16_t>(file, offset, progress, n);
+        case SampleEncoding::Int24LE: return readSamples<Int24>(file, offset, progress, n);
+        case SampleEncoding::Int32LE: return readSamples<std::int32_t>(file, offset, progress, n);
+        case SampleEncoding::FloatLE: return readSamples<float>(file, offset, progress, n);
     }
     throw WaveFileContentsException(ContentsAlternative::ErrorReadingContents);
 }
@@ -201,47 +244,19 @@ std::uint8_t ByteStream::getByte() {
 template <typename T>
 void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
                         std::span<T> destination) {
-    constexpr std::size_t width = AudioSample<T>::sizeInBytes;
     if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
     std::vector<std::uint8_t> scratch;
-    if constexpr (!storedAsInFile<T>) {
-        const SampleCount scratchSamples = std::min(samplesPerRead, std::max<SampleCount>(0, count - start));
-        scratch.resize(static_cast<std::size_t>(scratchSamples) * width);
+    BlockProgress blocks(progress, start, count);
+    const SampleCount reached = decodeRun<T>(stream, start, count, destination.data(), scratch,
+                                             [&blocks](SampleCount stored) { blocks.reportUpTo(stored); });
+    if (reached < count) {
+        // Samples of the block that the stream cut short were stored; put back the caller's zeros so that only
+        // whole blocks are left.
+        const SampleCount kept = start + (reached - start) / sampleBlockSize * sampleBlockSize;
+        std::fill(destination.begin() + kept, destination.begin() + reached, T{});
+        throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
     }
-    const float total = static_cast<float>(count);
-    SampleCount i = start;
-    SampleCount nextBlockEnd = start + sampleBlockSize;
-    while (i < count) {
-        const SampleCount end = std::min(count, i + samplesPerRead);
-        const auto wanted = static_cast<std::size_t>(end - i) * width;
-        std::size_t got = 0;
-        if constexpr (storedAsInFile<T>) {
-            got = stream.read(reinterpret_cast<std::uint8_t*>(destination.data() + i), wanted);
-        } else {
-            got = stream.read(scratch.data(), wanted);
-            const std::size_t whole = got / width;
-            T* out = destination.data() + i;
-            for (std::size_t k = 0; k < whole; ++k) out[k] = fromFileBytes<T>(scratch.data() + k * width);
-        }
-        const SampleCount decodedEnd = i + static_cast<SampleCount>(got / width);
-        // A full block is one that ends before the last sample; only whole blocks are reported.
-        while (nextBlockEnd < count && nextBlockEnd <= decodedEnd) {
-            progress(static_cast<float>(nextBlockEnd) / total);
-            nextBlockEnd += sampleBlockSize;
-        }
-        if (got < wanted) {
-            // Samples of the block that the stream cut short were read in place; put back the caller's zeros so
-            // that only whole blocks are left stored.
-            const SampleCount kept = start + (decodedEnd - start) / sampleBlockSize * sampleBlockSize;
-            const SampleCount touched = i + static_cast<SampleCount>((got + width - 1) / width);
-            if (touched > kept) {
-                std::fill(destination.begin() + kept, destination.begin() + touched, T{});
-            }
-            throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
-        }
-        i = end;
-    }
-    progress(1.0f);
+    blocks.complete();
 }
 
 template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
@@ -252,6 +267,34 @@ template void decodeSampleBlocks<Int24>(ByteStream&, const Progress&, SampleCoun
 template void decodeSampleBlocks<std::int32_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
                                                std::span<std::int32_t>);
 template void decodeSampleBlocks<float>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<float>);
+
+template <typename T>
+void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const Progress& progress) {
+    const auto n = static_cast<SampleCount>(destination.size());
+    const bool large = destination.size_bytes() >= hugeArrayBytes;
+    BlockProgress blocks(progress, 0, n);
+    const PieceRead readPiece = [&](SampleCount from, SampleCount to, std::vector<std::uint8_t>& scratch) {
+        if (large) obtainPages(destination.data() + from, static_cast<std::size_t>(to - from) * sizeof(T));
+        std::uint64_t position = offset + static_cast<std::uint64_t>(from) * AudioSample<T>::sizeInBytes;
+        ByteStream stream([&file, &position](std::uint8_t* out, std::size_t count) {
+            const std::size_t got = file.readAt(position, out, count);
+            position += got;
+            return got;
+        });
+        if (decodeRun<T>(stream, from, to, destination.data(), scratch, [](SampleCount) {}) < to) {
+            throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
+        }
+    };
+    readInPieces(n, samplesPerRead, std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders), readPiece,
+                 [&blocks](SampleCount stored) { blocks.reportUpTo(stored); });
+    blocks.complete();
+}
+
+template void readSamplesInPieces<std::uint8_t>(BinaryFile&, std::uint64_t, std::span<std::uint8_t>, const Progress&);
+template void readSamplesInPieces<std::int16_t>(BinaryFile&, std::uint64_t, std::span<std::int16_t>, const Progress&);
+template void readSamplesInPieces<Int24>(BinaryFile&, std::uint64_t, std::span<Int24>, const Progress&);
+template void readSamplesInPieces<std::int32_t>(BinaryFile&, std::uint64_t, std::span<std::int32_t>, const Progress&);
+template void readSamplesInPieces<float>(BinaryFile&, std::uint64_t, std::span<float>, const Progress&);
 
 // --- Reading a file. ---
 
@@ -272,9 +315,7 @@ WaveFile readWaveFileContents(const std::string& path, const Progress& progress)
         if (static_cast<std::uint64_t>(n) > available / bytesPerSampleOf(encoding)) {
             throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
         }
-        file.seek(offset);
-        ByteStream stream([&file](std::uint8_t* out, std::size_t count) { return file.readFully(out, count); });
-        WaveFileContents contents = readContents(stream, progress, encoding, n);
+        WaveFileContents contents = readContents(file, offset, progress, encoding, n);
         file.close();
         return WaveFile(std::move(header), std::move(contents));
     } catch (const WaveFileContentsException&) {

@@ -133,8 +133,18 @@ template <typename T>
 void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
                         std::span<T> destination);
 
-/// Reads the header (its failures pass unchanged) and then every sample of the file at `path`. Checks that the file
-/// can hold the samples before allocating them. Throws WaveFileHeaderException or WaveFileContentsException.
+class BinaryFile;
+/// Reads destination.size() samples from `file`, the first at byte `offset`, straight into `destination`: pieces of
+/// about a million samples, each from its own offset, on this thread and a few helper threads at once. Reports
+/// progress on this thread as decodeSampleBlocks does, the samples stored so far counting; a report that throws stops
+/// the read within a piece. Throws FileCutOffUnexpectedly when the file ends first; read errors pass unchanged.
+/// Defined for the five sample types.
+template <typename T>
+void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const Progress& progress);
+
+/// Reads the header (its failures pass unchanged) and then every sample of the file at `path` with
+/// readSamplesInPieces. Checks that the file can hold the samples before allocating them. Throws
+/// WaveFileHeaderException or WaveFileContentsException (of the earliest failing piece, when several fail).
 [[nodiscard]] WaveFile readWaveFileContents(const std::string& path, const Progress& progress);
 
 /// Builds `segment`'s samples from `samples` (a view of the loaded samples for a clip, or a reference gap no longer

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Audio/Wave/BinaryFile.hpp"
 #include "Audio/Wave/WaveBytes.hpp"
 
 namespace tavren::audio::wave {
@@ -229,6 +230,96 @@ TEST(WaveContent, FailureOfTheProgressCallbackIsErrorReadingContents) {
         FAIL() << "no failure";
     } catch (const WaveFileContentsException& e) {
         EXPECT_EQ(e.alternativeOf(), ContentsAlternative::ErrorReadingContents);
+    }
+}
+
+// Files this long are read as several pieces on several threads.
+constexpr SampleCount multiPieceLength = 2'500'000;
+
+// Reads a long file of `bits`-bit noise and decodes the same bytes with the sequential loop: the samples and every
+// progress report must agree.
+template <typename T, typename Of>
+void expectSameAsSequentialDecode(std::uint16_t bits) {
+    TempDir dir;
+    const SampleCount n = multiPieceLength;
+    const Bytes data = noise(static_cast<std::size_t>(n) * AudioSample<T>::sizeInBytes, bits);
+    Recorder parallel;
+    const WaveFile file = readWaveFileContents(dir.write("long.wav", monoFile(bits, data)), parallel.progress());
+    std::vector<T> expected(static_cast<std::size_t>(n));
+    Recorder sequential;
+    ByteStream stream = memoryStream(data, data.size());
+    decodeSampleBlocks<T>(stream, sequential.progress(), 0, n, std::span<T>(expected));
+    const auto samples = std::get<Of>(contentsOf(file)).samples.span();
+    ASSERT_EQ(samples.size(), expected.size());
+    const auto difference = std::mismatch(samples.begin(), samples.end(), expected.begin());
+    EXPECT_TRUE(difference.first == samples.end()) << "first difference at " << difference.first - samples.begin();
+    EXPECT_EQ(parallel.reports, sequential.reports);
+}
+
+TEST(WaveContent, LongFilesReadInPiecesGiveTheSequentialSamplesAndProgress) {
+    {
+        SCOPED_TRACE("16-bit, stored as read");
+        expectSameAsSequentialDecode<std::int16_t, OfInt16>(16);
+    }
+    {
+        SCOPED_TRACE("24-bit, converted, in an array mapped of its own");
+        expectSameAsSequentialDecode<Int24, OfInt24>(24);
+    }
+    {
+        SCOPED_TRACE("8-bit, pieces smaller than a huge page");
+        expectSameAsSequentialDecode<std::uint8_t, OfWord8>(8);
+    }
+}
+
+TEST(WaveContent, FailingReportStopsALongReadAsErrorReadingContents) {
+    TempDir dir;
+    const auto path = dir.write("long.wav", monoFile(16, noise(static_cast<std::size_t>(multiPieceLength) * 2)));
+    const int lastReport = static_cast<int>((multiPieceLength + sampleBlockSize - 1) / sampleBlockSize);
+    for (const int failing : {1, 2000, lastReport}) {
+        SCOPED_TRACE(failing);
+        int reports = 0;
+        try {
+            (void)readWaveFileContents(path, [&](float) {
+                if (++reports == failing) throw std::runtime_error("cancelled");
+            });
+            FAIL() << "no failure";
+        } catch (const WaveFileContentsException& e) {
+            EXPECT_EQ(e.alternativeOf(), ContentsAlternative::ErrorReadingContents);
+        }
+        EXPECT_EQ(reports, failing);
+    }
+}
+
+TEST(WaveContent, FileEndingBeforeALaterPieceFailsAsCutOff) {
+    // The file holds the first `present` bytes of 16-bit samples after an offset; the array wants more. Wherever the
+    // file ends, the read fails as cut off and never reports completion; only the whole file reads.
+    TempDir dir;
+    constexpr SampleCount n = multiPieceLength;
+    constexpr std::uint64_t offset = 44;
+    const Bytes samples = noise(static_cast<std::size_t>(n) * 2, 3);
+    struct Case { const char* name; std::size_t present; bool whole; };
+    const Case cases[] = {{"inside a late piece", samples.size() - 5000, false},
+                          {"inside a sample", samples.size() - 1, false},
+                          {"at a block boundary", 2 * 1'000'448, false},
+                          {"no sample at all", 0, false},
+                          {"every sample", samples.size(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes(offset, 0);
+        bytes.insert(bytes.end(), samples.begin(), samples.begin() + static_cast<long>(c.present));
+        BinaryFile file = BinaryFile::openForReading(dir.write("cut.wav", bytes));
+        std::vector<std::int16_t> read(static_cast<std::size_t>(n));
+        Recorder recorder;
+        try {
+            readSamplesInPieces<std::int16_t>(file, offset, std::span<std::int16_t>(read), recorder.progress());
+            EXPECT_TRUE(c.whole);
+            EXPECT_EQ(std::memcmp(read.data(), samples.data(), samples.size()), 0);
+            EXPECT_EQ(recorder.reports.back(), 1.0f);
+        } catch (const WaveFileContentsException& e) {
+            EXPECT_FALSE(c.whole);
+            EXPECT_EQ(e.alternativeOf(), ContentsAlternative::FileCutOffUnexpectedly);
+            EXPECT_TRUE(recorder.reports.empty() || recorder.reports.back() < 1.0f);
+        }
     }
 }
 
