@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Audio/Cursor.hpp"
+#include "Audio/Segmentation.hpp"
 #include "Audio/Segments.hpp"
 
 using namespace tavren::audio;

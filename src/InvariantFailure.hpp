@@ -1,8 +1,7 @@
-// src/InvariantFailure.hpp
 #pragma once
+// The program's one error type for broken invariants.
 #include <stdexcept>
 
-/// The program's one error type for broken invariants.
 namespace tavren {
 /// A broken invariant: a programming error, never a condition the user can cause. Nothing catches it
 /// but `main`, so it ends the program with its message and status 1 in every build type.

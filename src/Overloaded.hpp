@@ -1,4 +1,5 @@
 #pragma once
+// A visitor made of lambdas, for std::visit over the program's closed variants.
 
 namespace tavren {
 /// A visitor made of several lambdas, one per alternative of a variant: std::visit(Overloaded{...}, v).

@@ -10,6 +10,7 @@
 
 #include "Audio/AudioData.hpp"
 #include "Audio/AudioSample.hpp"
+#include "Audio/Segmentation.hpp"
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"

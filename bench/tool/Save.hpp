@@ -1,4 +1,5 @@
 #pragma once
+// The saving stage of `tavren-bench save`.
 #include <string>
 
 namespace tavren::bench {

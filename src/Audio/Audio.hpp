@@ -5,6 +5,7 @@
 
 #include "Audio/AudioFile.hpp"
 #include "Audio/Segments.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::audio {
 
@@ -13,11 +14,11 @@ class AudioLoader {
 public:
     virtual ~AudioLoader() = default;
     /// Loads the WAVE file at `path`; throws AudioFileException (ErrorPerformingOperation).
-    [[nodiscard]] virtual AudioFile readAudio(const std::string& path, const Progress& progress) const = 0;
+    [[nodiscard]] virtual AudioFile readAudio(const std::string& path, const ProgressReporter& progress) const = 0;
     /// Writes the audio that `segments` describe over `audioFile`'s file behind a backup and returns
     /// the segments written; throws the AudioFileException alternatives of saveAudioFile.
     [[nodiscard]] virtual Segments saveAudio(const AudioFile& audioFile, const Segments& segments,
-                                             const Progress& progress) const = 0;
+                                             const ProgressReporter& progress) const = 0;
 };
 
 }  // namespace tavren::audio

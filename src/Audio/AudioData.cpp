@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "InvariantFailure.hpp"
+
 namespace tavren::audio {
 std::ostream& operator<<(std::ostream& out, ContentType tag) {
     switch (tag) {
@@ -23,7 +25,7 @@ std::size_t bytesPerSample(ContentType content) {
     case ContentType::Int32Content:
     case ContentType::FloatContent: return 4;
     }
-    throw std::logic_error("unknown content type");
+    throw InvariantFailure("unknown content type");
 }
 
 void AudioData::renderInto(const Segment& segment, ContentType tag, std::span<std::byte> destination) const {

@@ -42,7 +42,7 @@ std::string textOf(const AudioFileError& error) {
 /// layer below turns whatever passes through it into a file error.
 class ProgressRelay {
 public:
-    explicit ProgressRelay(const Progress& progress) : progress_(progress) {}
+    explicit ProgressRelay(const ProgressReporter& progress) : progress_(progress) {}
     void operator()(float fraction) {
         try {
             progress_(fraction);
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    const Progress& progress_;
+    const ProgressReporter& progress_;
     std::exception_ptr failure_;
 };
 
@@ -334,7 +334,7 @@ AudioFileException::AudioFileException(AudioFileError error)
 
 std::string backupPathOf(const std::string& path) { return path + "~"; }
 
-AudioFile readAudioFile(const std::string& path, const Progress& progress) {
+AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
     progress(0.0F);
     ProgressRelay relay(progress);
     std::shared_ptr<const WaveFile> waveFile;
@@ -358,14 +358,14 @@ AudioFile readAudioFile(const std::string& path, const Progress& progress) {
 }
 
 Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
-                       const Progress& progress) {
+                       const ProgressReporter& progress) {
     // Also refused: audio whose file would not fit its container's size fields (plain RIFF: 32 bits).
     if (numSamplesExceedsMaxAllowed(maxWaveFileSize, segments) ||
         !wave::fitsFileFormat(waveFile, totalLengthOf(segments))) {
         throw AudioFileException(FileSizeError{audioTooLongMessage});
     }
     ProgressRelay relay(progress);
-    const wave::Progress relayed = [&relay](float fraction) { relay(fraction); };
+    const ProgressReporter relayed = [&relay](float fraction) { relay(fraction); };
     PathState state;
     try {
         state = examine(path);

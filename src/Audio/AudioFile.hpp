@@ -11,12 +11,9 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::audio {
-
-/// Receives the fraction of the work done, from 0 to 1. May throw (a cancelled operation's reporter
-/// does): reading and saving let that failure out unchanged, after a save has put the file back.
-using Progress = wave::Progress;
 
 /// The loaded file: the path exactly as given, and its WAVE content, shared and never changed.
 class AudioFile final : public AudioData {
@@ -99,7 +96,7 @@ inline constexpr SampleCount maxWaveFileSize = 2147483647;
 
 /// Reports 0, then reads the WAVE file at `path` with its progress. Every failure of reading or
 /// decoding is ErrorPerformingOperation; a failure of `progress` itself passes unchanged.
-[[nodiscard]] AudioFile readAudioFile(const std::string& path, const Progress& progress);
+[[nodiscard]] AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress);
 
 /// Writes the audio that `segments` describe over the file at `path` with `waveFile`'s header, behind
 /// the backup `path~`: the backup is flushed to disk first, removed after success, and put back
@@ -107,7 +104,8 @@ inline constexpr SampleCount maxWaveFileSize = 2147483647;
 /// links, so they keep sharing it). Returns `segments`. Throws AudioFileException (FileSizeError before anything
 /// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as
 /// a missing file (written without backup); any other failure to examine the path refuses the save.
+/// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
-                                     const Progress& progress);
+                                     const ProgressReporter& progress);
 
 }  // namespace tavren::audio

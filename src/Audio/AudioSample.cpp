@@ -1,17 +1,12 @@
 #include "Audio/AudioSample.hpp"
 
+#include <cmath>
 #include <ostream>
 
+#include "Primitive/Saturating.hpp"
+
 namespace tavren::audio {
-std::int64_t floorOfFloat(float p) {
-    if (std::isnan(p)) return 0;
-    constexpr float limit = 9223372036854775808.0f;  // 2^63
-    if (p >= limit) return INT64_MAX;
-    if (p < -limit) return INT64_MIN;
-    std::int64_t t = static_cast<std::int64_t>(p);  // toward zero
-    if (static_cast<float>(t) > p) t -= 1;
-    return t;
-}
+std::int64_t floorOfFloat(float p) { return primitive::saturatingToInt64(std::floor(p)); }
 
 std::ostream& operator<<(std::ostream& out, AudioSampleType type) {
     switch (type) {

@@ -1,4 +1,6 @@
 #pragma once
+// The five sample types of loaded audio and what each offers: size in a file, limits, silence value,
+// level in dB below full scale and back, mirror about silence.
 #include <cmath>
 #include <cstdint>
 #include <iosfwd>

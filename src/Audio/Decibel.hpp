@@ -1,4 +1,5 @@
 #pragma once
+// Levels in dB: a sample's signed level below a reference, and its scaling for display.
 #include <cstdint>
 
 namespace tavren::audio {

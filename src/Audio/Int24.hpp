@@ -1,4 +1,6 @@
 #pragma once
+// The 24-bit sample type: a 32-bit cell in memory, three bytes in a file, with flooring and
+// truncating division.
 #include <compare>
 #include <cstdint>
 #include <iosfwd>

@@ -16,7 +16,7 @@ std::uint16_t deviceFormatFor(AudioSampleType sampleType) {
     case AudioSampleType::Int32: return deviceformat::s32lsb;
     case AudioSampleType::Float: return deviceformat::f32lsb;
     }
-    throw std::logic_error("unknown sample type");
+    throw InvariantFailure("unknown sample type");
 }
 
 std::optional<ContentType> contentTypeForDevice(AudioSampleType sampleType, std::uint16_t actualFormat) {

@@ -16,6 +16,7 @@
 #include "Audio/AudioData.hpp"
 #include "Audio/AudioSample.hpp"
 #include "Audio/Segments.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::audio {
 
@@ -49,9 +50,9 @@ inline constexpr std::int64_t maxPlaybackBufferLength = 32768;
 void copyToStream(std::span<const std::byte> buffer, std::span<std::byte> stream, std::byte silence);
 
 /// Segments handed to playback that do not fit the buffer: a broken invariant of the playback source.
-class PlaybackOverrun : public std::logic_error {
+class PlaybackOverrun : public InvariantFailure {
 public:
-    using std::logic_error::logic_error;
+    using InvariantFailure::InvariantFailure;
 };
 
 /// Fills one device buffer of `n` samples from `state` and returns the state after it, allocating

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Overloaded.hpp"
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::audio {
 
@@ -58,9 +59,7 @@ std::optional<std::pair<Segment, Segment>> splitSegment(SampleCount k, const Seg
 Segment expandGap(SampleCount d, const Segment& segment) {
     // Widening by more than fits in a count saturates instead of wrapping.
     const auto widened = [d](SampleCount length) {
-        SampleCount sum = 0;
-        if (__builtin_add_overflow(length, d, &sum)) return d > 0 ? INT64_MAX : SampleCount{0};
-        return std::max<SampleCount>(0, sum);
+        return std::max<SampleCount>(0, primitive::saturatingAdd(length, d));
     };
     return std::visit(Overloaded{[](const Clip& c) -> Segment { return c; },
                                  [&](const InsertedGap& g) -> Segment { return InsertedGap{widened(g.length)}; },

@@ -41,8 +41,6 @@ struct ReferenceGap {
 /// with equal fields.
 using Segment = std::variant<Clip, InsertedGap, ReferenceGap>;
 
-using tavren::InvariantFailure;
-
 /// `startOf` asked of a segment that has no start (an `InsertedGap`).
 class NoMatchInRecordSelector : public InvariantFailure {
 public:

@@ -1,28 +1,79 @@
 #pragma once
-// Segmentation of loaded audio as the loading screen runs it: the silence threshold and the longest
-// silence inside a clip come from the settings, the samples from where the loaded file keeps them.
-#include <algorithm>
-#include <atomic>
-#include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
+// Segmentation of loaded audio into clips of sound and gaps of silence, as the loading screen runs it:
+// the silence threshold and the longest silence inside a clip come from the settings, the samples from
+// where the loaded file keeps them. The per-sample scan is the reference; the block scan and the
+// threaded scan give the same segments faster.
 #include <cstdint>
-#include <limits>
 #include <span>
-#include <utility>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 #include "Audio/AudioData.hpp"
+#include "Audio/AudioSample.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/WaveFile.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::audio {
+
+/// Everything one segmentation scan needs; it holds no samples (the silence test reads them where they
+/// are kept). IsSilentAt: callable, sample index -> bool, true when that sample counts as silence.
+template <class IsSilentAt>
+struct SegmentsReadingContext {
+    IsSilentAt isSilentAt;
+    std::uint32_t readingRate = 0;   // samples per second
+    std::int64_t maxSilenceMs = 0;   // longest silence allowed inside a clip, in milliseconds
+    SampleCount sampleTotal = 0;     // samples to scan: indices 0 .. sampleTotal - 1
+};
+template <class IsSilentAt>
+SegmentsReadingContext(IsSilentAt, std::uint32_t, std::int64_t, SampleCount) -> SegmentsReadingContext<IsSilentAt>;
+
+/// The longest silence inside a clip in samples: floor(rate * ms / 1000). A product beyond 64 bits
+/// saturates (a huge setting means "never split") instead of wrapping.
+[[nodiscard]] SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms);
+
+/// i / n for a scan's progress, as i and n each rounded to float and divided in single precision,
+/// without a division per sample: the double product of float(i) and the double reciprocal of
+/// float(n) lies within 2^-52 (relative) of the exact quotient, while a quotient of two 24-bit floats
+/// never lies within 2^-49 of a point halfway between floats, so rounding the product gives the same
+/// float as the single-precision division.
+class ProgressFraction {
+public:
+    explicit ProgressFraction(SampleCount total)
+        : reciprocal_(1.0 / static_cast<double>(static_cast<float>(total))) {}
+    [[nodiscard]] float operator()(SampleCount i) const {
+        return static_cast<float>(static_cast<double>(static_cast<float>(i)) * reciprocal_);
+    }
+
+private:
+    double reciprocal_;
+};
+
+/// The silence test of one scan over loaded samples of type T: sample i is silent when it lies between
+/// negateSample(t) and t, both included, t being the threshold's sample value, converted once here
+/// rather than at every sample. Indices are not checked: the scan asks only for those below its total,
+/// which segmentSamples keeps within the samples. Defined below, with its per-sample and per-block tests.
+template <class T>
+class SilenceTest;
+
+/// Cuts a recording into gaps of silence (ReferenceGap) and clips of sound (Clip), alternating in file
+/// order and covering every sample once, with an empty InsertedGap first when sample 0 is loud and
+/// last when the final sample is loud. A clip ends where a silent run longer than
+/// max(longest silence, 1) begins; silent runs at either end are always gaps.
+///
+/// Tests every sample once, in order; after each sample but the first it calls progress(i / n) as a
+/// float, and progress(1.0f) at the end (never for an empty recording, which gives [InsertedGap 0]).
+/// Both callables are template parameters so the per-sample loop is inlined. Whatever they throw ends
+/// the scan at once and reaches the caller: a progress reporter that throws when its operation is
+/// cancelled stops the scan within one sample.
+template <class IsSilentAt, class Progress>
+[[nodiscard]] Segments constructSegments(const SegmentsReadingContext<IsSilentAt>& context, Progress&& progress);
+
+/// Segments loaded samples of type T as the loading screen does: silent at or within thresholdDb
+/// (negative, dB below full scale), at most maxSilenceMs of silence inside a clip.
+template <class T, class Progress>
+[[nodiscard]] Segments segmentSamples(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
+                                      std::int64_t maxSilenceMs, Progress&& progress);
 
 /// Samples between two progress reports of segmentSamplesInBlocks.
 inline constexpr SampleCount segmentationReportInterval = 65536;
@@ -37,215 +88,15 @@ inline constexpr SampleCount segmentationReportInterval = 65536;
 /// float(i) / float(n) for the last sample i tested, and 1.0 at the end: a subsequence of
 /// constructSegments' reports ending with 1.0, none for no samples. A reporter that throws on
 /// cancellation still stops the scan within microseconds.
-template <class T, class Progress>
+template <class T>
 [[nodiscard]] Segments segmentSamplesInBlocks(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
-                                              std::int64_t maxSilenceMs, Progress&& progress) {
-    const auto n = static_cast<SampleCount>(samples.size());
-    if (n == 0) return singletonSegments(InsertedGap{0});
-    const SilenceTest<T> isSilentAt(samples, thresholdDb);
-    constexpr SampleCount block = SilenceTest<T>::blockSize;
-    // A silent run inside a clip may be this long; one sample more splits the clip.
-    const SampleCount tolerated = std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
-    const ProgressFraction fraction(n);
-    constexpr SampleCount never = std::numeric_limits<SampleCount>::max();
-    const auto reportAfter = [n](SampleCount i) {
-        return n - i > segmentationReportInterval ? i + segmentationReportInterval : never;
-    };
-    SampleCount nextReport = reportAfter(0);
-
-    // Called as the scan first reaches each block (blocks start at multiples of their size), after
-    // every sample before it has been tested; a report point is always a block start.
-    const auto reach = [&](SampleCount blockStart) {
-        if (blockStart == nextReport) {
-            progress(fraction(blockStart - 1));
-            nextReport = reportAfter(blockStart);
-        }
-    };
-    // The silence bits of a block; the last one built is kept, since a scan asks for it again and again.
-    SampleCount maskStart = -1;
-    std::uint64_t mask = 0;
-    const auto maskOf = [&](SampleCount blockStart) {
-        if (blockStart == maskStart) return mask;
-        reach(blockStart);
-        if (n - blockStart >= block) {
-            mask = isSilentAt.silenceMask(blockStart);
-        } else {  // the last, short block
-            mask = 0;
-            for (SampleCount k = 0; k < n - blockStart; ++k)
-                mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
-        }
-        maskStart = blockStart;
-        return mask;
-    };
-    // The first index in i .. end - 1 (end <= n) whose sample is silent (Silent) or loud, else end.
-    const auto find = [&]<bool Silent>(SampleCount i, SampleCount end) {
-        while (i < end) {
-            if constexpr (!Silent) {  // long gaps: whole silent blocks are passed without building their masks
-                if (i % block == 0 && end - i >= block) {
-                    reach(i);
-                    if (isSilentAt.allSilentInBlock(i)) {
-                        i += block;
-                        continue;
-                    }
-                }
-            }
-            const SampleCount blockStart = i - i % block;
-            const std::uint64_t bits = Silent ? maskOf(blockStart) : ~maskOf(blockStart);
-            const std::uint64_t ahead = bits & (~std::uint64_t{0} << (i - blockStart));
-            // Bits past n are never set in a mask, so a loud "sample" there is clamped to end.
-            if (ahead != 0) return std::min(end, blockStart + std::countr_zero(ahead));
-            i = blockStart + block;
-        }
-        return end;
-    };
-    // In a clip at i (sample i - 1 loud), a silent run can only end the clip when it is longer than the
-    // tolerated length. When that length is two blocks or more, such a run covers a whole silent block,
-    // so the scan skips from block to block to the first run that does, without stopping at the many
-    // short runs of speech (zero crossings, quiet consonants). It returns where the exact walk goes on:
-    // the first sample of that run; or, when only the last short block is left, just after the last
-    // loud sample before it (the runs skipped all end at a loud sample and are too short to split).
-    const bool skipsShortRuns = tolerated >= 2 * block;
-    const auto toLongSilence = [&](SampleCount i) {
-        const SampleCount first = i - i % block;
-        SampleCount b = first;
-        for (; n - b >= block; b += block) {
-            reach(b);
-            if (!isSilentAt.allSilentInBlock(b)) continue;
-            // The block before is not all silent (or this is the first block, which then starts at i).
-            return b == first ? i : b - std::countl_one(maskOf(b - block));
-        }
-        if (b == first) return i;
-        return std::max(i, b - std::countl_one(maskOf(b - block)));
-    };
-    const auto findSilent = [&](SampleCount i, SampleCount end) { return find.template operator()<true>(i, end); };
-    const auto findLoud = [&](SampleCount i, SampleCount end) { return find.template operator()<false>(i, end); };
-
-    std::vector<Segment> emitted;
-    SampleCount start = 0;  // of the current gap or clip
-    SampleCount i = 1;      // the next sample to test
-    bool inGap = (maskOf(0) & 1u) != 0;
-    if (!inGap) emitted.push_back(InsertedGap{0});
-    for (;;) {
-        if (inGap) {  // any loud sample ends a gap
-            const SampleCount loud = findLoud(i, n);
-            emitted.push_back(ReferenceGap{start, loud - start, loud - start});
-            if (loud == n) break;
-            start = loud;
-            i = loud + 1;
-            inGap = false;
-            continue;
-        }
-        if (skipsShortRuns) i = toLongSilence(i);
-        const SampleCount runStart = findSilent(i, n);
-        if (runStart == n) {
-            emitted.push_back(Clip{start, n - start});
-            emitted.push_back(InsertedGap{0});
-            break;
-        }
-        // The run stays inside the clip when a loud sample comes within the tolerated length after its
-        // first sample; otherwise it is a gap from its first sample, as is a run that reaches the end.
-        const SampleCount runLimit = n - runStart > tolerated ? runStart + tolerated + 1 : n;
-        const SampleCount loud = findLoud(runStart + 1, runLimit);
-        if (loud < runLimit) {
-            i = loud + 1;
-            continue;
-        }
-        emitted.push_back(Clip{start, runStart - start});
-        start = runStart;
-        i = runLimit;
-        inGap = true;
-    }
-    progress(1.0f);
-    return Segments(std::move(emitted));
-}
+                                              std::int64_t maxSilenceMs, const ProgressReporter& progress);
 
 /// Inputs at least this long are scanned by several threads (segmentSamplesInChunks): below it, starting
 /// threads costs more than the scan.
 inline constexpr SampleCount parallelSegmentationMinimum = SampleCount{1} << 22;
 /// The most threads a scan uses; one thread is bound by memory, a few more use the rest of its bandwidth.
 inline constexpr unsigned segmentationMaxThreads = 4;
-
-namespace segmentation_detail {
-
-/// A silent run: samples from .. to - 1.
-struct SilentRun {
-    SampleCount from = 0;
-    SampleCount to = 0;
-};
-
-/// The silent runs of samples first .. last - 1 (first a multiple of the block size), each maximal within
-/// that range, that are longer than tolerated or touch either end of the range: the only ones that can be
-/// (part of) a gap. done counts the samples scanned, for progress; stop is checked as often.
-template <class T>
-std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCount first, SampleCount last,
-                                    SampleCount tolerated, std::atomic<SampleCount>& done,
-                                    const std::atomic<bool>& stop) {
-    constexpr SampleCount block = SilenceTest<T>::blockSize;
-    std::vector<SilentRun> runs;
-    SampleCount runStart = -1;  // of the open run, or -1
-    const auto close = [&](SampleCount end) {
-        if (end - runStart > tolerated || runStart == first || end == last) runs.push_back({runStart, end});
-        runStart = -1;
-    };
-    SampleCount reported = first;
-    const bool skipsShortRuns = tolerated >= 2 * block;
-    SampleCount skipped = -1;  // the last block passed without its mask
-    for (SampleCount blockStart = first; blockStart < last; blockStart += block) {
-        if (blockStart - reported >= segmentationReportInterval) {
-            done.store(blockStart - first, std::memory_order_relaxed);
-            reported = blockStart;
-            if (stop.load(std::memory_order_relaxed)) return runs;
-        }
-        const SampleCount length = std::min(block, last - blockStart);
-        const bool allSilent = length == block && isSilentAt.allSilentInBlock(blockStart);
-        // With no run open, a block in the middle that is not all silent needs no mask when runs that may
-        // split are two blocks long or more: a run starting in it either ends within it or in the next
-        // block (too short to count), or continues into the next block, which then picks it up below.
-        if (skipsShortRuns && runStart < 0 && !allSilent && blockStart != first && last - blockStart > block) {
-            skipped = blockStart;
-            continue;
-        }
-        const bool continuesSkipped = runStart < 0 && skipped == blockStart - block;
-        std::uint64_t mask = ~std::uint64_t{0};
-        if (!allSilent) {
-            if (length == block) {
-                mask = isSilentAt.silenceMask(blockStart);
-            } else {
-                mask = 0;
-                for (SampleCount k = 0; k < length; ++k)
-                    mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
-            }
-        }
-        if (continuesSkipped && (mask & 1u) != 0)
-            runStart = blockStart - std::countl_one(isSilentAt.silenceMask(blockStart - block));
-        if (allSilent) {
-            if (runStart < 0) runStart = blockStart;
-            continue;
-        }
-        // Walk the changes of silence inside the block; a short block's missing samples count as loud.
-        SampleCount at = 0;
-        while (at < length) {
-            const std::uint64_t from = ~std::uint64_t{0} << at;
-            if (runStart >= 0) {
-                const std::uint64_t loud = ~mask & from;
-                const SampleCount k = loud == 0 ? block : std::countr_zero(loud);
-                if (k >= length) break;
-                close(blockStart + k);
-                at = k;
-            } else {
-                const std::uint64_t silent = mask & from;
-                if (silent == 0) break;
-                at = std::countr_zero(silent);
-                runStart = blockStart + at;
-            }
-        }
-    }
-    if (runStart >= 0) close(last);
-    done.store(last - first, std::memory_order_relaxed);
-    return runs;
-}
-
-}  // namespace segmentation_detail
 
 /// The same segments as segmentSamplesInBlocks, with the scan split among `chunks` threads (at least 1),
 /// each taking a stretch of samples that starts at a block boundary. A gap is exactly a maximal silent
@@ -258,167 +109,181 @@ std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCoun
 /// subsequence of segmentSamples' reports ending with 1.0, none for no samples. When the reporter
 /// throws, the threads are stopped and joined before the exception reaches the caller; an exception in
 /// a thread (out of memory) reaches the caller the same way.
-template <class T, class Progress>
+template <class T>
 [[nodiscard]] Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
-                                              std::int64_t maxSilenceMs, Progress&& progress, unsigned chunks) {
-    using segmentation_detail::SilentRun;
-    const auto n = static_cast<SampleCount>(samples.size());
-    if (n == 0) return singletonSegments(InsertedGap{0});
-    const SilenceTest<T> isSilentAt(samples, thresholdDb);
-    constexpr SampleCount block = SilenceTest<T>::blockSize;
-    const SampleCount tolerated = std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
-    const ProgressFraction fraction(n);
-
-    const auto count = static_cast<SampleCount>(std::max(chunks, 1u));
-    const SampleCount blocks = (n + block - 1) / block;
-    const SampleCount chunkSize = (blocks + count - 1) / count * block;
-    const auto used = static_cast<std::size_t>((n + chunkSize - 1) / chunkSize);
-    std::vector<std::vector<SilentRun>> found(used);
-    std::vector<std::exception_ptr> errors(used);
-    std::unique_ptr<std::atomic<SampleCount>[]> done(new std::atomic<SampleCount>[used]);
-    for (std::size_t c = 0; c < used; ++c) done[c].store(0);
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t running = 0;
-
-    const auto work = [&](std::size_t c) {
-        const SampleCount first = static_cast<SampleCount>(c) * chunkSize;
-        try {
-            found[c] = segmentation_detail::silentRunsIn(isSilentAt, first, std::min(n, first + chunkSize), tolerated,
-                                                         done[c], stop);
-        } catch (...) {
-            errors[c] = std::current_exception();
-            stop.store(true);
-        }
-        const std::lock_guard lock(mutex);
-        --running;
-        finished.notify_one();
-    };
-    {
-        // Stops and joins every started thread on every way out, a throwing reporter included.
-        struct Threads {
-            std::vector<std::thread> threads;
-            std::atomic<bool>& stop;
-            ~Threads() {
-                stop.store(true);
-                for (std::thread& thread : threads) thread.join();
-            }
-        } threads{{}, stop};
-        threads.threads.reserve(used);
-        for (std::size_t c = 1; c < used; ++c) {
-            {
-                const std::lock_guard lock(mutex);
-                ++running;
-            }
-            try {
-                threads.threads.emplace_back(work, c);
-            } catch (...) {
-                const std::lock_guard lock(mutex);
-                --running;
-                throw;
-            }
-        }
-        {
-            const std::lock_guard lock(mutex);
-            ++running;
-        }
-        if (used == 1) {
-            work(0);
-        } else {
-            threads.threads.emplace_back(work, 0);  // reserved, so this does not reallocate
-        }
-        SampleCount reportedUpTo = 0;  // the i of the last report
-        for (;;) {
-            bool allDone = false;
-            {
-                std::unique_lock lock(mutex);
-                allDone = finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return running == 0; });
-            }
-            if (allDone) break;
-            SampleCount scanned = 0;
-            for (std::size_t c = 0; c < used; ++c) scanned += done[c].load(std::memory_order_relaxed);
-            if (scanned - 1 > reportedUpTo && scanned < n) {
-                reportedUpTo = scanned - 1;
-                progress(fraction(reportedUpTo));
-            }
-        }
-    }
-    for (const std::exception_ptr& error : errors)
-        if (error) std::rethrow_exception(error);
-
-    // Join the runs that meet at the ends of stretches; keep the gaps.
-    std::vector<SilentRun> gaps;
-    const auto keep = [&](const SilentRun& run) {
-        if (run.to - run.from > tolerated || run.from == 0 || run.to == n) gaps.push_back(run);
-    };
-    std::optional<SilentRun> open;
-    for (const std::vector<SilentRun>& runs : found)
-        for (const SilentRun& run : runs) {
-            if (open && open->to == run.from) {
-                open->to = run.to;
-                continue;
-            }
-            if (open) keep(*open);
-            open = run;
-        }
-    if (open) keep(*open);
-
-    std::vector<Segment> emitted;
-    emitted.reserve(2 * gaps.size() + 3);
-    SampleCount at = 0;  // the end of the last gap
-    if (gaps.empty() || gaps.front().from != 0) emitted.push_back(InsertedGap{0});
-    for (const SilentRun& gap : gaps) {
-        if (gap.from > at) emitted.push_back(Clip{at, gap.from - at});
-        emitted.push_back(ReferenceGap{gap.from, gap.to - gap.from, gap.to - gap.from});
-        at = gap.to;
-    }
-    if (at < n) {
-        emitted.push_back(Clip{at, n - at});
-        emitted.push_back(InsertedGap{0});
-    }
-    progress(1.0f);
-    return Segments(std::move(emitted));
-}
+                                              std::int64_t maxSilenceMs, const ProgressReporter& progress,
+                                              unsigned chunks);
 
 /// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else as
 /// many as the machine runs at once, up to segmentationMaxThreads.
-[[nodiscard]] inline unsigned segmentationThreadsFor(SampleCount n) {
-    if (n < parallelSegmentationMinimum) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, segmentationMaxThreads);
-}
+[[nodiscard]] unsigned segmentationThreadsFor(SampleCount n);
 
 /// Segments a loaded WAVE file. The typed samples are scanned directly, with the threshold converted to
 /// sample limits once, so nothing per sample goes through a virtual call. thresholdDb: silence threshold
 /// in dB below full scale (negative, e.g. -60); maxSilenceMs: longest silence inside a clip. Long files are
 /// scanned by several threads. Progress and cancellation as segmentSamplesInBlocks and
 /// segmentSamplesInChunks: a subsequence of the per-sample reports ending with 1.0.
-template <class Progress>
 [[nodiscard]] Segments segmentWaveFile(const WaveFile& file, float thresholdDb, std::int64_t maxSilenceMs,
-                                       Progress&& progress) {
-    const std::uint32_t rate = waveOf(headerOf(file)).sampleRate;
-    return std::visit(
-        [&](const auto& contents) {
-            const auto samples = contents.samples.span();
-            const unsigned threads = segmentationThreadsFor(static_cast<SampleCount>(samples.size()));
-            if (threads > 1) return segmentSamplesInChunks(samples, rate, thresholdDb, maxSilenceMs, progress, threads);
-            return segmentSamplesInBlocks(samples, rate, thresholdDb, maxSilenceMs, progress);
-        },
-        contentsOf(file));
-}
+                                       const ProgressReporter& progress);
 
 /// Segments any loaded audio through its belowThreshold; a WaveFile takes segmentWaveFile's direct path.
 /// Callers holding the WaveFile behind another AudioData should pass the WaveFile itself: the general
 /// path makes a virtual call per sample.
-template <class Progress>
 [[nodiscard]] Segments segmentAudio(const AudioData& audio, float thresholdDb, std::int64_t maxSilenceMs,
-                                    Progress&& progress) {
-    if (const auto* file = dynamic_cast<const WaveFile*>(&audio))
-        return segmentWaveFile(*file, thresholdDb, maxSilenceMs, progress);
-    const SegmentsReadingContext context{
-        [&audio, thresholdDb](SampleCount i) { return belowThreshold(audio, thresholdDb, i); },
-        static_cast<std::uint32_t>(sampleRateOf(audio)), maxSilenceMs, numberOfSamplesIn(audio)};
-    return constructSegments(context, progress);
+                                    const ProgressReporter& progress);
+
+// ---- Details: the bodies of the templates above. They stay in the header so that each caller's
+// per-sample loop inlines its silence test and its reporter. ----
+
+template <class T>
+class SilenceTest {
+public:
+    SilenceTest(std::span<const T> samples, float thresholdDb)
+        : samples_(samples),
+          high_(valueOf(AudioSample<T>::dBFSToSample(thresholdDb))),
+          low_(valueOf(AudioSample<T>::negateSample(AudioSample<T>::dBFSToSample(thresholdDb)))) {}
+    [[nodiscard]] bool operator()(SampleCount i) const {
+        const auto x = valueOf(samples_[static_cast<std::size_t>(i)]);
+        // Both comparisons, without a branch between them: loud speech swings to either side of
+        // silence at random, which a branch would mispredict half the time.
+        return static_cast<bool>(static_cast<int>(low_ <= x) & static_cast<int>(x <= high_));
+    }
+
+    /// Samples in one silenceMask.
+    static constexpr SampleCount blockSize = 64;
+    /// True when all blockSize samples from i are silent; the same test as operator(), folded with AND
+    /// in a fixed-count loop that the compiler turns into vector compares (cheaper than silenceMask).
+    [[nodiscard]] bool allSilentInBlock(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        // Flags as wide as the samples, so each vector of comparison results is folded as it is; the
+        // test is written as operator()'s, so NaN stays loud.
+        using Flag = std::conditional_t<sizeof(Value) == 1, std::uint8_t,
+                                        std::conditional_t<sizeof(Value) == 2, std::uint16_t, std::uint32_t>>;
+        Flag loud = 0;
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const Value x = valueOf(block[k]);
+            const auto silent = static_cast<Flag>(static_cast<Flag>(low_ <= x) & static_cast<Flag>(x <= high_));
+            loud = static_cast<Flag>(loud | (silent ^ 1u));
+        }
+        return loud == 0;
+    }
+
+    /// Bit k set when sample i + k is silent, for the blockSize samples from i; the same test as
+    /// operator(). The comparisons run as one fixed-count loop into bytes, which the compiler turns into
+    /// vector compares, and the bytes are packed eight at a time by one multiplication (0 or 1 in byte
+    /// k lands in bit 56 + k, with no carries between the partial products).
+    [[nodiscard]] std::uint64_t silenceMask(SampleCount i) const {
+        const auto* block = samples_.data() + i;
+        std::uint8_t silent[blockSize];
+        for (SampleCount k = 0; k < blockSize; ++k) {
+            const Value x = valueOf(block[k]);
+            silent[k] = static_cast<std::uint8_t>(static_cast<unsigned>(low_ <= x) & static_cast<unsigned>(x <= high_));
+        }
+        std::uint64_t mask = 0;
+        for (SampleCount group = 0; group < blockSize / 8; ++group) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, silent + 8 * group, sizeof bytes);
+            if constexpr (std::endian::native == std::endian::big) bytes = byteswapped(bytes);
+            mask |= ((bytes * 0x0102040810204080ull) >> 56) << (8 * group);
+        }
+        return mask;
+    }
+
+private:
+    template <class U>
+    static U valueOf(U x) {
+        return x;
+    }
+    static std::int32_t valueOf(Int24 x) { return x.value; }
+    static std::uint64_t byteswapped(std::uint64_t x) {
+        std::uint64_t swapped = 0;
+        for (int k = 0; k < 8; ++k) swapped = (swapped << 8) | ((x >> (8 * k)) & 0xFF);
+        return swapped;
+    }
+
+    using Value = decltype(valueOf(std::declval<T>()));
+    std::span<const T> samples_;
+    Value high_;
+    Value low_;
+};
+
+template <class IsSilentAt, class Progress>
+[[nodiscard]] Segments constructSegments(const SegmentsReadingContext<IsSilentAt>& context, Progress&& progress) {
+    const SampleCount n = context.sampleTotal;
+    if (n <= 0) return singletonSegments(InsertedGap{0});
+    const SampleCount longest = longestSilenceInSamples(context.readingRate, context.maxSilenceMs);
+    const ProgressFraction fraction(n);
+    const auto& isSilentAt = context.isSilentAt;
+    std::vector<Segment> emitted;
+
+    SampleCount start = 0;  // of the current gap or clip
+    bool inGap = isSilentAt(SampleCount{0});
+    if (!inGap) emitted.push_back(InsertedGap{0});
+    SampleCount i = 1;
+    for (;;) {
+        if (inGap) {
+            // Any loud sample ends a gap.
+            for (; i < n; ++i) {
+                const bool silent = isSilentAt(i);
+                progress(fraction(i));
+                if (!silent) break;
+            }
+            if (i == n) {
+                progress(1.0f);
+                emitted.push_back(ReferenceGap{start, n - start, n - start});
+                break;
+            }
+            emitted.push_back(ReferenceGap{start, i - start, i - start});
+            start = i++;
+            inGap = false;
+            continue;
+        }
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(fraction(i));
+            if (silent) break;
+        }
+        if (i == n) {
+            progress(1.0f);
+            emitted.push_back(Clip{start, n - start});
+            emitted.push_back(InsertedGap{0});
+            break;
+        }
+        // A silent run from runStart: it stays inside the clip until it is longer than the longest
+        // silence allowed (first compared at the run's second sample).
+        const SampleCount runStart = i++;
+        bool splits = false;
+        for (; i < n; ++i) {
+            const bool silent = isSilentAt(i);
+            progress(fraction(i));
+            if (!silent) break;
+            if (i - runStart >= longest) {
+                splits = true;
+                break;
+            }
+        }
+        if (i == n) {  // a run that reaches the end is always the final gap
+            progress(1.0f);
+            emitted.push_back(Clip{start, runStart - start});
+            emitted.push_back(ReferenceGap{runStart, n - runStart, n - runStart});
+            break;
+        }
+        ++i;
+        if (splits) {
+            emitted.push_back(Clip{start, runStart - start});
+            start = runStart;
+            inGap = true;
+        }
+    }
+    return Segments(std::move(emitted));
+}
+
+template <class T, class Progress>
+[[nodiscard]] Segments segmentSamples(std::span<const T> samples, std::uint32_t rate, float thresholdDb,
+                                      std::int64_t maxSilenceMs, Progress&& progress) {
+    const SegmentsReadingContext context{SilenceTest<T>(samples, thresholdDb), rate, maxSilenceMs,
+                                         static_cast<SampleCount>(samples.size())};
+    return constructSegments(context, std::forward<Progress>(progress));
 }
 
 }  // namespace tavren::audio

@@ -109,16 +109,6 @@ std::ostream& operator<<(std::ostream& out, const SliceIndex& index) {
 
 SliceIndices sliceIndicesFor(const Segments& segments) { return SliceIndices(segments); }
 
-SampleCount longestSilenceInSamples(std::uint32_t rate, std::int64_t ms) {
-    const SampleCount wideRate = rate;  // widened without sign extension
-    SampleCount product = 0;
-    if (__builtin_mul_overflow(wideRate, ms, &product)) return ms > 0 ? INT64_MAX : INT64_MIN;
-    // Floor, not truncation, for a (never accepted) negative setting.
-    SampleCount quotient = product / 1000;
-    if (product % 1000 != 0 && product < 0) --quotient;
-    return quotient;
-}
-
 std::ostream& operator<<(std::ostream& out, const Segments& segments) {
     out << '[';
     bool first = true;

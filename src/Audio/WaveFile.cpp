@@ -30,7 +30,7 @@ std::string WaveFileException::argumentText() const {
     return std::string("(") + what() + ")";
 }
 
-WaveFile readWaveFile(const std::string& path, const wave::Progress& progress) {
+WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress) {
     progress(0.0f);
     try {
         return wave::readWaveFileContents(path, progress);
@@ -44,7 +44,7 @@ WaveFile readWaveFile(const std::string& path, const wave::Progress& progress) {
 }
 
 void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
-                   const wave::Progress& progress) {
+                   const ProgressReporter& progress) {
     progress(0.0f);
     try {
         wave::writeWaveFileContents(path, file, segments, progress);

@@ -9,6 +9,7 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/Wave/Header.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::audio {
 using wave::WaveFile;
@@ -35,12 +36,12 @@ private:
 
 /// Reports 0.0, then reads the header and all samples of the file at `path` (progress after every 512 samples,
 /// exactly 1.0 at the end). Every failure is a WaveFileException; a failure of the first report passes unchanged.
-[[nodiscard]] WaveFile readWaveFile(const std::string& path, const wave::Progress& progress);
+[[nodiscard]] WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress);
 
 /// Reports 0.0, then creates or replaces the file at `path` with a header made from `file`'s header record and the
 /// samples `segments` describe, reporting after each segment; the file is flushed and fsynced. An I/O failure is
 /// WaveFileWriteContentsException, audio too long for the file's format is AudioTooLongForFileFormat (refused before
 /// the disk is touched; check wave::fitsFileFormat first), anything else UnanticipatedErrorWritingWaveFile.
 void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
-                   const wave::Progress& progress);
+                   const ProgressReporter& progress);
 }  // namespace tavren::audio

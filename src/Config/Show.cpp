@@ -1,9 +1,12 @@
 #include "Config/Show.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::config {
 namespace {
@@ -99,20 +102,31 @@ std::string showFloat(float value) {
     int power = 0;
     const auto expText = text.substr(ePos + 1);
     std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0), expText.data() + expText.size(), power);
-    // The value is 0.d1d2... times 10^e.
-    const int e = power + 1;
-    const auto n = static_cast<int>(digits.size());
-    if (e >= 0 && e <= 7) {
-        if (e == 0) return out + "0." + digits;
-        out += digits.substr(0, static_cast<std::size_t>(std::min(e, n)));
-        if (e > n) out.append(static_cast<std::size_t>(e - n), '0');
+    // The value is 0.d1d2... times 10^(power + 1).
+    return out + decimalText(digits, power + 1);
+}
+
+std::string decimalText(std::string_view digits, std::int64_t point) {
+    const auto n = static_cast<std::int64_t>(digits.size());
+    std::string out;
+    if (point >= 0 && point <= 7) {
+        if (point == 0) {
+            out += '0';
+        } else {
+            out.append(digits, 0, static_cast<std::size_t>(std::min(point, n)));
+            if (point > n) out.append(static_cast<std::size_t>(point - n), '0');
+        }
         out += '.';
-        out += e < n ? digits.substr(static_cast<std::size_t>(e)) : "0";
+        if (point < n) out.append(digits.substr(static_cast<std::size_t>(point)));
+        else out += '0';
         return out;
     }
     out += digits[0];
     out += '.';
-    out += n > 1 ? digits.substr(1) : "0";
-    return out + "e" + std::to_string(e - 1);
+    if (n > 1) out.append(digits.substr(1));
+    else out += '0';
+    out += 'e';
+    out += std::to_string(primitive::saturatingAdd(point, -1));
+    return out;
 }
 }  // namespace tavren::config

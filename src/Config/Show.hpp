@@ -1,5 +1,6 @@
 #pragma once
 // The text forms in which the command line shows values to the user.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,4 +16,9 @@ namespace tavren::config {
 /// the point when 0.1 <= |x| < 10^7 ("-60.0", "-0.5", "-1234567.0"), else "d.ddde<power>"
 /// ("-5.0e-2", "-1.0e7"); "0.0", "-0.0", "Infinity", "-Infinity", "NaN".
 [[nodiscard]] std::string showFloat(float value);
+/// The unsigned decimal form of 0.d1d2... times 10^point, from `digits` d1d2... (at least one, the
+/// first not 0): fixed notation with a digit on each side of the point when 0 <= point <= 7
+/// ("60.0", "0.5", "1234567.0"), else "d1.d2...e<point - 1>" ("5.0e-2", "1.25e8"; the lowest point
+/// keeps its own value as the exponent).
+[[nodiscard]] std::string decimalText(std::string_view digits, std::int64_t point);
 }  // namespace tavren::config

@@ -1,5 +1,5 @@
-// src/Config/Style.hpp
 #pragma once
+// The style in force: where it comes from at start-up and how screens reach it.
 #include <concepts>
 #include <filesystem>
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "Config/Style/Canonical.hpp"
 
-/// The style in force: where it comes from at start-up and how screens reach it.
 namespace tavren::config {
 using style::defaultStyle;
 using style::Style;

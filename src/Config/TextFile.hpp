@@ -1,4 +1,5 @@
 #pragma once
+// Reading and writing the configuration files as whole UTF-8 texts.
 #include <cstddef>
 #include <filesystem>
 #include <stdexcept>

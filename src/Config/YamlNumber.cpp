@@ -6,6 +6,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "Config/Show.hpp"
+
 namespace tavren::config {
 namespace {
 /// Exponents are clamped here: far beyond any 32-bit float and any 64-bit integer, yet small
@@ -203,26 +205,8 @@ std::string Number::text() const {
     if (isZero()) return "0";
     std::string out = negative_ ? "-" : "";
     if (radix_ != 10) return out + (radix_ == 16 ? "0x" : "0o") + digits_;
-    const auto k = static_cast<std::int64_t>(digits_.size());
-    const std::int64_t e = k + exponent_;
     if (exponent_ == 0) return out + digits_;
-    if (e >= 0 && e <= 7) {
-        if (e == 0) {
-            out += '0';
-        } else {
-            out.append(digits_, 0, static_cast<std::size_t>(std::min(e, k)));
-            if (e > k) out.append(static_cast<std::size_t>(e - k), '0');
-        }
-        out += '.';
-        out += e < k ? digits_.substr(static_cast<std::size_t>(e)) : "0";
-        return out;
-    }
-    out += digits_[0];
-    out += '.';
-    out += k > 1 ? digits_.substr(1) : "0";
-    out += 'e';
-    out += std::to_string(e - 1);
-    return out;
+    return out + decimalText(digits_, static_cast<std::int64_t>(digits_.size()) + exponent_);
 }
 
 bool operator==(const Number& a, const Number& b) {

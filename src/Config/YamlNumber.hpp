@@ -1,4 +1,5 @@
 #pragma once
+// Numbers as the configuration files hold them, exact and never rounded on the way in.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>

@@ -24,7 +24,7 @@ RunningSaves::Guard RunningSaves::beginSave(const std::string& path) {
     return Guard(*this, std::move(key));
 }
 
-void RunningSaves::waitForSavesOf(const std::string& path, const audio::Progress& onWait) {
+void RunningSaves::waitForSavesOf(const std::string& path, const ProgressReporter& onWait) {
     const std::string key = fileKeyOf(path);
     std::unique_lock lock(mutex_);
     while (running_.contains(key)) {
@@ -64,14 +64,14 @@ std::string fileKeyOf(const std::string& path) {
     return path;
 }
 
-audio::AudioFile IOAudioLoader::readAudio(const std::string& path, const audio::Progress& progress) const {
+audio::AudioFile IOAudioLoader::readAudio(const std::string& path, const ProgressReporter& progress) const {
     // A save of this file that still runs would leave it half-written under the reader.
     runningSaves().waitForSavesOf(path, progress);
     return audio::readAudioFile(path, progress);
 }
 
 audio::Segments IOAudioLoader::saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
-                                         const audio::Progress& progress) const {
+                                         const ProgressReporter& progress) const {
     const auto running = runningSaves().beginSave(audioFile.pathOf());
     return audio::saveAudioFile(audioFile.pathOf(), audioFile.waveFileOf(), segments, progress);
 }

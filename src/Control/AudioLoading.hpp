@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Audio/Audio.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::control {
 
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] Guard beginSave(const std::string& path);
     /// Waits until no save of `path` runs. `onWait` is called before each bounded wait, so the
     /// caller's progress reporter can end the wait by throwing a cancellation.
-    void waitForSavesOf(const std::string& path, const audio::Progress& onWait);
+    void waitForSavesOf(const std::string& path, const ProgressReporter& onWait);
     /// Waits until no save runs at all (the application's exit path).
     void waitForAll();
     /// Number of saves running now.
@@ -53,9 +54,9 @@ void waitForRunningSaves();
 /// The application's loader: readAudioFile and saveAudioFile, with the running-saves registry.
 class IOAudioLoader final : public audio::AudioLoader {
 public:
-    [[nodiscard]] audio::AudioFile readAudio(const std::string& path, const audio::Progress& progress) const override;
+    [[nodiscard]] audio::AudioFile readAudio(const std::string& path, const ProgressReporter& progress) const override;
     [[nodiscard]] audio::Segments saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
-                                            const audio::Progress& progress) const override;
+                                            const ProgressReporter& progress) const override;
 };
 
 }  // namespace tavren::control

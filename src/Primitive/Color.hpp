@@ -1,5 +1,5 @@
-// src/Primitive/Color.hpp
 #pragma once
+// Colours: RGBA values, their text forms in the configuration files, and the named ones.
 #include <cstdint>
 #include <iosfwd>
 #include <string>

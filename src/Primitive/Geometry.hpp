@@ -1,5 +1,6 @@
-// src/Primitive/Geometry.hpp
 #pragma once
+// Points, sizes, offsets, rectangles and lines in window pixels (x to the right, y downward).
+// No field has a range limit: zero and negative sizes pass through every operation unchanged.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -9,19 +10,21 @@
 #include "TESK/Component.hpp"
 #include "TESK/Layout.hpp"
 
-/// Points, sizes, offsets, rectangles and lines in window pixels (x to the right, y downward).
-/// No field has a range limit: zero and negative sizes pass through every operation unchanged.
 namespace tavren::primitive {
+/// Pixels: a count or a position on screen. Signed and wide like SampleCount, so differences never
+/// wrap and the mapping between samples and pixels stays in one integer type.
+using Pixels = std::int64_t;
+
 /// A point.
 struct Coordinates {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
+    Pixels x = 0;
+    Pixels y = 0;
     friend bool operator==(const Coordinates&, const Coordinates&) = default;
 };
 /// A size.
 struct Dimensions {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
+    Pixels width = 0;
+    Pixels height = 0;
     friend bool operator==(const Dimensions&, const Dimensions&) = default;
 };
 /// A change along both axes: pixels for pointer motion, wheel steps for scrolling.
@@ -43,10 +46,10 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
-[[nodiscard]] constexpr std::int64_t xOf(Coordinates c) { return c.x; }
-[[nodiscard]] constexpr std::int64_t yOf(Coordinates c) { return c.y; }
-[[nodiscard]] constexpr std::int64_t widthOf(Dimensions d) { return d.width; }
-[[nodiscard]] constexpr std::int64_t heightOf(Dimensions d) { return d.height; }
+[[nodiscard]] constexpr Pixels xOf(Coordinates c) { return c.x; }
+[[nodiscard]] constexpr Pixels yOf(Coordinates c) { return c.y; }
+[[nodiscard]] constexpr Pixels widthOf(Dimensions d) { return d.width; }
+[[nodiscard]] constexpr Pixels heightOf(Dimensions d) { return d.height; }
 [[nodiscard]] constexpr std::int64_t dxOf(Deltas d) { return d.dx; }
 [[nodiscard]] constexpr std::int64_t dyOf(Deltas d) { return d.dy; }
 [[nodiscard]] constexpr Coordinates coordinatesOf(const Rectangle& r) { return r.coordinates; }

@@ -1,5 +1,7 @@
-// src/Primitive/Parser.hpp
 #pragma once
+// A small combinator parser over Unicode code points. Every step ends consumed or empty, ok or
+// failed, and carries an error record; the combinators merge those records so that a failure
+// reports everything that could have stood at the furthest position reached.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-/// A small combinator parser over Unicode code points. Every step ends consumed or empty, ok or
-/// failed, and carries an error record; the combinators merge those records so that a failure
-/// reports everything that could have stood at the furthest position reached.
+#include "InvariantFailure.hpp"
+
 namespace tavren::primitive::parser {
 
 /// Where an error stands: source name, line and column (both from 1; columns count code points).
@@ -199,7 +200,7 @@ template <class T>
                 return Reply<std::vector<T>>{consumed, std::move(values), at, std::move(reply.error)};
             }
             // A step that succeeds without consuming would repeat forever.
-            if (!reply.consumed) throw std::logic_error("many: parser accepts empty input");
+            if (!reply.consumed) throw InvariantFailure("many: parser accepts empty input");
             consumed = true;
             values.push_back(std::move(*reply.value));
             at = reply.rest;

@@ -1,4 +1,6 @@
 #pragma once
+// What the layout engine lays out: a component's bounds as four guides, the laid-out leaves, and
+// the sizes a component type may require.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>

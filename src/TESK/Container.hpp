@@ -1,4 +1,6 @@
 #pragma once
+// The container interface: how any container type reports its minimum size and adds itself and its
+// children to a layout run.
 #include <type_traits>
 
 #include "TESK/Component.hpp"

@@ -1,4 +1,8 @@
 #pragma once
+// The layout engine's core. A guide is one position along an axis (an x or a y in pixels) that
+// edges of components follow: placed absolutely, relative to another guide, or between two. A design
+// records guides and the order constraints between them; a built layout holds their positions and
+// moves every dependent guide when one is moved.
 #include <cstdint>
 #include <iosfwd>
 #include <utility>

@@ -1,4 +1,5 @@
 #pragma once
+// A layout run: the design being built, render groups handed out, and the leaves emitted in order.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -28,11 +28,11 @@ using testing::runInChild;
 using testing::TempDir;
 using testing::writeBytes;
 
-const Progress ignoreProgress = [](float) {};
+const ProgressReporter ignoreProgress = [](float) {};
 
 // What a save in the child ended with: "ok", or the AudioFileException's text.
 std::string saveOutcome(const std::string& path, const WaveFile& waveFile, const Segments& segments,
-                        const Progress& progress = ignoreProgress) {
+                        const ProgressReporter& progress = ignoreProgress) {
     try {
         (void)saveAudioFile(path, waveFile, segments, progress);
         return "ok";

@@ -1,6 +1,6 @@
 #pragma once
-// Real files in a fresh temporary directory, and child processes for faults that need their own
-// limits or an unprivileged user.
+// Real files for the file tests (a fresh temporary directory and WAVE bytes, from Support/), and child
+// processes for faults that need their own limits or an unprivileged user.
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -23,93 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "Support/Bytes.hpp"
+#include "Support/TempDir.hpp"
+#include "Support/WaveBytes.hpp"
+
 namespace tavren::testing {
 
-/// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavren-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        // Permissions a test took away must not keep its files.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            ::chmod(it->path().c_str(), 0700);
-        }
-        ::chmod(path_.c_str(), 0700);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write fixture " + path);
-}
-
-/// The file's bytes, or nothing when it cannot be read.
-inline std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return std::nullopt;
-    return bytes;
-}
-
+/// True when anything, a dangling link included, is at the path.
 inline bool exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
-}
-
-inline void putLE(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-/// A canonical mono PCM WAVE file: 44-byte header and the samples, `bytesPerSample` each
-/// (1 = unsigned 8-bit, 2 = 16-bit, nothing else), little-endian.
-inline std::vector<std::uint8_t> pcmWave(std::uint32_t rate, int bytesPerSample, const std::vector<std::int32_t>& samples,
-                                         std::uint16_t channels = 1) {
-    const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size()) * static_cast<std::uint32_t>(bytesPerSample);
-    std::vector<std::uint8_t> out;
-    for (char c : std::string("RIFF")) out.push_back(static_cast<std::uint8_t>(c));
-    putLE(out, 36 + dataSize + (dataSize % 2), 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
-    putLE(out, 16, 4);
-    putLE(out, 1, 2);
-    putLE(out, channels, 2);
-    putLE(out, rate, 4);
-    putLE(out, static_cast<std::uint64_t>(rate) * bytesPerSample * channels, 4);
-    putLE(out, static_cast<std::uint64_t>(bytesPerSample) * channels, 2);
-    putLE(out, 8 * static_cast<std::uint64_t>(bytesPerSample), 2);
-    for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
-    putLE(out, dataSize, 4);
-    out.reserve(out.size() + dataSize + 1);
-    for (const auto s : samples) {
-        out.push_back(static_cast<std::uint8_t>(s));
-        if (bytesPerSample == 2) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(s) >> 8));
-    }
-    if (dataSize % 2 != 0) out.push_back(0);
-    return out;
-}
-
-/// A 16-bit recording of n samples whose values follow the index, so any shift shows.
-inline std::vector<std::int32_t> rampSamples(std::size_t n) {
-    std::vector<std::int32_t> samples(n);
-    for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<std::int32_t>((i * 7919) % 65536) - 32768;
-    return samples;
 }
 
 /// Limits the size of every file this process writes (only in a child: the limit stays for its life).

@@ -20,7 +20,7 @@ using testing::readBytes;
 using testing::TempDir;
 using testing::writeBytes;
 
-const Progress ignoreProgress = [](float) {};
+const ProgressReporter ignoreProgress = [](float) {};
 
 AudioFile load(const std::string& path) { return readAudioFile(path, ignoreProgress); }
 

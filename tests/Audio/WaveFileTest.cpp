@@ -7,16 +7,17 @@
 #include <limits>
 
 #include "Audio/Wave/BinaryFile.hpp"
-#include "Audio/Wave/WaveBytes.hpp"
+#include "Support/TempDir.hpp"
+#include "Support/WaveBytes.hpp"
 
 namespace tavren::audio {
 namespace {
 using namespace wave;
-using namespace wave::testing;
+using namespace tavren::testing;
 
 struct Recorder {
     std::vector<float> reports;
-    Progress progress() {
+    ProgressReporter progress() {
         return [this](float f) { reports.push_back(f); };
     }
 };
@@ -108,7 +109,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         SCOPED_TRACE("8-bit, odd count: pad byte after the data, counted in RIFF size only");
         const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(8, noise(10))), [](float) {});
         writeWaveFile(dir.file("b.wav"), file, Segments{Clip{0, 7}}, [](float) {});
-        const Bytes b = readBytes(dir.file("b.wav"));
+        const Bytes b = readBytes(dir.file("b.wav")).value();
         ASSERT_EQ(b.size(), 44u + 7 + 1);
         EXPECT_EQ(u32(b, 40), 7u);
         EXPECT_EQ(u32(b, 4), b.size() - 8);
@@ -118,7 +119,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         SCOPED_TRACE("float: tag 3 and a fact chunk holding the count");
         const WaveFile file = readWaveFile(dir.write("f.wav", monoFile(32, noise(40), true)), [](float) {});
         writeWaveFile(dir.file("g.wav"), file, Segments{Clip{0, 10}, InsertedGap{3}}, [](float) {});
-        const Bytes b = readBytes(dir.file("g.wav"));
+        const Bytes b = readBytes(dir.file("g.wav")).value();
         EXPECT_EQ(b[20], 3);
         EXPECT_EQ(tagAt(b, 36), "fact");
         EXPECT_EQ(u32(b, 44), 13u);
@@ -133,7 +134,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
                                       chunk("data", noise(8)), chunk("tail", noise(6))}));
         const WaveFile file = readWaveFile(dir.write("l.wav", in), [](float) {});
         writeWaveFile(dir.file("m.wav"), file, Segments{Clip{0, 4}}, [](float) {});
-        const Bytes b = readBytes(dir.file("m.wav"));
+        const Bytes b = readBytes(dir.file("m.wav")).value();
         EXPECT_EQ(tagAt(b, 36), "LIST");
         EXPECT_EQ(u32(b, 40), 5u);
         EXPECT_EQ(tagAt(b, 50), "info");
@@ -148,7 +149,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         Recorder recorder;
         writeWaveFile(dir.file("y.wav"), file, Segments{}, recorder.progress());
         EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
-        EXPECT_EQ(readBytes(dir.file("y.wav")).size(), 44u);
+        EXPECT_EQ(readBytes(dir.file("y.wav")).value().size(), 44u);
         EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("y.wav"), [](float) {})), 0);
     }
     {
@@ -166,7 +167,7 @@ TEST(WaveFile, RF64IsWrittenBackAsRF64WithItsSizes) {
     const Bytes in = rf64(30, 10, concat({chunk("fmt ", fmtBody(1, 1, 48000, 24)), chunk("data", data, 0xFFFFFFFF)}));
     const WaveFile file = readWaveFile(dir.write("r.wav", in), [](float) {});
     writeWaveFile(dir.file("s.wav"), file, Segments{Clip{0, 10}, InsertedGap{1}}, [](float) {});
-    const Bytes b = readBytes(dir.file("s.wav"));
+    const Bytes b = readBytes(dir.file("s.wav")).value();
     EXPECT_EQ(tagAt(b, 0), "RF64");
     EXPECT_EQ(u32(b, 4), 0xFFFFFFFFu);
     EXPECT_EQ(tagAt(b, 12), "ds64");
@@ -195,7 +196,7 @@ TEST(WaveFile, EveryPrefixOfAWrittenFileIsRefused) {
         const WaveFile original =
             readWaveFile(dir.write("in.wav", c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks)), [](float) {});
         writeWaveFile(dir.file("out.wav"), original, Segments{Clip{0, 30}, InsertedGap{5}}, [](float) {});
-        const Bytes whole = readBytes(dir.file("out.wav"));
+        const Bytes whole = readBytes(dir.file("out.wav")).value();
         EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("out.wav"), [](float) {})), 35);
         // The pad byte after odd data may go missing without losing a sample; every shorter prefix loses some.
         const std::size_t padBytes = (35 * (c.bits / 8u)) % 2;
@@ -256,7 +257,7 @@ TEST(WaveFile, RoundTripOfEveryTypeAndContainer) {
         EXPECT_EQ(waveOf(headerOf(back)), expected);
         EXPECT_EQ(sampleEncodingOf(headerOf(back)), sampleEncodingOf(headerOf(original)));
         // The bytes of the samples are the bytes they were read from.
-        const Bytes out = readBytes(dir.file("out.wav"));
+        const Bytes out = readBytes(dir.file("out.wav")).value();
         const auto offset = static_cast<std::size_t>(dataOffsetOf(headerOf(back)));
         EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin() + static_cast<long>(offset)));
     }
@@ -273,7 +274,7 @@ TEST(WaveFile, EncodedBytesOfRuns) {
             sink.flush();
             file.close();
         }
-        return readBytes(dir.file("run.bin"));
+        return readBytes(dir.file("run.bin")).value();
     };
     EXPECT_EQ(encoded(std::vector<std::uint8_t>{0, 255, 128}), (Bytes{0x00, 0xFF, 0x80}));
     EXPECT_EQ(encoded(std::vector<std::int16_t>{-2, 258}), (Bytes{0xFE, 0xFF, 0x02, 0x01}));
@@ -304,7 +305,7 @@ TEST(WaveFile, GapsAreWrittenAsTheTypesSilence) {
         SCOPED_TRACE(c.name);
         const WaveFile file = readWaveFile(dir.write("in.wav", c.in), [](float) {});
         writeWaveFile(dir.file("out.wav"), file, Segments{InsertedGap{3}}, [](float) {});
-        const Bytes out = readBytes(dir.file("out.wav"));
+        const Bytes out = readBytes(dir.file("out.wav")).value();
         const auto offset = static_cast<std::size_t>(dataOffsetOf(headerOf(file)));
         EXPECT_EQ(Bytes(out.begin() + static_cast<long>(offset), out.begin() + static_cast<long>(offset + c.expected.size())),
                   c.expected);
@@ -331,7 +332,7 @@ TEST(WaveFile, GapsWriteRecordedSoundThenSilence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeWaveFile(dir.file("out.wav"), file, c.segments, [](float) {});
-        const Bytes out = readBytes(dir.file("out.wav"));
+        const Bytes out = readBytes(dir.file("out.wav")).value();
         ASSERT_GE(out.size(), 44u);
         const Bytes samples(out.begin() + 44, out.begin() + 44 + static_cast<long>(c.expected.size()));
         EXPECT_EQ(samples, c.expected);

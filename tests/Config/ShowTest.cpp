@@ -51,3 +51,16 @@ TEST(Show, FloatsByShortestDigits) {
         EXPECT_EQ(showFloat(c.value), c.text);
     }
 }
+
+TEST(Show, DecimalTextSwitchesToExponentsOutsideTheFirstEightPlaces) {
+    struct Case { const char* digits; std::int64_t point; const char* text; };
+    const Case cases[] = {
+        {"5", 0, "0.5"},         {"5", -1, "5.0e-2"},      {"125", 1, "1.25"},      {"2", 2, "20.0"},
+        {"1234567", 7, "1234567.0"}, {"1", 8, "1.0e7"},    {"125", 9, "1.25e8"},    {"12345678", 7, "1234567.8"},
+        {"3", std::numeric_limits<std::int64_t>::min(), "3.0e-9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decimalText(c.digits, c.point), c.text);
+    }
+}

@@ -24,7 +24,6 @@ using concurrent::Errored;
 using concurrent::IOOperation;
 using concurrent::OperationCancelled;
 using concurrent::Progressing;
-using concurrent::ProgressReporter;
 using tavren::testing::pcmWave;
 using tavren::testing::rampSamples;
 using tavren::testing::readBytes;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "InvariantFailure.hpp"
+
 namespace tavren::primitive::parser {
 namespace {
 
@@ -62,7 +64,7 @@ TEST(Parser, RepetitionFailsWhenARunFailsAfterConsuming) {
     EXPECT_EQ(run(pairs, U"ababa").rest.offset, 4u);
     EXPECT_EQ(errorText(many(literal(U"ab")), U"ababa"),
               "(line 1, column 5):\nunexpected end of input\nexpecting \"ab\"");
-    EXPECT_THROW((void)run(many(pure(U'x')), U"x"), std::logic_error);
+    EXPECT_THROW((void)run(many(pure(U'x')), U"x"), tavren::InvariantFailure);
 }
 
 TEST(Parser, PositionsFollowLinesAndTabStops) {

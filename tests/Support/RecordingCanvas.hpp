@@ -1,5 +1,6 @@
-// tests/Support/RecordingCanvas.hpp
 #pragma once
+// A canvas that draws nothing and records every call, for view tests that compare what a view draws
+// against a table.
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -8,8 +9,6 @@
 
 #include "Graphics/Canvas.hpp"
 
-/// A canvas that draws nothing and records every call, for view tests that compare what a view draws
-/// against a table.
 namespace tavren::testing {
 using graphics::Color;
 using graphics::Coordinates;

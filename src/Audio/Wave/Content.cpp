@@ -12,6 +12,7 @@
 
 #include "Audio/Wave/BinaryFile.hpp"
 #include "Audio/Wave/PieceReading.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -125,7 +126,7 @@ SampleCount decodeRun(ByteStream& stream, SampleCount from, SampleCount to, T* d
 // below it are stored, as a fraction of the total, in order; exactly 1.0 when the read is complete.
 class BlockProgress {
 public:
-    BlockProgress(const Progress& progress, SampleCount start, SampleCount total)
+    BlockProgress(const ProgressReporter& progress, SampleCount start, SampleCount total)
         : progress_(progress),
           total_(total),
           totalAsFloat_(static_cast<float>(total)),
@@ -139,7 +140,7 @@ public:
     void complete() { progress_(1.0f); }
 
 private:
-    const Progress& progress_;
+    const ProgressReporter& progress_;
     SampleCount total_;
     float totalAsFloat_;
     SampleCount next_;
@@ -149,14 +150,14 @@ private:
 constexpr unsigned maxReaders = 8;
 
 template <typename T>
-WaveFileContents readSamples(BinaryFile& file, std::uint64_t offset, const Progress& progress, SampleCount n) {
+WaveFileContents readSamples(BinaryFile& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
     std::shared_ptr<T[]> data = allocateSamples<T>(n);
     readSamplesInPieces<T>(file, offset, std::span<T>(data.get(), static_cast<std::size_t>(n)), progress);
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
 
-WaveFileContents readContents(BinaryFile& file, std::uint64_t offset, const Progress& progress,
+WaveFileContents readContents(BinaryFile& file, std::uint64_t offset, const ProgressReporter& progress,
                               SampleEncoding encoding, SampleCount n) {
     switch (encoding) {
         case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(file, offset, progress, n);
@@ -242,9 +243,9 @@ std::uint8_t ByteStream::getByte() {
 }
 
 template <typename T>
-void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
+void decodeSampleBlocks(ByteStream& stream, const ProgressReporter& progress, SampleCount start, SampleCount count,
                         std::span<T> destination) {
-    if (static_cast<SampleCount>(destination.size()) < count) throw std::logic_error("destination shorter than count");
+    if (static_cast<SampleCount>(destination.size()) < count) throw InvariantFailure("destination shorter than count");
     std::vector<std::uint8_t> scratch;
     BlockProgress blocks(progress, start, count);
     const SampleCount reached = decodeRun<T>(stream, start, count, destination.data(), scratch,
@@ -259,17 +260,19 @@ void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCoun
     blocks.complete();
 }
 
-template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<std::uint8_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::uint8_t>);
-template void decodeSampleBlocks<std::int16_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<std::int16_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::int16_t>);
-template void decodeSampleBlocks<Int24>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<Int24>);
-template void decodeSampleBlocks<std::int32_t>(ByteStream&, const Progress&, SampleCount, SampleCount,
+template void decodeSampleBlocks<Int24>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
+                                        std::span<Int24>);
+template void decodeSampleBlocks<std::int32_t>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
                                                std::span<std::int32_t>);
-template void decodeSampleBlocks<float>(ByteStream&, const Progress&, SampleCount, SampleCount, std::span<float>);
+template void decodeSampleBlocks<float>(ByteStream&, const ProgressReporter&, SampleCount, SampleCount,
+                                        std::span<float>);
 
 template <typename T>
-void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const Progress& progress) {
+void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress) {
     const auto n = static_cast<SampleCount>(destination.size());
     const bool large = destination.size_bytes() >= hugeArrayBytes;
     BlockProgress blocks(progress, 0, n);
@@ -290,15 +293,15 @@ void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> de
     blocks.complete();
 }
 
-template void readSamplesInPieces<std::uint8_t>(BinaryFile&, std::uint64_t, std::span<std::uint8_t>, const Progress&);
-template void readSamplesInPieces<std::int16_t>(BinaryFile&, std::uint64_t, std::span<std::int16_t>, const Progress&);
-template void readSamplesInPieces<Int24>(BinaryFile&, std::uint64_t, std::span<Int24>, const Progress&);
-template void readSamplesInPieces<std::int32_t>(BinaryFile&, std::uint64_t, std::span<std::int32_t>, const Progress&);
-template void readSamplesInPieces<float>(BinaryFile&, std::uint64_t, std::span<float>, const Progress&);
+template void readSamplesInPieces<std::uint8_t>(BinaryFile&, std::uint64_t, std::span<std::uint8_t>, const ProgressReporter&);
+template void readSamplesInPieces<std::int16_t>(BinaryFile&, std::uint64_t, std::span<std::int16_t>, const ProgressReporter&);
+template void readSamplesInPieces<Int24>(BinaryFile&, std::uint64_t, std::span<Int24>, const ProgressReporter&);
+template void readSamplesInPieces<std::int32_t>(BinaryFile&, std::uint64_t, std::span<std::int32_t>, const ProgressReporter&);
+template void readSamplesInPieces<float>(BinaryFile&, std::uint64_t, std::span<float>, const ProgressReporter&);
 
 // --- Reading a file. ---
 
-WaveFile readWaveFileContents(const std::string& path, const Progress& progress) {
+WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& progress) {
     WaveFileHeader header = readWaveFileHeader(path);
     try {
         BinaryFile file = BinaryFile::openForReading(path);
@@ -332,7 +335,7 @@ WaveFile readWaveFileContents(const std::string& path, const Progress& progress)
 WaveFile::WaveFile(WaveFileHeader header, WaveFileContents contents)
     : header_(std::move(header)), contents_(std::move(contents)) {
     if (sampleCountOf(contents_) != header_.sampleCount) {
-        throw std::logic_error("WaveFile: contents do not hold the header's sample count");
+        throw InvariantFailure("WaveFile: contents do not hold the header's sample count");
     }
 }
 
@@ -516,7 +519,7 @@ void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataS
 }  // namespace
 
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const Progress& progress) {
+                           const ProgressReporter& progress) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
     const WaveHeaderRecord& record = waveOf(file.header());

@@ -20,11 +20,9 @@
 #include "Audio/Int24.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Header.hpp"
+#include "ProgressReporter.hpp"
 
 namespace tavren::audio::wave {
-/// A progress callback: fractions from 0 to 1, single precision.
-using Progress = std::function<void(float)>;
-
 /// One contiguous, immutable array of samples, shared by every copy.
 template <typename T>
 class SampleArray {
@@ -130,7 +128,7 @@ private:
 /// after every block of 512 samples (e / count; exactly 1.0 after the last). Throws FileCutOffUnexpectedly when
 /// the stream ends first; read errors pass unchanged. Defined for the five sample types.
 template <typename T>
-void decodeSampleBlocks(ByteStream& stream, const Progress& progress, SampleCount start, SampleCount count,
+void decodeSampleBlocks(ByteStream& stream, const ProgressReporter& progress, SampleCount start, SampleCount count,
                         std::span<T> destination);
 
 class BinaryFile;
@@ -140,12 +138,12 @@ class BinaryFile;
 /// the read within a piece. Throws FileCutOffUnexpectedly when the file ends first; read errors pass unchanged.
 /// Defined for the five sample types.
 template <typename T>
-void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const Progress& progress);
+void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress);
 
 /// Reads the header (its failures pass unchanged) and then every sample of the file at `path` with
 /// readSamplesInPieces. Checks that the file can hold the samples before allocating them. Throws
 /// WaveFileHeaderException or WaveFileContentsException (of the earliest failing piece, when several fail).
-[[nodiscard]] WaveFile readWaveFileContents(const std::string& path, const Progress& progress);
+[[nodiscard]] WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& progress);
 
 /// Builds `segment`'s samples from `samples` (a view of the loaded samples for a clip, or a reference gap no longer
 /// than its reference; a new run otherwise) and returns consumer(run). A file-backed range outside the samples
@@ -193,5 +191,5 @@ public:
 /// reporting written / total after each segment (1.0 when the total is 0). Refuses audio that does not fit
 /// (AudioTooLongForFileFormat) before touching the disk. I/O failures come relabelled as IOError.
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const Progress& progress);
+                           const ProgressReporter& progress);
 }  // namespace tavren::audio::wave

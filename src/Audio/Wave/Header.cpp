@@ -4,6 +4,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "InvariantFailure.hpp"
+
 namespace tavren::audio::wave {
 namespace {
 using Alternative = WaveFileHeaderException::Alternative;
@@ -88,7 +90,7 @@ std::ostream& operator<<(std::ostream& out, const WaveFileHeader& h) {
 WaveFileHeaderException::WaveFileHeaderException(Alternative alternative)
     : std::runtime_error(nameOf(alternative)), alternative_(alternative) {
     if (alternative == Alternative::IOErrorReadingHeader) {
-        throw std::logic_error("IOErrorReadingHeader needs its I/O failure");
+        throw InvariantFailure("IOErrorReadingHeader needs its I/O failure");
     }
 }
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "InvariantFailure.hpp"
+
 namespace tavren::audio::wave {
 namespace {
 // What the readers of one run share: the next piece to take, the samples stored, the helpers done and the failure.
@@ -132,7 +134,7 @@ private:
 
 void readInPieces(SampleCount total, SampleCount pieceSize, unsigned readers, const PieceRead& readPiece,
                   const std::function<void(SampleCount stored)>& stored) {
-    if (pieceSize <= 0) throw std::logic_error("readInPieces: pieces must hold samples");
+    if (pieceSize <= 0) throw InvariantFailure("readInPieces: pieces must hold samples");
     if (total <= 0) return;
     Pieces pieces(total, pieceSize, readPiece);
     const auto threads = static_cast<unsigned>(std::clamp<SampleCount>(pieces.count(), 1, std::max(readers, 1u)));

@@ -6,50 +6,50 @@
 namespace tavren::config::style {
 const Style& defaultStyle() {
     static const Style style{
-        "beta",                // styleFileVersion
-        {72, 72, 72, 255},     // instructionsScreenBackgroundColor
-        {64, 64, 64, 255},     // loadScreenBackgroundColor
-        primitive::white,      // loadScreenTextColor
-        {32, 32, 32, 255},     // activeProgressBarBackgroundColor
-        {128, 128, 128, 255},  // activeProgressBarBorderColor
-        {128, 128, 128, 255},  // completeProgressBarBackgroundColor
-        primitive::white,      // completeProgressBarBorderColor
-        {32, 32, 32, 255},     // inactiveProgressBarBackgroundColor
-        {128, 128, 128, 255},  // inactiveProgressBarBorderColor
-        {64, 64, 64, 255},     // axisBackgroundColor
-        primitive::white,      // axisBorderColor
-        primitive::white,      // axisTextColor
-        {46, 46, 46, 255},     // activeClipBackgroundColor
-        {0, 255, 0, 255},      // activeClipForegroundColor
-        {46, 46, 46, 255},     // hoverClipBackgroundColor
-        {0, 192, 0, 255},      // hoverClipForegroundColor
-        {34, 34, 34, 255},     // neutralClipBackgroundColor
-        {0, 176, 0, 255},      // neutralClipForegroundColor
-        {46, 46, 46, 255},     // removingClipBackgroundColor
-        {128, 128, 128, 255},  // removingClipForegroundColor
-        primitive::black,      // deadSpaceColor
-        {64, 64, 64, 255},     // neutralGapBackgroundColor
-        {128, 128, 128, 255},  // removingGapBackgroundColor
-        primitive::red,        // markingCursorColor
-        primitive::white,      // activePlaybackCursorColor
-        {224, 224, 224, 255},  // idlePlaybackCursorColor
-        primitive::orange,     // activatingPrecisionCursorColor
-        primitive::magenta,    // idlePrecisionCursorColor
-        primitive::purple,     // modifyingPrecisionCursorColor
-        {64, 64, 64, 255},     // resizeBarBackgroundColor
-        {34, 34, 34, 255},     // statusBarBackgroundColor
-        {170, 170, 170, 255},  // statusBarTextColor
-        primitive::invisible,  // activeViewWindowBackgroundColor
-        {255, 192, 64, 255},   // activeViewWindowBorderColor
-        {255, 255, 255, 64},   // hoverViewWindowBackgroundColor
-        {255, 192, 64, 255},   // hoverViewWindowBorderColor
-        {255, 255, 255, 64},   // neutralViewWindowBackgroundColor
-        primitive::white,      // neutralViewWindowBorderColor
-        2,                     // activeProgressBarPaddingSize
-        2,                     // completeProgressBarPaddingSize
-        2,                     // inactiveProgressBarPaddingSize
-        65,                    // navigationBarHeight
-        10,                    // resizeBarSize
+        .styleFileVersion = "beta",
+        .instructionsScreenBackgroundColor = {72, 72, 72, 255},
+        .loadScreenBackgroundColor = {64, 64, 64, 255},
+        .loadScreenTextColor = primitive::white,
+        .activeProgressBarBackgroundColor = {32, 32, 32, 255},
+        .activeProgressBarBorderColor = {128, 128, 128, 255},
+        .completeProgressBarBackgroundColor = {128, 128, 128, 255},
+        .completeProgressBarBorderColor = primitive::white,
+        .inactiveProgressBarBackgroundColor = {32, 32, 32, 255},
+        .inactiveProgressBarBorderColor = {128, 128, 128, 255},
+        .axisBackgroundColor = {64, 64, 64, 255},
+        .axisBorderColor = primitive::white,
+        .axisTextColor = primitive::white,
+        .activeClipBackgroundColor = {46, 46, 46, 255},
+        .activeClipForegroundColor = {0, 255, 0, 255},
+        .hoverClipBackgroundColor = {46, 46, 46, 255},
+        .hoverClipForegroundColor = {0, 192, 0, 255},
+        .neutralClipBackgroundColor = {34, 34, 34, 255},
+        .neutralClipForegroundColor = {0, 176, 0, 255},
+        .removingClipBackgroundColor = {46, 46, 46, 255},
+        .removingClipForegroundColor = {128, 128, 128, 255},
+        .deadSpaceColor = primitive::black,
+        .neutralGapBackgroundColor = {64, 64, 64, 255},
+        .removingGapBackgroundColor = {128, 128, 128, 255},
+        .markingCursorColor = primitive::red,
+        .activePlaybackCursorColor = primitive::white,
+        .idlePlaybackCursorColor = {224, 224, 224, 255},
+        .activatingPrecisionCursorColor = primitive::orange,
+        .idlePrecisionCursorColor = primitive::magenta,
+        .modifyingPrecisionCursorColor = primitive::purple,
+        .resizeBarBackgroundColor = {64, 64, 64, 255},
+        .statusBarBackgroundColor = {34, 34, 34, 255},
+        .statusBarTextColor = {170, 170, 170, 255},
+        .activeViewWindowBackgroundColor = primitive::invisible,
+        .activeViewWindowBorderColor = {255, 192, 64, 255},
+        .hoverViewWindowBackgroundColor = {255, 255, 255, 64},
+        .hoverViewWindowBorderColor = {255, 192, 64, 255},
+        .neutralViewWindowBackgroundColor = {255, 255, 255, 64},
+        .neutralViewWindowBorderColor = primitive::white,
+        .activeProgressBarPaddingSize = 2,
+        .completeProgressBarPaddingSize = 2,
+        .inactiveProgressBarPaddingSize = 2,
+        .navigationBarHeight = 65,
+        .resizeBarSize = 10,
     };
     return style;
 }

@@ -1,5 +1,5 @@
-// src/Config/Style/Canonical.hpp
 #pragma once
+// The flat style every screen reads, built from whichever style file version was loaded.
 #include <cstdint>
 #include <iosfwd>
 #include <string>

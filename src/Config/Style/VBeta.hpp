@@ -1,5 +1,5 @@
-// src/Config/Style/VBeta.hpp
 #pragma once
+// The style file of version "beta": its top-level record, default, codecs and flattening.
 #include <iosfwd>
 #include <string>
 
@@ -9,7 +9,6 @@
 #include "Config/Style/VBeta/InstructionsScreen.hpp"
 #include "Config/Style/VBeta/LoadScreen.hpp"
 
-/// The style file of version "beta": its top-level record, default, codecs and flattening.
 namespace tavren::config::style::vbeta {
 /// The whole style.yaml, fields in the order their keys are looked up.
 struct Style {

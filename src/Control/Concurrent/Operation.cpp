@@ -1,5 +1,7 @@
 #include "Control/Concurrent/Operation.hpp"
 
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace tavren::control::concurrent {
@@ -34,6 +36,28 @@ Registry& registry() {
 void joinThread(ThreadSlot& slot) {
     const std::lock_guard lock(slot.mutex);
     if (slot.thread.joinable() && slot.thread.get_id() != std::this_thread::get_id()) slot.thread.join();
+}
+
+void startTask(const std::shared_ptr<ThreadSlot>& slot, std::atomic<float>& progress, std::unique_ptr<Task> task) {
+    std::promise<void> started;
+    auto startedFuture = started.get_future();
+    registerThread(slot, [&] {
+        return std::thread(
+            [slot, progress = &progress, task = std::move(task), started = std::move(started)]() mutable {
+                started.set_value();
+                ThreadSlot* const reported = slot.get();
+                const ProgressReporter reporter = [reported, progress](float value) {
+                    if (reported->cancelRequested.load(std::memory_order_acquire)) throw OperationCancelled();
+                    progress->store(value, std::memory_order_relaxed);
+                };
+                task->run(reporter);
+                task->publish();
+                // The task holds the operation's state: let go of it before the thread counts as finished.
+                task.reset();
+                slot->finished.store(true, std::memory_order_release);
+            });
+    });
+    startedFuture.wait();
 }
 
 void registerThread(const std::shared_ptr<ThreadSlot>& slot, const std::function<std::thread()>& launch) {

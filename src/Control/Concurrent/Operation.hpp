@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,11 +16,9 @@
 #include <utility>
 #include <variant>
 
-namespace tavren::control::concurrent {
+#include "ProgressReporter.hpp"
 
-/// Receives the fraction of the work done (0 to 1 by convention; never checked or clamped).
-/// Once the operation was cancelled, it throws `OperationCancelled` instead of storing.
-using ProgressReporter = std::function<void(float)>;
+namespace tavren::control::concurrent {
 
 /// The failure that ends a cancelled action. Code between the reporter and the operation's thread
 /// must let it through (rethrow it), never turn it into another failure.
@@ -65,6 +62,22 @@ struct ThreadSlot {
 void registerThread(const std::shared_ptr<ThreadSlot>& slot, const std::function<std::thread()>& launch);
 /// Joins the slot's thread unless another caller already did or it is the calling thread.
 void joinThread(ThreadSlot& slot);
+
+/// The part of a started operation that knows its action's type.
+class Task {
+public:
+    virtual ~Task() = default;
+    /// Runs the action with the reporter on the operation's thread and keeps its outcome, or the
+    /// failure it ended with; what the action captured is released before this returns.
+    virtual void run(const ProgressReporter& reporter) = 0;
+    /// Makes the kept outcome visible to polls and waits; called once, after run.
+    virtual void publish() = 0;
+};
+/// Starts the operation's thread in `slot` and returns once it runs. The thread runs the task with a
+/// reporter that stores into `progress` (which the task keeps alive), or throws `OperationCancelled`
+/// once the slot's cancellation was requested; then it publishes the outcome, releases the task and
+/// marks the slot finished. Throws `std::system_error` when no thread can be made.
+void startTask(const std::shared_ptr<ThreadSlot>& slot, std::atomic<float>& progress, std::unique_ptr<Task> task);
 
 /// What the operation's thread and every copy of its handle share.
 template <class T>
@@ -138,49 +151,54 @@ concept Operation = requires(const Ops& ops, const typename Ops::template Handle
 };
 static_assert(Operation<IOOperation>);
 
+// ---- Details: the typed halves of the templates above; the thread itself starts in Operation.cpp. ----
+
+namespace detail {
+/// An action of type F whose result lands in the shared task state.
+template <class F>
+class ActionTask final : public Task {
+public:
+    using T = ActionResult<F>;
+    ActionTask(std::shared_ptr<TaskState<T>> state, F action)
+        : state_(std::move(state)), action_(std::move(action)) {}
+    void run(const ProgressReporter& reporter) override {
+        // Moved out so that what the action captured is released at the end of this function,
+        // before anyone can see its outcome.
+        F running(std::move(*action_));
+        action_.reset();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F&, const ProgressReporter&>>) {
+                running(reporter);
+                outcome_.emplace(std::in_place_index<0>, std::monostate{});
+            } else {
+                outcome_.emplace(std::in_place_index<0>, running(reporter));
+            }
+        } catch (...) {
+            outcome_.emplace(std::in_place_index<1>, std::current_exception());
+        }
+    }
+    void publish() override {
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->outcome = std::move(outcome_);
+        }
+        state_->filled.notify_all();
+    }
+
+private:
+    std::shared_ptr<TaskState<T>> state_;
+    std::optional<F> action_;
+    std::optional<std::variant<T, std::exception_ptr>> outcome_;
+};
+}  // namespace detail
+
 template <class F>
 IORunState<ActionResult<F>> IOOperation::start(F action) const {
     using T = ActionResult<F>;
     auto state = std::make_shared<detail::TaskState<T>>();
-    auto slot = std::make_shared<detail::ThreadSlot>();
-    state->thread = slot;
-    std::promise<void> started;
-    auto startedFuture = started.get_future();
-    detail::registerThread(slot, [&] {
-        return std::thread([state, slot, action = std::move(action), started = std::move(started)]() mutable {
-            started.set_value();
-            // The state outlives every report: this thread holds it until the action is gone.
-            detail::TaskState<T>* const reported = state.get();
-            const ProgressReporter reporter = [reported](float value) {
-                if (reported->thread->cancelRequested.load(std::memory_order_acquire)) throw OperationCancelled();
-                reported->progress.store(value, std::memory_order_relaxed);
-            };
-            std::optional<std::variant<T, std::exception_ptr>> outcome;
-            {
-                // Moved out of the thread's closure so that what the action captured is released
-                // at the end of this block, before anyone can see its outcome.
-                F running(std::move(action));
-                try {
-                    if constexpr (std::is_void_v<std::invoke_result_t<F&, const ProgressReporter&>>) {
-                        running(reporter);
-                        outcome.emplace(std::in_place_index<0>, std::monostate{});
-                    } else {
-                        outcome.emplace(std::in_place_index<0>, running(reporter));
-                    }
-                } catch (...) {
-                    outcome.emplace(std::in_place_index<1>, std::current_exception());
-                }
-            }
-            {
-                const std::lock_guard lock(state->mutex);
-                state->outcome = std::move(outcome);
-            }
-            state->filled.notify_all();
-            state.reset();
-            slot->finished.store(true, std::memory_order_release);
-        });
-    });
-    startedFuture.wait();
+    state->thread = std::make_shared<detail::ThreadSlot>();
+    detail::startTask(state->thread, state->progress,
+                      std::make_unique<detail::ActionTask<F>>(state, std::move(action)));
     return IORunState<T>(std::move(state));
 }
 

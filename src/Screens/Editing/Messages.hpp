@@ -80,17 +80,17 @@ struct Status {
     std::optional<std::exception_ptr> saveError;
     std::string filePath;
     bool playbackActive = false;
-    std::optional<std::int64_t> playbackPosition;
+    std::optional<audio::SampleCount> playbackPosition;
     audio::AudioSampleType audioSampleType = audio::AudioSampleType::Int16;
     SaveStatus saveStatus = Saved{};
     /// The segments that exactly cover the main view (not padded).
     audio::Segments visibleSegments;
     Representation representation;
-    std::int64_t markingPosition = 0;
-    std::int64_t totalSamples = 0;
+    audio::SampleCount markingPosition = 0;
+    audio::SampleCount totalSamples = 0;
     std::uint32_t audioSampleRate = 0;
-    std::int64_t viewStart = 0;
-    std::int64_t viewSpan = 0;
+    audio::SampleCount viewStart = 0;
+    audio::SampleCount viewSpan = 0;
 };
 
 [[nodiscard]] inline const audio::Segments& currentSegmentsOf(const Status& s) { return s.currentSegments; }
@@ -99,16 +99,18 @@ struct Status {
 [[nodiscard]] inline const std::optional<std::exception_ptr>& saveErrorOf(const Status& s) { return s.saveError; }
 [[nodiscard]] inline const std::string& filePathOf(const Status& s) { return s.filePath; }
 [[nodiscard]] inline bool playbackActiveOf(const Status& s) { return s.playbackActive; }
-[[nodiscard]] inline std::optional<std::int64_t> playbackPositionOf(const Status& s) { return s.playbackPosition; }
+[[nodiscard]] inline std::optional<audio::SampleCount> playbackPositionOf(const Status& s) {
+    return s.playbackPosition;
+}
 [[nodiscard]] inline audio::AudioSampleType audioSampleTypeOf(const Status& s) { return s.audioSampleType; }
 [[nodiscard]] inline const SaveStatus& saveStatusOf(const Status& s) { return s.saveStatus; }
 [[nodiscard]] inline const audio::Segments& visibleSegmentsOf(const Status& s) { return s.visibleSegments; }
 [[nodiscard]] inline const Representation& representationOf(const Status& s) { return s.representation; }
-[[nodiscard]] inline std::int64_t markingPositionOf(const Status& s) { return s.markingPosition; }
-[[nodiscard]] inline std::int64_t totalSamplesOf(const Status& s) { return s.totalSamples; }
+[[nodiscard]] inline audio::SampleCount markingPositionOf(const Status& s) { return s.markingPosition; }
+[[nodiscard]] inline audio::SampleCount totalSamplesOf(const Status& s) { return s.totalSamples; }
 [[nodiscard]] inline std::uint32_t audioSampleRateOf(const Status& s) { return s.audioSampleRate; }
-[[nodiscard]] inline std::int64_t viewStartOf(const Status& s) { return s.viewStart; }
-[[nodiscard]] inline std::int64_t viewSpanOf(const Status& s) { return s.viewSpan; }
+[[nodiscard]] inline audio::SampleCount viewStartOf(const Status& s) { return s.viewStart; }
+[[nodiscard]] inline audio::SampleCount viewSpanOf(const Status& s) { return s.viewSpan; }
 
 /// Readable forms for test failures.
 std::ostream& operator<<(std::ostream& out, AudioAction action);

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "Config/Settings.hpp"
+#include "InvariantFailure.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
 #include "Screens/Editing/Model/Context.hpp"
@@ -19,9 +20,9 @@
 namespace tavren::screens::editing {
 
 /// A request after Stop: the presenter's fault.
-class RequestAfterStop : public std::logic_error {
+class RequestAfterStop : public InvariantFailure {
 public:
-    RequestAfterStop() : std::logic_error("request sent to the editing model after Stop") {}
+    RequestAfterStop() : InvariantFailure("request sent to the editing model after Stop") {}
 };
 
 /// The reply to one request: a Status, or the Output with which Stop ended the server.

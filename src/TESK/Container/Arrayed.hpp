@@ -1,4 +1,5 @@
 #pragma once
+// A container that packs its children in a row or a column, each at its minimum size.
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A container that clips what its child places to its own bounds.
 #include <memory>
 
 #include "TESK/Container.hpp"

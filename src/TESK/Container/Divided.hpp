@@ -1,4 +1,6 @@
 #pragma once
+// A container that splits its space in two along an axis: a sized part and the rest, optionally with
+// a draggable bar between them.
 #include <algorithm>
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// A child container of any type in a list of children of mixed types.
 #include <memory>
 #include <type_traits>
 #include <utility>

@@ -1,4 +1,5 @@
 #pragma once
+// A container that lays its children over one another on its whole area.
 #include <utility>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A container that places one child at its minimum size at one of nine placements.
 #include <iosfwd>
 #include <utility>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A container that keeps its child's minimum size out of the reckoning of the containers around it.
 #include <optional>
 #include <utility>
 

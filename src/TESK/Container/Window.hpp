@@ -1,4 +1,6 @@
 #pragma once
+// The root container of a screen's layout: the window's edges as guides, a control component and the
+// content.
 #include <algorithm>
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// Sparse matrices of doubles: the layout engine's guide relations and positions.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

@@ -34,9 +34,4 @@ Size totalSize(Size start, const std::vector<Size>& sizes) {
     for (const Size size : sizes) total += size;
     return total;
 }
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t quotient = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? quotient - 1 : quotient;
-}
 }  // namespace tesk::internal

@@ -11,7 +11,9 @@
 #include <limits>
 
 #include "Audio/Wave/BinaryFile.hpp"
-#include "Audio/Wave/WaveBytes.hpp"
+#include "Support/MemoryWave.hpp"
+#include "Support/TempDir.hpp"
+#include "Support/WaveBytes.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -35,7 +37,7 @@ ByteStream memoryStream(const Bytes& bytes, std::size_t chunk) {
 
 struct Recorder {
     std::vector<float> reports;
-    Progress progress() {
+    ProgressReporter progress() {
         return [this](float f) { reports.push_back(f); };
     }
 };
@@ -305,8 +307,8 @@ TEST(WaveContent, FileEndingBeforeALaterPieceFailsAsCutOff) {
                           {"every sample", samples.size(), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes bytes(offset, 0);
-        bytes.insert(bytes.end(), samples.begin(), samples.begin() + static_cast<long>(c.present));
+        Bytes bytes(offset + c.present, 0);
+        std::copy_n(samples.begin(), c.present, bytes.begin() + static_cast<long>(offset));
         BinaryFile file = BinaryFile::openForReading(dir.write("cut.wav", bytes));
         std::vector<std::int16_t> read(static_cast<std::size_t>(n));
         Recorder recorder;
@@ -325,19 +327,8 @@ TEST(WaveContent, FileEndingBeforeALaterPieceFailsAsCutOff) {
 
 // A file of the given sample type holding these samples.
 template <typename T>
-WaveFile fileOf(std::vector<T> values) {
-    const auto n = static_cast<SampleCount>(values.size());
-    std::shared_ptr<T[]> data(new T[values.size()]);
-    std::copy(values.begin(), values.end(), data.get());
-    WaveFileHeader header;
-    header.sampleCount = n;
-    header.wave.sampleRate = 44100;
-    SampleArray<T> array(std::move(data), n);
-    if constexpr (std::is_same_v<T, std::uint8_t>) return WaveFile(header, OfWord8{array});
-    if constexpr (std::is_same_v<T, std::int16_t>) return WaveFile(header, OfInt16{array});
-    if constexpr (std::is_same_v<T, Int24>) return WaveFile(header, OfInt24{array});
-    if constexpr (std::is_same_v<T, std::int32_t>) return WaveFile(header, OfInt32{array});
-    if constexpr (std::is_same_v<T, float>) return WaveFile(header, OfFloat{array});
+WaveFile fileOf(const std::vector<T>& values) {
+    return memoryWaveFile(values, 44100);
 }
 
 template <typename T>

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Audio/Wave/WaveBytes.hpp"
+#include <cstring>
+
+#include "Support/TempDir.hpp"
+#include "Support/WaveBytes.hpp"
 
 namespace tavren::audio::wave {
 namespace {

@@ -70,7 +70,7 @@ struct FakeOps {
     struct Run {
         std::deque<OperationStatus<Segments>> polls;
         OperationStatus<Segments> last = Progressing{0.0f};
-        std::function<Segments(const control::concurrent::ProgressReporter&)> action;
+        std::function<Segments(const ProgressReporter&)> action;
     };
     template <class T>
     using Handle = std::shared_ptr<Run>;
@@ -107,10 +107,10 @@ const Segments edited{ReferenceGap{0, 1000, 1000}, Clip{1000, 2000}, ReferenceGa
 // Records what it is asked to save and reports it written.
 class FakeLoader final : public audio::AudioLoader {
 public:
-    audio::AudioFile readAudio(const std::string&, const audio::Progress&) const override {
-        throw std::logic_error("the editing model never reads");
+    audio::AudioFile readAudio(const std::string&, const ProgressReporter&) const override {
+        throw InvariantFailure("the editing model never reads");
     }
-    Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const audio::Progress&) const override {
+    Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const ProgressReporter&) const override {
         EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
         saved.push_back(segments);
         return segments;

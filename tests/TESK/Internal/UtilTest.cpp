@@ -46,5 +46,12 @@ TEST(Util, FloorDivRoundsTowardMinusInfinity) {
         EXPECT_EQ(floorDiv(c.a, c.b), c.expected);
     }
 }
+
+TEST(Util, FloorDivOfWideIntegersBeyondSixtyFourBits) {
+    const __int128 big = __int128{1} << 100;
+    EXPECT_TRUE(floorDiv<__int128>(-big - 1, 2) == -(big / 2) - 1);
+    EXPECT_TRUE(floorDiv<__int128>(big + 1, -2) == -(big / 2) - 1);
+    EXPECT_TRUE(floorDiv<__int128>(-big, 4) == -(big / 4));
+}
 }  // namespace
 }  // namespace tesk::internal

@@ -5,8 +5,12 @@
 #include <limits>
 #include <map>
 
+#include "Config/Show.hpp"
+#include "Primitive/Saturating.hpp"
+
 namespace tavren::config::style::vbeta {
 namespace {
+using primitive::saturatingAdd;
 
 constexpr std::string_view wordPrefix = "parsing Word failed, ";
 constexpr std::string_view maxWord = "18446744073709551615";
@@ -266,24 +270,12 @@ std::optional<std::uint64_t> wordOf(const Decimal& value) {
 std::string styleNumberText(const Decimal& value) {
     std::string out = value.negative ? "-" : "";
     if (value.digits.empty()) return out + "0.0";
-    const std::string& d = value.digits;
-    const std::int64_t e = value.exponent;
-    if (e >= 0 && e <= 7) {
-        const auto whole = static_cast<std::size_t>(e);
-        if (whole == 0) {
-            out += "0";
-        } else {
-            out += d.substr(0, std::min(whole, d.size()));
-            if (d.size() < whole) out.append(whole - d.size(), '0');
-        }
-        out += ".";
-        out += d.size() > whole ? d.substr(whole) : "0";
-        return out;
+    if (!value.exponentText.empty()) {
+        // The exponent was too wide for 64 bits when read: show the numeral's own exponent, not the clamped one.
+        const std::string clamped = decimalText(value.digits, value.exponent);
+        return out + clamped.substr(0, clamped.find('e') + 1) + addToDecimal(value.exponentText, -1);
     }
-    out += d.front();
-    out += ".";
-    out += d.size() > 1 ? d.substr(1) : "0";
-    return out + "e" + (value.exponentText.empty() ? std::to_string(e - 1) : addToDecimal(value.exponentText, -1));
+    return out + decimalText(value.digits, value.exponent);
 }
 
 std::uint64_t decodeWord(const Value& value, Path& path) {

@@ -1,5 +1,6 @@
-// src/Config/Style/VBeta/Codec.hpp
 #pragma once
+// What every style record's decoder and encoders share: failures with their location, the
+// record pattern, colours, unsigned sizes, and mappings ordered by key bytes.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,8 +12,6 @@
 #include "Config/Yaml.hpp"
 #include "Primitive/Color.hpp"
 
-/// What every style record's decoder and encoders share: failures with their location, the
-/// record pattern, colours, unsigned sizes, and mappings ordered by key bytes.
 namespace tavren::config::style::vbeta {
 using config::Value;
 using config::ValuePtr;

@@ -1,12 +1,11 @@
-// src/Config/Style/VBeta/EditScreen.hpp
 #pragma once
+// The "edit-screen" section of style.yaml and its sub-records.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Config/Style/VBeta/Codec.hpp"
 #include "Primitive/Color.hpp"
 
-/// The "edit-screen" section of style.yaml and its sub-records.
 namespace tavren::config::style::vbeta {
 using primitive::Color;
 
@@ -92,34 +91,51 @@ struct EditScreenStyle {
 };
 
 inline constexpr ClipStyle defaultClipStyle{{34, 34, 34, 255}, {0, 176, 0, 255}};
-inline constexpr ClipStyles defaultClipStyles{{{46, 46, 46, 255}, {0, 255, 0, 255}},
-                                              {{46, 46, 46, 255}, {0, 192, 0, 255}},
-                                              defaultClipStyle,
-                                              {{46, 46, 46, 255}, {128, 128, 128, 255}}};
-inline constexpr GapStyles defaultGapStyles{{{64, 64, 64, 255}}, {{128, 128, 128, 255}}, {{128, 128, 136, 255}}};
+inline constexpr ClipStyles defaultClipStyles{
+    .active = {{46, 46, 46, 255}, {0, 255, 0, 255}},
+    .hover = {{46, 46, 46, 255}, {0, 192, 0, 255}},
+    .neutral = defaultClipStyle,
+    .removing = {{46, 46, 46, 255}, {128, 128, 128, 255}},
+};
+inline constexpr GapStyles defaultGapStyles{
+    .neutral = {{64, 64, 64, 255}},
+    .removing = {{128, 128, 128, 255}},
+    .resizing = {{128, 128, 136, 255}},
+};
 inline constexpr PlaybackCursorStyles defaultPlaybackCursorStyles{primitive::white, {224, 224, 224, 255}};
-inline constexpr PrecisionCursorStyles defaultPrecisionCursorStyles{primitive::orange, primitive::magenta,
-                                                                    primitive::purple};
-inline constexpr AxisStyle defaultAxisStyle{{64, 64, 64, 255}, primitive::white, primitive::white};
+inline constexpr PrecisionCursorStyles defaultPrecisionCursorStyles{
+    .activatingColor = primitive::orange,
+    .idleColor = primitive::magenta,
+    .modifyingColor = primitive::purple,
+};
+inline constexpr AxisStyle defaultAxisStyle{
+    .backgroundColor = {64, 64, 64, 255},
+    .borderColor = primitive::white,
+    .textColor = primitive::white,
+};
 inline constexpr ResizeBarStyle defaultResizeBarStyle{{64, 64, 64, 255}, 10};
 inline constexpr StatusBarStyle defaultStatusBarStyle{{34, 34, 34, 255}, {170, 170, 170, 255}};
 inline constexpr Color activeViewWindowBorderColor{255, 192, 64, 255};
 inline constexpr ViewWindowStyle defaultViewWindowStyle{{255, 255, 255, 64}, primitive::white};
-inline constexpr ViewWindowStyles defaultViewWindowStyles{{primitive::invisible, activeViewWindowBorderColor},
-                                                          {{255, 255, 255, 64}, activeViewWindowBorderColor},
-                                                          defaultViewWindowStyle,
-                                                          {primitive::invisible, activeViewWindowBorderColor}};
-inline constexpr EditScreenStyle defaultEditScreenStyle{defaultClipStyles,
-                                                        primitive::black,
-                                                        defaultGapStyles,
-                                                        primitive::red,
-                                                        65,
-                                                        defaultPlaybackCursorStyles,
-                                                        defaultPrecisionCursorStyles,
-                                                        defaultAxisStyle,
-                                                        defaultResizeBarStyle,
-                                                        defaultStatusBarStyle,
-                                                        defaultViewWindowStyles};
+inline constexpr ViewWindowStyles defaultViewWindowStyles{
+    .active = {primitive::invisible, activeViewWindowBorderColor},
+    .hover = {{255, 255, 255, 64}, activeViewWindowBorderColor},
+    .neutral = defaultViewWindowStyle,
+    .zooming = {primitive::invisible, activeViewWindowBorderColor},
+};
+inline constexpr EditScreenStyle defaultEditScreenStyle{
+    .clipStyles = defaultClipStyles,
+    .deadSpaceColor = primitive::black,
+    .gapStyles = defaultGapStyles,
+    .markingCursorColor = primitive::red,
+    .navigationBarHeight = 65,
+    .playbackCursor = defaultPlaybackCursorStyles,
+    .precisionCursor = defaultPrecisionCursorStyles,
+    .axis = defaultAxisStyle,
+    .resizeBar = defaultResizeBarStyle,
+    .statusBar = defaultStatusBarStyle,
+    .viewWindow = defaultViewWindowStyles,
+};
 
 /// Decoders: the record from a document value, else StyleDecodeError at `path` (plus the keys below).
 [[nodiscard]] ClipStyle decodeClipStyle(const Value& value, Path& path);

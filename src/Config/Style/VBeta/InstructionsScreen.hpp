@@ -1,5 +1,5 @@
-// src/Config/Style/VBeta/InstructionsScreen.hpp
 #pragma once
+// The "instructions-screen" section of style.yaml.
 #include <string>
 
 #include "Config/Style/VBeta/Codec.hpp"

@@ -1,5 +1,5 @@
-// src/Config/Style/VBeta/LoadScreen.hpp
 #pragma once
+// The "load-screen" section of style.yaml and its progress-bar styles.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,7 +8,6 @@
 #include "Config/Style/VBeta/Codec.hpp"
 #include "Primitive/Color.hpp"
 
-/// The "load-screen" section of style.yaml and its progress-bar styles.
 namespace tavren::config::style::vbeta {
 /// One state of a progress bar.
 struct ProgressBarStyle {
@@ -33,7 +32,10 @@ struct LoadScreenStyle {
 
 inline constexpr ProgressBarStyle defaultIdleProgressBarStyle{{32, 32, 32, 255}, {128, 128, 128, 255}, 2};
 inline constexpr ProgressBarStyles defaultProgressBarStyles{
-    defaultIdleProgressBarStyle, {{128, 128, 128, 255}, primitive::white, 2}, defaultIdleProgressBarStyle};
+    .active = defaultIdleProgressBarStyle,
+    .complete = {{128, 128, 128, 255}, primitive::white, 2},
+    .inactive = defaultIdleProgressBarStyle,
+};
 inline constexpr LoadScreenStyle defaultLoadScreenStyle{{64, 64, 64, 255}, defaultProgressBarStyles, primitive::white};
 
 [[nodiscard]] ProgressBarStyle decodeProgressBarStyle(const Value& value, Path& path);

@@ -1,23 +1,23 @@
 #include "Screens/Editing/Model/AppState.hpp"
 
-#include <limits>
 #include <stdexcept>
 
 #include "Audio/AudioFile.hpp"
 #include "Audio/Playback.hpp"
+#include "InvariantFailure.hpp"
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
 
 Model ModelStep::operator()(const Model& model) const {
-    if (!step_) throw std::logic_error("empty model step applied");
+    if (!step_) throw InvariantFailure("empty model step applied");
     return (*step_)(model);
 }
 
 SampleCount initialViewSpan(SampleCount total, std::uint32_t sampleRate, std::optional<std::int64_t> defaultViewSpanInS) {
     if (!defaultViewSpanInS) return total;
-    SampleCount product = 0;
-    if (__builtin_mul_overflow(*defaultViewSpanInS, static_cast<SampleCount>(sampleRate), &product))
-        product = *defaultViewSpanInS < 0 ? std::numeric_limits<SampleCount>::min() : std::numeric_limits<SampleCount>::max();
+    const SampleCount product =
+        primitive::saturatingMul(*defaultViewSpanInS, static_cast<SampleCount>(sampleRate));
     SampleCount span = total > product ? product : total;
     if (total > 0 && span < 1) span = 1;
     return span;

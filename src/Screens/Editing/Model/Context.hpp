@@ -148,7 +148,7 @@ void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const 
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
     context.saveOperation =
         operations.start([loader, file = snapshot.model.audioFile, segments = snapshot.model.segments](
-                             const control::concurrent::ProgressReporter& progress) {
+                             const ProgressReporter& progress) {
             return loader->saveAudio(*file, segments, progress);
         });
 }

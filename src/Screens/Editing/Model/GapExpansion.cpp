@@ -56,7 +56,7 @@ AppState startGapExpansion(SampleCount n, const AppState& state) {
         gap = audio::cursorAtLastSample(segments);
     } else if (std::holds_alternative<audio::Clip>(audio::segmentAt(position->segmentIndex, segments))) {
         const auto previous = audio::moveToEndOfPreviousSegment(*position, segments);
-        if (!previous) throw audio::InvariantFailure("startGapExpansion: a clip is the first segment");
+        if (!previous) throw InvariantFailure("startGapExpansion: a clip is the first segment");
         gap = *previous;
     } else {
         gap = *position;

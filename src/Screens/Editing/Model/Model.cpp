@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <ostream>
 #include <string>
+
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
 
@@ -62,8 +63,7 @@ Model moveViewCursorBy(SampleCount n, const Model& model) {
     if (n == 0) return model;
     const Cursor& start = model.references.mainView.cursor;
     if (n < 0) {
-        const SampleCount back = n == std::numeric_limits<SampleCount>::min() ? std::numeric_limits<SampleCount>::max() : -n;
-        const auto moved = audio::retreatCursor(back, start, model.segments);
+        const auto moved = audio::retreatCursor(primitive::saturatingNegate(n), start, model.segments);
         return withViewCursor(model, moved ? *moved : firstSampleCursor(model.segments));
     }
     const auto moved = audio::advanceCursor(n, start, model.segments);
@@ -101,15 +101,7 @@ Model zoomView(float anchor, float factor, const Model& model) {
 }
 
 
-SampleCount rintToCount(float value) {
-    if (std::isnan(value)) return 0;
-    const float rounded = std::rint(value);
-    // 2^63 is exactly representable; anything at or beyond it would not convert.
-    constexpr float limit = 9223372036854775808.0f;
-    if (rounded >= limit) return std::numeric_limits<SampleCount>::max();
-    if (rounded < -limit) return std::numeric_limits<SampleCount>::min();
-    return static_cast<SampleCount>(rounded);
-}
+SampleCount rintToCount(float value) { return primitive::saturatingToInt64(std::rint(value)); }
 
 std::optional<ZoomChange> planZoom(float anchor, float factor, SampleCount viewStart, SampleCount span,
                                    SampleCount total) {

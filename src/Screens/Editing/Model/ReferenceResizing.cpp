@@ -27,7 +27,7 @@ SpanPosition spanPositionOf(const audio::Cursor& reference, SampleCount first, c
     if (!audio::cursorBefore(audio::moveToEndOfSegment(lastSegmentCursor, segments), reference)) return InSpan{};
     const auto next = audio::moveToBeginningOfNextSegment(lastSegmentCursor, segments);
     if (!next)
-        throw audio::InvariantFailure("spanPositionOf: reference at segment " +
+        throw InvariantFailure("spanPositionOf: reference at segment " +
                                       std::to_string(reference.segmentIndex) + " lies after the last segment " +
                                       std::to_string(lastSegmentCursor.segmentIndex));
     return AfterSpan{audio::numSamplesBetween(*next, reference, segments)};

@@ -28,7 +28,7 @@ using SpanPosition = std::variant<BeforeSpan, InSpan, AfterSpan>;
 std::ostream& operator<<(std::ostream& out, const SpanPosition& position);
 
 /// Places `reference` against the span of whole segments from index `first` to the segment of
-/// `lastSegmentCursor` (only its index is read), in `segments`. Throws audio::InvariantFailure for a
+/// `lastSegmentCursor` (only its index is read), in `segments`. Throws InvariantFailure for a
 /// reference after a span that ends with the last segment (no valid cursor lies there) and
 /// audio::IndexOutOfBounds for an index outside the segments.
 [[nodiscard]] SpanPosition spanPositionOf(const audio::Cursor& reference, SampleCount first,

@@ -8,8 +8,7 @@
 
 namespace tavren::screens::editing::model {
 
-/// Samples: a count or a position.
-using SampleCount = std::int64_t;
+using audio::SampleCount;
 
 /// A cursor with a length: the main view (first sample shown, span) or the playback view (playback
 /// cursor if any, samples per device buffer).

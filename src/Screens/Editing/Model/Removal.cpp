@@ -28,7 +28,7 @@ Model removeRun(SampleCount i, SampleCount count, const audio::Cursor& end, cons
 
 /// The run put back after segment i - 1, the references moved.
 Model reinsertRun(SampleCount i, const audio::Segments& run, const Model& model) {
-    if (i < 1) throw audio::InvariantFailure("removal undo: a run at index 0 has no segment before it");
+    if (i < 1) throw InvariantFailure("removal undo: a run at index 0 has no segment before it");
     const audio::Cursor before{i - 1, std::nullopt};
     audio::Segments after = audio::insertAfter(before, run, model.segments);
     References references = insertionReferencesUpdater(i - 1, run, model.segments, after, model.references);
@@ -39,7 +39,7 @@ Model reinsertRun(SampleCount i, const audio::Segments& run, const Model& model)
 
 References removalReferencesUpdater(SampleCount i, const audio::Cursor& end, const audio::Segments& before,
                                     const audio::Segments& after, const References& references) {
-    if (i < 1) throw audio::InvariantFailure("removalReferencesUpdater: a run at index 0 has no segment before it");
+    if (i < 1) throw InvariantFailure("removalReferencesUpdater: a run at index 0 has no segment before it");
     // The first sample of what now follows the last segment kept before the run; none when the run
     // reached the end.
     const std::optional<audio::Cursor> join =

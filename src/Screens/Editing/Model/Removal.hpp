@@ -13,7 +13,7 @@ namespace tavren::screens::editing::model {
 /// The references carried over the removal of old segments i .. (index of `end`) from `before`, giving
 /// `after`: before the run unchanged, after it on the same sample of audio, inside it on the first
 /// sample after the run (the view start moves back so the audio after the run keeps its distance).
-/// Throws audio::InvariantFailure for i = 0 (no segment before the run).
+/// Throws InvariantFailure for i = 0 (no segment before the run).
 [[nodiscard]] References removalReferencesUpdater(SampleCount i, const audio::Cursor& end,
                                                   const audio::Segments& before, const audio::Segments& after,
                                                   const References& references);

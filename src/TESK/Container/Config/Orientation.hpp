@@ -1,4 +1,5 @@
 #pragma once
+// The axis a container works along.
 #include <iosfwd>
 
 namespace tesk::container::config {

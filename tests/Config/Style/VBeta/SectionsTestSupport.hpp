@@ -1,4 +1,5 @@
 #pragma once
+// Shared by the style section tests: the failure text of decoding a YAML text.
 #include <gtest/gtest.h>
 
 #include <string>

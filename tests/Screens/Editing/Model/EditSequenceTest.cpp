@@ -125,15 +125,15 @@ using namespace fixtures;
 TEST(EditSequence, BrokenInvariantsThrow) {
     const Segments clipFirst{Clip{0, 10}, ReferenceGap{10, 10, 10}};
     const Segments clipLast{ReferenceGap{0, 10, 10}, Clip{10, 10}};
-    EXPECT_THROW((void)startGapExpansion(3, editState(clipFirst, at(0, 0), at(0, 0))), audio::InvariantFailure);
-    EXPECT_THROW((void)removeInvolving(13, editState(clipLast, at(0, 0), at(0, 0))), audio::InvariantFailure);
+    EXPECT_THROW((void)startGapExpansion(3, editState(clipFirst, at(0, 0), at(0, 0))), InvariantFailure);
+    EXPECT_THROW((void)removeInvolving(13, editState(clipLast, at(0, 0), at(0, 0))), InvariantFailure);
     // A split's undo step applied to a model that lacks the split's segments.
     const AppState split = splitClip(15, editState(Segments{ReferenceGap{0, 10, 10}, Clip{10, 10}, InsertedGap{0}},
                                                    at(0, 0), at(0, 0)));
     AppState shortened = split;
     shortened.model.segments = Segments{ReferenceGap{0, 10, 10}, Clip{10, 10}, InsertedGap{0}};
     shortened.model.references = References{at(0, 0), PlaybackView{}, MainView{at(0, 0), 20}};
-    EXPECT_THROW((void)undo(shortened), audio::InvariantFailure);
+    EXPECT_THROW((void)undo(shortened), InvariantFailure);
 }
 
 }  // namespace

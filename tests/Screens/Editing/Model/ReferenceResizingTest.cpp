@@ -38,7 +38,7 @@ TEST(ReferenceResizing, SpanPositionWithEmptyEndsAndBrokenInvariants) {
     EXPECT_EQ(spanPositionOf(empty(4), 1, at(2, 0), segments), SpanPosition{AfterSpan{10}});
     // Nothing can follow a span that ends with the last segment; a first index outside is a bounds fault.
     EXPECT_THROW((void)spanPositionOf(empty(4), 1, at(3, 0), Segments{InsertedGap{0}, Clip{0, 20}, Clip{20, 1}}),
-                 audio::InvariantFailure);
+                 InvariantFailure);
     EXPECT_THROW((void)spanPositionOf(at(1, 0), 7, at(7, 0), segments), audio::IndexOutOfBounds);
 }
 

@@ -58,7 +58,7 @@ TEST(Removal, ReferencesAfterARemoval) {
                   .mainView.cursor,
               empty(0));
     EXPECT_THROW((void)removalReferencesUpdater(0, at(1, 0), five, Segments{G2, C3, G4}, refs(at(3, 0), {}, at(3, 0))),
-                 audio::InvariantFailure);
+                 InvariantFailure);
 }
 
 TEST(Removal, RemoveBetweenCursorsWidensToWholeSegments) {

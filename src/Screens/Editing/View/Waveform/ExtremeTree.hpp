@@ -1,4 +1,6 @@
 #pragma once
+// Per-clip trees of block extremes: the loudest and quietest level of any run of blocks, found
+// without visiting every block.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -11,13 +13,14 @@
 #include <vector>
 
 #include "Audio/Segment.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 
 /// A broken invariant of the waveform data (a caller's fault, never a user's).
-class WaveformInvariantError : public audio::InvariantFailure {
+class WaveformInvariantError : public InvariantFailure {
 public:
-    explicit WaveformInvariantError(const std::string& message) : audio::InvariantFailure(message) {}
+    explicit WaveformInvariantError(const std::string& message) : InvariantFailure(message) {}
 };
 
 /// Levels per block of the extreme trees.

@@ -15,6 +15,7 @@
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/View/Waveform/ExtremeTree.hpp"
 #include "Screens/Editing/View/Waveform/Levels.hpp"
+#include "ProgressReporter.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::view::waveform {
@@ -41,8 +42,6 @@ inline void rnf(const ClipData&) {}
 /// Clip start in the file -> that clip's entry; gaps have none. Built once, never changed.
 using WaveformRepresentation = std::map<SampleCount, ClipData>;
 
-/// Receives the fraction done (0 .. 1), on the builder's thread; may throw to cancel.
-using ProgressReporter = std::function<void(float)>;
 /// Cancellation point: throws to stop the build. Called on the builder's thread at least every few
 /// milliseconds while the build runs (each 16K samples when it runs on one thread).
 using CancellationCheck = std::function<void()>;

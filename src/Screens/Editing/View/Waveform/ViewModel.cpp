@@ -6,25 +6,21 @@
 
 #include "Audio/Cursor.hpp"
 #include "Overloaded.hpp"
+#include "TESK/Internal/Util.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
+using tesk::internal::floorDiv;
+
 // Nearest integer with exact halves going to the even neighbour (the default rounding mode).
 std::int64_t roundToNearest(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
-
-// Quotient rounded towards minus infinity; the divisor is positive.
-__int128 floorDiv(__int128 a, __int128 b) {
-    const __int128 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 // A Samples model from which pixels can be computed without dividing by zero.
 bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
 
 }  // namespace
 
-WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, std::int64_t span,
-                                      std::int64_t blockFactor) {
+WaveformColumns makeWaveformViewModel(Pixels width, SampleCount start, SampleCount span, std::int64_t blockFactor) {
     if (static_cast<__int128>(span) < static_cast<__int128>(2) * blockFactor * width) {
         return Samples{start, span, width};
     }
@@ -42,7 +38,7 @@ WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, st
         pattern[static_cast<std::size_t>(j)] = {first, first + length - 1};
         first += length;
     }
-    const auto m = static_cast<std::int64_t>(start - floorDiv(start, span) * span);
+    const auto m = static_cast<std::int64_t>(start - floorDiv<__int128>(start, span) * span);
     const std::int64_t base = start - m;
     std::size_t k = 0;
     while (pattern[k].last < m) ++k;  // the last pattern column ends at span - 1 >= m
@@ -56,7 +52,7 @@ WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, st
     return model;
 }
 
-std::int64_t getStartingIndex(const WaveformColumns& model) {
+SampleCount getStartingIndex(const WaveformColumns& model) {
     return std::visit(Overloaded{[](const Samples& s) { return s.start; },
                                  [](const Extremes& e) {
                                      return e.columnRanges.empty() ? std::int64_t{0} : e.columnRanges.front().first;
@@ -64,17 +60,16 @@ std::int64_t getStartingIndex(const WaveformColumns& model) {
                       model);
 }
 
-std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t span,
+std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span,
                                             std::span<const ColumnRange> columns) {
     if (columns.empty() || span <= 0) return std::nullopt;
     const auto n = static_cast<__int128>(columns.size());
-    const __int128 guess = floorDiv((static_cast<__int128>(sample) - columns.front().first) * n, span);
+    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
     if (guess < 0 || guess >= n) return std::nullopt;
     return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
 }
 
-std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<const ColumnRange> columns,
-                                                std::int64_t sample) {
+std::optional<Pixels> rangeContainingFrom(Pixels index, std::span<const ColumnRange> columns, SampleCount sample) {
     const auto n = static_cast<std::int64_t>(columns.size());
     while (index >= 0 && index < n) {
         const ColumnRange& column = columns[static_cast<std::size_t>(index)];
@@ -89,11 +84,11 @@ std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<co
     return std::nullopt;
 }
 
-std::int64_t columnsSampleCount(std::span<const ColumnRange> columns) {
+SampleCount columnsSampleCount(std::span<const ColumnRange> columns) {
     return columns.empty() ? 0 : columns.back().last - columns.front().first + 1;
 }
 
-std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sample, const WaveformColumns& model) {
+std::optional<Pixels> sampleToPixelOffset(bool highDPI, SampleCount sample, const WaveformColumns& model) {
     const std::optional<std::int64_t> x = std::visit(
         Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
                        if (!showsSamples(s) || sample < s.start || sample - s.start >= s.span) return std::nullopt;
@@ -106,7 +101,7 @@ std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sampl
     return highDPI ? 2 * *x : *x;
 }
 
-PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t start, const WaveformColumns& model) {
+PixelRange runToPixelOffsets(bool highDPI, SampleCount length, SampleCount start, const WaveformColumns& model) {
     if (const auto* s = std::get_if<Samples>(&model); s != nullptr && !showsSamples(*s)) return {0, -1};
     const PixelRange logical = std::visit(
         Overloaded{[&](const Samples& s) -> PixelRange {
@@ -129,12 +124,12 @@ PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t sta
     return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
 }
 
-PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, std::int64_t start,
+PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, SampleCount start,
                                  const WaveformColumns& model) {
     return runToPixelOffsets(highDPI, audio::lengthOf(segment), start, model);
 }
 
-std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset, const audio::Segments& segments) {
+std::optional<audio::Segment> segmentUnderSampleOffset(SampleCount offset, const audio::Segments& segments) {
     if (offset < 0 || segments.empty()) return std::nullopt;
     const audio::Cursor first{0, audio::offsetOfFirstSampleIn(segments[0])};
     const auto cursor = audio::advanceCursor(offset, first, segments);
@@ -142,14 +137,14 @@ std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset, cons
     return audio::segmentAt(audio::segmentIndexOf(*cursor), segments);
 }
 
-SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x) {
+SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x) {
     if (!highDPI || range.first == range.last) return range;
     const std::int64_t h = (range.last - range.first) >> 1;
     if (x % 2 == 0) return {range.first, range.first + h};
     return {range.first + h + 1, range.last};
 }
 
-std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformColumns& model) {
+std::optional<SampleCount> pixelOffsetToSample(Pixels x, const WaveformColumns& model) {
     if (x < 0) return std::nullopt;
     return std::visit(Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
                                      if (!showsSamples(s) || x >= s.width) return std::nullopt;
@@ -163,7 +158,7 @@ std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformCo
                       model);
 }
 
-std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model) {
+SampleCount samplesToShift(Pixels d, const WaveformColumns& model) {
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::int64_t {
                        if (s.width <= 0) return 0;
@@ -183,7 +178,7 @@ std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model) {
         model);
 }
 
-std::int64_t samplesToScroll(std::int64_t visible, std::int64_t step) {
+SampleCount samplesToScroll(SampleCount visible, std::int64_t step) {
     const double sign = step > 0 ? 1.0 : (step < 0 ? -1.0 : 0.0);
     return static_cast<std::int64_t>(std::floor(static_cast<double>(visible) * sign * 0.04));
 }

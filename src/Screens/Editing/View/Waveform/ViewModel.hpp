@@ -1,4 +1,6 @@
 #pragma once
+// The waveform view model: which samples each pixel column of the view shows, and the mapping
+// between sample positions and pixel offsets.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,13 +10,16 @@
 
 #include "Audio/Segment.hpp"
 #include "Audio/Segments.hpp"
+#include "Primitive/Geometry.hpp"
 
 namespace tavren::screens::editing::view::waveform {
+using audio::SampleCount;
+using primitive::Pixels;
 
 /// A run of sample positions, both ends inclusive.
 struct SampleRange {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
+    SampleCount first = 0;
+    SampleCount last = 0;
     friend bool operator==(const SampleRange&, const SampleRange&) = default;
 };
 /// The samples one pixel column stands for.
@@ -22,23 +27,23 @@ using ColumnRange = SampleRange;
 
 /// A run of pixel offsets, both ends inclusive.
 struct PixelRange {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
+    Pixels first = 0;
+    Pixels last = 0;
     friend bool operator==(const PixelRange&, const PixelRange&) = default;
 };
 
 /// Zoomed out (64 or more samples per column): each column's sample range, and the span asked for.
 struct Extremes {
     std::vector<ColumnRange> columnRanges;
-    std::int64_t span = 0;
+    SampleCount span = 0;
     friend bool operator==(const Extremes&, const Extremes&) = default;
 };
 
 /// Zoomed in: the first sample shown, how many are shown and across how many columns.
 struct Samples {
-    std::int64_t start = 0;
-    std::int64_t span = 0;
-    std::int64_t width = 0;
+    SampleCount start = 0;
+    SampleCount span = 0;
+    Pixels width = 0;
     friend bool operator==(const Samples&, const Samples&) = default;
 };
 
@@ -48,68 +53,68 @@ using WaveformColumns = std::variant<Extremes, Samples>;
 /// Column ranges from left to right.
 [[nodiscard]] inline const std::vector<ColumnRange>& columnRangesOf(const Extremes& m) { return m.columnRanges; }
 /// The span the model was made for (samples).
-[[nodiscard]] inline std::int64_t extremesSpanOf(const Extremes& m) { return m.span; }
+[[nodiscard]] inline SampleCount extremesSpanOf(const Extremes& m) { return m.span; }
 /// First sample shown.
-[[nodiscard]] inline std::int64_t samplesStartOf(const Samples& m) { return m.start; }
+[[nodiscard]] inline SampleCount samplesStartOf(const Samples& m) { return m.start; }
 /// Number of samples shown.
-[[nodiscard]] inline std::int64_t samplesSpanOf(const Samples& m) { return m.span; }
+[[nodiscard]] inline SampleCount samplesSpanOf(const Samples& m) { return m.span; }
 /// Number of pixel columns.
-[[nodiscard]] inline std::int64_t samplesWidthOf(const Samples& m) { return m.width; }
+[[nodiscard]] inline Pixels samplesWidthOf(const Samples& m) { return m.width; }
 
 /// A view model with nothing to show.
 inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
 
 /// The model for `span` samples from `start` across `width` columns; `Extremes` from 2 * blockFactor
 /// samples per column on, with columns on a grid that depends only on span and width.
-[[nodiscard]] WaveformColumns makeWaveformViewModel(std::int64_t width, std::int64_t start, std::int64_t span,
+[[nodiscard]] WaveformColumns makeWaveformViewModel(Pixels width, SampleCount start, SampleCount span,
                                                     std::int64_t blockFactor);
 
 /// The first sample shown (0 for `Extremes` without columns).
-[[nodiscard]] std::int64_t getStartingIndex(const WaveformColumns& model);
+[[nodiscard]] SampleCount getStartingIndex(const WaveformColumns& model);
 
 /// Index of the column holding `sample`, found from a proportional guess; none outside the columns.
-[[nodiscard]] std::optional<std::int64_t> rangeContaining(std::int64_t sample, std::int64_t span,
-                                                          std::span<const ColumnRange> columns);
+[[nodiscard]] std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span,
+                                                    std::span<const ColumnRange> columns);
 
 /// The walk of `rangeContaining`: from column `index`, one column at a time towards `sample`.
-[[nodiscard]] std::optional<std::int64_t> rangeContainingFrom(std::int64_t index, std::span<const ColumnRange> columns,
-                                                              std::int64_t sample);
+[[nodiscard]] std::optional<Pixels> rangeContainingFrom(Pixels index, std::span<const ColumnRange> columns,
+                                                        SampleCount sample);
 
 /// Samples from the first column's first to the last column's last (0 for no columns).
-[[nodiscard]] std::int64_t columnsSampleCount(std::span<const ColumnRange> columns);
+[[nodiscard]] SampleCount columnsSampleCount(std::span<const ColumnRange> columns);
 
 // ---- Coordinate mapping. Pixel offsets are physical (two per column) when highDPI is set. ----
 
 /// Pixel offset at which `sample` is drawn, or none outside the model.
-[[nodiscard]] std::optional<std::int64_t> sampleToPixelOffset(bool highDPI, std::int64_t sample,
-                                                              const WaveformColumns& model);
+[[nodiscard]] std::optional<Pixels> sampleToPixelOffset(bool highDPI, SampleCount sample,
+                                                        const WaveformColumns& model);
 
 /// First and last pixel offset of a run of `length` samples whose first sample is at `start`.
 /// A model that shows nothing (`Samples` with span or width 0) gives the empty range (0, -1).
-[[nodiscard]] PixelRange runToPixelOffsets(bool highDPI, std::int64_t length, std::int64_t start,
+[[nodiscard]] PixelRange runToPixelOffsets(bool highDPI, SampleCount length, SampleCount start,
                                            const WaveformColumns& model);
 
 /// First and last pixel offset of `segment`, whose first sample is at `start`: `runToPixelOffsets`
 /// of its length; in `Extremes` mode ends outside the columns fall back to the edge columns.
-[[nodiscard]] PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, std::int64_t start,
+[[nodiscard]] PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, SampleCount start,
                                                const WaveformColumns& model);
 
 /// The half of a column's range that physical pixel `x` shows when highDPI is set; else the range.
-[[nodiscard]] SampleRange maybeSplitRange(SampleRange range, bool highDPI, std::int64_t x);
+[[nodiscard]] SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x);
 
 /// The sample under logical pixel `x`, or none outside the model.
-[[nodiscard]] std::optional<std::int64_t> pixelOffsetToSample(std::int64_t x, const WaveformColumns& model);
+[[nodiscard]] std::optional<SampleCount> pixelOffsetToSample(Pixels x, const WaveformColumns& model);
 
 /// The segment holding the sample `offset` samples after the sequence's first one (empty segments hold
 /// none); none at or past the end, for a negative offset and for an empty sequence.
-[[nodiscard]] std::optional<audio::Segment> segmentUnderSampleOffset(std::int64_t offset,
+[[nodiscard]] std::optional<audio::Segment> segmentUnderSampleOffset(SampleCount offset,
                                                                      const audio::Segments& segments);
 
 /// Samples the view moves when dragged by `d` logical pixels (positive d: towards earlier samples).
-[[nodiscard]] std::int64_t samplesToShift(std::int64_t d, const WaveformColumns& model);
+[[nodiscard]] SampleCount samplesToShift(Pixels d, const WaveformColumns& model);
 
 /// Samples one horizontal wheel step scrolls: 4 % of `visible`, rounded down, signed by `step`.
-[[nodiscard]] std::int64_t samplesToScroll(std::int64_t visible, std::int64_t step);
+[[nodiscard]] SampleCount samplesToScroll(SampleCount visible, std::int64_t step);
 
 /// A level as it may become a pixel: NaN and infinities (float files) count as 0.
 [[nodiscard]] float drawableLevel(float level);

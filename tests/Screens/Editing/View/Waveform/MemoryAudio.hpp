@@ -8,6 +8,7 @@
 #include "Audio/AudioData.hpp"
 #include "Audio/AudioSample.hpp"
 #include "Audio/Segments.hpp"
+#include "InvariantFailure.hpp"
 
 namespace tavren::testing {
 
@@ -29,14 +30,14 @@ public:
             }
             consumer(std::span<const T>(samples_.data() + clip.start, static_cast<std::size_t>(clip.length)));
         } else {
-            throw std::logic_error("24-bit test audio renders nothing");
+            throw InvariantFailure("24-bit test audio renders nothing");
         }
     }
     float dBFSAt(audio::SampleCount i) const override {
         if (i < 0 || i >= numberOfSamplesIn()) throw audio::IndexOutOfBounds(i, numberOfSamplesIn());
         return audio::AudioSample<T>::dBFS(samples_[static_cast<std::size_t>(i)]);
     }
-    bool belowThreshold(float, audio::SampleCount) const override { throw std::logic_error("not used"); }
+    bool belowThreshold(float, audio::SampleCount) const override { throw InvariantFailure("not used"); }
 
 private:
     std::vector<T> samples_;

@@ -1,0 +1,15 @@
+// src/Screens/Editing/View/Divider.hpp
+#pragma once
+#include "Graphics/Renderable.hpp"
+
+/// The resize bar between the two waveforms: its colour under a tiled pattern.
+namespace tavren::screens::editing::view {
+/// The bar; it has no content of its own, only the bounds it is drawn into.
+struct Divider {
+    friend bool operator==(const Divider&, const Divider&) = default;
+};
+
+/// Fills the bounds with the resize-bar colour and tiles the resize-bar pattern over them from their
+/// top-left corner, at the pattern's own size; bounds without area draw nothing.
+void render(const graphics::RenderContext& context, const Divider& divider, const primitive::Rectangle& bounds);
+}  // namespace tavren::screens::editing::view

@@ -1,0 +1,38 @@
+#include "Screens/Shared/Presenter/Button.hpp"
+
+namespace tavren::screens::shared::presenter {
+namespace {
+bool inside(const Rectangle& bounds, const std::optional<Coordinates>& pointer) {
+    if (!pointer) return false;
+    const auto [x0, y0] = bounds.coordinates;
+    const auto [w, h] = bounds.dimensions;
+    return x0 <= pointer->x && pointer->x - x0 < w && y0 <= pointer->y && pointer->y - y0 < h;
+}
+
+bool isLeftButton(const ViewToPresenter& message, InputState state) {
+    const auto* interactivity = std::get_if<fromview::Interactivity>(&message);
+    const auto* mouse = interactivity ? std::get_if<Mouse>(&interactivity->input) : nullptr;
+    const auto* button = mouse ? std::get_if<shared::Button>(&mouse->input) : nullptr;
+    return button && button->state == state && button->button == MouseButton::LeftButton;
+}
+}  // namespace
+
+ReactorState<ButtonState> buttonViewReaction(ButtonState current, const Rectangle& bounds, const InputContext& input) {
+    using T = Transitioning<ButtonState>;
+    if (!inside(bounds, input.mouseState.mousePosition)) {
+        if (current == ButtonState::Disabled) return Static<ButtonState>{current};
+        return T{current, ButtonState::Enabled};
+    }
+    switch (current) {
+        case ButtonState::Enabled: return T{current, ButtonState::Hovered};
+        case ButtonState::Hovered:
+            if (isLeftButton(input.lastInput, InputState::Down)) return T{current, ButtonState::Pressed};
+            break;
+        case ButtonState::Pressed:
+            if (isLeftButton(input.lastInput, InputState::Up)) return T{current, ButtonState::Hovered};
+            break;
+        case ButtonState::Disabled: break;
+    }
+    return Static<ButtonState>{current};
+}
+}  // namespace tavren::screens::shared::presenter

@@ -1,0 +1,62 @@
+// src/Screens/Shared/View/Dialog.hpp
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Screens/Shared/DialogOption.hpp"
+
+/// The three modal message boxes of the screens, behind an interface so that tests script the answers, and
+/// what a question box is made of, worked out without showing it. Each box blocks the main thread until it
+/// closes; no box has a parent window or a colour scheme of its own.
+namespace tavren::screens::shared::view {
+class Dialogs {
+public:
+    virtual ~Dialogs();
+    /// An error box with one dismiss button. A box that cannot be shown is an error (SdlCallFailure).
+    virtual void alert(const std::string& title, const std::string& message) = 0;
+    /// An information box of the same form.
+    virtual void notify(const std::string& title, const std::string& message) = 0;
+    /// A warning box with one button per option, in order; the chosen option's id, or none when the box
+    /// closed without a choice or could not be shown.
+    [[nodiscard]] virtual std::optional<std::int32_t> prompt(const std::string& title, const std::string& message,
+                                                             const std::vector<DialogOption>& options) = 0;
+};
+
+/// The kinds of box, with the flag values the window system gives them; no other flag is ever set.
+enum class BoxKind : std::uint32_t { Error = 0x10, Warning = 0x20, Information = 0x40 };
+/// Button flags: Return chooses the button, Escape chooses it.
+inline constexpr std::uint32_t returnKeyDefault = 1;
+inline constexpr std::uint32_t escapeKeyDefault = 2;
+
+/// One button of a box: its flags, the id it answers with and its label.
+struct BoxButton {
+    std::uint32_t flags = 0;
+    std::int32_t buttonId = 0;
+    std::string text;
+    friend bool operator==(const BoxButton&, const BoxButton&) = default;
+};
+/// A box with buttons of its own.
+struct ButtonBox {
+    BoxKind kind = BoxKind::Warning;
+    std::string title;
+    std::string message;
+    std::vector<BoxButton> buttons;
+    friend bool operator==(const ButtonBox&, const ButtonBox&) = default;
+};
+
+/// The question box of a prompt: warning kind, one button per option in the options' order, an accepting
+/// option chosen by Return and a rejecting one by Escape, each answering with its option's id.
+[[nodiscard]] ButtonBox questionBox(const std::string& title, const std::string& message,
+                                    const std::vector<DialogOption>& options);
+/// The answer of a question box from the result of showing it and the button id it reported: none when
+/// showing failed (a negative result; the id is not read) or the box closed without a choice (a negative
+/// id), else the id.
+[[nodiscard]] std::optional<std::int32_t> promptAnswer(int result, int buttonId);
+
+std::ostream& operator<<(std::ostream& out, BoxKind kind);
+std::ostream& operator<<(std::ostream& out, const BoxButton& button);
+std::ostream& operator<<(std::ostream& out, const ButtonBox& box);
+}  // namespace tavren::screens::shared::view

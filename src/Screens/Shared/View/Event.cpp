@@ -1,0 +1,107 @@
+#include "Screens/Shared/View/Event.hpp"
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace tavren::screens::shared::view {
+namespace {
+ViewToPresenter interactivity(UserInput input) { return fromview::Interactivity{std::move(input)}; }
+ViewToPresenter mouse(MouseInput input) { return interactivity(Mouse{std::move(input)}); }
+
+ViewToPresenter translateWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: return fromview::ContentDisplaying{true};
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: return fromview::ContentDisplaying{false};
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return fromview::WindowResized{{event.data1, event.data2}};
+        case SDL_WINDOWEVENT_ENTER: return interactivity(UnspecifiedInput{});
+        case SDL_WINDOWEVENT_LEAVE: return mouse(Lost{});
+        case SDL_WINDOWEVENT_CLOSE: return fromview::CloseRequested{};
+        // A user's resize also arrives as SIZE_CHANGED, which alone reports it.
+        default: return fromview::Render{};
+    }
+}
+
+std::optional<KeyName> keyNameOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_q: return KeyName::KeyQ;
+        case SDLK_s: return KeyName::KeyS;
+        case SDLK_y: return KeyName::KeyY;
+        case SDLK_z: return KeyName::KeyZ;
+        case SDLK_F4: return KeyName::KeyF4;
+        case SDLK_END: return KeyName::KeyEnd;
+        case SDLK_HOME: return KeyName::KeyHome;
+        case SDLK_PAGEDOWN: return KeyName::KeyPageDown;
+        case SDLK_PAGEUP: return KeyName::KeyPageUp;
+        case SDLK_SPACE: return KeyName::KeySpace;
+        case SDLK_AUDIONEXT: return KeyName::MediaAudioNext;
+        case SDLK_AUDIOPREV: return KeyName::MediaAudioPrev;
+        case SDLK_AUDIOPLAY: return KeyName::MediaAudioPlay;
+        case SDLK_AUDIOSTOP: return KeyName::MediaAudioStop;
+        case SDLK_LALT:
+        case SDLK_RALT: return KeyName::MetaAlt;
+        case SDLK_LGUI:
+        case SDLK_RGUI: return KeyName::MetaCmd;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return KeyName::MetaCtrl;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyName::MetaShift;
+        default: return std::nullopt;
+    }
+}
+
+InputState inputStateOf(Uint8 state) { return state == SDL_PRESSED ? InputState::Down : InputState::Up; }
+
+ViewToPresenter translateKey(const SDL_KeyboardEvent& event) {
+    // A held key acts once: the system's automatic repeats are nothing to the screens.
+    if (event.repeat != 0) return fromview::Render{};
+    const std::optional<KeyName> name = keyNameOf(event.keysym.sym);
+    if (!name) return interactivity(UnspecifiedInput{});
+    return interactivity(Keyboard{Key{inputStateOf(event.state), *name}});
+}
+
+ViewToPresenter translateButton(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return interactivity(UnspecifiedInput{});
+    const MouseButton button = event.button == SDL_BUTTON_LEFT ? MouseButton::LeftButton : MouseButton::RightButton;
+    return mouse(Button{inputStateOf(event.state), button, {event.x, event.y}});
+}
+
+ViewToPresenter translateWheel(const SDL_MouseWheelEvent& event) {
+    // Natural scrolling turned back, so presenters always see the normal direction.
+    const std::int64_t sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    return mouse(Scroll{{sign * event.x, sign * event.y}});
+}
+}  // namespace
+
+ViewToPresenter translateEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT: return translateWindowEvent(event.window);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return translateKey(event.key);
+        case SDL_MOUSEMOTION:
+            return mouse(Position{Movement{{event.motion.x, event.motion.y}, {event.motion.xrel, event.motion.yrel}}});
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return translateButton(event.button);
+        case SDL_MOUSEWHEEL: return translateWheel(event.wheel);
+        case SDL_DROPFILE:
+            return event.drop.file ? fromview::FileDropped{event.drop.file} : ViewToPresenter(fromview::Render{});
+        default: return fromview::Render{};
+    }
+}
+
+ViewToPresenter readInput() {
+    SDL_PumpEvents();
+    // SDL_PollEvent would pump the queue a second time; peeking takes the oldest event and nothing more.
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return fromview::Render{};
+    ViewToPresenter message = translateEvent(event);
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+    return message;
+}
+
+ViewToPresenter SdlEventSource::readInput() { return view::readInput(); }
+}  // namespace tavren::screens::shared::view

@@ -1,0 +1,26 @@
+#include "Screens/Shared/View/SdlView.hpp"
+
+#include <utility>
+
+#include "Audio/Device.hpp"
+
+namespace tavren::screens::shared::view {
+void SdlScreenWindow::refreshHighDensity() { graphics::updateHighDPIFlag(context_); }
+
+void SdlScreenWindow::setTitle(const std::string& title) { graphics::setWindowTitle(context_, title); }
+
+Dimensions SdlScreenWindow::size() const { return graphics::windowDims(context_); }
+
+SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style& style,
+                 std::optional<std::string> audioDriverName)
+    : window_(graphics), services_{events_,
+                                   dialogs_,
+                                   clock_,
+                                   window_,
+                                   style,
+                                   [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); }} {}
+
+Output SdlView::run(const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
+    return runView(services_, startupMessages, presenter);
+}
+}  // namespace tavren::screens::shared::view

@@ -1,0 +1,67 @@
+#include "Screens/Shared/View/View.hpp"
+
+#include "Overloaded.hpp"
+#include "Screens/Shared/View/Display.hpp"
+
+namespace tavren::screens::shared::view {
+EventSource::~EventSource() = default;
+ScreenWindow::~ScreenWindow() = default;
+
+namespace {
+void showStartupIssues(ViewServices& services, const std::vector<std::string>& startupMessages) {
+    const std::string title(startupIssueTitle);
+    if (services.initializeAudioDriver)
+        if (const std::optional<std::string> failure = services.initializeAudioDriver())
+            services.dialogs.notify(title, *failure);
+    for (const std::string& message : startupMessages) services.dialogs.notify(title, message);
+}
+
+// One frame's exchange: a box is answered at once with the next message, within the frame; a drawn frame
+// ends it. The Output that ends the chain, if one comes.
+std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter, ViewToPresenter message) {
+    for (;;) {
+        Served<PresenterToView> served = presenter.serve(message);
+        if (Output* output = std::get_if<Output>(&served)) return std::move(*output);
+        const bool drawn = std::visit(
+            Overloaded{
+                [&](const Display& d) {
+                    services.window.refreshHighDensity();
+                    services.window.setTitle(d.title);
+                    display(graphics::RenderContext{services.window.canvas(), services.style}, d.content);
+                    return true;
+                },
+                [&](const Alert& a) {
+                    services.dialogs.alert(a.title, a.message);
+                    message = fromview::Render{};
+                    return false;
+                },
+                [&](const Notify& n) {
+                    services.dialogs.notify(n.title, n.message);
+                    message = fromview::Render{};
+                    return false;
+                },
+                [&](const Prompt& p) {
+                    message = fromview::PromptResponse{services.dialogs.prompt(p.title, p.message, p.options)};
+                    return false;
+                },
+            },
+            std::get<PresenterToView>(served));
+        if (drawn) return std::nullopt;
+    }
+}
+}  // namespace
+
+Output runView(ViewServices& services, const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
+    showStartupIssues(services, startupMessages);
+    ViewToPresenter message = fromview::Render{};
+    for (;;) {
+        // The pacing of limitFpsTo, by hand: the chain may end inside the measured part, and then the view
+        // returns at once instead of sleeping.
+        const graphics::Ticks start = services.clock.ticks();
+        if (std::optional<Output> output = exchange(services, presenter, std::move(message))) return std::move(*output);
+        if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
+            services.clock.delay(rest);
+        message = services.events.readInput();
+    }
+}
+}  // namespace tavren::screens::shared::view

@@ -1,0 +1,73 @@
+// src/Screens/Shared/View/View.hpp
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Config/Style.hpp"
+#include "Graphics/Canvas.hpp"
+#include "Graphics/Clock.hpp"
+#include "Screens/Shared/Chain.hpp"
+#include "Screens/Shared/Messages.hpp"
+#include "Screens/Shared/Output.hpp"
+#include "Screens/Shared/View/Dialog.hpp"
+
+/// The window side of every screen and the bottom of its chain: after the start-up boxes it runs frames at
+/// most 60 a second, each sending one message to the presenter, carrying out the answer and reading one
+/// window event for the next frame, until a stage above ends the chain.
+namespace tavren::screens::shared::view {
+/// Where the view's messages come from: one window event (or none) per call.
+class EventSource {
+public:
+    virtual ~EventSource();
+    /// The message made of at most one window event; Render when there was none.
+    [[nodiscard]] virtual ViewToPresenter readInput() = 0;
+};
+
+/// The window the view draws in.
+class ScreenWindow {
+public:
+    virtual ~ScreenWindow();
+    /// Decides the display's density anew from the window's and the renderer's current sizes.
+    virtual void refreshHighDensity() = 0;
+    /// Sets the window's title.
+    virtual void setTitle(const std::string& title) = 0;
+    /// The canvas a frame is drawn on.
+    [[nodiscard]] virtual graphics::Canvas& canvas() = 0;
+    /// The window's current size in window units.
+    [[nodiscard]] virtual Dimensions size() const = 0;
+};
+
+/// Switches audio to the driver named in the settings; the message for the user when the system offers no
+/// driver of that name.
+using AudioDriverCheck = std::function<std::optional<std::string>()>;
+
+/// What the view works with.
+struct ViewServices {
+    EventSource& events;
+    Dialogs& dialogs;
+    graphics::Clock& clock;
+    ScreenWindow& window;
+    const config::Style& style;
+    AudioDriverCheck initializeAudioDriver;
+};
+
+/// The title of the boxes shown before the first frame.
+inline constexpr std::string_view startupIssueTitle = "Issue during initialization";
+/// Frames a second at most: a budget of 1000 div 60 = 16 ms per frame.
+inline constexpr std::uint32_t frameRate = 60;
+
+/// The presenter as the view sees it.
+using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
+
+/// Runs a screen from its view: checks the audio driver, shows its failure and then each start-up message in
+/// an information box, then runs frames starting with Render. A frame sends the message and carries out the
+/// answer (Display: refresh the density, set the title, draw; Alert and Notify: the box, then Render at once;
+/// Prompt: the box, then PromptResponse at once), sleeps what is left of its budget and reads the next
+/// message. Returns the Output that ends the chain at once, mid-frame, without sleeping.
+[[nodiscard]] Output runView(ViewServices& services, const std::vector<std::string>& startupMessages,
+                             PresenterStage& presenter);
+}  // namespace tavren::screens::shared::view

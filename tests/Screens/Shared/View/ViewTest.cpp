@@ -1,0 +1,316 @@
+#include "Screens/Shared/View/View.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Screens/Shared/Fixtures.hpp"
+#include "Screens/Shared/Presenter/Context.hpp"
+#include "Screens/Shared/Presenter/Window.hpp"
+#include "Screens/Shared/View/ColorFill.hpp"
+#include "Screens/Shared/View/Texture.hpp"
+#include "Support/RecordingCanvas.hpp"
+#include "TESK/Container/Layered.hpp"
+#include "TESK/Container/Window.hpp"
+
+namespace tavren::screens::shared::view {
+namespace {
+using namespace fixtures;
+using Log = std::vector<std::string>;
+
+/// Everything the scripted screen did, in order.
+struct Script {
+    Log log;
+    std::deque<ViewToPresenter> events;
+    std::deque<std::optional<std::int32_t>> promptAnswers;
+    std::deque<graphics::Ticks> ticks;
+    std::deque<Served<PresenterToView>> answers;
+    std::optional<std::string> driverFailure;
+};
+
+template <class T>
+std::string text(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+class ScriptedEvents final : public EventSource {
+public:
+    explicit ScriptedEvents(Script& s) : s_(s) {}
+    ViewToPresenter readInput() override {
+        s_.log.push_back("read");
+        if (s_.events.empty()) return fromview::Render{};
+        ViewToPresenter next = s_.events.front();
+        s_.events.pop_front();
+        return next;
+    }
+
+private:
+    Script& s_;
+};
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    explicit ScriptedDialogs(Script& s) : s_(s) {}
+    void alert(const std::string& title, const std::string& message) override {
+        s_.log.push_back("alert " + title + ": " + message);
+    }
+    void notify(const std::string& title, const std::string& message) override {
+        s_.log.push_back("notify " + title + ": " + message);
+    }
+    std::optional<std::int32_t> prompt(const std::string& title, const std::string& message,
+                                       const std::vector<DialogOption>& options) override {
+        s_.log.push_back("prompt " + title + ": " + message + " (" + std::to_string(options.size()) + " options)");
+        const auto answer = s_.promptAnswers.front();
+        s_.promptAnswers.pop_front();
+        return answer;
+    }
+
+private:
+    Script& s_;
+};
+
+/// Reads the scripted ticks in turn; 0 once they run out.
+class ScriptedClock final : public graphics::Clock {
+public:
+    explicit ScriptedClock(Script& s) : s_(s) {}
+    graphics::Ticks ticks() override {
+        if (s_.ticks.empty()) return 0;
+        const graphics::Ticks next = s_.ticks.front();
+        s_.ticks.pop_front();
+        return next;
+    }
+    void delay(graphics::Ticks milliseconds) override { s_.log.push_back("sleep " + std::to_string(milliseconds)); }
+
+private:
+    Script& s_;
+};
+
+class ScriptedWindow final : public ScreenWindow {
+public:
+    explicit ScriptedWindow(Script& s) : s_(s) {}
+    void refreshHighDensity() override { s_.log.push_back("density"); }
+    void setTitle(const std::string& title) override { s_.log.push_back("title " + title); }
+    graphics::Canvas& canvas() override { return canvas_; }
+    Dimensions size() const override { return {800, 600}; }
+    testing::RecordingCanvas canvas_;
+
+private:
+    Script& s_;
+};
+
+class ScriptedPresenter final : public PresenterStage {
+public:
+    explicit ScriptedPresenter(Script& s) : s_(s) {}
+    Served<PresenterToView> serve(const ViewToPresenter& message) override {
+        s_.log.push_back("serve " + text(message));
+        Served<PresenterToView> answer = s_.answers.front();
+        s_.answers.pop_front();
+        return answer;
+    }
+
+private:
+    Script& s_;
+};
+
+/// A drawing that notes when it is drawn.
+struct Noted {
+    Log* log;
+};
+void render(const graphics::RenderContext&, const Noted& noted, const Rectangle&) { noted.log->push_back("draw"); }
+
+struct ViewLoop : ::testing::Test {
+    Script s;
+    ScriptedEvents events{s};
+    ScriptedDialogs dialogs{s};
+    ScriptedClock clock{s};
+    ScriptedWindow window{s};
+    ScriptedPresenter presenter{s};
+
+    Display frame(const std::string& title) { return Display{{DrawItem{Noted{&s.log}, {{{0, 0}, {10, 10}}}}}, title}; }
+    Output run(const std::vector<std::string>& startupMessages = {}) {
+        ViewServices services{
+            events, dialogs, clock, window, config::defaultStyle(), [this] { return s.driverFailure; }};
+        return runView(services, startupMessages, presenter);
+    }
+};
+
+TEST_F(ViewLoop, StartupBoxesComeBeforeThePresentersFirstMessage) {
+    s.driverFailure = "Error initializing audio driver \"nosuch\".";
+    s.answers = {Output(CloseRequested{})};
+
+    EXPECT_EQ(run({"Error reading style file", "second problem"}), Output(CloseRequested{}));
+
+    EXPECT_EQ(s.log, (Log{"notify Issue during initialization: Error initializing audio driver \"nosuch\".",
+                          "notify Issue during initialization: Error reading style file",
+                          "notify Issue during initialization: second problem", "serve Render"}));
+}
+
+TEST_F(ViewLoop, WithoutProblemsNoBoxIsShown) {
+    s.answers = {Output(FileDropped{"/a b.wav"})};
+    EXPECT_EQ(run(), Output(FileDropped{"/a b.wav"}));
+    EXPECT_EQ(s.log, (Log{"serve Render"}));
+}
+
+// Each frame sleeps what its work left of 16 ms; the frame the chain ends in returns at once.
+TEST_F(ViewLoop, FramesSleepTheRestOfTheirBudget) {
+    s.ticks = {100, 105, 200, 216, 0xFFFFFFFE, 3, 400, 430, 500};
+    s.answers = {frame("a"), frame("b"), frame("c"), frame("d"), Output(CloseRequested{})};
+    s.events = {keyDown(KeyName::KeyQ)};
+
+    EXPECT_EQ(run(), Output(CloseRequested{}));
+
+    EXPECT_EQ(s.log, (Log{"serve Render",
+                          "density",
+                          "title a",
+                          "draw",
+                          "sleep 11",
+                          "read",
+                          "serve Interactivity{Keyboard{Down KeyQ}}",
+                          "density",
+                          "title b",
+                          "draw",
+                          "read",
+                          "serve Render",
+                          "density",
+                          "title c",
+                          "draw",
+                          "sleep 11",
+                          "read",
+                          "serve Render",
+                          "density",
+                          "title d",
+                          "draw",
+                          "read",
+                          "serve Render"}));
+}
+
+TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
+    const std::vector<DialogOption> options{{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()};
+    s.answers = {Alert{"Already Saving", "Save already in progress."},
+                 frame("1"),
+                 Prompt{"Work unsaved!", "quit anyway?", options},
+                 frame("2"),
+                 Prompt{"Work unsaved!", "quit anyway?", options},
+                 frame("3"),
+                 Notify{"Note", "no screen sends this"},
+                 frame("4"),
+                 Output(CloseRequested{})};
+    s.promptAnswers = {1, std::nullopt};
+    s.events = {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+
+    EXPECT_EQ(run(), Output(CloseRequested{}));
+
+    EXPECT_EQ(s.log, (Log{"serve Render",
+                          "alert Already Saving: Save already in progress.",
+                          "serve Render",
+                          "density",
+                          "title 1",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Interactivity{Keyboard{Down MetaCtrl}}",
+                          "prompt Work unsaved!: quit anyway? (2 options)",
+                          "serve PromptResponse{1}",
+                          "density",
+                          "title 2",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Interactivity{Keyboard{Down KeyQ}}",
+                          "prompt Work unsaved!: quit anyway? (2 options)",
+                          "serve PromptResponse{none}",
+                          "density",
+                          "title 3",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render",
+                          "notify Note: no screen sends this",
+                          "serve Render",
+                          "density",
+                          "title 4",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render"}));
+}
+
+TEST_F(ViewLoop, FramesAreDrawnOnTheWindowsCanvas) {
+    s.answers = {frame("only"), Output(CloseRequested{})};
+    (void)run();
+    const std::vector<testing::DrawCall> calls = window.canvas_.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), testing::DrawCall(testing::SetDrawColor{primitive::black}));
+    EXPECT_EQ(calls.back(), testing::DrawCall(testing::Present{}));
+}
+
+using presenter::Reactor;
+using Screen = presenter::ScreenTypes<std::monostate, std::monostate, std::monostate, Output>;
+
+/// A screen made of a layout alone: a background colour under a picture, and the window control. It ends
+/// with the first output a component offers, else answers with the frame.
+class PicturePresenter final : public PresenterStage {
+public:
+    PicturePresenter(const graphics::TextureSizes& textures, Dimensions window) : context_(layOut(textures, window)) {}
+    Served<PresenterToView> serve(const ViewToPresenter& message) override {
+        context_.integrateInput(message);
+        const auto outputs = context_.getOutput([](const Reactor<Screen>& r) { return r.productForPresenter(); });
+        if (!outputs.empty()) return outputs.front();
+        return Display{context_.renderViewOutput(), "tavren"};
+    }
+
+private:
+    static presenter::Context<Screen> layOut(const graphics::TextureSizes& textures, Dimensions window) {
+        presenter::LayoutContext layoutContext{textures, config::defaultStyle()};
+        tesk::container::LayeredM<Reactor<Screen>, presenter::LayoutContext> content;
+        content.items.emplace_back(Reactor<Screen>(graphics::Color{10, 20, 30, 255}));
+        content.items.emplace_back(Reactor<Screen>(graphics::TextureName(graphics::TextureKind::InstructionsScreen)));
+        const auto control = [](tesk::GuideId right, tesk::GuideId bottom) {
+            return Reactor<Screen>(presenter::WindowControl<Output>(presenter::windowEventHandler, right, bottom));
+        };
+        return presenter::Context<Screen>(tesk::container::layoutM(
+            tesk::container::window(window.width, window.height, control, content), layoutContext));
+    }
+
+    presenter::Context<Screen> context_;
+};
+
+// Events in; frames, titles and the screen's end out: the presenter is made by the first message, a resize
+// reaches the frames one frame later, and Ctrl+Q ends the screen.
+TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
+    using testing::Copy;
+    using testing::DrawCall;
+    const graphics::TextureName picture(graphics::TextureKind::InstructionsScreen);
+    window.canvas_.setTextureSize(picture, {200, 100});
+    s.events = {windowResized(1000, 700), renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+    int made = 0;
+    LazyStage<ViewToPresenter, PresenterToView> stage([&] {
+        ++made;
+        return std::make_unique<PicturePresenter>(window.canvas_, window.size());
+    });
+    ViewServices services{events, dialogs, clock, window, config::defaultStyle(), [] { return std::nullopt; }};
+
+    EXPECT_EQ(runView(services, {"a start-up problem"}, stage), Output(CloseRequested{}));
+
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "title tavren"), 4);
+    std::vector<Rectangle> fills;
+    std::vector<Rectangle> copies;
+    for (const DrawCall& call : window.canvas_.calls()) {
+        if (const auto* fill = std::get_if<testing::FillRect>(&call)) fills.push_back(fill->rectangle);
+        if (const auto* copy = std::get_if<Copy>(&call)) copies.push_back(copy->destination);
+    }
+    const Rectangle before{{0, 0}, {800, 600}};
+    const Rectangle after{{0, 0}, {1000, 700}};
+    EXPECT_EQ(fills, (std::vector<Rectangle>{before, before, after, after}));
+    EXPECT_EQ(copies, (std::vector<Rectangle>(4, Rectangle{{0, 0}, {200, 100}})));
+}
+}  // namespace
+}  // namespace tavren::screens::shared::view
