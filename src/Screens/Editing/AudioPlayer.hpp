@@ -1,5 +1,7 @@
-// src/Screens/Editing/AudioPlayer.hpp
 #pragma once
+// The editing screen's playback device: SDL's default output device, playing the editing state held in the
+// model's shared cell. The model alone calls it, on the main thread and never while it holds that cell; the
+// device's callback pauses the device itself once playback has run off the end.
 #include <memory>
 
 #include "Audio/Device.hpp"
@@ -7,9 +9,6 @@
 #include "Screens/Editing/Model/Context.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-/// The editing screen's playback device: SDL's default output device, playing the editing state held in the
-/// model's shared cell. The model alone calls it, on the main thread and never while it holds that cell; the
-/// device's callback pauses the device itself once playback has run off the end.
 namespace tavren::screens::editing {
 /// The player as the model controls it: open (paused), release, resume, pause, toggle by the device's status,
 /// and whether it plays.

@@ -1,12 +1,11 @@
-// src/Screens/Editing/Presenter/Title.hpp
 #pragma once
+// The editing window's title: a one-character save gauge, the file's name, the program's name and the
+// file's path, composed anew for every frame from that frame's Status.
 #include <string>
 #include <string_view>
 
 #include "Screens/Editing/Messages.hpp"
 
-/// The editing window's title: a one-character save gauge, the file's name, the program's name and the
-/// file's path, composed anew for every frame from that frame's Status.
 namespace tavren::screens::editing::presenter {
 /// One character (UTF-8) for the save state: "⚠" failed, "☰" saved, "☷" unsaved, and while saving a trigram
 /// that fills as the fraction grows past 0.17, 0.33, 0.5, 0.67 and 0.83 (strictly, in single precision);
