@@ -1,5 +1,12 @@
-// src/Graphics/Assets.hpp
 #pragma once
+// Every loaded asset: the fonts, the window icon and the textures of both densities, how they are loaded
+// and rendered at start-up, how one text texture is rebuilt, and how all of it is released.
+//
+// Maps and Assets are values holding plain handles: a copy shares the handles, and an operation that
+// adds or replaces a texture returns a new map and leaves the given one as it was. Storing under a name
+// that is present replaces the entry without releasing the old handle; only updateTEXTure destroys what
+// it replaces. Every handle is released once, by whoever holds the map that lists it last. Failures
+// throw SdlCallFailure (or MissingKey) and release nothing: they end the program. Main thread only.
 #include <functional>
 #include <map>
 #include <string>
@@ -17,14 +24,6 @@ struct SDL_Texture;
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;  // as SDL_ttf declares it
 
-/// Every loaded asset: the fonts, the window icon and the textures of both densities, how they are loaded
-/// and rendered at start-up, how one text texture is rebuilt, and how all of it is released.
-///
-/// Maps and Assets are values holding plain handles: a copy shares the handles, and an operation that
-/// adds or replaces a texture returns a new map and leaves the given one as it was. Storing under a name
-/// that is present replaces the entry without releasing the old handle; only updateTEXTure destroys what
-/// it replaces. Every handle is released once, by whoever holds the map that lists it last. Failures
-/// throw SdlCallFailure (or MissingKey) and release nothing: they end the program. Main thread only.
 namespace tavren::graphics {
 /// Textures by name, in key order.
 using TextureMap = std::map<TextureName, SDL_Texture*>;

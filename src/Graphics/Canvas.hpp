@@ -1,5 +1,7 @@
-// src/Graphics/Canvas.hpp
 #pragma once
+// What views draw through and presenters measure with: the renderer's primitives and the sizes of the
+// pre-rendered textures, without SDL. One implementation runs over the window's renderer; tests record
+// the calls instead.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,9 +10,6 @@
 #include "Primitive/Color.hpp"
 #include "Primitive/Geometry.hpp"
 
-/// What views draw through and presenters measure with: the renderer's primitives and the sizes of the
-/// pre-rendered textures, without SDL. One implementation runs over the window's renderer; tests record
-/// the calls instead.
 namespace tavren::graphics {
 using primitive::Color;
 using primitive::Coordinates;

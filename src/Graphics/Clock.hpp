@@ -1,10 +1,9 @@
-// src/Graphics/Clock.hpp
 #pragma once
+// The frame clock: a millisecond tick counter and a sleep, behind an interface so tests script time, and
+// the pacing that keeps a screen's loop to a frame rate.
 #include <cstdint>
 #include <functional>
 
-/// The frame clock: a millisecond tick counter and a sleep, behind an interface so tests script time, and
-/// the pacing that keeps a screen's loop to a frame rate.
 namespace tavren::graphics {
 /// Milliseconds on a counter that wraps at 2^32.
 using Ticks = std::uint32_t;

@@ -1,5 +1,6 @@
-// src/Graphics/Context.hpp
 #pragma once
+// The program's one window with its renderer, its assets and the high-density flag: brought up at
+// start-up, handed to every screen, taken down at shutdown. Main thread only.
 #include <memory>
 #include <string>
 
@@ -9,8 +10,6 @@
 
 struct SDL_Window;
 
-/// The program's one window with its renderer, its assets and the high-density flag: brought up at
-/// start-up, handed to every screen, taken down at shutdown. Main thread only.
 namespace tavren::graphics {
 /// A value that nobody changes once made; copies share the one flag cell, the renderer and the window.
 struct GraphicsContext {

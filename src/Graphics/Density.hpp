@@ -1,10 +1,9 @@
-// src/Graphics/Density.hpp
 #pragma once
+// The two densities every texture exists in, and which one a window's display calls for.
 #include <cstdint>
 
 #include "Primitive/Geometry.hpp"
 
-/// The two densities every texture exists in, and which one a window's display calls for.
 namespace tavren::graphics {
 /// Low: items at their size in window units. High: the same items at twice the resolution, for displays
 /// whose renderer has more pixels than the window has units.

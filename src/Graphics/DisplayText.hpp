@@ -1,11 +1,10 @@
-// src/Graphics/DisplayText.hpp
 #pragma once
+// Texts as they are shown in the window: paths and titles are bytes that need not be UTF-8, and a path
+// may be too wide to render whole.
 #include <functional>
 #include <string>
 #include <string_view>
 
-/// Texts as they are shown in the window: paths and titles are bytes that need not be UTF-8, and a path
-/// may be too wide to render whole.
 namespace tavren::graphics {
 /// The bytes as well-formed UTF-8: every well-formed sequence kept, every byte that does not belong to
 /// one (a stray continuation, a truncated or overlong sequence, an encoded surrogate, a code beyond

@@ -1,13 +1,12 @@
-// src/Graphics/Draw.hpp
 #pragma once
+// The drawing forms every view uses: filled rectangles, lines and polylines in a colour, whole textures
+// and portions of them at a position, and a texture tiled over a rectangle.
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "Graphics/Canvas.hpp"
 
-/// The drawing forms every view uses: filled rectangles, lines and polylines in a colour, whole textures
-/// and portions of them at a position, and a texture tiled over a rectangle.
 namespace tavren::graphics {
 /// A value drawn with its top-left corner at a position.
 template <class T>

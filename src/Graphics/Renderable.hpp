@@ -1,13 +1,12 @@
-// src/Graphics/Renderable.hpp
 #pragma once
+// How anything drawable is drawn: a render context built once per frame, and `Rendering`, a drawable
+// value of any type paired with its drawing operation so that mixed values share one sequence.
 #include <functional>
 #include <utility>
 
 #include "Config/Style.hpp"
 #include "Graphics/Canvas.hpp"
 
-/// How anything drawable is drawn: a render context built once per frame, and `Rendering`, a drawable
-/// value of any type paired with its drawing operation so that mixed values share one sequence.
 namespace tavren::graphics {
 /// What a drawing operation may use: the canvas of the frame and the style in force.
 struct RenderContext {

@@ -1,5 +1,6 @@
-// src/Graphics/ResourceDirectory.hpp
 #pragma once
+// Where the fonts and images are: the resource directory found from the executable's own location, the
+// one way asset paths are joined to it, and the name of every asset file.
 #include <array>
 #include <string>
 #include <string_view>
@@ -7,8 +8,6 @@
 #include "Graphics/Density.hpp"
 #include "Graphics/TextureName.hpp"
 
-/// Where the fonts and images are: the resource directory found from the executable's own location, the
-/// one way asset paths are joined to it, and the name of every asset file.
 namespace tavren::graphics {
 /// `b` when it is absolute or `a` is empty; `a` and `b` when `a` ends in "/"; else `a`, "/", `b`.
 /// No join ever doubles a "/".

@@ -1,9 +1,8 @@
-// src/Graphics/SdlCall.hpp
 #pragma once
+// Checking the result of an SDL, SDL_ttf or SDL_image call: a failure becomes SdlCallFailure with SDL's
+// error text as it stands right after the call.
 #include "Graphics/SdlCallFailure.hpp"
 
-/// Checking the result of an SDL, SDL_ttf or SDL_image call: a failure becomes SdlCallFailure with SDL's
-/// error text as it stands right after the call.
 namespace tavren::graphics {
 /// Throws SdlCallFailure for the call that just failed; `label` may be null (no operation label).
 [[noreturn]] void failSdlCall(const char* label, const char* function);

@@ -1,11 +1,10 @@
-// src/Graphics/SdlCallFailure.hpp
 #pragma once
+// The one error of a failed SDL, SDL_ttf or SDL_image call. Nothing catches it but `main`, which prints
+// its text and ends the program with status 1.
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-/// The one error of a failed SDL, SDL_ttf or SDL_image call. Nothing catches it but `main`, which prints
-/// its text and ends the program with status 1.
 namespace tavren::graphics {
 /// A call that reported failure (a null handle or a negative result): the program's label of the
 /// operation where it has one, the C function and SDL's own error text. what() is "SDL call failed: ",

@@ -1,10 +1,9 @@
-// src/Graphics/SdlCanvas.hpp
 #pragma once
+// The canvas of the program's window: every draw form as one call on the graphics context's renderer,
+// with the textures of the density in force.
 #include "Graphics/Canvas.hpp"
 #include "Graphics/Context.hpp"
 
-/// The canvas of the program's window: every draw form as one call on the graphics context's renderer,
-/// with the textures of the density in force.
 namespace tavren::graphics {
 /// A texture's size in its own pixels, asked of SDL at every call. Throws SdlCallFailure
 /// ("SDL.Video.queryTexture", "SDL_QueryTexture").

@@ -1,8 +1,7 @@
-// src/Graphics/SdlClock.hpp
 #pragma once
+// The frame clock of the running program: SDL's millisecond tick counter and delay.
 #include "Graphics/Clock.hpp"
 
-/// The frame clock of the running program: SDL's millisecond tick counter and delay.
 namespace tavren::graphics {
 /// SDL_GetTicks (the 32-bit counter, so elapsed times wrap as frame pacing expects) and SDL_Delay.
 /// Needs SDL initialised.

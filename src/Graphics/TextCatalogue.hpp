@@ -1,5 +1,6 @@
-// src/Graphics/TextCatalogue.hpp
 #pragma once
+// Every fixed text of the screens and every glyph numbers are drawn from, rendered once at start-up in
+// both densities: what each text texture shows, in which font and colours.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -9,8 +10,6 @@
 #include "Graphics/TextureName.hpp"
 #include "Primitive/Color.hpp"
 
-/// Every fixed text of the screens and every glyph numbers are drawn from, rendered once at start-up in
-/// both densities: what each text texture shows, in which font and colours.
 namespace tavren::graphics {
 /// One text texture to render.
 struct TEXTureDefinition {

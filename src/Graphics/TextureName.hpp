@@ -1,5 +1,6 @@
-// src/Graphics/TextureName.hpp
 #pragma once
+// The keys of every pre-rendered text, glyph and image, and of every opened font, with the one order
+// in which they sort in the asset maps.
 #include <compare>
 #include <cstdint>
 #include <iosfwd>
@@ -9,8 +10,6 @@
 #include "Audio/AudioSample.hpp"
 #include "InvariantFailure.hpp"
 
-/// The keys of every pre-rendered text, glyph and image, and of every opened font, with the one order
-/// in which they sort in the asset maps.
 namespace tavren::graphics {
 /// The 28 kinds of texture, in key order (the first criterion of the order of names).
 enum class TextureKind : std::uint8_t {

@@ -1,12 +1,11 @@
-// src/Graphics/TextureRows.hpp
 #pragma once
+// Rows of pre-rendered textures (words, separators, single glyphs) side by side on one line: measured in
+// the density in force or in window units, and drawn.
 #include <cstdint>
 #include <vector>
 
 #include "Graphics/Canvas.hpp"
 
-/// Rows of pre-rendered textures (words, separators, single glyphs) side by side on one line: measured in
-/// the density in force or in window units, and drawn.
 namespace tavren::graphics {
 /// A row of textures, leftmost first; a name may repeat (the digits of a number).
 using TEXT = std::vector<TextureName>;

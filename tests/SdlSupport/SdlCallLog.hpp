@@ -1,15 +1,14 @@
-// tests/SdlSupport/SdlCallLog.hpp
 #pragma once
+// The SDL, SDL_ttf and SDL_image calls of the code under test, recorded by wrappers that the SDL test
+// binaries put in front of the libraries' own functions (each wrapper records, then calls the library).
+// Calls the libraries make among themselves are recorded too where they go through the public entry
+// points, so tests pick calls by the handles they care about.
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
-/// The SDL, SDL_ttf and SDL_image calls of the code under test, recorded by wrappers that the SDL test
-/// binaries put in front of the libraries' own functions (each wrapper records, then calls the library).
-/// Calls the libraries make among themselves are recorded too where they go through the public entry
-/// points, so tests pick calls by the handles they care about.
 namespace tavren::testing {
 /// One recorded call.
 struct SdlCall {

@@ -1,5 +1,6 @@
-// tests/SdlSupport/SdlFixtures.hpp
 #pragma once
+// What the SDL tests draw and load with: the libraries brought up for one test, a software renderer over
+// a surface of its own, and a resource directory of small asset files.
 #include <filesystem>
 
 #include "Primitive/Color.hpp"
@@ -8,8 +9,6 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 
-/// What the SDL tests draw and load with: the libraries brought up for one test, a software renderer over
-/// a surface of its own, and a resource directory of small asset files.
 namespace tavren::testing {
 /// SDL's video (the driver the environment names; ctest sets the dummy one), SDL_ttf and SDL_image with
 /// PNG, brought up for one test and shut down after it.

@@ -1,5 +1,8 @@
-// src/Screens/Shared/Chain.hpp
 #pragma once
+// A screen is a chain of stages on the main thread, from the bottom up: the view, the presenter and, for
+// the loading and editing screens, the model. A stage serves each request of the stage below it with one
+// answer, asking the stage above while it does; the first stage to finish ends the whole chain with its
+// Output, and the stages below are not resumed.
 #include <functional>
 #include <memory>
 #include <utility>
@@ -8,10 +11,6 @@
 #include "InvariantFailure.hpp"
 #include "Screens/Shared/Output.hpp"
 
-/// A screen is a chain of stages on the main thread, from the bottom up: the view, the presenter and, for
-/// the loading and editing screens, the model. A stage serves each request of the stage below it with one
-/// answer, asking the stage above while it does; the first stage to finish ends the whole chain with its
-/// Output, and the stages below are not resumed.
 namespace tavren::screens::shared {
 /// What serving a request gives: the answer, or the Output that ends the chain.
 template <class Answer>

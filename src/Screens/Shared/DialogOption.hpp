@@ -1,13 +1,12 @@
-// src/Screens/Shared/DialogOption.hpp
 #pragma once
+// The buttons of a question box: which key chooses each by default, its label and the id that comes back
+// when it is chosen; the shared Cancel button, and the two-valued answer the leave questions use.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "InvariantFailure.hpp"
 
-/// The buttons of a question box: which key chooses each by default, its label and the id that comes back
-/// when it is chosen; the shared Cancel button, and the two-valued answer the leave questions use.
 namespace tavren::screens::shared {
 /// Which key chooses a button by default.
 enum class DialogOptionBinding : std::uint8_t {

@@ -1,5 +1,6 @@
-// src/Screens/Shared/Messages.hpp
 #pragma once
+// What crosses between a screen's view and its presenter, once per frame: the view's report and the
+// presenter's answer.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -12,8 +13,6 @@
 #include "Screens/Shared/DialogOption.hpp"
 #include "Screens/Shared/UserInput.hpp"
 
-/// What crosses between a screen's view and its presenter, once per frame: the view's report and the
-/// presenter's answer.
 namespace tavren::screens::shared {
 using primitive::Dimensions;
 using primitive::Rectangle;

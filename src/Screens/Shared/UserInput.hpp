@@ -1,13 +1,12 @@
-// src/Screens/Shared/UserInput.hpp
 #pragma once
+// Keys, pointer buttons, pointer motion, the wheel and the pointer leaving the window, as the screens see
+// them: eighteen named keys, two buttons, and everything else as UnspecifiedInput.
 #include <cstdint>
 #include <iosfwd>
 #include <variant>
 
 #include "Primitive/Geometry.hpp"
 
-/// Keys, pointer buttons, pointer motion, the wheel and the pointer leaving the window, as the screens see
-/// them: eighteen named keys, two buttons, and everything else as UnspecifiedInput.
 namespace tavren::screens::shared {
 using primitive::Coordinates;
 using primitive::Deltas;

@@ -1,12 +1,11 @@
-// src/Screens/Editing/Presenter/ViewModel.hpp
 #pragma once
+// What the editing screen's components hand one another every frame: each waveform's sample-to-column
+// mapping, computed once, and the precision cursor's mode.
 #include <iosfwd>
 #include <variant>
 
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// What the editing screen's components hand one another every frame: each waveform's sample-to-column
-/// mapping, computed once, and the precision cursor's mode.
 namespace tavren::screens::editing::presenter {
 /// Which of the two waveforms a component serves: the zoomable detail waveform or the whole audio.
 enum class WaveformKind { Dynamic, Full };

@@ -1,5 +1,6 @@
-// src/Screens/Editing/View/Cursor.hpp
 #pragma once
+// A cursor line over a waveform: the marking cursor, the playback cursor and the precision cursor,
+// each in the colour of its kind and state.
 #include <cstdint>
 #include <iosfwd>
 #include <variant>
@@ -8,8 +9,6 @@
 #include "Graphics/Renderable.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// A cursor line over a waveform: the marking cursor, the playback cursor and the precision cursor,
-/// each in the colour of its kind and state.
 namespace tavren::screens::editing::view {
 using audio::SampleCount;
 

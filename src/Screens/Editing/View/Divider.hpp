@@ -1,8 +1,7 @@
-// src/Screens/Editing/View/Divider.hpp
 #pragma once
+// The resize bar between the two waveforms: its colour under a tiled pattern.
 #include "Graphics/Renderable.hpp"
 
-/// The resize bar between the two waveforms: its colour under a tiled pattern.
 namespace tavren::screens::editing::view {
 /// The bar; it has no content of its own, only the bounds it is drawn into.
 struct Divider {

@@ -1,5 +1,6 @@
-// src/Screens/Editing/View/FileStatus.hpp
 #pragma once
+// The status-bar item that tells whether the edited audio is saved, being saved, unsaved, or failed
+// to save.
 #include <iosfwd>
 #include <variant>
 
@@ -7,8 +8,6 @@
 #include "Graphics/TextureRows.hpp"
 #include "TESK/Component.hpp"
 
-/// The status-bar item that tells whether the edited audio is saved, being saved, unsaved, or failed
-/// to save.
 namespace tavren::screens::editing::view {
 /// The last save failed.
 struct SaveErrored {

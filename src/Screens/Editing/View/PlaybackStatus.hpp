@@ -1,12 +1,11 @@
-// src/Screens/Editing/View/PlaybackStatus.hpp
 #pragma once
+// The status-bar item that tells whether playback runs.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Graphics/Renderable.hpp"
 #include "TESK/Component.hpp"
 
-/// The status-bar item that tells whether playback runs.
 namespace tavren::screens::editing::view {
 enum class PlaybackStatus : std::uint8_t { Playing, Stopped };
 

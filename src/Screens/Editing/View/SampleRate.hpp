@@ -1,12 +1,11 @@
-// src/Screens/Editing/View/SampleRate.hpp
 #pragma once
+// The status-bar item that shows the loaded file's sample rate.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Graphics/Renderable.hpp"
 #include "TESK/Component.hpp"
 
-/// The status-bar item that shows the loaded file's sample rate.
 namespace tavren::screens::editing::view {
 struct SampleRate {
     /// Hertz, 0 .. 4294967295 (a WAVE header's 32-bit field).

@@ -1,12 +1,11 @@
-// src/Screens/Editing/View/SampleType.hpp
 #pragma once
+// The status-bar item that shows the loaded file's sample type.
 #include <iosfwd>
 
 #include "Audio/AudioSample.hpp"
 #include "Graphics/Renderable.hpp"
 #include "TESK/Component.hpp"
 
-/// The status-bar item that shows the loaded file's sample type.
 namespace tavren::screens::editing::view {
 struct SampleType {
     audio::AudioSampleType type = audio::AudioSampleType::Word8;

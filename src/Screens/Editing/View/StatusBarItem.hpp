@@ -1,5 +1,7 @@
-// src/Screens/Editing/View/StatusBarItem.hpp
 #pragma once
+// What the four status-bar items share: a row of pre-rendered texts (label, ": ", value) hung from
+// the top-left corner of the bounds, and sizes measured on the window-unit textures whatever the
+// density, so an item asks the layout for the same room whatever it shows.
 #include <initializer_list>
 #include <string_view>
 
@@ -7,9 +9,6 @@
 #include "Graphics/TextureRows.hpp"
 #include "TESK/Component.hpp"
 
-/// What the four status-bar items share: a row of pre-rendered texts (label, ": ", value) hung from
-/// the top-left corner of the bounds, and sizes measured on the window-unit textures whatever the
-/// density, so an item asks the layout for the same room whatever it shows.
 namespace tavren::screens::editing::view {
 /// The row of an item: its label, the name-value separator, then the value's textures.
 [[nodiscard]] graphics::TEXT statusBarRow(const graphics::TextureName& label, const graphics::TEXT& value);

@@ -1,5 +1,6 @@
-// src/Screens/Editing/View/TimeAxis.hpp
 #pragma once
+// The time axis under a waveform: a ruler whose labelled ticks are spaced by a round length of time
+// chosen from the span shown and the room the labels need, with shorter ticks between them.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -11,8 +12,6 @@
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 #include "TESK/Component.hpp"
 
-/// The time axis under a waveform: a ruler whose labelled ticks are spaced by a round length of time
-/// chosen from the span shown and the room the labels need, with shorter ticks between them.
 namespace tavren::screens::editing::view {
 using audio::SampleCount;
 

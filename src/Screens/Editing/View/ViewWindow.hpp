@@ -1,5 +1,5 @@
-// src/Screens/Editing/View/ViewWindow.hpp
 #pragma once
+// The box over the full waveform that marks the span the detail waveform shows.
 #include <cstdint>
 #include <iosfwd>
 
@@ -7,7 +7,6 @@
 #include "Graphics/Renderable.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// The box over the full waveform that marks the span the detail waveform shows.
 namespace tavren::screens::editing::view {
 using audio::SampleCount;
 

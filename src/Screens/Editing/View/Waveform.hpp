@@ -1,5 +1,7 @@
-// src/Screens/Editing/View/Waveform.hpp
 #pragma once
+// One waveform pane of the editing screen as a value drawn anew every frame: the dead space, one gap
+// background with an optional removal or truncation mark, then every clip's background and trace in
+// the colours of the state the pointer gives it.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -11,9 +13,6 @@
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
-/// One waveform pane of the editing screen as a value drawn anew every frame: the dead space, one gap
-/// background with an optional removal or truncation mark, then every clip's background and trace in
-/// the colours of the state the pointer gives it.
 namespace tavren::screens::editing::view {
 using audio::SampleCount;
 

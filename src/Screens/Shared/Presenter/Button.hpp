@@ -1,5 +1,6 @@
-// src/Screens/Shared/Presenter/Button.hpp
 #pragma once
+// The clickable icon of a presenter: enabled, hovered and pressed as the pointer and the left button move
+// over it, disabled by the model; a left press released over it fires its triggers once.
 #include <functional>
 #include <optional>
 #include <utility>
@@ -12,8 +13,6 @@
 #include "Screens/Shared/View/ButtonIcon.hpp"
 #include "TESK/Component.hpp"
 
-/// The clickable icon of a presenter: enabled, hovered and pressed as the pointer and the left button move
-/// over it, disabled by the model; a left press released over it fires its triggers once.
 namespace tavren::screens::shared::presenter {
 using view::ButtonIcon;
 using view::ButtonState;

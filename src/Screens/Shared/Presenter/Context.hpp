@@ -1,5 +1,6 @@
-// src/Screens/Shared/Presenter/Context.hpp
 #pragma once
+// The state a running presenter keeps for the life of its screen: its laid-out components, the current
+// layout and the input context, with the only operations by which the presenter reaches its components.
 #include <concepts>
 #include <optional>
 #include <ranges>
@@ -14,8 +15,6 @@
 #include "TESK/Component.hpp"
 #include "TESK/Layout.hpp"
 
-/// The state a running presenter keeps for the life of its screen: its laid-out components, the current
-/// layout and the input context, with the only operations by which the presenter reaches its components.
 namespace tavren::screens::shared::presenter {
 /// A presenter's laid-out components, in the order the layout emitted them: the order in which they react,
 /// in which their products are listed and in which they are drawn. The number, order and bounds of the items

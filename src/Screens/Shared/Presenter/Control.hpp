@@ -1,5 +1,6 @@
-// src/Screens/Shared/Presenter/Control.hpp
 #pragma once
+// The simplest component on the input context: it draws nothing, takes no room in the layout, ignores the
+// model, and turns each input context into at most one model request and one presenter action.
 #include <functional>
 #include <optional>
 #include <utility>
@@ -7,8 +8,6 @@
 #include "Screens/Shared/Presenter/InputContext.hpp"
 #include "Screens/Shared/Presenter/Reactor.hpp"
 
-/// The simplest component on the input context: it draws nothing, takes no room in the layout, ignores the
-/// model, and turns each input context into at most one model request and one presenter action.
 namespace tavren::screens::shared::presenter {
 /// The reaction that never gives anything; it serves as either reaction of a Control.
 struct NoControlReaction {

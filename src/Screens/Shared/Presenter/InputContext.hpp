@@ -1,12 +1,11 @@
-// src/Screens/Shared/Presenter/InputContext.hpp
 #pragma once
+// The presenter's running record of the user's input: the latest message from the view, the modifier keys
+// held, and where the pointer is and which of its buttons are down.
 #include <iosfwd>
 #include <optional>
 
 #include "Screens/Shared/Messages.hpp"
 
-/// The presenter's running record of the user's input: the latest message from the view, the modifier keys
-/// held, and where the pointer is and which of its buttons are down.
 namespace tavren::screens::shared::presenter {
 /// Which modifier keys are held (either key of a pair).
 struct MetaKeyStates {

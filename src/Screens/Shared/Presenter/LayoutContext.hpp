@@ -1,9 +1,8 @@
-// src/Screens/Shared/Presenter/LayoutContext.hpp
 #pragma once
+// What a presenter's components may read while the layout engine asks their sizes.
 #include "Config/Style.hpp"
 #include "Graphics/Canvas.hpp"
 
-/// What a presenter's components may read while the layout engine asks their sizes.
 namespace tavren::screens::shared::presenter {
 /// The normal-density texture sizes and the style in force. Sizes asked of the layout are whole window
 /// units, measured on the normal-density textures whatever the display's density.

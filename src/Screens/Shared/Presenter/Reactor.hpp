@@ -1,5 +1,7 @@
-// src/Screens/Shared/Presenter/Reactor.hpp
 #pragma once
+// The interface of every presenter component (four reactions, five products), the wrapper that keeps
+// components of different types side by side in a layout, and the form of a component's interaction state
+// that records whether the latest reaction moved it.
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -15,9 +17,6 @@
 #include "TESK/Component.hpp"
 #include "TESK/Layout.hpp"
 
-/// The interface of every presenter component (four reactions, five products), the wrapper that keeps
-/// components of different types side by side in a layout, and the form of a component's interaction state
-/// that records whether the latest reaction moved it.
 namespace tavren::screens::shared::presenter {
 /// The four message types one screen fixes for all of its components.
 template <class ModelMessageT, class ModelRequestT, class ViewModelT, class PresenterOutputT>

@@ -1,5 +1,6 @@
-// src/Screens/Shared/Presenter/Window.hpp
 #pragma once
+// The window control every screen carries: it turns closing the window, Cmd/Ctrl+Q and a dropped file into
+// what the screen wants done, and keeps the layout's right and bottom window guides at the window's size.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -13,8 +14,6 @@
 #include "Screens/Shared/Presenter/Reactor.hpp"
 #include "TESK/Layout.hpp"
 
-/// The window control every screen carries: it turns closing the window, Cmd/Ctrl+Q and a dropped file into
-/// what the screen wants done, and keeps the layout's right and bottom window guides at the window's size.
 namespace tavren::screens::shared::presenter {
 /// The user asked to close the window or to quit.
 struct CloseRequestEvent {

@@ -1,13 +1,12 @@
-// src/Screens/Shared/View/ButtonIcon.hpp
 #pragma once
+// A clickable button's look: one frame of an icon image that holds the four looks side by side, in the
+// order of ButtonState, each a quarter of the image wide.
 #include <cstdint>
 #include <iosfwd>
 
 #include "Graphics/Canvas.hpp"
 #include "Graphics/Renderable.hpp"
 
-/// A clickable button's look: one frame of an icon image that holds the four looks side by side, in the
-/// order of ButtonState, each a quarter of the image wide.
 namespace tavren::screens::shared::view {
 using graphics::Dimensions;
 using graphics::Rectangle;

@@ -1,8 +1,7 @@
-// src/Screens/Shared/View/ColorFill.hpp
 #pragma once
+// A colour as a view: it fills whatever bounds its container gives it and asks for no size of its own.
 #include "Graphics/Renderable.hpp"
 
-/// A colour as a view: it fills whatever bounds its container gives it and asks for no size of its own.
 namespace tavren::graphics {
 // Declared in the render context's namespace so that a Rendering of a Color finds it by argument-dependent
 // lookup.

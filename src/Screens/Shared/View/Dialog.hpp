@@ -1,5 +1,7 @@
-// src/Screens/Shared/View/Dialog.hpp
 #pragma once
+// The three modal message boxes of the screens, behind an interface so that tests script the answers, and
+// what a question box is made of, worked out without showing it. Each box blocks the main thread until it
+// closes; no box has a parent window or a colour scheme of its own.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -8,9 +10,6 @@
 
 #include "Screens/Shared/DialogOption.hpp"
 
-/// The three modal message boxes of the screens, behind an interface so that tests script the answers, and
-/// what a question box is made of, worked out without showing it. Each box blocks the main thread until it
-/// closes; no box has a parent window or a colour scheme of its own.
 namespace tavren::screens::shared::view {
 class Dialogs {
 public:

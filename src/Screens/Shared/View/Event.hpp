@@ -1,12 +1,11 @@
-// src/Screens/Shared/View/Event.hpp
 #pragma once
+// The only place the program reads the window system's events: one event (or none) becomes one message
+// for the presenter. Main thread only.
 #include "Screens/Shared/Messages.hpp"
 #include "Screens/Shared/View/View.hpp"
 
 union SDL_Event;
 
-/// The only place the program reads the window system's events: one event (or none) becomes one message
-/// for the presenter. Main thread only.
 namespace tavren::screens::shared::view {
 /// The message an event makes, by itself: window shown/exposed/maximized/restored and hidden/minimized,
 /// size changed, close, pointer entering and leaving; named keys pressed or released (repeats give Render),

@@ -1,5 +1,5 @@
-// src/Screens/Shared/View/SdlDialog.hpp
 #pragma once
+// The message boxes shown by SDL. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "Screens/Shared/View/Dialog.hpp"
 
-/// The message boxes shown by SDL. Main thread only.
 namespace tavren::screens::shared::view {
 /// Error and information boxes with SDL's dismiss button, question boxes as questionBox describes them.
 /// An error or information box that cannot be shown throws SdlCallFailure; a question box that cannot be

@@ -1,5 +1,6 @@
-// src/Screens/Shared/View/SdlView.hpp
 #pragma once
+// The view of the running program: the graphics context's window with its canvas, and SDL's events,
+// message boxes and clock. Main thread only.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,6 @@
 #include "Screens/Shared/View/SdlDialog.hpp"
 #include "Screens/Shared/View/View.hpp"
 
-/// The view of the running program: the graphics context's window with its canvas, and SDL's events,
-/// message boxes and clock. Main thread only.
 namespace tavren::screens::shared::view {
 /// The window of a graphics context, which must outlive it.
 class SdlScreenWindow final : public ScreenWindow {

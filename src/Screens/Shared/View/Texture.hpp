@@ -1,11 +1,10 @@
-// src/Screens/Shared/View/Texture.hpp
 #pragma once
+// A texture name as a view: placed in a layout, it asks for its texture's size and draws the texture.
 #include "Graphics/Renderable.hpp"
 #include "Graphics/TextureName.hpp"
 #include "Screens/Shared/Presenter/LayoutContext.hpp"
 #include "TESK/Component.hpp"
 
-/// A texture name as a view: placed in a layout, it asks for its texture's size and draws the texture.
 namespace tavren::graphics {
 // Declared beside TextureName so that a Rendering finds it by argument-dependent lookup.
 

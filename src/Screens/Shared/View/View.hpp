@@ -1,5 +1,7 @@
-// src/Screens/Shared/View/View.hpp
 #pragma once
+// The window side of every screen and the bottom of its chain: after the start-up boxes it runs frames at
+// most 60 a second, each sending one message to the presenter, carrying out the answer and reading one
+// window event for the next frame, until a stage above ends the chain.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,9 +17,6 @@
 #include "Screens/Shared/Output.hpp"
 #include "Screens/Shared/View/Dialog.hpp"
 
-/// The window side of every screen and the bottom of its chain: after the start-up boxes it runs frames at
-/// most 60 a second, each sending one message to the presenter, carrying out the answer and reading one
-/// window event for the next frame, until a stage above ends the chain.
 namespace tavren::screens::shared::view {
 /// Where the view's messages come from: one window event (or none) per call.
 class EventSource {
