@@ -68,6 +68,14 @@ shared::Served<shared::PresenterToView> Presenter::sendSecond(const PresenterToM
     return respondWithFrame(cycleStatus);
 }
 
+std::unique_ptr<Presenter> startPresenter(primitive::Dimensions window, shared::presenter::LayoutContext& layoutContext,
+                                          presenter::EditingComponents components, ModelStage& model,
+                                          std::string programName) {
+    return std::make_unique<Presenter>(
+        EditingContext(presenter::makeEditingLayout(window.width, window.height, layoutContext, std::move(components))),
+        model, std::move(programName));
+}
+
 shared::PresenterToView Presenter::respondWithFrame(const Status& cycleStatus) {
     shared::DisplayContent content = context_.renderViewOutput();
     return shared::Display{std::move(content), presenter::composeWindowTitle(programName_, cycleStatus)};

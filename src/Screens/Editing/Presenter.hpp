@@ -3,6 +3,7 @@
 // components react to the input, their model requests become the one request of the cycle, every component
 // reacts to the model's Status, the first presenter action (a save or leaving) passes its guard, and the
 // frame is drawn with the title of that Status.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Presenter/Action.hpp"
+#include "Screens/Editing/Presenter/Layout.hpp"
 #include "Screens/Shared/Chain.hpp"
 #include "Screens/Shared/Messages.hpp"
 #include "Screens/Shared/Presenter/Context.hpp"
@@ -63,4 +65,12 @@ private:
     std::string programName_;
     std::optional<AwaitingReply> awaiting_;
 };
+
+/// The presenter as the editing screen starts it, on the view's first message: the screen laid out once in a
+/// window of this size with these components (the sizes read while laying out), its cycle over the model.
+/// Nothing reaches the model or the view before the first message is served.
+[[nodiscard]] std::unique_ptr<Presenter> startPresenter(primitive::Dimensions window,
+                                                        shared::presenter::LayoutContext& layoutContext,
+                                                        presenter::EditingComponents components, ModelStage& model,
+                                                        std::string programName);
 }  // namespace tavren::screens::editing
