@@ -1,0 +1,292 @@
+#include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
+
+#include <ostream>
+
+#include "Overloaded.hpp"
+
+namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace {
+using C = InputClass;
+
+InputClass keyClassOf(const shared::Key& key) {
+    using shared::KeyName;
+    switch (key.keyName) {
+        case KeyName::KeySpace: return C::SpaceKey;
+        case KeyName::MetaShift: return C::ShiftKey;
+        case KeyName::MetaAlt: return key.keyState == shared::InputState::Down ? C::AltDown : C::AltUp;
+        case KeyName::MetaCmd:
+        case KeyName::MetaCtrl: return C::CommandKey;
+        case KeyName::KeyQ:
+        case KeyName::KeyS:
+        case KeyName::KeyY:
+        case KeyName::KeyZ:
+        case KeyName::KeyF4:
+        case KeyName::KeyEnd:
+        case KeyName::KeyHome:
+        case KeyName::KeyPageDown:
+        case KeyName::KeyPageUp:
+        case KeyName::MediaAudioNext:
+        case KeyName::MediaAudioPrev:
+        case KeyName::MediaAudioPlay:
+        case KeyName::MediaAudioStop: return C::OtherKey;
+    }
+    return C::OtherKey;
+}
+
+InputClass mouseClassOf(const shared::MouseInput& input) {
+    return std::visit(Overloaded{
+                          [](const shared::Button& b) {
+                              const bool left = b.button == shared::MouseButton::LeftButton;
+                              if (b.state == shared::InputState::Down) return left ? C::LeftButtonDown : C::RightButtonDown;
+                              return left ? C::LeftButtonUp : C::RightButtonUp;
+                          },
+                          [](const shared::Position&) { return C::PointerMotion; },
+                          [](const shared::Scroll&) { return C::Wheel; },
+                          [](const shared::Lost&) { return C::PointerLost; },
+                      },
+                      input);
+}
+
+// Each function below is one row of the interaction table: the next state for every class of message.
+// "self" is the state itself (the message leaves it where it is).
+
+DynamicState fromNormalIdle(const InteractionInput& in) {
+    if (in.commandHeld) return AdjustmentIdle{};
+    if (in.altHeld) return PrecisionIdle{};
+    if (!in.pointerInside) return NormalIdle{};
+    if (in.inputClass == C::LeftButtonDown) return NormalPrimed{};
+    // Without a sample under the pointer (a view model narrower than the waveform) there is nothing to press.
+    if (in.inputClass == C::RightButtonDown && in.sampleUnderPointer) return OperationPrimed{*in.sampleUnderPointer};
+    return NormalIdle{};
+}
+
+// NormalPrimed and NormalDragging.
+DynamicState fromNormalPress(const DynamicState& self, const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::Render:
+        case C::Wheel:
+        case C::SpaceKey:
+        case C::ShiftKey:
+        case C::AltUp: return self;
+        case C::PointerMotion: return NormalDragging{};
+        case C::AltDown: return PrecisionPlayback{};
+        case C::CommandKey: return in.commandHeld ? DynamicState{AdjustmentDragging{}} : self;
+        case C::OtherViewMessage:
+        case C::PointerLost:
+        case C::LeftButtonDown:
+        case C::RightButtonDown:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return NormalIdle{};
+    }
+    return self;
+}
+
+// OperationPrimed and OperationDragging, pressed over `pressedAt`.
+DynamicState fromOperationPress(const DynamicState& self, SampleOffset pressedAt, const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::Render:
+        case C::Wheel:
+        case C::SpaceKey:
+        case C::ShiftKey:
+        case C::AltUp: return self;
+        case C::PointerMotion: return OperationDragging{pressedAt};
+        case C::AltDown: return PrecisionOperation{};
+        case C::CommandKey: return in.commandHeld ? DynamicState{AdjustmentIdle{}} : self;
+        case C::OtherViewMessage:
+        case C::PointerLost:
+        case C::LeftButtonDown:
+        case C::RightButtonDown:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return NormalIdle{};
+    }
+    return self;
+}
+
+DynamicState fromAdjustmentIdle(const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::LeftButtonDown: return in.pointerInside ? DynamicState{AdjustmentDragging{}} : AdjustmentIdle{};
+        case C::AltDown: return PrecisionIdle{};
+        case C::CommandKey:
+            if (in.commandHeld) return AdjustmentIdle{};
+            return in.altHeld ? DynamicState{PrecisionIdle{}} : NormalIdle{};
+        case C::Render:
+        case C::OtherViewMessage:
+        case C::PointerMotion:
+        case C::Wheel:
+        case C::PointerLost:
+        case C::RightButtonDown:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::SpaceKey:
+        case C::ShiftKey:
+        case C::AltUp:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return AdjustmentIdle{};
+    }
+    return AdjustmentIdle{};
+}
+
+DynamicState fromAdjustmentDragging(const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::Render:
+        case C::PointerMotion:
+        case C::Wheel:
+        case C::SpaceKey:
+        case C::ShiftKey:
+        case C::AltUp: return AdjustmentDragging{};
+        case C::AltDown: return PrecisionPlayback{};
+        case C::CommandKey:
+            if (in.commandHeld) return AdjustmentIdle{};
+            return in.altHeld ? DynamicState{PrecisionPlayback{}} : NormalDragging{};
+        case C::OtherViewMessage:
+        case C::PointerLost:
+        case C::LeftButtonDown:
+        case C::RightButtonDown:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return AdjustmentIdle{};
+    }
+    return AdjustmentDragging{};
+}
+
+DynamicState fromPrecisionIdle(const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::LeftButtonDown: return in.pointerInside ? DynamicState{PrecisionPlayback{}} : PrecisionIdle{};
+        case C::RightButtonDown: return in.pointerInside ? DynamicState{PrecisionOperation{}} : PrecisionIdle{};
+        case C::AltUp: return in.commandHeld ? DynamicState{AdjustmentIdle{}} : NormalIdle{};
+        case C::CommandKey: return in.commandHeld ? DynamicState{AdjustmentIdle{}} : PrecisionIdle{};
+        case C::Render:
+        case C::OtherViewMessage:
+        case C::PointerMotion:
+        case C::Wheel:
+        case C::PointerLost:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::SpaceKey:
+        case C::ShiftKey:
+        case C::AltDown:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return PrecisionIdle{};
+    }
+    return PrecisionIdle{};
+}
+
+// PrecisionPlayback and PrecisionOperation. Releasing Alt, or holding Cmd or Ctrl, carries the press over into
+// `adjustment` or (Alt released without Cmd or Ctrl) `normal`: the dragging states for the left button's
+// press, the idle states for the right button's, which is abandoned.
+DynamicState fromPrecisionPress(const DynamicState& self, const DynamicState& adjustment, const DynamicState& normal,
+                                const InteractionInput& in) {
+    switch (in.inputClass) {
+        case C::Render:
+        case C::PointerMotion:
+        case C::Wheel:
+        case C::SpaceKey:
+        case C::ShiftKey: return self;
+        case C::AltUp: return in.commandHeld ? adjustment : normal;
+        case C::CommandKey: return in.commandHeld ? adjustment : self;
+        case C::OtherViewMessage:
+        case C::PointerLost:
+        case C::LeftButtonDown:
+        case C::RightButtonDown:
+        case C::LeftButtonUp:
+        case C::RightButtonUp:
+        case C::AltDown:
+        case C::OtherKey:
+        case C::UnspecifiedInput: return PrecisionIdle{};
+    }
+    return self;
+}
+}  // namespace
+
+InputClass inputClassOf(const shared::ViewToPresenter& message) {
+    namespace v = shared::fromview;
+    return std::visit(Overloaded{
+                          [](const v::Render&) { return C::Render; },
+                          [](const v::Interactivity& i) {
+                              return std::visit(Overloaded{
+                                                    [](const shared::Keyboard& k) { return keyClassOf(k.key); },
+                                                    [](const shared::Mouse& m) { return mouseClassOf(m.input); },
+                                                    [](const shared::UnspecifiedInput&) { return C::UnspecifiedInput; },
+                                                },
+                                                i.input);
+                          },
+                          [](const v::CloseRequested&) { return C::OtherViewMessage; },
+                          [](const v::ContentDisplaying&) { return C::OtherViewMessage; },
+                          [](const v::FileDropped&) { return C::OtherViewMessage; },
+                          [](const v::PromptResponse&) { return C::OtherViewMessage; },
+                          [](const v::WindowResized&) { return C::OtherViewMessage; },
+                      },
+                      message);
+}
+
+DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input) {
+    return std::visit(Overloaded{
+                          [&](const NormalIdle&) { return fromNormalIdle(input); },
+                          [&](const NormalPrimed&) { return fromNormalPress(current, input); },
+                          [&](const NormalDragging&) { return fromNormalPress(current, input); },
+                          [&](const OperationPrimed& s) { return fromOperationPress(current, s.pressedAt, input); },
+                          [&](const OperationDragging& s) { return fromOperationPress(current, s.pressedAt, input); },
+                          [&](const AdjustmentIdle&) { return fromAdjustmentIdle(input); },
+                          [&](const AdjustmentDragging&) { return fromAdjustmentDragging(input); },
+                          [&](const PrecisionIdle&) { return fromPrecisionIdle(input); },
+                          [&](const PrecisionPlayback&) {
+                              return fromPrecisionPress(current, AdjustmentDragging{}, NormalDragging{}, input);
+                          },
+                          [&](const PrecisionOperation&) {
+                              return fromPrecisionPress(current, AdjustmentIdle{}, NormalIdle{}, input);
+                          },
+                      },
+                      current);
+}
+
+PrecisionCursorMode precisionCursorModeOf(const DynamicState& state) {
+    if (std::holds_alternative<PrecisionIdle>(state)) return PrecisionCursorMode::PrecisionCursorIdle;
+    if (std::holds_alternative<PrecisionPlayback>(state)) return PrecisionCursorMode::PrecisionCursorActivating;
+    if (std::holds_alternative<PrecisionOperation>(state)) return PrecisionCursorMode::PrecisionCursorModifying;
+    return PrecisionCursorMode::PrecisionCursorNone;
+}
+
+std::ostream& operator<<(std::ostream& out, const DynamicState& state) {
+    std::visit(Overloaded{
+                   [&](const AdjustmentIdle&) { out << "AdjustmentIdle"; },
+                   [&](const AdjustmentDragging&) { out << "AdjustmentDragging"; },
+                   [&](const NormalIdle&) { out << "NormalIdle"; },
+                   [&](const NormalPrimed&) { out << "NormalPrimed"; },
+                   [&](const NormalDragging&) { out << "NormalDragging"; },
+                   [&](const OperationPrimed& s) { out << "OperationPrimed " << s.pressedAt; },
+                   [&](const OperationDragging& s) { out << "OperationDragging " << s.pressedAt; },
+                   [&](const PrecisionIdle&) { out << "PrecisionIdle"; },
+                   [&](const PrecisionPlayback&) { out << "PrecisionPlayback"; },
+                   [&](const PrecisionOperation&) { out << "PrecisionOperation"; },
+               },
+               state);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, InputClass inputClass) {
+    switch (inputClass) {
+        case C::Render: return out << "Render";
+        case C::OtherViewMessage: return out << "OtherViewMessage";
+        case C::PointerMotion: return out << "PointerMotion";
+        case C::Wheel: return out << "Wheel";
+        case C::PointerLost: return out << "PointerLost";
+        case C::LeftButtonDown: return out << "LeftButtonDown";
+        case C::RightButtonDown: return out << "RightButtonDown";
+        case C::LeftButtonUp: return out << "LeftButtonUp";
+        case C::RightButtonUp: return out << "RightButtonUp";
+        case C::SpaceKey: return out << "SpaceKey";
+        case C::ShiftKey: return out << "ShiftKey";
+        case C::AltDown: return out << "AltDown";
+        case C::AltUp: return out << "AltUp";
+        case C::CommandKey: return out << "CommandKey";
+        case C::OtherKey: return out << "OtherKey";
+        case C::UnspecifiedInput: return out << "UnspecifiedInput";
+    }
+    return out << "InputClass(" << static_cast<int>(inputClass) << ')';
+}
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform

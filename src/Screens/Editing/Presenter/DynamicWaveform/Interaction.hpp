@@ -1,0 +1,117 @@
+#pragma once
+// The detail waveform's interaction states and the one machine that moves them: three families of gestures
+// (normal, adjustment with Cmd or Ctrl held, precision with Alt held), each with its idle, pressed and
+// dragging stages, driven by the class of each view message and the modifiers and pointer after it.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <variant>
+
+#include "Screens/Editing/Presenter/ViewModel.hpp"
+#include "Screens/Shared/Messages.hpp"
+
+namespace tavren::screens::editing::presenter::dynamicwaveform {
+/// Samples counted from the first sample the waveform shows.
+using SampleOffset = std::int64_t;
+
+/// Cmd or Ctrl held, no button pressed: ready to change a gap's length by dragging.
+struct AdjustmentIdle {
+    friend bool operator==(const AdjustmentIdle&, const AdjustmentIdle&) = default;
+};
+/// Dragging with the left button in adjustment mode: a gap expansion is in progress.
+struct AdjustmentDragging {
+    friend bool operator==(const AdjustmentDragging&, const AdjustmentDragging&) = default;
+};
+/// No modifier and no button: the pointer hovers.
+struct NormalIdle {
+    friend bool operator==(const NormalIdle&, const NormalIdle&) = default;
+};
+/// The left button went down inside, no motion since: the release places the marking cursor.
+struct NormalPrimed {
+    friend bool operator==(const NormalPrimed&, const NormalPrimed&) = default;
+};
+/// The left button is held and the pointer has moved: the view follows the pointer.
+struct NormalDragging {
+    friend bool operator==(const NormalDragging&, const NormalDragging&) = default;
+};
+/// The right button went down inside over the sample `pressedAt`, no motion since: the release removes what
+/// involves the sample under the pointer.
+struct OperationPrimed {
+    SampleOffset pressedAt = 0;
+    friend bool operator==(const OperationPrimed&, const OperationPrimed&) = default;
+};
+/// The right button is held and the pointer has moved since it went down over `pressedAt`: the release
+/// removes the span from there to the pointer.
+struct OperationDragging {
+    SampleOffset pressedAt = 0;
+    friend bool operator==(const OperationDragging&, const OperationDragging&) = default;
+};
+/// Alt held, no precision press.
+struct PrecisionIdle {
+    friend bool operator==(const PrecisionIdle&, const PrecisionIdle&) = default;
+};
+/// Alt and the left button held: the release plays from the exact sample.
+struct PrecisionPlayback {
+    friend bool operator==(const PrecisionPlayback&, const PrecisionPlayback&) = default;
+};
+/// Alt and the right button held: the release splits a clip or truncates a gap at the exact sample.
+struct PrecisionOperation {
+    friend bool operator==(const PrecisionOperation&, const PrecisionOperation&) = default;
+};
+
+/// The interaction state. Equal states are the same alternative and, for the two operation states, the same
+/// pressed sample.
+using DynamicState = std::variant<AdjustmentIdle, AdjustmentDragging, NormalIdle, NormalPrimed, NormalDragging,
+                                  OperationPrimed, OperationDragging, PrecisionIdle, PrecisionPlayback,
+                                  PrecisionOperation>;
+
+/// What kind of message the view sent, as the machine tells them apart.
+enum class InputClass {
+    Render,
+    OtherViewMessage,  ///< close request, content shown or hidden, file dropped, prompt response, resize
+    PointerMotion,     ///< whatever its distance, zero included
+    Wheel,
+    PointerLost,
+    LeftButtonDown,
+    RightButtonDown,
+    LeftButtonUp,
+    RightButtonUp,
+    SpaceKey,    ///< down or up
+    ShiftKey,    ///< down or up
+    AltDown,
+    AltUp,
+    CommandKey,  ///< Cmd or Ctrl, down or up: told apart only by what is held after it
+    OtherKey,    ///< any other named key, down or up
+    UnspecifiedInput,
+};
+
+/// The class of a view message.
+[[nodiscard]] InputClass inputClassOf(const shared::ViewToPresenter& message);
+
+/// What the machine reads of one message: its class, the modifiers held after it, whether the pointer is
+/// inside the waveform and the sample under it.
+struct InteractionInput {
+    InputClass inputClass = InputClass::Render;
+    bool altHeld = false;
+    /// Cmd or Ctrl held.
+    bool commandHeld = false;
+    bool pointerInside = false;
+    /// The sample under the pointer, from the first sample shown; read only by a right press in NormalIdle.
+    std::optional<SampleOffset> sampleUnderPointer;
+};
+
+/// The state after a message. In NormalIdle the modifiers come first (Cmd or Ctrl held: AdjustmentIdle; else
+/// Alt held: PrecisionIdle); then a left press inside primes a normal press and a right press inside over a
+/// sample primes an operation on that sample (without a sample it stays). Every other state follows its row of
+/// the interaction table: idle states wait for a press inside or a modifier change, pressed and dragging
+/// states end on any button event, pointer loss, unrelated key, unspecified input or window message, and the
+/// modifiers move a gesture between the families at the stage it has reached.
+[[nodiscard]] DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input);
+
+/// How the precision cursor is drawn in a state.
+[[nodiscard]] PrecisionCursorMode precisionCursorModeOf(const DynamicState& state);
+
+/// Readable forms for test failures, e.g. "OperationPrimed 37".
+std::ostream& operator<<(std::ostream& out, const DynamicState& state);
+std::ostream& operator<<(std::ostream& out, InputClass inputClass);
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform

@@ -1,0 +1,67 @@
+#include "Screens/Editing/Presenter/DynamicWaveform/Lookups.hpp"
+
+#include <ostream>
+#include <variant>
+
+#include "Screens/Editing/Model/Model.hpp"
+
+namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace {
+using audio::Cursor;
+using audio::Segments;
+
+bool isClip(const audio::Segment& segment) { return std::holds_alternative<audio::Clip>(segment); }
+}  // namespace
+
+Cursor cursorAtOffset(SampleOffset n, const Segments& segments) {
+    const Cursor first = model::firstSampleCursor(segments);
+    if (n < 0) return first;
+    const auto cursor = audio::advanceCursor(n, first, segments);
+    return cursor ? *cursor : audio::cursorAtLastSample(segments);
+}
+
+bool pointerInside(const primitive::Rectangle& bounds, const std::optional<primitive::Coordinates>& position) {
+    if (!position) return false;
+    const auto [x, y] = bounds.coordinates;
+    const auto [w, h] = bounds.dimensions;
+    return x <= position->x && position->x < x + w && y <= position->y && position->y < y + h;
+}
+
+std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
+                                             const view::waveform::WaveformColumns& viewModel,
+                                             const std::optional<primitive::Coordinates>& position) {
+    if (!pointerInside(bounds, position)) return std::nullopt;
+    const auto sample = view::waveform::pixelOffsetToSample(position->x - bounds.coordinates.x, viewModel);
+    if (!sample) return std::nullopt;
+    return *sample - view::waveform::getStartingIndex(viewModel);
+}
+
+std::optional<RemovalSpan> removalPreview(const Segments& segments, SampleOffset anchor,
+                                          const std::optional<SampleOffset>& pointer) {
+    if (!pointer || segments.empty()) return std::nullopt;
+    const Cursor a = cursorAtOffset(anchor, segments);
+    const Cursor b = cursorAtOffset(*pointer, segments);
+    // Nothing to remove inside one gap.
+    if (a.segmentIndex == b.segmentIndex && !isClip(segments[a.segmentIndex])) return std::nullopt;
+    const bool anchorFirst = audio::cursorBefore(a, b);
+    const Cursor& p = anchorFirst ? a : b;
+    const Cursor& q = anchorFirst ? b : a;
+
+    Cursor start = p;
+    if (!isClip(segments[p.segmentIndex])) {
+        const auto next = audio::moveToBeginningOfNextSegment(p, segments);
+        start = next ? *next : audio::cursorAtLastSample(segments);
+    }
+    Cursor end = q;
+    if (isClip(segments[q.segmentIndex])) {
+        // An empty next segment (the gap a split leaves) would also take the segment after it: stay in the clip.
+        const auto next = audio::moveToBeginningOfNextSegment(q, segments);
+        if (next && audio::lengthOf(segments[next->segmentIndex]) > 0) end = *next;
+    }
+    return RemovalSpan{model::positionOf(start, segments), model::positionOf(end, segments)};
+}
+
+std::ostream& operator<<(std::ostream& out, const RemovalSpan& span) {
+    return out << "RemovalSpan{" << span.from << ", " << span.to << '}';
+}
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform

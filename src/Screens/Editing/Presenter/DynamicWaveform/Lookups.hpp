@@ -1,0 +1,47 @@
+#pragma once
+// What lies under the pointer on the detail waveform: the sample, and the span a removal with the right
+// button would take away. Offsets count samples from the first sample shown.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+
+#include "Audio/Cursor.hpp"
+#include "Audio/Segments.hpp"
+#include "Primitive/Geometry.hpp"
+#include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
+
+namespace tavren::screens::editing::presenter::dynamicwaveform {
+/// True when the position is known and lies in the rectangle: x <= px < x + w and y <= py < y + h (the left
+/// and top edges belong to it, the right and bottom edges do not).
+[[nodiscard]] bool pointerInside(const primitive::Rectangle& bounds,
+                                 const std::optional<primitive::Coordinates>& position);
+
+/// The sample under the pointer: none without a position, outside the rectangle, or where the view model has
+/// no column (a model narrower than the rectangle, or one that shows nothing). Never negative; with several
+/// columns per sample it may equal the span.
+[[nodiscard]] std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
+                                                           const view::waveform::WaveformColumns& viewModel,
+                                                           const std::optional<primitive::Coordinates>& position);
+
+/// The cursor `n` samples after the first of the segments: the first sample for a negative n, the last one
+/// when n runs past the end. The segments must not be empty.
+[[nodiscard]] audio::Cursor cursorAtOffset(SampleOffset n, const audio::Segments& segments);
+
+/// The two ends of a previewed removal, from <= to.
+struct RemovalSpan {
+    SampleOffset from = 0;
+    SampleOffset to = 0;
+    friend bool operator==(const RemovalSpan&, const RemovalSpan&) = default;
+};
+
+/// What a removal between the anchor and the pointer's sample would take from the visible segments, by the
+/// editing model's rule: a start inside a gap moves on to the next segment, an end inside a clip moves on to
+/// the next segment unless that one is empty (or there is none). The anchor is clamped onto the first or the
+/// last sample, the pointer onto the last. None without a pointer sample, when both ends lie in one gap, and
+/// for empty segments.
+[[nodiscard]] std::optional<RemovalSpan> removalPreview(const audio::Segments& segments, SampleOffset anchor,
+                                                        const std::optional<SampleOffset>& pointer);
+
+std::ostream& operator<<(std::ostream& out, const RemovalSpan& span);
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform

@@ -1,0 +1,113 @@
+#include "Screens/Editing/Presenter/ViewWindow.hpp"
+
+#include <algorithm>
+
+#include "Overloaded.hpp"
+#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Presenter/Pointer.hpp"
+
+namespace tavren::screens::editing::presenter {
+namespace {
+bool inBox(SampleCount sample, SampleCount boxStart, SampleCount boxLength) {
+    return boxStart <= sample && sample - boxStart < boxLength;
+}
+}  // namespace
+
+std::optional<SampleCount> pointerSampleIn(const primitive::Rectangle& bounds,
+                                           const std::optional<primitive::Coordinates>& position,
+                                           const view::waveform::WaveformColumns& fullViewModel) {
+    if (!position) return std::nullopt;
+    const std::int64_t column = std::max<std::int64_t>(0, position->x - bounds.coordinates.x);
+    return view::waveform::pixelOffsetToSample(column, fullViewModel);
+}
+
+SampleCount grabOffset(SampleCount sample, SampleCount boxStart, SampleCount boxLength) {
+    if (inBox(sample, boxStart, boxLength)) return sample - boxStart;
+    return boxLength >> 1;
+}
+
+std::optional<SampleCount> grabAfter(const shared::ViewToPresenter& message, bool pointerInside,
+                                     std::optional<SampleCount> pointerSample, std::optional<SampleCount> grab,
+                                     SampleCount boxStart, SampleCount boxLength) {
+    using Grab = std::optional<SampleCount>;
+    const auto mouse = [&](const shared::MouseInput& input) -> Grab {
+        return std::visit(
+            Overloaded{
+                [&](const shared::Button& b) -> Grab {
+                    const bool leftPress =
+                        b.state == shared::InputState::Down && b.button == shared::MouseButton::LeftButton;
+                    if (!leftPress || !pointerInside || !pointerSample) return std::nullopt;
+                    return grabOffset(*pointerSample, boxStart, boxLength);
+                },
+                [&](const shared::Position&) { return grab; },
+                [&](const shared::Scroll&) { return grab; },
+                [&](const shared::Lost&) -> Grab { return std::nullopt; },
+            },
+            input);
+    };
+    const auto user = [&](const shared::UserInput& input) -> Grab {
+        return std::visit(Overloaded{
+                              [&](const shared::Keyboard& k) -> Grab {
+                                  const auto name = k.key.keyName;
+                                  if (name == shared::KeyName::KeySpace || name == shared::KeyName::MetaShift)
+                                      return grab;
+                                  return std::nullopt;
+                              },
+                              [&](const shared::Mouse& m) { return mouse(m.input); },
+                              [&](const shared::UnspecifiedInput&) -> Grab { return std::nullopt; },
+                          },
+                          input);
+    };
+    return std::visit(Overloaded{
+                          [&](const shared::fromview::Interactivity& i) { return user(i.input); },
+                          [&](const shared::fromview::Render&) { return grab; },
+                          [&](const auto&) -> Grab { return std::nullopt; },
+                      },
+                      message);
+}
+
+model::Edit moveViewStartTo(SampleCount target) {
+    return [target](const model::AppState& state) {
+        const model::Model& current = state.model;
+        const SampleCount start = model::positionOf(current.references.mainView.cursor, current.segments);
+        return model::moveViewCursorBy(target - start, state);
+    };
+}
+
+void ViewWindow::reactWithModel(const Status& status) {
+    visibleSpan_ = status.viewSpan;
+    visibleStart_ = status.viewStart;
+}
+
+void ViewWindow::reactWithView(const shared::presenter::InputContext& input) {
+    const auto& position = input.mouseState.mousePosition;
+    pointerInside_ = pointerInside(bounds_, position);
+    pointerSample_ = pointerSampleIn(bounds_, position, fullViewModel_);
+    grabOffset_ = grabAfter(input.lastInput, pointerInside_, pointerSample_, grabOffset_, visibleStart_, visibleSpan_);
+}
+
+void ViewWindow::reactWithViewModel(const ViewModelRecord& record) {
+    if (const auto* full = std::get_if<ViewModelRecord::FullWaveform>(&record.value)) fullViewModel_ = full->columns;
+}
+
+void ViewWindow::reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds) {
+    bounds_ = primitive::makeBoundsRect(layout, bounds);
+}
+
+std::optional<PresenterToModel> ViewWindow::productForModel() const {
+    if (!pointerSample_ || !grabOffset_) return std::nullopt;
+    return PerformAction{moveViewStartTo(*pointerSample_ - *grabOffset_)};
+}
+
+graphics::Rendering ViewWindow::productForView() const { return boxOf(); }
+
+view::ViewWindow ViewWindow::boxOf() const {
+    using view::ViewWindowState;
+    ViewWindowState state = ViewWindowState::ViewWindowNeutral;
+    if (grabOffset_)
+        state = ViewWindowState::ViewWindowActive;
+    else if (pointerInside_ && pointerSample_ && inBox(*pointerSample_, visibleStart_, visibleSpan_))
+        state = ViewWindowState::ViewWindowHover;
+    return view::ViewWindow{state, fullViewModel_, visibleSpan_, visibleStart_};
+}
+}  // namespace tavren::screens::editing::presenter

@@ -1,0 +1,39 @@
+#include "Screens/Editing/Presenter/WheelGate.hpp"
+
+#include <ostream>
+
+#include "Screens/Editing/Presenter/Pointer.hpp"
+
+namespace tavren::screens::editing::presenter {
+std::optional<primitive::Deltas> wheelStepOf(const shared::ViewToPresenter& message) {
+    const auto* interactivity = std::get_if<shared::fromview::Interactivity>(&message);
+    if (interactivity == nullptr) return std::nullopt;
+    const auto* mouse = std::get_if<shared::Mouse>(&interactivity->input);
+    if (mouse == nullptr) return std::nullopt;
+    const auto* scroll = std::get_if<shared::Scroll>(&mouse->input);
+    if (scroll == nullptr) return std::nullopt;
+    return scroll->deltas;
+}
+
+std::optional<WheelStep> wheelGate(const primitive::Rectangle& bounds,
+                                   const std::optional<primitive::Coordinates>& pointer,
+                                   const std::optional<primitive::Deltas>& step) {
+    if (!step || !pointerInside(bounds, pointer)) return std::nullopt;
+    return WheelStep{*step, *pointer};
+}
+
+std::ostream& operator<<(std::ostream& out, const WheelStep& step) {
+    return out << "WheelStep{" << step.deltas << " at " << step.pointer << '}';
+}
+
+void WheelControl::reactWithModel(const Status& status) { viewSpan_ = status.viewSpan; }
+
+void WheelControl::reactWithView(const shared::presenter::InputContext& input) {
+    pointer_ = input.mouseState.mousePosition;
+    step_ = wheelStepOf(input.lastInput);
+}
+
+void WheelControl::reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds) {
+    bounds_ = primitive::makeBoundsRect(layout, bounds);
+}
+}  // namespace tavren::screens::editing::presenter
