@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Graphics/Assets.hpp"
+#include "Screens/Editing/View/Waveform/Representation.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 #include "Support/TempDir.hpp"
@@ -19,7 +20,7 @@ using testing::SdlLibraries;
 using testing::TempDir;
 
 /// A window on SDL's dummy video driver with a software renderer and the assets of a temporary resource
-/// directory, and a loaded file of 300 samples at /recordings/take3.wav.
+/// directory, and a loaded file of 300 samples at /recordings/take3.wav: a pause, then speech.
 class Editing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,9 +45,11 @@ protected:
 
     shared::Output run() {
         const EditingServices services{context, settings, config::defaultStyle(), programName};
-        return editingScreen(services, {}, editing::model::fixtures::int16File(300, 8000, "/recordings/take3.wav"),
-                             audio::Segments{audio::Clip{0, 300}},
-                             std::make_shared<const editing::view::waveform::WaveformRepresentation>());
+        const auto file = editing::model::fixtures::int16File(300, 8000, "/recordings/take3.wav");
+        const audio::Segments segments{audio::ReferenceGap{0, 100, 100}, audio::Clip{100, 200}};
+        auto representation = std::make_shared<const editing::view::waveform::WaveformRepresentation>(
+            editing::view::waveform::makeWaveformRepresentation(file, segments, 0.0f, [](float) {}, {}, 1));
+        return editingScreen(services, {}, file, segments, std::move(representation));
     }
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
