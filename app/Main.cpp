@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "App/MainLoop.hpp"
 #include "Args.hpp"
 #include "Config/ConfigFiles.hpp"
 #include "Config/SettingsCommands.hpp"
@@ -13,12 +14,6 @@
 
 namespace {
 using tavren::app::Args;
-
-/// The graphical program: until the editor window exists, it says so and ends with status 1.
-int mainLoop(const tavren::config::ConfigFilePaths&, const std::vector<std::string>&) {
-    std::cerr << "tavren: the editor window is not built yet\n";
-    return 1;
-}
 
 /// Flushes standard output. A write that failed there (a full disk, a closed pipe) means the reader got
 /// nothing or less than was printed: says so on standard error and returns false.
@@ -66,7 +61,7 @@ int run(const std::vector<std::string>& words) {
     } else if (positional.size() == 1 && positional[0] == "help") {
         tavren::app::printUsage(std::cout);
     } else {
-        return mainLoop(paths, positional);
+        tavren::app::mainLoop(paths, positional);
     }
     return 0;
 }

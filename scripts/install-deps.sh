@@ -7,6 +7,9 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libyaml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    # End-to-end tests: keys and focus, window properties, a core font for SDL's X11 message boxes,
+    # screenshots and pixels, and Xlib for the tool that closes a window as a window manager would.
+    xdotool x11-utils xfonts-base imagemagick libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

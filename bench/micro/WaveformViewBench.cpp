@@ -2,7 +2,9 @@
 // benchmark recording: the full pane shows the whole hour, the detail pane a zoomed span (from ten
 // minutes down into the range drawn as a line through every sample). BothPanes draws on a canvas that
 // only counts its calls, so its figures are the views' own cost (the allocations a frame makes are
-// counted too); BothPanesOnSoftwareRenderer draws the same frames with the SDL canvas into a surface.
+// counted too); BothPanesOnSoftwareRenderer draws the same frames with the SDL canvas into a surface,
+// BothPanesOnAcceleratedRenderer on a window's accelerated renderer (it needs a display: run it under
+// xvfb-run, where it measures Mesa's OpenGL; without one it is skipped).
 //
 // The recording is read from $TAVREN_BENCH_WAV, else /tmp/bench-1h.wav; make it with
 //   scripts/bench.sh generate /tmp/bench-1h.wav
@@ -169,62 +171,59 @@ private:
     SDL_Renderer* renderer_;
 };
 
-// The SDL canvas, but opaque colours drawn without blending (the same pixels: blending an opaque colour
-// replaces what lies beneath). SDL's software renderer blends every pixel of a fill in blending mode,
-// whatever the colour's alpha; this shows what drawing opaque colours unblended would save.
-class UnblendedOpaqueCanvas final : public graphics::Canvas {
-public:
-    UnblendedOpaqueCanvas(graphics::Canvas& canvas, SDL_Renderer* renderer) : canvas_(canvas), renderer_(renderer) {}
-    [[nodiscard]] primitive::Dimensions lowDensitySizeOf(const graphics::TextureName& n) const override {
-        return canvas_.lowDensitySizeOf(n);
-    }
-    [[nodiscard]] bool highDensity() const override { return canvas_.highDensity(); }
-    [[nodiscard]] primitive::Dimensions sizeOf(const graphics::TextureName& n) const override {
-        return canvas_.sizeOf(n);
-    }
-    void setDrawColor(primitive::Color color) override {
-        SDL_SetRenderDrawBlendMode(renderer_, color.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        canvas_.setDrawColor(color);
-    }
-    void fillRect(const primitive::Rectangle& r) override { canvas_.fillRect(r); }
-    void drawLine(const primitive::Line& l) override { canvas_.drawLine(l); }
-    void drawLines(std::span<const primitive::Coordinates> p) override { canvas_.drawLines(p); }
-    void copy(const graphics::TextureName& n, const std::optional<primitive::Rectangle>& s,
-              const primitive::Rectangle& d) override {
-        canvas_.copy(n, s, d);
-    }
-    void setClip(const std::optional<primitive::Rectangle>& c) override { canvas_.setClip(c); }
-    void clear() override { canvas_.clear(); }
-    void present() override { canvas_.present(); }
-
-private:
-    graphics::Canvas& canvas_;
-    SDL_Renderer* renderer_;
-};
-
-void BothPanesOnSoftwareRenderer(benchmark::State& state, bool unblendedOpaque) {
+// The SDL canvas on a renderer: each pane clipped to its bounds, as the display step does; the frame
+// counts as drawn once a pixel of it has been read back, which waits for every call to be carried out.
+void drawBothPanes(benchmark::State& state, SDL_Renderer* renderer) {
     const auto frame = frameFor(state);
     if (!frame) return;
+    graphics::GraphicsContext context;
+    context.renderer = renderer;
+    context.highDPIFlag = std::make_shared<bool>(false);
+    graphics::SdlCanvas canvas(context);
+    const graphics::RenderContext drawing{canvas, config::defaultStyle()};
+    for (auto _ : state) {
+        canvas.setClip(fullPane);
+        render(drawing, frame->full, fullPane);
+        canvas.setClip(detailPane);
+        render(drawing, frame->detail, detailPane);
+        canvas.flush();
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    }
+}
+
+void BothPanesOnSoftwareRenderer(benchmark::State& state) {
     const SoftwareSurface surface;
     if (surface.renderer() == nullptr) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    graphics::GraphicsContext context;
-    context.renderer = surface.renderer();
-    context.highDPIFlag = std::make_shared<bool>(false);
-    graphics::SdlCanvas sdlCanvas(context);
-    UnblendedOpaqueCanvas unblended(sdlCanvas, surface.renderer());
-    graphics::Canvas& canvas = unblendedOpaque ? static_cast<graphics::Canvas&>(unblended) : sdlCanvas;
-    const graphics::RenderContext drawing{canvas, config::defaultStyle()};
-    for (auto _ : state) {
-        // As the display step does: each pane clipped to its bounds; then every queued call carried out.
-        canvas.setClip(fullPane);
-        render(drawing, frame->full, fullPane);
-        canvas.setClip(detailPane);
-        render(drawing, frame->detail, detailPane);
-        SDL_RenderFlush(surface.renderer());
+    drawBothPanes(state, surface.renderer());
+}
+
+// The renderer the program asks for: an accelerated one on a 1600x1000 window (under Xvfb, Mesa's
+// llvmpipe behind OpenGL).
+void BothPanesOnAcceleratedRenderer(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
     }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, windowWidth, 1000, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer == nullptr) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        state.SetLabel(info.name);
+        drawBothPanes(state, renderer);
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Detail spans: ten minutes, one minute, ten seconds, the closest zoom still drawn as column extremes
@@ -236,7 +235,7 @@ void detailSpans(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }
 BENCHMARK(BothPanes)->Apply(detailSpans);
-BENCHMARK_CAPTURE(BothPanesOnSoftwareRenderer, blended, false)->Apply(detailSpans);
-BENCHMARK_CAPTURE(BothPanesOnSoftwareRenderer, opaqueUnblended, true)->Apply(detailSpans);
+BENCHMARK(BothPanesOnSoftwareRenderer)->Apply(detailSpans);
+BENCHMARK(BothPanesOnAcceleratedRenderer)->Apply(detailSpans);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "Save.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +44,34 @@ std::string quoted(const std::string& text) {
     for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+
+/// Flushes the file at `path` to disk, as a recording that has long been on disk is.
+void flushToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) throw std::runtime_error("cannot flush " + path);
+}
+
+struct SaveTimes {
+    double total = 0;
+    /// Until the first report: the backup is made and flushed.
+    double backup = 0;
+    /// Until the last report: every sample has been handed to the file (its flush to disk follows).
+    double samplesWritten = 0;
+};
+
+SaveTimes timedSave(const std::string& path, const audio::AudioFile& loaded, const audio::Segments& segments) {
+    const auto start = std::chrono::steady_clock::now();
+    SaveTimes times{0, -1, 0};
+    (void)audio::saveAudioFile(path, loaded.waveFileOf(), segments, [&](float fraction) {
+        if (times.backup < 0) times.backup = secondsSince(start);
+        if (fraction >= 1.0F) times.samplesWritten = secondsSince(start);
+    });
+    times.total = secondsSince(start);
+    return times;
+}
 }  // namespace
 
 int runSave(const std::string& file) {
@@ -67,24 +98,27 @@ int runSave(const std::string& file) {
     if (std::system(syncCommand.c_str()) != 0) throw std::runtime_error("cp failed");
     const double cpSyncSeconds = secondsSince(start);
 
-    // The first report comes when the backup is made and the write starts; the last when every
-    // sample has been handed to the file (its flush to disk follows).
-    start = std::chrono::steady_clock::now();
-    double backupSeconds = -1;
-    double samplesSeconds = 0;
-    (void)audio::saveAudioFile(path, loaded.waveFileOf(), segments, [&](float fraction) {
-        if (backupSeconds < 0) backupSeconds = secondsSince(start);
-        if (fraction >= 1.0F) samplesSeconds = secondsSince(start);
-    });
-    const double saveSeconds = secondsSince(start);
+    // No yardstick copy waits to be written to the disk while the save is timed, and the save starts as it does for a
+    // user: over a file that has long been on disk.
+    fs::remove(dir / "cp.wav");
+    fs::remove(flushed);
+    flushToDisk(path);
+    const SaveTimes save = timedSave(path, loaded, segments);
+    // The same save over a copy still in the page cache, as this tool measured it before: the backup is copied from
+    // unflushed pages and the file written over them.
+    fs::remove(path);
+    fs::copy_file(file, path);
+    const SaveTimes unflushed = timedSave(path, loaded, segments);
 
-    std::cout << "save_s " << saveSeconds << '\n'
+    std::cout << "save_s " << save.total << '\n'
               << "cp_s " << cpSeconds << '\n'
-              << "save_over_cp " << saveSeconds / cpSeconds << '\n'
+              << "save_over_cp " << save.total / cpSeconds << '\n'
               << "cp_sync_s " << cpSyncSeconds << '\n'
-              << "save_over_cp_sync " << saveSeconds / cpSyncSeconds << '\n'
-              << "save_backup_s " << backupSeconds << '\n'
-              << "save_samples_written_s " << samplesSeconds << '\n'
+              << "save_over_cp_sync " << save.total / cpSyncSeconds << '\n'
+              << "save_backup_s " << save.backup << '\n'
+              << "save_samples_written_s " << save.samplesWritten << '\n'
+              << "save_unflushed_s " << unflushed.total << '\n'
+              << "save_unflushed_over_cp_sync " << unflushed.total / cpSyncSeconds << '\n'
               << "segments " << audio::segmentCountOf(segments) << '\n';
     return 0;
 }

@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "Audio/Wave/BinaryFile.hpp"
 #include "Overloaded.hpp"
 
 namespace tavren::audio {
@@ -136,13 +138,21 @@ void writeAllTo(int fd, const std::byte* data, std::size_t count, const std::str
     }
 }
 
-/// Copies everything readable from `source` into `target` (both open, target empty).
+/// Copies everything readable from `source` into `target` (both open, target empty). The copy's disk writes start
+/// while it is made, so that flushing it afterwards waits only for the last of them.
 void copyContents(Descriptor& source, Descriptor& target, const std::string& from, const std::string& to) {
+    wave::WritebackStarter writeback(target.fd());
+    std::uint64_t copiedBytes = 0;
     // In-kernel copy first; a plain read/write loop where the kernel or file system cannot do it.
     bool kernelCopy = true;
     while (kernelCopy) {
-        const ssize_t copied = ::copy_file_range(source.fd(), nullptr, target.fd(), nullptr, std::size_t{1} << 30, 0);
-        if (copied > 0) continue;
+        const ssize_t copied =
+            ::copy_file_range(source.fd(), nullptr, target.fd(), nullptr, wave::WritebackStarter::window, 0);
+        if (copied > 0) {
+            copiedBytes += static_cast<std::uint64_t>(copied);
+            writeback.filledTo(copiedBytes);
+            continue;
+        }
         if (copied == 0) break;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
@@ -155,6 +165,8 @@ void copyContents(Descriptor& source, Descriptor& target, const std::string& fro
         // Start over: the kernel may have copied part before it gave up.
         if (::lseek(source.fd(), 0, SEEK_SET) < 0) fail(from, "copyFile");
         if (::ftruncate(target.fd(), 0) != 0 || ::lseek(target.fd(), 0, SEEK_SET) < 0) fail(to, "copyFile");
+        writeback.restart();
+        copiedBytes = 0;
         std::vector<std::byte> buffer(std::size_t{1} << 20);
         while (true) {
             const ssize_t got = ::read(source.fd(), buffer.data(), buffer.size());
@@ -164,6 +176,8 @@ void copyContents(Descriptor& source, Descriptor& target, const std::string& fro
             }
             if (got == 0) break;
             writeAllTo(target.fd(), buffer.data(), static_cast<std::size_t>(got), to);
+            copiedBytes += static_cast<std::uint64_t>(got);
+            writeback.filledTo(copiedBytes);
         }
     }
 }
@@ -395,7 +409,8 @@ Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const 
         throw AudioFileException(ErrorCreatingBackup{e});
     }
     try {
-        writeWaveFile(path, waveFile, segments, relayed);
+        // The backup on disk holds the whole recording: the file can be written over in place.
+        writeWaveFile(path, waveFile, segments, relayed, wave::ExistingFile::Overwrite);
     } catch (const WaveFileException& failure) {
         auto copyFailure = restoreBackup(backup, path);
         relay.rethrowIfFailed();

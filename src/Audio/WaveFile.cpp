@@ -44,10 +44,10 @@ WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress)
 }
 
 void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
-                   const ProgressReporter& progress) {
+                   const ProgressReporter& progress, wave::ExistingFile existing) {
     progress(0.0f);
     try {
-        wave::writeWaveFileContents(path, file, segments, progress);
+        wave::writeWaveFileContents(path, file, segments, progress, existing);
     } catch (const IOError& e) {
         throw WaveFileException(e);
     } catch (const wave::AudioTooLongForFileFormat&) {

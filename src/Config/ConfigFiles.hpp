@@ -7,7 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "Config/Settings.hpp"
+#include "Config/Style.hpp"
+
 namespace tavren::config {
+/// The configuration in force for a run: the settings and the style, as read at start-up.
+struct Config {
+    Settings settings;
+    Style style;
+};
+[[nodiscard]] inline const Settings& settingsOf(const Config& c) { return c.settings; }
+[[nodiscard]] inline const Style& styleOf(const Config& c) { return c.style; }
+
 /// The configuration files in force.
 struct ConfigFilePaths {
     /// The settings file: the override as typed, else "settings.yaml" in the configuration directory.

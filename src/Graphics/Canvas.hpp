@@ -30,8 +30,9 @@ public:
 };
 
 /// A surface to draw a frame on, in renderer pixels (twice the window's units on a high-density display).
-/// Every primitive is one renderer call; a failing call throws SdlCallFailure naming it. Coordinates wider
-/// than 32 bits keep their low 32 bits on the way to the renderer. Main thread only.
+/// Every primitive draws what one renderer call would draw (an implementation may hand runs of fills on
+/// together); a failing call throws SdlCallFailure naming it. Coordinates wider than 32 bits keep their low
+/// 32 bits on the way to the renderer. Main thread only.
 class Canvas : public TextureSizes {
 public:
     ~Canvas() override;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
+#include <cstdlib>
 #include <vector>
 
 #include "Graphics/SdlCall.hpp"
@@ -14,6 +17,59 @@ SDL_Point toSdl(Coordinates c) { return {narrowCoordinate(c.x), narrowCoordinate
 SDL_Rect toSdl(const Rectangle& r) {
     return {narrowCoordinate(r.coordinates.x), narrowCoordinate(r.coordinates.y),
             narrowCoordinate(r.dimensions.width), narrowCoordinate(r.dimensions.height)};
+}
+
+// The renderer takes its geometry as floats: within this bound every whole number, and every sum and
+// difference of two of them, is exact, so a fill made of such numbers covers the same pixels however it
+// was put together.
+constexpr std::int64_t exactBound = std::int64_t{1} << 23;
+bool exact(std::int64_t value) { return value > -exactBound && value < exactBound; }
+bool exact(const SDL_Rect& r) { return exact(r.x) && exact(r.y) && exact(r.w) && exact(r.h); }
+
+// True unless SDL was told to draw lines other than as the points or fills they cover.
+bool sdlDrawsLinesAsFills() {
+    const char* method = SDL_GetHint(SDL_HINT_RENDER_LINE_METHOD);
+    if (method == nullptr) return true;
+    const int chosen = std::atoi(method);
+    return chosen == 0 || chosen == 1;
+}
+
+// The joined span of [a, a + aLength) and [b, b + bLength) when they overlap or touch (sharing
+// `overlap` places, 0 when they only touch).
+struct Span {
+    int start;
+    int length;
+    int overlap;
+};
+std::optional<Span> joinSpans(int a, int aLength, int b, int bLength) {
+    const int start = std::min(a, b), end = std::max(a + aLength, b + bLength);
+    const int overlap = std::min(a + aLength, b + bLength) - std::max(a, b);
+    if (overlap < 0) return std::nullopt;
+    return Span{start, end - start, overlap};
+}
+
+// The one fill painting what `last` and then `next` paint, when there is one: they have the same rows
+// and overlapping or touching columns, the same columns and overlapping or touching rows, or one covers
+// the other. A translucent colour blends twice where fills overlap, so only fills that do not overlap
+// are joined then.
+std::optional<SDL_Rect> joined(const SDL_Rect& last, const SDL_Rect& next, bool opaque) {
+    if (last.w <= 0 || last.h <= 0 || next.w <= 0 || next.h <= 0 || !exact(last) || !exact(next)) return std::nullopt;
+    if (last.y == next.y && last.h == next.h) {
+        const auto span = joinSpans(last.x, last.w, next.x, next.w);
+        if (span && (opaque || span->overlap == 0)) return SDL_Rect{span->start, last.y, span->length, last.h};
+    }
+    if (last.x == next.x && last.w == next.w) {
+        const auto span = joinSpans(last.y, last.h, next.y, next.h);
+        if (span && (opaque || span->overlap == 0)) return SDL_Rect{last.x, span->start, last.w, span->length};
+    }
+    if (!opaque) return std::nullopt;
+    const auto covers = [](const SDL_Rect& outer, const SDL_Rect& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    };
+    if (covers(last, next)) return last;
+    if (covers(next, last)) return next;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -30,6 +86,10 @@ Dimensions getDimensions(SDL_Window* window) {
     return {width, height};
 }
 
+SdlCanvas::SdlCanvas(const GraphicsContext& context) : context_(context), linesAsFills_(sdlDrawsLinesAsFills()) {}
+
+SdlCanvas::~SdlCanvas() = default;
+
 Dimensions SdlCanvas::lowDensitySizeOf(const TextureName& name) const { return getLowDPITextureDims(context_, name); }
 
 bool SdlCanvas::highDensity() const { return readHighDPIFlag(context_); }
@@ -37,22 +97,66 @@ bool SdlCanvas::highDensity() const { return readHighDPIFlag(context_); }
 Dimensions SdlCanvas::sizeOf(const TextureName& name) const { return getDimensions(getTexture(context_, name)); }
 
 void SdlCanvas::setDrawColor(Color color) {
+    if (!colorSet_ || color != color_) flush();
     checkSdlCall(SDL_SetRenderDrawColor(context_.renderer, color.red, color.green, color.blue, color.alpha),
                  "SDL.Video.setRenderDrawColor", "SDL_SetRenderDrawColor");
+    setBlending(color.alpha != SDL_ALPHA_OPAQUE);
+    color_ = color;
+    colorSet_ = true;
 }
 
-void SdlCanvas::fillRect(const Rectangle& rectangle) {
-    const SDL_Rect rect = toSdl(rectangle);
-    checkSdlCall(SDL_RenderFillRect(context_.renderer, &rect), "SDL.Video.fillRect", "SDL_RenderFillRect");
+void SdlCanvas::setBlending(bool blending) {
+    checkSdlCall(SDL_SetRenderDrawBlendMode(context_.renderer, blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE),
+                 "SDL.Video.setRenderDrawBlendMode", "SDL_SetRenderDrawBlendMode");
 }
+
+void SdlCanvas::fill(const SDL_Rect& rect) {
+    if (!run_.empty()) {
+        if (const auto both = joined(run_.back(), rect, colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE)) {
+            run_.back() = *both;
+            return;
+        }
+    }
+    run_.push_back(rect);
+}
+
+void SdlCanvas::fillRect(const Rectangle& rectangle) { fill(toSdl(rectangle)); }
 
 void SdlCanvas::drawLine(const Line& line) {
     const SDL_Point start = toSdl(line.lineStart), end = toSdl(line.lineEnd);
+    const bool point = start.x == end.x && start.y == end.y;
+    const bool straight = start.x == end.x || start.y == end.y;
+    if (linesAsFills_ && straight && !point && exact(start.x) && exact(start.y) && exact(end.x) && exact(end.y)) {
+        // Both end points included, as the renderer itself turns such a line into a fill.
+        fill({std::min(start.x, end.x), std::min(start.y, end.y), std::abs(end.x - start.x) + 1,
+              std::abs(end.y - start.y) + 1});
+        return;
+    }
+    flush();
+    // A line of one point is drawn blending whatever its colour: SDL's software renderer draws no pixel
+    // for it when blending but one when not, and such lines have always been drawn blending.
+    const bool unblended = point && colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE;
+    if (unblended) setBlending(true);
     checkSdlCall(SDL_RenderDrawLine(context_.renderer, start.x, start.y, end.x, end.y), "SDL.Video.drawLine",
                  "SDL_RenderDrawLine");
+    if (unblended) setBlending(false);
+}
+
+void SdlCanvas::flush() {
+    if (run_.empty()) return;
+    // Emptied also when the call fails, so a failed run is not handed on again; the storage stays for
+    // the next run.
+    struct Emptying {
+        std::vector<SDL_Rect>& run;
+        ~Emptying() { run.clear(); }
+    } emptying{run_};
+    if (run_.size() > static_cast<std::size_t>(INT_MAX)) throw InvariantFailure("run of more than 2^31 fills");
+    checkSdlCall(SDL_RenderFillRects(context_.renderer, run_.data(), static_cast<int>(run_.size())),
+                 "SDL.Video.fillRect", "SDL_RenderFillRects");
 }
 
 void SdlCanvas::drawLines(std::span<const Coordinates> points) {
+    flush();
     if (points.size() > static_cast<std::size_t>(INT_MAX)) throw InvariantFailure("polyline of more than 2^31 points");
     std::vector<SDL_Point> narrowed;
     narrowed.reserve(points.size());
@@ -65,6 +169,7 @@ void SdlCanvas::drawLines(std::span<const Coordinates> points) {
 }
 
 void SdlCanvas::copy(const TextureName& name, const std::optional<Rectangle>& source, const Rectangle& destination) {
+    flush();
     SDL_Texture* texture = getTexture(context_, name);
     const SDL_Rect to = toSdl(destination);
     const SDL_Rect from = source ? toSdl(*source) : SDL_Rect{};
@@ -73,14 +178,19 @@ void SdlCanvas::copy(const TextureName& name, const std::optional<Rectangle>& so
 }
 
 void SdlCanvas::setClip(const std::optional<Rectangle>& clip) {
+    flush();
     const SDL_Rect rect = clip ? toSdl(*clip) : SDL_Rect{};
     checkSdlCall(SDL_RenderSetClipRect(context_.renderer, clip ? &rect : nullptr), "SDL.Video.renderSetClipRect",
                  "SDL_RenderSetClipRect");
 }
 
 void SdlCanvas::clear() {
+    flush();
     checkSdlCall(SDL_RenderClear(context_.renderer), "SDL.Video.clear", "SDL_RenderClear");
 }
 
-void SdlCanvas::present() { SDL_RenderPresent(context_.renderer); }
+void SdlCanvas::present() {
+    flush();
+    SDL_RenderPresent(context_.renderer);
+}
 }  // namespace tavren::graphics

@@ -1,8 +1,12 @@
 #pragma once
-// The canvas of the program's window: every draw form as one call on the graphics context's renderer,
-// with the textures of the density in force.
+// The canvas of the program's window: the draw forms on the graphics context's renderer, with the
+// textures of the density in force; fills gathered into as few renderer calls as draw the same pixels.
+#include <vector>
+
 #include "Graphics/Canvas.hpp"
 #include "Graphics/Context.hpp"
+
+struct SDL_Rect;
 
 namespace tavren::graphics {
 /// A texture's size in its own pixels, asked of SDL at every call. Throws SdlCallFailure
@@ -12,11 +16,25 @@ namespace tavren::graphics {
 [[nodiscard]] Dimensions getDimensions(SDL_Window* window);
 
 /// Draws on the context's renderer; textures by name from the map the context's flag selects. A failing
-/// call throws SdlCallFailure with its label (e.g. "SDL.Video.fillRect", "SDL_RenderFillRect"); the calls
+/// call throws SdlCallFailure with its label (e.g. "SDL.Video.fillRect", "SDL_RenderFillRects"); the calls
 /// before it have taken effect. Keeps a reference to the context, which must outlive it.
+///
+/// Drawing a frame of thousands of narrow fills one renderer call at a time costs more than the frame
+/// may take, so the canvas holds fills back: a run of fills (and of horizontal or vertical lines, which
+/// the renderer draws as fills of the pixels they cover) in one colour goes to the renderer as one call,
+/// each fill joined to the one before it where together they cover a rectangle and the joined fill
+/// paints the same pixels. Every other call, a change of colour, present and flush hand the run on
+/// first, so the pixels come out as if each call had been made at once; a failing fill throws from the
+/// call that hands its run on. Opaque colours are drawn without blending, translucent ones blended: the
+/// same pixels, as blending an opaque colour replaces what lies beneath, at a fraction of the cost.
 class SdlCanvas final : public Canvas {
 public:
-    explicit SdlCanvas(const GraphicsContext& context) : context_(context) {}
+    explicit SdlCanvas(const GraphicsContext& context);
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+    /// Fills still held back are dropped, as the renderer drops what it has queued when it goes: a frame
+    /// ends with present (or flush).
+    ~SdlCanvas() override;
 
     [[nodiscard]] Dimensions lowDensitySizeOf(const TextureName& name) const override;
     [[nodiscard]] bool highDensity() const override;
@@ -30,8 +48,20 @@ public:
     void setClip(const std::optional<Rectangle>& clip) override;
     void clear() override;
     void present() override;
+    /// Hands the fills held back to the renderer, for code that reads or draws on it directly.
+    void flush();
 
 private:
+    void setBlending(bool blending);
+    // Adds a fill of the draw colour to the run, joined to the last one where that paints the same pixels.
+    void fill(const SDL_Rect& rect);
+
     const GraphicsContext& context_;
+    Color color_{};
+    bool colorSet_ = false;
+    // Whether a horizontal or vertical line is drawn as the fill of the pixels it covers; true unless
+    // SDL is told to draw lines some other way.
+    bool linesAsFills_;
+    std::vector<SDL_Rect> run_;
 };
 }  // namespace tavren::graphics

@@ -316,7 +316,8 @@ protected:
     }
 
     // The audio survives: the file holds the original or the complete new audio, or else the backup
-    // holds the original. Returns which state was found, for the tally.
+    // holds the original and the file is refused, never loaded as a recording that could be saved over
+    // the backup. Returns which state was found, for the tally.
     std::string checkSurvived(const std::string& moment) {
         SCOPED_TRACE(moment);
         const auto file = readBytes(path);
@@ -324,6 +325,7 @@ protected:
         if (file == newBytes) return "file new";
         const auto saved = readBytes(backup);
         EXPECT_EQ(saved, originalBytes) << "neither the file nor its backup holds a whole recording";
+        EXPECT_THROW((void)readAudioFile(path, ignoreProgress), AudioFileException) << "a partial file loads";
         return "backup original";
     }
 

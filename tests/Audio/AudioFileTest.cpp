@@ -238,6 +238,41 @@ TEST_F(SaveAudioFile, BackupHoldsOriginalWhileTheFileIsWritten) {
     for (const bool intact : backupIntact) EXPECT_TRUE(intact);
 }
 
+TEST_F(SaveAudioFile, FileWrittenOverIsRefusedUntilItIsWhole) {
+    // The file is written over in place, so until the write ends new samples lie over old ones and, for a shorter
+    // edit, its old header's sizes still fit what is there. Whenever the writer reports, the file must be the
+    // original or refused, never loaded as some other recording. Clips of over half a megabyte reach the file
+    // before the next report.
+    const std::string large = dir.file("large.wav");
+    const std::vector<std::uint8_t> largeBytes = pcmWave(44100, 2, rampSamples(1'000'000));
+    writeBytes(large, largeBytes);
+    const AudioFile loadedLarge = load(large);
+    struct Case { const char* name; Segments segments; };
+    const Case cases[] = {
+        {"shorter", Segments{Clip{500'000, 300'000}, Clip{0, 300'000}, InsertedGap{10}}},
+        {"longer", Segments{Clip{0, 1'000'000}, InsertedGap{300'000}, Clip{0, 400'000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)saveAudioFile(referencePath, waveFileOf(loadedLarge), c.segments, ignoreProgress);
+        const auto expected = readBytes(referencePath);
+        writeBytes(large, largeBytes);
+        std::vector<std::string> seen;
+        (void)saveAudioFile(large, waveFileOf(loadedLarge), c.segments, [&](float) {
+            if (readBytes(large) == largeBytes) {
+                seen.emplace_back("original");
+                return;
+            }
+            const auto [alternative, text] = audioFileFailure([&] { (void)load(large); });
+            seen.push_back(alternative == -1 ? "loaded" : text);
+        });
+        const std::string refused = "ErrorPerformingOperation (WaveFileReadHeaderException NotAWaveFile)";
+        EXPECT_EQ(seen, (std::vector<std::string>{"original", refused, refused, refused}));
+        EXPECT_EQ(readBytes(large), expected);
+        EXPECT_EQ(numberOfSamplesIn(load(large)), totalLengthOf(c.segments));
+    }
+}
+
 TEST_F(SaveAudioFile, TooLongAudioTouchesNothing) {
     writeBytes(backup, {9, 9});  // a stale backup stays as it is
     struct Case {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Graphics/Draw.hpp"
+#include "SdlSupport/DirectCanvas.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
 namespace tavren::testing {
@@ -46,7 +49,8 @@ protected:
         canvas.clear();
     }
 
-    void expectPixels(const std::vector<std::pair<Coordinates, Color>>& expected) const {
+    void expectPixels(const std::vector<std::pair<Coordinates, Color>>& expected) {
+        canvas.flush();
         for (const auto& [at, colour] : expected)
             EXPECT_EQ(target.pixel(static_cast<int>(at.x), static_cast<int>(at.y)), colour) << "at " << at;
     }
@@ -126,6 +130,119 @@ TEST_F(SdlCanvas, TheClipLimitsDrawingButNotClearing) {
     draw(canvas, blue, Rectangle{{0, 0}, {32, 16}});
     expectPixels({{{0, 0}, blue}, {{31, 15}, blue}});
     EXPECT_NO_THROW(canvas.present());
+}
+
+// The canvas holds fills back and joins them; whatever it joins, the pixels must be those of every call
+// made at once with blending.
+TEST(SdlCanvasPixels, DrawsWhatEachCallMadeAtOnceDraws) {
+    constexpr Color translucent{200, 100, 50, 100}, faint{10, 200, 90, 30}, opaqueOfTranslucent{200, 100, 50, 255};
+    const std::int64_t wrap = std::int64_t{1} << 32, far = std::int64_t{1} << 23;
+    const auto fills = [](Canvas& c, std::initializer_list<Rectangle> rectangles) {
+        for (const Rectangle& r : rectangles) c.fillRect(r);
+    };
+    const auto lines = [](Canvas& c, std::initializer_list<Line> drawn) {
+        for (const Line& l : drawn) c.drawLine(l);
+    };
+    const std::vector<Coordinates> zigzag = {{2, 2}, {9, 20}, {16, 3}, {30, 18}};
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> drawing;
+    };
+    const std::vector<Case> cases = {
+        {"opaque fills in a row, apart, touching and overlapping",
+         [&](Canvas& c) {
+             c.setDrawColor(red);
+             fills(c, {{{1, 2}, {3, 10}}, {{4, 2}, {2, 10}}, {{5, 2}, {6, 10}}, {{13, 2}, {1, 10}},
+                       {{12, 2}, {3, 10}}});
+         }},
+        {"opaque fills in a column, touching, overlapping, going up",
+         [&](Canvas& c) {
+             c.setDrawColor(green);
+             fills(c, {{{3, 1}, {2, 4}}, {{3, 5}, {2, 3}}, {{3, 6}, {2, 9}}, {{3, 0}, {2, 2}}, {{3, 20}, {2, 2}}});
+         }},
+        {"an opaque fill inside the one before, then one around both",
+         [&](Canvas& c) {
+             c.setDrawColor(blue);
+             fills(c, {{{5, 5}, {10, 10}}, {{7, 7}, {2, 2}}, {{4, 4}, {12, 12}}, {{30, 1}, {4, 4}}});
+         }},
+        {"translucent fills overlapping blend twice; touching ones join",
+         [&](Canvas& c) {
+             c.setDrawColor(translucent);
+             fills(c, {{{1, 1}, {6, 6}}, {{4, 1}, {6, 6}}, {{10, 1}, {3, 6}}, {{10, 7}, {3, 4}}, {{11, 8}, {1, 1}},
+                       {{0, 0}, {40, 24}}});
+         }},
+        {"straight lines both ways, single points and a long diagonal, opaque and translucent",
+         [&](Canvas& c) {
+             c.setDrawColor(yellow);
+             lines(c, {{{2, 2}, {2, 12}}, {{2, 20}, {2, 10}}, {{3, 5}, {3, 5}}, {{10, 4}, {4, 4}}, {{4, 6}, {10, 6}},
+                       {{0, 0}, {39, 23}}, {{3, 3}, {3, 8}}});
+             c.setDrawColor(faint);
+             lines(c, {{{20, 2}, {20, 12}}, {{20, 8}, {20, 16}}, {{20, 17}, {20, 20}}, {{21, 3}, {21, 3}},
+                       {{22, 3}, {28, 3}}, {{24, 3}, {30, 3}}});
+         }},
+        {"fills of no or negative size inside a run",
+         [&](Canvas& c) {
+             c.setDrawColor(cyan);
+             fills(c, {{{1, 1}, {2, 5}}, {{3, 1}, {0, 5}}, {{3, 1}, {2, 5}}, {{8, 8}, {-3, 4}}, {{8, 8}, {4, -2}},
+                       {{9, 9}, {2, 2}}});
+         }},
+        {"a run under one colour set again, then one that differs only in opacity",
+         [&](Canvas& c) {
+             c.setDrawColor(translucent);
+             fills(c, {{{1, 1}, {10, 10}}});
+             c.setDrawColor(translucent);
+             fills(c, {{{5, 5}, {10, 10}}});
+             c.setDrawColor(opaqueOfTranslucent);
+             fills(c, {{{8, 8}, {10, 10}}});
+             c.setDrawColor(translucent);
+             fills(c, {{{12, 12}, {10, 10}}});
+         }},
+        {"runs cut by a clip, a polyline, a copy and a clear",
+         [&](Canvas& c) {
+             c.setDrawColor(red);
+             fills(c, {{{0, 0}, {20, 10}}});
+             c.setClip(Rectangle{{2, 2}, {30, 18}});
+             fills(c, {{{0, 5}, {40, 10}}, {{0, 15}, {40, 2}}});
+             c.drawLines(zigzag);
+             fills(c, {{{10, 0}, {4, 24}}});
+             draw(c, Positioned<Portion>{{6, 6}, Portion{{{0, 0}, {3, 2}}, pattern}});
+             fills(c, {{{6, 6}, {1, 1}}});
+             c.setClip(std::nullopt);
+             lines(c, {{{35, 0}, {35, 23}}});
+             c.setDrawColor(grey);
+             c.clear();
+             c.setDrawColor(white);
+             fills(c, {{{1, 1}, {1, 1}}});
+         }},
+        {"far coordinates: past the exact range and wrapping at 32 bits",
+         [&](Canvas& c) {
+             c.setDrawColor(green);
+             fills(c, {{{wrap + 3, 1}, {4, 4}}, {{7, 1}, {3, 4}}, {{far - 2, 1}, {2, 4}}, {{far, 1}, {3, 4}},
+                       {{-far - 5, 6}, {far + 10, 2}}});
+             lines(c, {{{wrap + 30, 0}, {wrap + 30, 23}}, {{30, 0}, {30, far}}, {{31, 5}, {31, -far}},
+                       {{0, 20}, {far + 1, 20}}});
+         }},
+        {"drawing before any colour is set, in the renderer's colour",
+         [&](Canvas& c) {
+             fills(c, {{{1, 1}, {4, 4}}, {{3, 3}, {4, 4}}});
+             lines(c, {{{10, 1}, {10, 9}}});
+         }},
+    };
+    SdlLibraries libraries;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BothWays both(40, 24);
+        for (auto* context : {&both.plainContext, &both.programContext})
+            context->assets.lowDPITextures = {{pattern, texture(context->renderer, 4, 2, grey, white)}};
+        // Cleared behind the canvases' backs, so neither has a colour set when the drawing starts.
+        for (SDL_Renderer* renderer : {both.plainTarget.renderer(), both.programTarget.renderer()}) {
+            SDL_SetRenderDrawColor(renderer, 60, 70, 80, 255);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawColor(renderer, 90, 10, 10, 255);
+        }
+        both.draw(c.drawing);
+        EXPECT_EQ(both.differences(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(SdlCanvas, AFailingCallNamesItsOperation) {

@@ -59,6 +59,19 @@ primitive::Color SoftwareTarget::pixel(int x, int y) const {
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
+int SoftwareTarget::width() const { return surface_->w; }
+
+std::vector<primitive::Color> SoftwareTarget::pixels() const {
+    std::vector<Uint8> rgba(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 4);
+    require(SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), surface_->w * 4) == 0,
+            "SDL_RenderReadPixels");
+    std::vector<primitive::Color> colours;
+    colours.reserve(rgba.size() / 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        colours.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
+    return colours;
+}
+
 void writeResourceDirectory(const std::filesystem::path& directory) {
     const std::filesystem::path fonts = "/usr/share/fonts/truetype/dejavu";
     for (const auto& [from, to] : {std::pair{"DejaVuSans.ttf", graphics::regularFontFile},

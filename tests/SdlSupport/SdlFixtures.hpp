@@ -2,6 +2,7 @@
 // What the SDL tests draw and load with: the libraries brought up for one test, a software renderer over
 // a surface of its own, and a resource directory of small asset files.
 #include <filesystem>
+#include <vector>
 
 #include "Primitive/Color.hpp"
 #include "Primitive/Geometry.hpp"
@@ -29,8 +30,11 @@ public:
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
     ~SoftwareTarget();
     [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
+    [[nodiscard]] int width() const;
     /// The pixel as drawn so far.
     [[nodiscard]] primitive::Color pixel(int x, int y) const;
+    /// Every pixel as drawn so far, row by row from the top.
+    [[nodiscard]] std::vector<primitive::Color> pixels() const;
 
 private:
     SDL_Surface* surface_;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,26 @@ namespace {
 }
 // One system call never moves more than this, so every count fits ssize_t and off_t arithmetic.
 constexpr std::size_t maxStep = std::size_t{1} << 30;
+
+int openForWriting(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(path, "openBinaryFile");
+    return fd;
+}
 }  // namespace
+
+void WritebackStarter::filledTo(std::uint64_t end) {
+    while (end >= started_ && end - started_ >= window) {
+        // Starting the writes consumes no failure: a write that fails sets the file's error state, which the flush
+        // at the end reports. A file that cannot do this (a pipe, a device) simply gets no head start.
+        static_cast<void>(::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(window),
+                                            SYNC_FILE_RANGE_WRITE));
+        started_ += window;
+    }
+}
 
 BinaryFile BinaryFile::openForReading(const std::string& path) {
     int fd;
@@ -29,18 +49,14 @@ BinaryFile BinaryFile::openForReading(const std::string& path) {
     return BinaryFile(fd, path);
 }
 
-BinaryFile BinaryFile::createForWriting(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(path, "openBinaryFile");
-    return BinaryFile(fd, path);
-}
+BinaryFile BinaryFile::createForWriting(const std::string& path) { return BinaryFile(openForWriting(path, O_TRUNC), path); }
 
-BinaryFile::BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+BinaryFile BinaryFile::openForOverwriting(const std::string& path) { return BinaryFile(openForWriting(path, 0), path); }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+BinaryFile::BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), writeback_(fd) {}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writeback_(other.writeback_) {}
 
 BinaryFile::~BinaryFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -119,6 +135,36 @@ void BinaryFile::writeAt(std::uint64_t offset, const void* source, std::size_t c
             fail(path_, "hPutBuf");
         }
         done += static_cast<std::size_t>(put);
+    }
+}
+
+void BinaryFile::writeThroughAt(std::uint64_t offset, const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    std::size_t done = 0;
+    while (done < count) {
+        iovec piece{const_cast<unsigned char*>(in + done), count - done};
+        const ssize_t put = ::pwritev2(fd_, &piece, 1, static_cast<off_t>(offset + done), RWF_DSYNC);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+                // No write-through here: the plain write, then a flush of all of the file's data.
+                writeAt(offset + done, in + done, count - done);
+                if (::fdatasync(fd_) != 0) fail(path_, "hFlush");
+                return;
+            }
+            fail(path_, "hPutBuf");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void BinaryFile::truncate(std::uint64_t length) {
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        errno = EFBIG;
+        fail(path_, "hSetFileSize");
+    }
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) fail(path_, "hSetFileSize");
     }
 }
 

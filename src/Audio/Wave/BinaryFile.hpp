@@ -6,12 +6,32 @@
 #include <string>
 
 namespace tavren::audio::wave {
+/// Starts the disk writes of a file filled from its start onward while it is still being filled, a window of
+/// writeback window bytes at a time, so that the flush at the end waits for the last window instead of the whole
+/// file. Only a head start: the flush still makes the file durable, and it still reports any failure of these writes.
+class WritebackStarter {
+public:
+    /// Bytes started at once: large enough for few calls, small enough that the writer never waits long for the disk.
+    static constexpr std::uint64_t window = std::uint64_t{32} << 20;
+    explicit WritebackStarter(int fd) : fd_(fd) {}
+    /// The file holds its bytes up to `end`: starts writing every whole window below it not yet started.
+    void filledTo(std::uint64_t end);
+    /// The file is being filled anew from its start.
+    void restart() { started_ = 0; }
+
+private:
+    int fd_;
+    std::uint64_t started_ = 0;
+};
+
 class BinaryFile {
 public:
     /// Opens an existing file for reading.
     [[nodiscard]] static BinaryFile openForReading(const std::string& path);
     /// Creates the file, or empties an existing one, for writing.
     [[nodiscard]] static BinaryFile createForWriting(const std::string& path);
+    /// Opens the file for writing over its bytes in place, creating it if missing; nothing is freed or emptied.
+    [[nodiscard]] static BinaryFile openForOverwriting(const std::string& path);
 
     BinaryFile(BinaryFile&& other) noexcept;
     BinaryFile& operator=(BinaryFile&&) = delete;
@@ -34,7 +54,15 @@ public:
     void writeAll(const void* source, std::size_t count);
     /// Writes all `count` bytes at `offset` without moving the position.
     void writeAt(std::uint64_t offset, const void* source, std::size_t count);
-    /// Flushes the file's data to the storage device.
+    /// Writes all `count` bytes at `offset` without moving the position and flushes them to the storage device with
+    /// the metadata needed to read them back before returning. Where the system can, only these bytes are flushed.
+    void writeThroughAt(std::uint64_t offset, const void* source, std::size_t count);
+    /// Starts the disk writes of the bytes before `end` of a file written from its start onward (see
+    /// WritebackStarter); the flush still makes them durable.
+    void startWritebackBefore(std::uint64_t end) { writeback_.filledTo(end); }
+    /// Cuts or extends the file to `length` bytes.
+    void truncate(std::uint64_t length);
+    /// Flushes the file's data and metadata to the storage device.
     void sync();
     /// Closes the file, reporting a failure of the close itself.
     void close();
@@ -43,5 +71,6 @@ private:
     BinaryFile(int fd, std::string path);
     int fd_;
     std::string path_;
+    WritebackStarter writeback_;
 };
 }  // namespace tavren::audio::wave

@@ -519,7 +519,7 @@ void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataS
 }  // namespace
 
 void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const ProgressReporter& progress) {
+                           const ProgressReporter& progress, ExistingFile existing) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
     const WaveHeaderRecord& record = waveOf(file.header());
@@ -539,6 +539,6 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
             written += lengthOf(segment);
             progress(total == 0 ? 1.0f : static_cast<float>(written) / static_cast<float>(total));
         }
-    });
+    }, existing);
 }
 }  // namespace tavren::audio::wave

@@ -272,6 +272,7 @@ void WaveDataSink::write(const void* bytes, std::size_t count) {
         flush();
         file_.writeAll(in, count);
         flushed_ += count;
+        file_.startWritebackBefore(flushed_);
         return;
     }
     if (sinkBufferSize - used_ < count) flush();
@@ -284,6 +285,7 @@ void WaveDataSink::flush() {
     file_.writeAll(buffer_.get(), used_);
     flushed_ += used_;
     used_ = 0;
+    file_.startWritebackBefore(flushed_);
 }
 
 namespace {
@@ -308,7 +310,7 @@ void putSizes(std::vector<std::uint8_t>& header, bool rf64, std::uint64_t ds64At
 }  // namespace
 
 void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
-                            const std::function<void(WaveDataSink&)>& writeData) {
+                            const std::function<void(WaveDataSink&)>& writeData, ExistingFile existing) {
     if (!fitsContainer(record, expectedDataBytes)) {
         throw std::length_error("audio too long for the container's size fields");
     }
@@ -353,8 +355,16 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
     // well-formed empty recording that could be loaded and saved over the backup.
     putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes);
 
+    // Written over in place, the file holds old samples behind new ones until the write ends, and its old sizes may
+    // fit what is there: its container tag stays blank until then, so that until its last step it is refused as no
+    // WAVE file at all. The blank tag reaches the disk before any sample does.
+    const bool inPlace = existing == ExistingFile::Overwrite;
+    const std::array<std::uint8_t, 4> tag{header[0], header[1], header[2], header[3]};
+    if (inPlace) std::fill_n(header.begin(), tag.size(), std::uint8_t{0});
+
     try {
-        BinaryFile file = BinaryFile::createForWriting(path);
+        BinaryFile file = inPlace ? BinaryFile::openForOverwriting(path) : BinaryFile::createForWriting(path);
+        if (inPlace) file.writeThroughAt(0, header.data(), tag.size());
         WaveDataSink sink(file);
         sink.write(header.data(), header.size());
         const std::uint64_t dataStart = sink.bytesWritten();
@@ -373,7 +383,10 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
             putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes);
             file.writeAt(0, header.data(), header.size());
         }
+        if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes
         file.sync();
+        // Everything else is on the disk: the tag makes it a WAVE file again.
+        if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
         file.close();
     } catch (const IOError& error) {
         throw error.relabelled(path, "withBinaryFile");

@@ -2,16 +2,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Audio/Cursor.hpp"
 #include "Graphics/SdlCanvas.hpp"
 #include "Screens/Editing/View/Cursor.hpp"
 #include "Screens/Editing/View/Divider.hpp"
 #include "Screens/Editing/View/ViewWindow.hpp"
 #include "Screens/Editing/View/Waveform.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
+#include "SdlSupport/DirectCanvas.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
+#include "ViewFixtures.hpp"
 
 namespace tavren::screens::editing::view {
 namespace {
@@ -64,7 +70,8 @@ protected:
         render(graphics::RenderContext{canvas, style}, view, bounds);
     }
 
-    void expectPixels(const std::vector<std::pair<Coordinates, Color>>& expected) const {
+    void expectPixels(const std::vector<std::pair<Coordinates, Color>>& expected) {
+        canvas.flush();
         for (const auto& [at, colour] : expected)
             EXPECT_EQ(target.pixel(static_cast<int>(at.x), static_cast<int>(at.y)), colour) << "at " << at;
     }
@@ -126,6 +133,7 @@ TEST_F(ViewPixels, ViewWindowTintsWhatLiesBeneath) {
     const config::Style defaults = config::defaultStyle();
     render(graphics::RenderContext{canvas, defaults},
            ViewWindow{ViewWindowState::ViewWindowNeutral, waveform::Samples{0, 40, 40}, 20, 10}, {{0, 0}, {40, 20}});
+    canvas.flush();
     const Color inside = target.pixel(15, 10);
     EXPECT_GT(inside.red, background.red);
     EXPECT_LT(inside.red, 255);
@@ -143,6 +151,119 @@ TEST_F(ViewPixels, ResizeBarTilesItsPatternFromItsCorner) {
                   {{6, 6}, {90, 0, 0, 255}},
                   {{14, 10}, {90, 0, 0, 255}},
                   {{15, 10}, background}});
+}
+
+// A recording of many short clips between shorter gaps, so several clips share each column of a pane
+// that shows it all: clips and gaps of lengths that repeat out of step, over a tone whose loudness swells.
+struct Recording {
+    Segments segments;
+    std::shared_ptr<const waveform::WaveformRepresentation> representation;
+    SampleCount length = 0;
+};
+const Recording& manyClips() {
+    static const Recording recording = [] {
+        Recording r;
+        const SampleCount clipLengths[] = {37, 120, 53, 9, 64, 201, 17};
+        const SampleCount gapLengths[] = {11, 5, 30, 2, 47};
+        SampleCount at = 0;
+        std::vector<audio::Segment> segments;
+        // Gap first: the loaded sequence has its clips at odd positions.
+        for (std::size_t i = 0; at < 12000; ++i) {
+            const SampleCount gap = gapLengths[i % 5], clip = clipLengths[i % 7];
+            segments.push_back(ReferenceGap{at, gap, gap});
+            segments.push_back(Clip{at + gap, clip});
+            at += gap + clip;
+        }
+        r.segments = Segments(std::move(segments));
+        std::vector<float> samples;
+        for (SampleCount i = 0; i < at; ++i) {
+            const auto t = static_cast<float>(i);
+            samples.push_back(0.9F * std::sin(t * 0.37F) * (0.2F + 0.8F * std::fabs(std::sin(t * 0.0013F))));
+        }
+        r.length = at;
+        r.representation = std::make_shared<const waveform::WaveformRepresentation>(
+            waveform::makeWaveformRepresentation(memoryAudio(std::move(samples)), r.segments, -60.0F, [](float) {}, {},
+                                                 1));
+        return r;
+    }();
+    return recording;
+}
+
+constexpr primitive::Pixels paneWidth = 150;
+const Rectangle pane{{4, 3}, {paneWidth, 80}};
+
+// The whole recording in the pane, as the full waveform shows it.
+Waveform fullPane(WaveformInteractivity interactivity) {
+    const Recording& r = manyClips();
+    return Waveform{std::move(interactivity), r.segments, 0, r.representation,
+                    waveform::makeWaveformViewModel(paneWidth, 0, r.length, 32)};
+}
+
+// A span of the recording from `start`, as the detail waveform shows it: the segments from the first
+// sample its view model shows.
+Waveform detailPane(WaveformInteractivity interactivity, SampleCount start, SampleCount span) {
+    const Recording& r = manyClips();
+    waveform::WaveformColumns model = waveform::makeWaveformViewModel(paneWidth, start, span, 32);
+    const SampleCount first = waveform::getStartingIndex(model);
+    const audio::Cursor origin{0, audio::offsetOfFirstSampleIn(audio::segmentAt(0, r.segments))};
+    const audio::Cursor at = audio::advanceCursor(first, origin, r.segments).value();
+    const SampleCount shown = std::min(span, r.length - first);
+    return Waveform{std::move(interactivity),
+                    audio::getExactSegments({shown, audio::SpanMode::Exact}, at, r.segments), first,
+                    r.representation, std::move(model)};
+}
+
+// Frames of the editing screen's panes drawn through the program's canvas, which joins the fills it is
+// given, and drawn call by call with blending: every pixel must agree.
+TEST(ViewPixelsBothWays, EditingFramesDrawTheSamePixels) {
+    const config::Style defaults = config::defaultStyle(), opaque = opaqueStyle();
+    const config::Style& translucent = distinctStyle();
+    const SampleCount total = manyClips().length;
+    struct Frame {
+        const char* name;
+        bool highDensity;
+        std::function<void(const graphics::RenderContext&)> drawing;
+    };
+    const auto full = [](WaveformInteractivity i) {
+        return [w = fullPane(std::move(i))](const graphics::RenderContext& c) { render(c, w, pane); };
+    };
+    const auto detail = [](WaveformInteractivity i, SampleCount start, SampleCount span) {
+        return [w = detailPane(std::move(i), start, span)](const graphics::RenderContext& c) { render(c, w, pane); };
+    };
+    const std::vector<Frame> frames = {
+        {"the whole recording", false, full(NoInteractivity{})},
+        {"the whole recording at high density", true, full(NoInteractivity{})},
+        {"the whole recording with its view window and cursor", false,
+         [full = full(NoInteractivity{}), total](const graphics::RenderContext& c) {
+             full(c);
+             const waveform::WaveformColumns model = waveform::makeWaveformViewModel(paneWidth, 0, total, 32);
+             render(c, ViewWindow{ViewWindowState::ViewWindowHover, model, 2000, 3000}, pane);
+             render(c, Cursor{4100, MarkingCursor{}, model}, pane);
+         }},
+        {"a zoom with the pointer over a clip", false, detail(Hovering{700}, 2500, 1800)},
+        {"a zoom pressing on a clip at high density", true, detail(Activating{300}, 2500, 1800)},
+        {"a zoom previewing a removal across clips", false, detail(RemovingBetween{200, 1300}, 4000, 2400)},
+        {"a zoom previewing a truncation", false, detail(Truncating{500}, 4000, 2400)},
+        {"a close zoom: a line through the samples", false, detail(Hovering{60}, 6000, 120)},
+        {"a close zoom at high density", true, detail(NoInteractivity{}, 6000, 120)},
+    };
+    SdlLibraries libraries;
+    for (const config::Style* style : {&defaults, &opaque, &translucent}) {
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(std::string(frame.name) + (style == &defaults      ? ", default style"
+                                                    : style == &opaque ? ", opaque style"
+                                                                       : ", translucent style"));
+            BothWays both(160, 90);
+            *both.plainContext.highDPIFlag = frame.highDensity;
+            both.draw([&](graphics::Canvas& canvas) {
+                canvas.setDrawColor(background);
+                canvas.clear();
+                canvas.setClip(pane);
+                frame.drawing(graphics::RenderContext{canvas, *style});
+            });
+            EXPECT_EQ(both.differences(), std::vector<std::string>{});
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "App/MainLoop.hpp"
+
+#include "Control/AudioLoading.hpp"
+#include "Graphics/Context.hpp"
+#include "Screens/Editing.hpp"
+#include "Screens/Instructions.hpp"
+#include "Screens/Loading.hpp"
+
+namespace tavren::app {
+ScreenLoopServices programServices() {
+    ScreenLoopServices services;
+    services.initializeGraphics = graphics::initializeGraphicsContext;
+    services.destroyGraphics = graphics::destroyGraphicsContext;
+    services.waitForRunningSaves = control::waitForRunningSaves;
+    services.screens.instructions = screens::instructionsScreen;
+    services.screens.loading = screens::loadingScreen;
+    services.screens.editing = screens::editingScreen<globalcontext::GlobalContext>;
+    return services;
+}
+
+void mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional) {
+    runScreenLoop(paths, positional, programServices());
+}
+}  // namespace tavren::app

@@ -1,0 +1,48 @@
+#include "App/ScreenLoop.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include "Config/ReadSettings.hpp"
+#include "Graphics/DisplayText.hpp"
+#include "InvariantFailure.hpp"
+#include "Overloaded.hpp"
+
+namespace tavren::app {
+void nextScreen(const Screens& screens, const GlobalContext& context, Output output) {
+    using namespace screens::shared;
+    const StartupMessages none;
+    for (;;) {
+        if (std::holds_alternative<CloseRequested>(output)) return;
+        output = std::visit(
+            Overloaded{
+                [&](const FileDropped& dropped) { return screens.loading(context, none, dropped.path); },
+                [&](const FileLoadErrored&) { return screens.instructions(context, none); },
+                [&](const FileLoaded& loaded) {
+                    if (!screens.editing) throw std::runtime_error("tavren: the editing screen is not built yet");
+                    return screens.editing(context, none, loaded);
+                },
+                [&](const CloseRequested&) -> Output { throw InvariantFailure("a closed screen loop went on"); },
+            },
+            output);
+    }
+}
+
+void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
+                   const ScreenLoopServices& services) {
+    config::SettingsRead settings = config::readSettingsFile(paths.settingsFilePath);
+    auto [style, styleMessages] = config::readStyleFile(paths.styleFilePath);
+    const graphics::GraphicsContext graphics =
+        services.initializeGraphics(style, std::string(globalcontext::programName));
+    const GlobalContext context{std::string(globalcontext::programName),
+                                config::Config{std::move(settings.settings), std::move(style)}, graphics};
+    StartupMessages messages;
+    for (const auto* list : {&settings.messages, &styleMessages})
+        for (const std::string& message : *list) messages.push_back(graphics::displayableUtf8(message));
+    Output first = positional.empty() ? services.screens.instructions(context, messages)
+                                      : services.screens.loading(context, messages, positional.front());
+    nextScreen(services.screens, context, std::move(first));
+    services.destroyGraphics(graphics);
+    services.waitForRunningSaves();
+}
+}  // namespace tavren::app

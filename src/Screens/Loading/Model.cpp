@@ -1,0 +1,38 @@
+#include "Screens/Loading/Model.hpp"
+
+#include <stdexcept>
+
+#include "Audio/Segmentation.hpp"
+
+namespace tavren::screens::loading {
+std::string displayTextOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+LoadingStages programStages(std::shared_ptr<const audio::AudioLoader> loader) {
+    LoadingStages stages;
+    stages.reading = [loader = std::move(loader)](const std::string& path) -> StageAction<LoadedFile> {
+        return [loader, path](const ProgressReporter& report) {
+            return std::make_shared<const audio::AudioFile>(loader->readAudio(path, report));
+        };
+    };
+    stages.segmenting = [](const LoadedFile& file, float thresholdDb,
+                           std::int64_t maxSilenceMs) -> StageAction<audio::Segments> {
+        return [file, thresholdDb, maxSilenceMs](const ProgressReporter& report) {
+            return audio::segmentWaveFile(file->waveFileOf(), thresholdDb, maxSilenceMs, report);
+        };
+    };
+    stages.creatingVisuals = [](const LoadedFile& file, const audio::Segments& segments,
+                                float floorDb) -> StageAction<Representation> {
+        // The levels come from the samples; the WAVE content is shared, not copied.
+        return editing::view::waveform::visualsStage(file->sharedWaveFileOf(), segments, floorDb);
+    };
+    return stages;
+}
+}  // namespace tavren::screens::loading

@@ -1,0 +1,147 @@
+# tests/EndToEnd/harness.sh: sourced by the end-to-end scenarios. Runs the real program on the X display named
+# in DISPLAY (a fresh Xvfb, no window manager) and watches what a user would see: window titles, message
+# boxes, pixels, the exit status. Every wait has a timeout; a failing case keeps a screenshot and the program's
+# standard error in its own directory under E2E_ARTIFACTS.
+#
+# Set before sourcing: TAVREN (the program), E2E_CLOSE (the tool that asks a window to close) and
+# E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 30).
+
+e2e_timeout=${E2E_TIMEOUT:-30}
+e2e_failures=0
+
+# Starts the program in the background with the given arguments, SDL's dummy audio and the case's own empty
+# configuration directory. Sets E2E_PID and E2E_STDERR.
+e2e_start() {
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$TAVREN" "$@" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+}
+
+# A window's title as _NET_WM_NAME gives it (SDL writes titles as UTF-8 there, so searching WM_NAME would miss
+# its message boxes).
+e2e_title() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+
+# The top-level windows: one "id title" line each.
+e2e_windows() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        printf '%s %s\n' "$id" "$(e2e_title "$id")"
+    done
+}
+
+# The program's main window: the top-level window whose _NET_WM_PID is the program's, found once per run.
+# Empty while there is none.
+e2e_main_window() {
+    if [ -z "$E2E_MAIN" ]; then
+        local id
+        for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+            if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $E2E_PID"; then
+                E2E_MAIN=$id
+                break
+            fi
+        done
+    fi
+    echo "$E2E_MAIN"
+}
+
+# Runs the check (a command) every 0.05 s until it succeeds or the timeout passes; false after the timeout.
+e2e_poll() {
+    local deadline=$((SECONDS + e2e_timeout))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "$@" && return 0
+        kill -0 "$E2E_PID" 2>/dev/null || { "$@"; return; }
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_main_window_titled() {
+    e2e_main_window >/dev/null
+    [ -n "$E2E_MAIN" ] && [ "$(e2e_title "$E2E_MAIN")" = "$1" ] && E2E_WINDOW=$E2E_MAIN
+}
+# Waits until the program's main window carries exactly this title; sets E2E_WINDOW to its id.
+e2e_wait_main_window() {
+    e2e_poll e2e_main_window_titled "$1" || e2e_fail "no main window titled \"$1\"" || return 1
+}
+
+e2e_box_titled() {
+    E2E_BOX=$(e2e_windows | awk -v title="$1" '{ id = $1; sub(/^[^ ]* /, ""); if ($0 == title) { print id; exit } }')
+    [ -n "$E2E_BOX" ]
+}
+# Waits for a message box with exactly this title; sets E2E_BOX to its id.
+e2e_wait_box() {
+    e2e_poll e2e_box_titled "$1" || e2e_fail "no box titled \"$1\"" || return 1
+}
+e2e_no_box_titled() { ! e2e_box_titled "$1"; }
+# Waits until no box with this title is left.
+e2e_wait_box_gone() {
+    e2e_poll e2e_no_box_titled "$1" || e2e_fail "the box \"$1\" stayed" || return 1
+}
+
+# Every X tool runs under a timeout: with the display gone, some of them wait forever.
+# Types keys (xdotool names, e.g. ctrl+q, Return) into a window. With no window manager a window cannot be
+# activated: it is given the focus, and the keys go through XTEST to whatever has it.
+e2e_keys() {
+    local id=$1
+    shift
+    timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null || timeout 10 xdotool windowfocus "$id"
+    timeout 10 xdotool key --delay 50 "$@"
+}
+
+# Asks the window to close as a window manager's close button does.
+e2e_close() { "$E2E_CLOSE" "$1"; }
+
+# The colour of one pixel of a window, as #RRGGBB.
+e2e_pixel() { timeout 10 import -window "$1" -crop "1x1+$2+$3" txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+e2e_pixel_is() { [ "$(e2e_pixel "$1" "$2" "$3")" = "$4" ]; }
+# Waits until the window's pixel has the colour (#RRGGBB).
+e2e_wait_pixel() {
+    e2e_poll e2e_pixel_is "$@" || e2e_fail "pixel ($2, $3) of the window is $(e2e_pixel "$1" "$2" "$3"), not $4" ||
+        return 1
+}
+
+e2e_exited() { ! kill -0 "$E2E_PID" 2>/dev/null; }
+# Waits for the program to end and checks its exit status.
+e2e_wait_exit() {
+    e2e_poll e2e_exited || e2e_fail "the program did not end" || return 1
+    local status=0
+    wait "$E2E_PID" || status=$?
+    [ "$status" -eq "$1" ] || e2e_fail "the program ended with status $status, not $1" || return 1
+}
+
+# Records a failure of the running case: keeps a screenshot, the windows and the program's standard error,
+# and ends the program. Always returns false.
+e2e_fail() {
+    echo "FAIL $E2E_CASE: $1" >&2
+    timeout 10 import -window root "$E2E_DIR/screenshot.png" 2>/dev/null
+    e2e_windows >"$E2E_DIR/windows.txt"
+    echo "  kept: $E2E_DIR (screenshot.png, windows.txt, stderr.txt)" >&2
+    sed 's/^/  stderr: /' "$E2E_STDERR" >&2
+    kill -9 "$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+    return 1
+}
+
+# Runs one case (a function) in a fresh directory of its own, E2E_DIR; counts it as failed when it returns
+# false, and leaves nothing running.
+e2e_case() {
+    E2E_CASE=$1
+    E2E_DIR="$E2E_ARTIFACTS/$E2E_CASE"
+    E2E_PID=
+    rm -rf "$E2E_DIR"
+    mkdir -p "$E2E_DIR/config"
+    if "$@"; then
+        echo "ok   $1"
+        rm -rf "$E2E_DIR"
+    else
+        e2e_failures=$((e2e_failures + 1))
+        kill -9 "$E2E_PID" 2>/dev/null
+        wait "$E2E_PID" 2>/dev/null
+    fi
+}
+
+# The scenarios' exit status.
+e2e_finish() {
+    [ "$e2e_failures" -eq 0 ] || { echo "$e2e_failures case(s) failed" >&2; return 1; }
+}

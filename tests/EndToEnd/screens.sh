@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# tests/EndToEnd/screens.sh: the instructions and loading screens and the screen loop, as a user meets them.
+# Usage: screens.sh TAVREN CLOSE_TOOL BENCH_TOOL ARTIFACTS_DIR
+# Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
+set -uo pipefail
+TAVREN=$1
+E2E_CLOSE=$2
+BENCH=$3
+E2E_ARTIFACTS=$4
+mkdir -p "$E2E_ARTIFACTS"
+. "$(dirname "$0")/harness.sh"
+
+# The default style's instructions background.
+instructions_background='#484848'
+
+instructions_close_with_ctrl_q() {
+    e2e_start
+    e2e_wait_main_window "tavren" || return 1
+    e2e_wait_pixel "$E2E_WINDOW" 2 2 "$instructions_background" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+instructions_close_the_window() {
+    e2e_start
+    e2e_wait_main_window "tavren" || return 1
+    e2e_close "$E2E_WINDOW"
+    e2e_wait_exit 0
+}
+
+# A file that is no WAVE file: the error box, answered with Return, then the instructions screen.
+not_a_wave_file() {
+    local file="$E2E_DIR/not-a-wave.txt"
+    printf 'hello\n' >"$file"
+    e2e_start "$file"
+    e2e_wait_box "Error loading file" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "Error loading file" || return 1
+    e2e_wait_main_window "tavren" || return 1
+    e2e_wait_pixel "$E2E_WINDOW" 2 2 "$instructions_background" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+# A long recording: the loading title shows while it loads, and Ctrl+Q stops the load. An hour of audio loads
+# in well under a second on a fast machine, which is still several times what seeing the title and pressing
+# the keys take.
+long_file_shows_the_loading_title() {
+    local file="$E2E_ARTIFACTS/long.wav"
+    [ -f "$file" ] || "$BENCH" generate "$file" 3600 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
+    e2e_start "$file"
+    e2e_wait_main_window "loading $file - tavren" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+e2e_case instructions_close_with_ctrl_q
+e2e_case instructions_close_the_window
+e2e_case not_a_wave_file
+e2e_case long_file_shows_the_loading_title
+rm -f "$E2E_ARTIFACTS/long.wav"
+e2e_finish
