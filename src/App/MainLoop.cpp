@@ -2,6 +2,7 @@
 
 #include "Control/AudioLoading.hpp"
 #include "Graphics/Context.hpp"
+#include "Screens/Editing.hpp"
 #include "Screens/Instructions.hpp"
 #include "Screens/Loading.hpp"
 
@@ -13,8 +14,7 @@ ScreenLoopServices programServices() {
     services.waitForRunningSaves = control::waitForRunningSaves;
     services.screens.instructions = screens::instructionsScreen;
     services.screens.loading = screens::loadingScreen;
-    // The editing screen's entry point joins here, as the other two above:
-    // services.screens.editing = screens::editingScreen;
+    services.screens.editing = screens::editingScreen<globalcontext::GlobalContext>;
     return services;
 }
 

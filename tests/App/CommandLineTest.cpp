@@ -69,9 +69,10 @@ const std::string usage =
     "  tavren config set SETTING         clear SETTING (if applicable)\n"
     "\n";
 
-// Words that are no command start the editor; with a video driver that does not exist it cannot open its
-// window and says so.
-const std::string noWindow = "SDL call failed: SDL_Init: nosuchdriver not available\n";
+// The video driver every run gets: none by this name exists, so a run that starts the editor fails at once
+// where the window would open, instead of opening one on whatever display the test happens to have.
+const std::string noVideoDriver = "tavren-test-no-video";
+const std::string editorStartFailure = "SDL call failed: SDL_Init: " + noVideoDriver + " not available\n";
 
 /// The lines that quoted option errors print.
 std::string quotedLines(std::initializer_list<const char*> lines) {
@@ -99,17 +100,20 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    /// Runs tavren with the arguments in work_; HOME is home_, XDG_CONFIG_HOME is xdg_ (unset if none);
-    /// standard output goes to stdout_ when set (the outcome's `out` is then empty).
+    /// Runs tavren with the arguments in work_; HOME is home_, XDG_CONFIG_HOME is xdg_ (unset if none), and no
+    /// video driver that exists; standard output goes to stdout_ when set (the outcome's `out` is then empty).
     Outcome tavren(const std::vector<std::string>& args) {
         const fs::path outPath = stdout_.value_or(root_ / "stdout");
         const fs::path errPath = root_ / "stderr";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=")) env.push_back(entry);
+            if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+                !entry.starts_with("SDL_VIDEODRIVER="))
+                env.push_back(entry);
         }
         env.push_back("HOME=" + home_.string());
+        env.push_back("SDL_VIDEODRIVER=" + noVideoDriver);
         if (xdg_) env.push_back("XDG_CONFIG_HOME=" + *xdg_);
         std::vector<char*> envp;
         for (auto& entry : env) envp.push_back(entry.data());
@@ -228,20 +232,15 @@ TEST_F(CommandLine, WordsThatAreNoCommandStartTheEditor) {
         {"Config", "list"},
         {"help", "me"},
     };
-    const char* const driver = ::getenv("SDL_VIDEODRIVER");
-    const std::optional<std::string> formerDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
-    ASSERT_EQ(::setenv("SDL_VIDEODRIVER", "nosuchdriver", 1), 0);
     for (const auto& args : cases) {
         SCOPED_TRACE(describe(args));
         fs::remove_all(home_ / ".config");
         const Outcome run = tavren(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, noWindow);
+        EXPECT_EQ(run.err, editorStartFailure);
         EXPECT_EQ(readFile(settingsPath()), defaultFile);
     }
-    if (formerDriver) ::setenv("SDL_VIDEODRIVER", formerDriver->c_str(), 1);
-    else ::unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(CommandLine, ShortConfigOptionTakesTheNextWordWhateverItIs) {
