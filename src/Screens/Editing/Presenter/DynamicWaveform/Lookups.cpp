@@ -20,13 +20,6 @@ Cursor cursorAtOffset(SampleOffset n, const Segments& segments) {
     return cursor ? *cursor : audio::cursorAtLastSample(segments);
 }
 
-bool pointerInside(const primitive::Rectangle& bounds, const std::optional<primitive::Coordinates>& position) {
-    if (!position) return false;
-    const auto [x, y] = bounds.coordinates;
-    const auto [w, h] = bounds.dimensions;
-    return x <= position->x && position->x < x + w && y <= position->y && position->y < y + h;
-}
-
 std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
                                              const view::waveform::WaveformColumns& viewModel,
                                              const std::optional<primitive::Coordinates>& position) {

@@ -9,13 +9,12 @@
 #include "Audio/Segments.hpp"
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
+#include "Screens/Editing/Presenter/Pointer.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
-/// True when the position is known and lies in the rectangle: x <= px < x + w and y <= py < y + h (the left
-/// and top edges belong to it, the right and bottom edges do not).
-[[nodiscard]] bool pointerInside(const primitive::Rectangle& bounds,
-                                 const std::optional<primitive::Coordinates>& position);
+/// The one inside test of every pane component (left and top edges inside, right and bottom edges outside).
+using presenter::pointerInside;
 
 /// The sample under the pointer: none without a position, outside the rectangle, or where the view model has
 /// no column (a model narrower than the rectangle, or one that shows nothing). Never negative; with several
