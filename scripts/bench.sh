@@ -7,6 +7,8 @@
 #   scripts/bench.sh startup FILE.wav                 the real program on Xvfb: start-up to the editing screen
 #                                                     and peak memory, beside the loading stages of the same file
 #   scripts/bench.sh loading FILE.wav [RUNS]          the loading screen over the file, on Xvfb
+#   scripts/bench.sh playing FILE.wav [SECONDS]       the editing screen while the file plays with the view
+#                                                     following, on Xvfb with SDL's dummy audio driver
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
@@ -15,7 +17,7 @@ bin="$root/build/bench/bin"
 # Builds only what the benchmark runs.
 build() { cmake --build "$root/build/bench" -j 2 --target "$@" >/dev/null; }
 # -noreset: one program after another, none may meet the server resetting after the last one left.
-xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
+xvfb() { SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$@"; }
 
 # The program on one file: from its start to the first frame of the editing screen (the title's save gauge
 # appears), its peak memory, and the same for the program started without a file (up to the first frame of
@@ -49,10 +51,11 @@ startup)
         xvfb "$bin/tavren-startup-bench" "$@"
     fi
     ;;
-loading)
+loading | playing)
+    screen=$1
     shift
-    build tavren-loading-bench
-    xvfb "$bin/tavren-loading-bench" "$@"
+    build "tavren-$screen-bench"
+    xvfb "$bin/tavren-$screen-bench" "$@"
     ;;
 micro)
     shift

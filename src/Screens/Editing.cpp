@@ -33,6 +33,18 @@ private:
 shared::Output editingScreen(const EditingServices& services, const std::vector<std::string>& startupMessages,
                              std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
                              std::shared_ptr<const editing::view::waveform::WaveformRepresentation> representation) {
+    shared::view::SdlView view(services.graphics, services.style, services.settings.audioDriverName);
+    return editingScreen(services, startupMessages, std::move(audioFile), std::move(segments),
+                         std::move(representation),
+                         [&view](const std::vector<std::string>& messages, shared::view::PresenterStage& presenter) {
+                             return view.run(messages, presenter);
+                         });
+}
+
+shared::Output editingScreen(const EditingServices& services, const std::vector<std::string>& startupMessages,
+                             std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
+                             std::shared_ptr<const editing::view::waveform::WaveformRepresentation> representation,
+                             const RunView& runView) {
     const primitive::Dimensions window = graphics::windowDims(services.graphics);
     const graphics::ContextTextureSizes textures(services.graphics);
     shared::presenter::LayoutContext layoutContext{textures, services.style};
@@ -46,7 +58,6 @@ shared::Output editingScreen(const EditingServices& services, const std::vector<
         return editing::startPresenter(window, layoutContext, editing::presenter::editingComponents(), model,
                                        services.programName);
     });
-    shared::view::SdlView view(services.graphics, services.style, services.settings.audioDriverName);
-    return view.run(startupMessages, presenter);
+    return runView(startupMessages, presenter);
 }
 }  // namespace tavren::screens

@@ -1,0 +1,70 @@
+#include "ScreenTiming.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "Config/Settings.hpp"
+#include "Control/AudioLoading.hpp"
+#include "Control/Concurrent/Operation.hpp"
+#include "Screens/Loading/Model.hpp"
+#include "Screens/Loading/Presenter.hpp"
+#include "Screens/Shared/View/SdlView.hpp"
+
+namespace tavren::bench {
+namespace shared = screens::shared;
+
+double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+graphics::Ticks FrameTimingClock::ticks() {
+    const auto now = SteadyClock::now();
+    if (frameStart_) {
+        times_.frameWork.push_back(secondsBetween(*frameStart_, now));
+        frameStart_.reset();
+    } else {
+        frameStart_ = now;
+        if (!times_.firstFrame) times_.firstFrame = now;
+    }
+    return clock_.ticks();
+}
+
+void FrameTimingClock::delay(graphics::Ticks milliseconds) { clock_.delay(milliseconds); }
+
+shared::Served<shared::PresenterToView> TimedPresenter::serve(const shared::ViewToPresenter& message) {
+    const auto start = SteadyClock::now();
+    auto served = presenter_.serve(message);
+    times_.serveTimes.push_back(secondsBetween(start, SteadyClock::now()));
+    return served;
+}
+
+shared::Output runLoadingScreen(const std::string& path, const config::Style& style,
+                                const graphics::GraphicsContext& context, ScreenTimes& times) {
+    const graphics::GraphicsContext screen = graphics::buildPathTEXTure(path, style, context);
+    const graphics::ContextTextureSizes textures(screen);
+    const shared::Dimensions window = graphics::windowDims(screen);
+    screens::loading::Model<control::concurrent::IOOperation> model(
+        path, screens::loading::programStages(std::make_shared<const control::IOAudioLoader>()),
+        [] { return config::defaultSettings; });
+    shared::LazyStage<shared::ViewToPresenter, shared::PresenterToView> presenter(
+        [&] { return std::make_unique<screens::loading::Presenter>(style, textures, "tavren", window, model); });
+    shared::view::SdlEventSource events;
+    shared::view::SdlDialogs dialogs;
+    FrameTimingClock clock(times);
+    shared::view::SdlScreenWindow screenWindow(screen);
+    shared::view::ViewServices services{events, dialogs, clock, screenWindow, style, [] { return std::nullopt; }};
+    TimedPresenter timed(presenter, times);
+    shared::Output output = shared::view::runView(services, {}, timed);
+    graphics::freeTEXTureAsset(graphics::TextureKind::LoadScreenFilePath, screen.assets);
+    return output;
+}
+
+void printSummary(const std::string& name, std::vector<double> values) {
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    std::cout << name << "_min " << values.front() << '\n'
+              << name << "_median " << values[values.size() / 2] << '\n'
+              << name << "_max " << values.back() << '\n';
+}
+}  // namespace tavren::bench

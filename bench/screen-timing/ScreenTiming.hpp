@@ -1,0 +1,64 @@
+#pragma once
+// Timing of a screen as it runs on a display: the work of each frame, the presenter's share of it, and the loading
+// screen run over a file, for the screen benchmarks.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Config/Style.hpp"
+#include "Graphics/Clock.hpp"
+#include "Graphics/Context.hpp"
+#include "Graphics/SdlClock.hpp"
+#include "Screens/Shared/Output.hpp"
+#include "Screens/Shared/View/View.hpp"
+
+namespace tavren::bench {
+using SteadyClock = std::chrono::steady_clock;
+
+[[nodiscard]] double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b);
+
+/// What a screen's run took.
+struct ScreenTimes {
+    /// The start of the first frame.
+    std::optional<SteadyClock::time_point> firstFrame;
+    /// Each frame's work: everything it does but its sleep.
+    std::vector<double> frameWork;
+    /// Each message's serving by the presenter (and, through it, the model).
+    std::vector<double> serveTimes;
+};
+
+/// The program's clock, noting the work between each frame's two readings: the frame's start and end.
+class FrameTimingClock final : public graphics::Clock {
+public:
+    explicit FrameTimingClock(ScreenTimes& times) : times_(times) {}
+    graphics::Ticks ticks() override;
+    void delay(graphics::Ticks milliseconds) override;
+
+private:
+    ScreenTimes& times_;
+    graphics::SdlClock clock_;
+    std::optional<SteadyClock::time_point> frameStart_;
+};
+
+/// The presenter (and, through it, the model), noting how long each message takes to serve.
+class TimedPresenter final : public screens::shared::view::PresenterStage {
+public:
+    TimedPresenter(screens::shared::view::PresenterStage& presenter, ScreenTimes& times)
+        : presenter_(presenter), times_(times) {}
+    screens::shared::Served<screens::shared::PresenterToView> serve(
+        const screens::shared::ViewToPresenter& message) override;
+
+private:
+    screens::shared::view::PresenterStage& presenter_;
+    ScreenTimes& times_;
+};
+
+/// Loads the file through the real loading screen (path textures, view, presenter, model over background stages, at
+/// most 60 frames a second) with the default settings, timed into the given times.
+[[nodiscard]] screens::shared::Output runLoadingScreen(const std::string& path, const config::Style& style,
+                                                       const graphics::GraphicsContext& context, ScreenTimes& times);
+
+/// Prints NAME_min, NAME_median and NAME_max lines; nothing for no values.
+void printSummary(const std::string& name, std::vector<double> values);
+}  // namespace tavren::bench
