@@ -5,14 +5,12 @@
 
 #include "Graphics/Draw.hpp"
 #include "Overloaded.hpp"
+#include "TESK/Internal/Util.hpp"
 
 namespace tavren::screens::editing::view {
 namespace {
-// Quotient rounded towards minus infinity and its non-negative remainder; the divisor is positive.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
+using tesk::internal::floorDiv;
+// The non-negative remainder of the flooring division; the divisor is positive.
 std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
 
 // The number of samples the view model covers.
