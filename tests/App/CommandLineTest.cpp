@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Config/Style.hpp"
+#include "Support/Bytes.hpp"
 
 extern char** environ;
 
@@ -26,10 +27,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tavren::testing::readText;
 
 void writeFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -136,8 +134,8 @@ protected:
         Outcome run;
         int status = 0;
         if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-        if (!stdout_) run.out = readFile(outPath);
-        run.err = readFile(errPath);
+        if (!stdout_) run.out = readText(outPath);
+        run.err = readText(errPath);
         return run;
     }
 
@@ -239,7 +237,7 @@ TEST_F(CommandLine, WordsThatAreNoCommandStartTheEditor) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, editorStartFailure);
-        EXPECT_EQ(readFile(settingsPath()), defaultFile);
+        EXPECT_EQ(readText(settingsPath()), defaultFile);
     }
 }
 
@@ -247,7 +245,7 @@ TEST_F(CommandLine, ShortConfigOptionTakesTheNextWordWhateverItIs) {
     const Outcome run = tavren({"-c", "-v", "config", "list"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, 13), "audio-driver\n");
-    EXPECT_EQ(readFile(work_ / "-v"), defaultFile);
+    EXPECT_EQ(readText(work_ / "-v"), defaultFile);
     EXPECT_FALSE(fs::exists(settingsPath()));
     EXPECT_TRUE(fs::is_directory(configDir()));
 }
@@ -256,7 +254,7 @@ TEST_F(CommandLine, HelpCommandPrintsUsageAfterCreatingTheConfiguration) {
     const Outcome run = tavren({"help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, usage);
-    EXPECT_EQ(readFile(settingsPath()), defaultFile);
+    EXPECT_EQ(readText(settingsPath()), defaultFile);
 }
 
 TEST_F(CommandLine, ConfigurationDirectoryFollowsXdgRules) {
@@ -274,7 +272,7 @@ TEST_F(CommandLine, ConfigurationDirectoryFollowsXdgRules) {
         xdg_ = c.xdg;
         const Outcome run = tavren({"config", "list"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(readFile(c.expected), defaultFile);
+        EXPECT_EQ(readText(c.expected), defaultFile);
         EXPECT_FALSE(fs::exists(work_ / "relative"));
     }
 }
@@ -284,7 +282,7 @@ TEST_F(CommandLine, ExistingFilesAreNeverRewrittenAtStart) {
     const auto before = fs::last_write_time(settingsPath());
     EXPECT_EQ(tavren({"config", "list"}).status, 0);
     EXPECT_EQ(tavren({"x.wav"}).status, 1);
-    EXPECT_EQ(readFile(settingsPath()), "not: [valid");
+    EXPECT_EQ(readText(settingsPath()), "not: [valid");
     EXPECT_EQ(fs::last_write_time(settingsPath()), before);
 }
 
@@ -292,7 +290,7 @@ TEST_F(CommandLine, SettingsFileOverride) {
     // A missing file in missing directories is created; the per-user directory gets no settings file.
     Outcome run = tavren({"-c", "deep/er/mine.yaml", "config", "list"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(readFile(work_ / "deep/er/mine.yaml"), defaultFile);
+    EXPECT_EQ(readText(work_ / "deep/er/mine.yaml"), defaultFile);
     EXPECT_TRUE(fs::is_directory(configDir()));
     EXPECT_FALSE(fs::exists(settingsPath()));
 
@@ -312,7 +310,7 @@ TEST_F(CommandLine, SettingsFileOverride) {
         SCOPED_TRACE(describe(args));
         run = tavren(args);
         EXPECT_EQ(run.out, "7\n");
-        EXPECT_EQ(readFile(work_ / "mine.yaml"), mine);
+        EXPECT_EQ(readText(work_ / "mine.yaml"), mine);
     }
     // "-c" naming a directory cannot be written: an error on standard error and status 1.
     fs::create_directories(work_ / "adir");
@@ -369,7 +367,7 @@ TEST_F(CommandLine, ConfigListAndGet) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(readFile(settingsPath()), defaultFile);
+        EXPECT_EQ(readText(settingsPath()), defaultFile);
     }
 }
 
@@ -402,7 +400,7 @@ TEST_F(CommandLine, ConfigShowsTheFilesMessagesAndChangesNothing) {
             const Outcome run = tavren(args);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out, c.out);
-            EXPECT_EQ(readFile(settingsPath()), c.file);
+            EXPECT_EQ(readText(settingsPath()), c.file);
         }
         EXPECT_EQ(tavren({"config", "list"}).out.substr(0, 13), "audio-driver\n");
     }
@@ -499,7 +497,7 @@ TEST_F(CommandLine, ConfigSetChecksWritesAndConfirms) {
         EXPECT_EQ(run.err, "");
         if (!c.refusal.empty()) {
             EXPECT_EQ(run.out, c.refusal);
-            EXPECT_EQ(readFile(settingsPath()), defaultFile);
+            EXPECT_EQ(readText(settingsPath()), defaultFile);
             continue;
         }
         EXPECT_EQ(run.out, "Set '" + c.name + "' to '" + c.value + "'.\n");
@@ -507,7 +505,7 @@ TEST_F(CommandLine, ConfigSetChecksWritesAndConfirms) {
         std::string expected = defaultFile;
         const auto start = expected.find(c.name + ":");
         expected.replace(start, expected.find('\n', start) + 1 - start, c.fileLine);
-        EXPECT_EQ(readFile(settingsPath()), expected);
+        EXPECT_EQ(readText(settingsPath()), expected);
         EXPECT_EQ(tavren({"config", "get", c.name}).out, c.get);
     }
 }
@@ -524,7 +522,7 @@ TEST_F(CommandLine, ConfigSetRewritesTheWholeFile) {
                               "threshold-in-dB-down: -60\nplayback-buffer-sample-count: 2048\n");
     const Outcome run = tavren({"config", "set", "max-intraclip-silence-in-ms", "70"});
     EXPECT_EQ(run.out, "Set 'max-intraclip-silence-in-ms' to '70'.\n");
-    EXPECT_EQ(readFile(settingsPath()),
+    EXPECT_EQ(readText(settingsPath()),
               "audio-driver: null\ndefault-view-span-in-seconds: null\nfile-version: beta\n"
               "max-intraclip-silence-in-ms: 70\nplayback-buffer-sample-count: 2048\nthreshold-in-dB-down: -60.0\n");
 }
@@ -536,7 +534,7 @@ TEST_F(CommandLine, ConfigSetReplacesTheTargetOfASymbolicLink) {
     const Outcome run = tavren({"config", "set", "audio-driver", "alsa"});
     EXPECT_EQ(run.out, "Set 'audio-driver' to 'alsa'.\n");
     EXPECT_TRUE(fs::is_symlink(settingsPath()));
-    EXPECT_EQ(readFile(root_ / "real/settings.yaml").substr(0, 19), "audio-driver: alsa\n");
+    EXPECT_EQ(readText(root_ / "real/settings.yaml").substr(0, 19), "audio-driver: alsa\n");
 }
 
 TEST_F(CommandLine, FailedWriteKeepsTheOldFileAndSaysNothingSet) {
@@ -547,7 +545,7 @@ TEST_F(CommandLine, FailedWriteKeepsTheOldFileAndSaysNothingSet) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("File name too long"), std::string::npos) << run.err;
-    EXPECT_EQ(readFile(work_ / name), defaultFile);
+    EXPECT_EQ(readText(work_ / name), defaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1);
 }
 
@@ -557,20 +555,20 @@ TEST_F(CommandLine, TextThatCannotBeWrittenIsAnErrorAndKeepsTheFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("UTF-8"), std::string::npos) << run.err;
-    EXPECT_EQ(readFile(settingsPath()), defaultFile);
+    EXPECT_EQ(readText(settingsPath()), defaultFile);
 }
 
 TEST_F(CommandLine, StartCreatesTheStyleFileBesideTheSettingsAndKeepsAnExistingOne) {
     EXPECT_EQ(tavren({"config", "list"}).status, 0);
-    EXPECT_EQ(readFile(settingsPath()), defaultFile);
-    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
+    EXPECT_EQ(readText(settingsPath()), defaultFile);
+    EXPECT_EQ(readText(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
 
     writeFile(configDir() / "style.yaml", "edit-screen: changed\n");
     EXPECT_EQ(tavren({"help"}).status, 0);
-    EXPECT_EQ(readFile(configDir() / "style.yaml"), "edit-screen: changed\n");
+    EXPECT_EQ(readText(configDir() / "style.yaml"), "edit-screen: changed\n");
 
     // With another settings file the style file still lives in the configuration directory.
     fs::remove(configDir() / "style.yaml");
     EXPECT_EQ(tavren({"-c", (root_ / "other.yaml").string(), "config", "list"}).status, 0);
-    EXPECT_EQ(readFile(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
+    EXPECT_EQ(readText(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
 }

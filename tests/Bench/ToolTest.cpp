@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
+#include "Support/Bytes.hpp"
 
 extern char** environ;
 
@@ -25,10 +26,7 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tavren::testing::readText;
 
 class BenchTool : public ::testing::Test {
 protected:
@@ -60,8 +58,8 @@ protected:
             ::waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
         posix_spawn_file_actions_destroy(&actions);
-        run.out = readFile(outPath);
-        run.err = readFile(errPath);
+        run.out = readText(outPath);
+        run.err = readText(errPath);
         return run;
     }
 

@@ -1,6 +1,7 @@
 #include "Support/Bytes.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace tavren::testing {
@@ -22,5 +23,10 @@ std::optional<Bytes> readBytes(const std::string& path) {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!in) return std::nullopt;
     return bytes;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 }  // namespace tavren::testing

@@ -1,5 +1,5 @@
 #pragma once
-// Bytes of test files: built little-endian, written to disk and read back.
+// Bytes of test files: built little-endian, written to disk and read back, as bytes or as text.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,4 +14,6 @@ void putLE(Bytes& out, std::uint64_t value, int bytes);
 void writeBytes(const std::string& path, const Bytes& bytes);
 /// The file's bytes, or nothing when it cannot be read.
 [[nodiscard]] std::optional<Bytes> readBytes(const std::string& path);
+/// The file's text; empty when it cannot be read.
+[[nodiscard]] std::string readText(const std::string& path);
 }  // namespace tavren::testing
