@@ -53,14 +53,14 @@ title_stays() {
 
 # Moves the pointer into the window and lets the program see it before anything else happens.
 pointer_to() {
-    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
     sleep 0.2
 }
 # Presses and releases a mouse button (1 left, 3 right) where the pointer is, a few frames apart.
 click() {
-    xdotool mousedown "$1"
+    timeout 10 xdotool mousedown "$1"
     sleep 0.1
-    xdotool mouseup "$1"
+    timeout 10 xdotool mouseup "$1"
     sleep 0.1
 }
 
@@ -84,7 +84,7 @@ quit_unsaved() {
 no_box() { [ -z "$(e2e_windows | awk -v main="$E2E_MAIN" '$1 != main && NF > 1')" ]; }
 
 # An image of a stretch of the window as raw pixels, for comparing one moment with another.
-pixels() { import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
+pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
 
 title_after_loading() {
     start_editing || return 1
@@ -213,7 +213,7 @@ unknown_audio_driver() {
 
 resized_window_rows_follow() {
     start_editing || return 1
-    xdotool windowsize "$E2E_WINDOW" 1000 700
+    timeout 10 xdotool windowsize "$E2E_WINDOW" 1000 700
     # The 5-pixel margins above the toolbar's buttons and below the status bar's items, at the right edge.
     e2e_wait_pixel "$E2E_WINDOW" 997 2 "$row_background" || return 1
     e2e_wait_pixel "$E2E_WINDOW" 997 697 "$row_background" || return 1

@@ -20,12 +20,12 @@ e2e_start() {
 
 # A window's title as _NET_WM_NAME gives it (SDL writes titles as UTF-8 there, so searching WM_NAME would miss
 # its message boxes).
-e2e_title() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+e2e_title() { timeout 10 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
 # The top-level windows: one "id title" line each.
 e2e_windows() {
     local id
-    for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    for id in $(timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
         printf '%s %s\n' "$id" "$(e2e_title "$id")"
     done
 }
@@ -35,8 +35,8 @@ e2e_windows() {
 e2e_main_window() {
     if [ -z "$E2E_MAIN" ]; then
         local id
-        for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
-            if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $E2E_PID"; then
+        for id in $(timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+            if timeout 10 xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $E2E_PID"; then
                 E2E_MAIN=$id
                 break
             fi
