@@ -71,6 +71,42 @@ std::optional<SDL_Rect> joined(const SDL_Rect& last, const SDL_Rect& next, bool 
     if (covers(next, last)) return next;
     return std::nullopt;
 }
+
+// The polyline through the same pixels in an opaque colour, with each run of more than four consecutive
+// points in one pixel column (but the last run) reduced to its first, lowest, highest and last point. The
+// renderer draws a step within a column as the fill of the pixels between its ends (some renderers leave
+// out the upper end but on the polyline's last step), so the steps of a run paint the column from its
+// lowest point to its highest whatever their order, and so do the four; the last run keeps its points, as
+// its last step may be drawn otherwise. The steps between columns keep their ends. A waveform zoomed in has
+// dozens of samples a column, and a renderer that makes each step a primitive of its own takes longer than
+// a frame for them.
+std::vector<SDL_Point> thinnedColumns(const std::vector<SDL_Point>& points) {
+    const auto exactPoint = [](const SDL_Point& p) { return exact(p.x) && exact(p.y); };
+    if (!std::all_of(points.begin(), points.end(), exactPoint)) return points;
+    std::size_t lastRun = points.size();
+    while (lastRun > 0 && points[lastRun - 1].x == points.back().x) --lastRun;
+    std::vector<SDL_Point> thinned;
+    thinned.reserve(points.size());
+    for (std::size_t first = 0; first < lastRun;) {
+        std::size_t last = first;
+        int lowest = points[first].y, highest = points[first].y;
+        while (last + 1 < lastRun && points[last + 1].x == points[first].x) {
+            ++last;
+            lowest = std::min(lowest, points[last].y);
+            highest = std::max(highest, points[last].y);
+        }
+        if (last - first + 1 > 4) {
+            const int x = points[first].x;
+            thinned.insert(thinned.end(), {points[first], SDL_Point{x, lowest}, SDL_Point{x, highest}, points[last]});
+        } else {
+            thinned.insert(thinned.end(), points.begin() + static_cast<std::ptrdiff_t>(first),
+                           points.begin() + static_cast<std::ptrdiff_t>(last + 1));
+        }
+        first = last + 1;
+    }
+    thinned.insert(thinned.end(), points.begin() + static_cast<std::ptrdiff_t>(lastRun), points.end());
+    return thinned;
+}
 }  // namespace
 
 Dimensions getDimensions(SDL_Texture* texture) {
@@ -161,6 +197,7 @@ void SdlCanvas::drawLines(std::span<const Coordinates> points) {
     std::vector<SDL_Point> narrowed;
     narrowed.reserve(points.size());
     for (const Coordinates& point : points) narrowed.push_back(toSdl(point));
+    if (linesAsFills_ && colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE) narrowed = thinnedColumns(narrowed);
     // SDL refuses a null array even for no points, and an empty vector may have one.
     const SDL_Point none{};
     const SDL_Point* first = narrowed.empty() ? &none : narrowed.data();

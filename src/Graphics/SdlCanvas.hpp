@@ -26,7 +26,9 @@ namespace tavren::graphics {
 /// paints the same pixels. Every other call, a change of colour, present and flush hand the run on
 /// first, so the pixels come out as if each call had been made at once; a failing fill throws from the
 /// call that hands its run on. Opaque colours are drawn without blending, translucent ones blended: the
-/// same pixels, as blending an opaque colour replaces what lies beneath, at a fraction of the cost.
+/// same pixels, as blending an opaque colour replaces what lies beneath, at a fraction of the cost. For
+/// the same reason a polyline in an opaque colour goes to the renderer with many points in one pixel
+/// column thinned to the four that paint the same pixels.
 class SdlCanvas final : public Canvas {
 public:
     explicit SdlCanvas(const GraphicsContext& context);

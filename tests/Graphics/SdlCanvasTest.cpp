@@ -144,6 +144,25 @@ TEST(SdlCanvasPixels, DrawsWhatEachCallMadeAtOnceDraws) {
         for (const Line& l : drawn) c.drawLine(l);
     };
     const std::vector<Coordinates> zigzag = {{2, 2}, {9, 20}, {16, 3}, {30, 18}};
+    // A trace zoomed in: several points a column going up and down, columns skipped, a run back on the left
+    // edge, and a last column of many points whose last step includes its end.
+    std::vector<Coordinates> dense;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<std::int64_t>((seed >> 16) % below);
+    };
+    for (std::int64_t x = 1; x < 38; x += 1 + (x % 7 == 0 ? 2 : 0))
+        for (std::int64_t k = 0, n = 1 + next(9); k < n; ++k) dense.push_back({x, next(24)});
+    for (std::int64_t k = 0; k < 6; ++k) dense.push_back({0, next(24)});
+    for (std::int64_t k = 0; k < 7; ++k) dense.push_back({39, next(24)});
+    // Closed on itself, with the first and last points in one column: the renderer leaves out the end then.
+    const std::vector<Coordinates> closed = {{5, 5},  {5, 12}, {5, 2},  {5, 9},  {5, 7},  {6, 20}, {6, 1},
+                                             {6, 14}, {6, 3},  {6, 16}, {6, 8},  {5, 18}, {5, 0},  {5, 5}};
+    // Runs whose lowest or highest point comes first or last, and runs that touch at one height.
+    const std::vector<Coordinates> extremesAtTheEnds = {
+        {10, 3},  {10, 8},  {10, 5}, {10, 6}, {10, 20}, {11, 20}, {11, 4},  {11, 9},  {11, 10}, {11, 12},
+        {12, 12}, {12, 12}, {12, 12}, {12, 12}, {12, 12}, {13, 2}, {13, 22}, {13, 2}, {13, 22}, {13, 2}, {14, 7}};
     struct Case {
         const char* name;
         std::function<void(Canvas&)> drawing;
@@ -221,6 +240,17 @@ TEST(SdlCanvasPixels, DrawsWhatEachCallMadeAtOnceDraws) {
                        {{-far - 5, 6}, {far + 10, 2}}});
              lines(c, {{{wrap + 30, 0}, {wrap + 30, 23}}, {{30, 0}, {30, far}}, {{31, 5}, {31, -far}},
                        {{0, 20}, {far + 1, 20}}});
+         }},
+        {"polylines of many points a column, opaque and translucent",
+         [&](Canvas& c) {
+             c.setDrawColor(blue);
+             c.drawLines(dense);
+             c.setDrawColor(yellow);
+             c.drawLines(closed);
+             c.setDrawColor(red);
+             c.drawLines(extremesAtTheEnds);
+             c.setDrawColor(translucent);
+             c.drawLines(dense);
          }},
         {"drawing before any colour is set, in the renderer's colour",
          [&](Canvas& c) {
