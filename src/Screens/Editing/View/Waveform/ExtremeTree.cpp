@@ -138,6 +138,7 @@ ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage, const std::funct
     tree.values_ = storage.values;
     tree.left_ = storage.left;
     tree.right_ = storage.right;
+    if (tree.root_ != ExtremeTree::null) tree.rootValue_ = storage.values[static_cast<std::size_t>(tree.root_)];
     tree.size_ = storage.size;
     tree.owner_ = std::move(storage.owner);
     return tree;
@@ -150,6 +151,7 @@ bool operator==(const ExtremeTree& a, const ExtremeTree& b) {
 }
 
 float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
+    if (root_ != null && lo <= root_ && root_ <= hi) return rootValue_;
     Node node = root_;
     while (node != null) {
         if (hi < node) {

@@ -82,6 +82,9 @@ private:
     const Node* right_ = nullptr;
     std::size_t size_ = 0;
     Node root_ = null;
+    // The root's value beside the tree's handle: a query over a whole clip, as most columns of a long
+    // recording's overview are, needs no read of the arrays.
+    float rootValue_ = 0.0F;
 };
 
 /// The arrays of one tree before it is built: `values` holds the block extremes, the child arrays
