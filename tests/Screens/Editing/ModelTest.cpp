@@ -14,6 +14,7 @@
 #include "Audio/Cursor.hpp"
 #include "Control/AudioLoading.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "Screens/Editing/ModelFixtures.hpp"
 
 namespace tavren::screens::editing {
 namespace {
@@ -25,98 +26,13 @@ using control::concurrent::Completed;
 using control::concurrent::Errored;
 using control::concurrent::OperationStatus;
 using control::concurrent::Progressing;
+using fixtures::FakeLoader;
+using fixtures::FakeOps;
+using fixtures::FakePlayer;
 using model::AppState;
-
-// Records every device call; it is playing between a resume and a pause.
-class FakePlayer final : public model::Player {
-public:
-    audio::DeviceId openPlaybackDevice(std::shared_ptr<model::StateCell> cell) override {
-        calls.push_back("open");
-        opened = std::move(cell);
-        return 42;
-    }
-    void releasePlaybackDevice(audio::DeviceId device) override { record("release", device); }
-    void resumePlaybackDevice(audio::DeviceId device) override {
-        record("resume", device);
-        // The edit of the same request is already in the cell (and the cell is not held here).
-        positionAtResume = model::getPlaybackCursorPosition(readValue(*opened));
-        playing = true;
-    }
-    void pausePlaybackDevice(audio::DeviceId device) override {
-        record("pause", device);
-        playing = false;
-    }
-    void togglePlaybackDevice(audio::DeviceId device) override { record("toggle", device); }
-    bool isPlaybackDevicePlaying(audio::DeviceId device) override {
-        record("status", device);
-        return playing;
-    }
-
-    std::vector<std::string> calls;
-    std::shared_ptr<model::StateCell> opened;
-    std::optional<model::SampleCount> positionAtResume;
-    bool playing = false;
-
-private:
-    void record(const char* name, audio::DeviceId device) {
-        EXPECT_EQ(device, 42u);
-        calls.push_back(name);
-    }
-};
-
-// Background operations whose polls follow a script: each started operation answers the next scripted
-// statuses in turn and then repeats its last one.
-struct FakeOps {
-    struct Run {
-        std::deque<OperationStatus<Segments>> polls;
-        OperationStatus<Segments> last = Progressing{0.0f};
-        std::function<Segments(const ProgressReporter&)> action;
-    };
-    template <class T>
-    using Handle = std::shared_ptr<Run>;
-
-    template <class F>
-    Handle<Segments> start(F action) const {
-        auto run = std::make_shared<Run>();
-        run->polls = std::move(script);
-        script.clear();
-        run->action = std::move(action);
-        started.push_back(run);
-        return run;
-    }
-    OperationStatus<Segments> poll(const std::shared_ptr<Run>& run) const {
-        ++pollCount;
-        if (!run->polls.empty()) {
-            run->last = run->polls.front();
-            run->polls.pop_front();
-        }
-        return run->last;
-    }
-    void cancel(const std::shared_ptr<Run>&) const {
-        ADD_FAILURE() << "a save is never cancelled";
-    }
-
-    mutable std::deque<OperationStatus<Segments>> script;
-    mutable std::vector<std::shared_ptr<Run>> started;
-    mutable int pollCount = 0;
-};
 
 const Segments loaded{ReferenceGap{0, 1000, 1000}, Clip{1000, 3000}, ReferenceGap{4000, 1000, 1000}};
 const Segments edited{ReferenceGap{0, 1000, 1000}, Clip{1000, 2000}, ReferenceGap{4000, 1000, 1000}};
-
-// Records what it is asked to save and reports it written.
-class FakeLoader final : public audio::AudioLoader {
-public:
-    audio::AudioFile readAudio(const std::string&, const ProgressReporter&) const override {
-        throw InvariantFailure("the editing model never reads");
-    }
-    Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const ProgressReporter&) const override {
-        EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
-        saved.push_back(segments);
-        return segments;
-    }
-    mutable std::vector<Segments> saved;
-};
 
 struct Server {
     explicit Server(config::Settings settings = {}) : settings_(std::move(settings)) {}

@@ -1,4 +1,5 @@
-// The presenter cycle with fake components and a fake model, and the guards with a scripted view.
+// The presenter cycle with fake components and a fake model, the guards with a scripted view, and one
+// editing run through the real components and model.
 #include "Screens/Editing/Presenter.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "Screens/Editing/Model/Fixtures.hpp"
+#include "Screens/Editing/ModelFixtures.hpp"
+#include "Screens/Editing/Presenter/Components.hpp"
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
+#include "Screens/Editing/View/Waveform/Representation.hpp"
+#include "Screens/Editing/View/Waveform/ViewModel.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 #include "Screens/Shared/Presenter/Window.hpp"
 #include "Screens/Shared/View/ColorFill.hpp"
@@ -350,6 +356,165 @@ TEST(PresenterGuards, CtrlIsReleasedAfterACancelledQuit) {
                                  "PerformAction seekBeginningView", "Monitor", "Monitor", "Monitor", "Monitor",
                                  "Stop CloseRequested"}));
     EXPECT_EQ(std::count_if(run.seen.begin(), run.seen.end(), [](const std::string& l) { return l[0] == 'p'; }), 2);
+}
+
+// Every texture measures one size: the layout needs sizes, the run below no pixels.
+struct UniformTextures final : graphics::TextureSizes {
+    primitive::Dimensions lowDensitySizeOf(const graphics::TextureName&) const override { return {112, 28}; }
+};
+
+/// The real editing presenter with the real components over the real model's request server, as the editing
+/// screen runs them, driven by view messages: a 400-sample recording at 8000 Hz, whole on view across an
+/// 800-wide window. Each status the model sends up is kept.
+class EditingRun {
+public:
+    explicit EditingRun(const audio::Segments& segments)
+        : server_({std::make_shared<fixtures::FakeLoader>(), player_, ops_, [] { return config::Settings{}; }}, file_,
+                  segments,
+                  std::make_shared<const view::waveform::WaveformRepresentation>(
+                      view::waveform::makeWaveformRepresentation(file_, segments, -60.0F, [](float) {}, {}, 1))),
+          model_(server_, statuses_),
+          presenter_(startPresenter({800, 600}, layout_, presenter::editingComponents(), model_, "tavren")) {}
+
+    /// Serves one view message; the title of the frame it draws.
+    std::string send(const shared::ViewToPresenter& message) {
+        const auto served = presenter_->serve(message);
+        return std::get<shared::Display>(std::get<shared::PresenterToView>(served)).title;
+    }
+    /// Where the detail waveform draws a sample now, at a height inside it.
+    std::int64_t xOf(audio::SampleCount sample) const {
+        const Status& now = status();
+        const auto columns = view::waveform::makeWaveformViewModel(800, now.viewStart, now.viewSpan, 32);
+        return view::waveform::sampleToPixelOffset(false, sample, columns).value();
+    }
+    static constexpr std::int64_t y = 200;
+    const Status& status() const { return statuses_.back(); }
+    const std::vector<Status>& statuses() const { return statuses_; }
+
+private:
+    struct Recorded final : ModelStage {
+        Recorded(RequestServer<fixtures::FakeOps>& server, std::vector<Status>& statuses)
+            : server_(server), statuses_(statuses) {}
+        shared::Served<Status> serve(const PresenterToModel& request) override {
+            auto served = server_.handle(request);
+            if (const auto* status = std::get_if<Status>(&served)) statuses_.push_back(*status);
+            return served;
+        }
+        RequestServer<fixtures::FakeOps>& server_;
+        std::vector<Status>& statuses_;
+    };
+
+    fixtures::FakePlayer player_;
+    fixtures::FakeOps ops_;
+    UniformTextures textures_;
+    shared::presenter::LayoutContext layout_{textures_, config::defaultStyle()};
+    std::vector<Status> statuses_;
+    std::shared_ptr<const audio::AudioFile> file_ = model::fixtures::int16File(400, 8000);
+    RequestServer<fixtures::FakeOps> server_;
+    Recorded model_;
+    std::unique_ptr<Presenter> presenter_;
+};
+
+// What every status keeps: segments, none of negative length, clips and references inside the file; the
+// cursors and the view's start inside the edited audio.
+::testing::AssertionResult statusHolds(const Status& s) {
+    if (s.currentSegments.empty()) return ::testing::AssertionFailure() << "no segments";
+    for (const audio::Segment& segment : s.currentSegments) {
+        if (audio::lengthOf(segment) < 0) return ::testing::AssertionFailure() << "negative length: " << segment;
+        if (const auto* clip = std::get_if<audio::Clip>(&segment); clip && clip->start + clip->length > 400)
+            return ::testing::AssertionFailure() << "clip outside the file: " << segment;
+        if (const auto* gap = std::get_if<audio::ReferenceGap>(&segment); gap && gap->start + gap->referenceLength > 400)
+            return ::testing::AssertionFailure() << "reference outside the file: " << segment;
+    }
+    if (s.totalSamples != audio::totalLengthOf(s.currentSegments))
+        return ::testing::AssertionFailure() << "total " << s.totalSamples << " is not the segments' length";
+    if (s.markingPosition < 0 || s.markingPosition > s.totalSamples)
+        return ::testing::AssertionFailure() << "marking cursor outside: " << s.markingPosition;
+    if (s.playbackPosition && (*s.playbackPosition < 0 || *s.playbackPosition > s.totalSamples))
+        return ::testing::AssertionFailure() << "playback cursor outside: " << *s.playbackPosition;
+    // The view keeps its span when edits shorten the audio: past the end it shows dead space.
+    if (s.viewStart < 0 || s.viewStart > s.totalSamples || s.viewSpan <= 0)
+        return ::testing::AssertionFailure() << "view outside: " << s.viewStart << " + " << s.viewSpan;
+    return ::testing::AssertionSuccess();
+}
+
+// One editing run through the whole chain: a click plays, a right click removes a clip, a Ctrl-drag widens a
+// gap, Alt and a right click split a clip, and Ctrl+Z and Ctrl+Y walk every step back and forth; the title's
+// gauge follows, and every status the model sends keeps the invariants.
+TEST(EditingRun, ThroughThePresenterAndTheModel) {
+    using audio::Clip;
+    using audio::InsertedGap;
+    using audio::ReferenceGap;
+    using audio::Segments;
+    const Segments recording{ReferenceGap{0, 20, 20}, Clip{20, 100}, ReferenceGap{120, 30, 30}, Clip{150, 200},
+                             ReferenceGap{350, 50, 50}};
+    EditingRun run(recording);
+    const auto y = EditingRun::y;
+    std::vector<Segments> history{recording};
+    const auto settle = [&](const char* step, const std::string& title) {
+        SCOPED_TRACE(step);
+        for (const Status& status : run.statuses()) EXPECT_TRUE(statusHolds(status));
+        EXPECT_EQ(run.status().currentSegments, history.back());
+        EXPECT_EQ(run.status().undoAvailable, history.size() > 1);
+        EXPECT_EQ(title.substr(0, 4), history.size() > 1 ? "☷ " : "☰ ");
+    };
+
+    EXPECT_EQ(run.send(renderMessage()), "☰ take.wav - tavren - /recordings/take.wav");
+    ASSERT_EQ(run.status().viewSpan, 400);
+
+    // A click over the second clip plays it from its first sample.
+    run.send(leftDown(run.xOf(160), y));
+    settle("click", run.send(leftUp(run.xOf(160), y)));
+    EXPECT_TRUE(run.status().playbackActive);
+    EXPECT_EQ(run.status().markingPosition, 150);
+    EXPECT_EQ(run.status().playbackPosition, 150);
+
+    // A right click over the first clip removes it with the gap after it.
+    run.send(rightDown(run.xOf(30), y));
+    const std::string removed = run.send(rightUp(run.xOf(30), y));
+    history.push_back(Segments{ReferenceGap{0, 20, 20}, Clip{150, 200}, ReferenceGap{350, 50, 50}});
+    settle("right click", removed);
+
+    // A Ctrl-drag to the right over the first gap lengthens it, as one edit.
+    run.send(keyDown(KeyName::MetaCtrl));
+    const std::int64_t from = run.xOf(10);
+    run.send(leftDown(from, y));
+    run.send(motion(from + 20, y, 20));
+    run.send(motion(from + 40, y, 20));
+    run.send(leftUp(from + 40, y));
+    const std::string widened = run.send(keyUp(KeyName::MetaCtrl));
+    const audio::SampleCount gap = audio::lengthOf(run.status().currentSegments[0]);
+    EXPECT_GT(gap, 20);
+    history.push_back(Segments{ReferenceGap{0, gap, 20}, Clip{150, 200}, ReferenceGap{350, 50, 50}});
+    settle("Ctrl-drag", widened);
+
+    // Alt and a right click 65 samples into the clip split it there.
+    run.send(keyDown(KeyName::MetaAlt));
+    run.send(rightDown(run.xOf(gap + 65), y));
+    run.send(rightUp(run.xOf(gap + 65), y));
+    const std::string split = run.send(keyUp(KeyName::MetaAlt));
+    history.push_back(Segments{ReferenceGap{0, gap, 20}, Clip{150, 65}, InsertedGap{0}, Clip{215, 135},
+                               ReferenceGap{350, 50, 50}});
+    settle("Alt-right click", split);
+
+    // Ctrl+Z walks back through every step, Ctrl+Y forward again.
+    const auto chord = [&](KeyName key) {
+        run.send(keyDown(KeyName::MetaCtrl));
+        run.send(keyDown(key));
+        run.send(keyUp(key));
+        return run.send(keyUp(KeyName::MetaCtrl));
+    };
+    const std::vector<Segments> steps = history;
+    for (std::size_t step = steps.size() - 1; step > 0; --step) {
+        history.pop_back();
+        settle("undo", chord(KeyName::KeyZ));
+    }
+    EXPECT_FALSE(run.status().undoAvailable);
+    for (std::size_t step = 1; step < steps.size(); ++step) {
+        history.push_back(steps[step]);
+        settle("redo", chord(KeyName::KeyY));
+    }
+    EXPECT_FALSE(run.status().redoAvailable);
 }
 }  // namespace
 }  // namespace tavren::screens::editing

@@ -22,6 +22,12 @@ inline ViewToPresenter release(MouseButton button, std::int64_t x, std::int64_t 
 }
 inline ViewToPresenter leftDown(std::int64_t x, std::int64_t y) { return press(MouseButton::LeftButton, x, y); }
 inline ViewToPresenter leftUp(std::int64_t x, std::int64_t y) { return release(MouseButton::LeftButton, x, y); }
+inline ViewToPresenter rightDown(std::int64_t x, std::int64_t y) { return press(MouseButton::RightButton, x, y); }
+inline ViewToPresenter rightUp(std::int64_t x, std::int64_t y) { return release(MouseButton::RightButton, x, y); }
+/// The pointer moved dx to the right, to (x, y).
+inline ViewToPresenter motion(std::int64_t x, std::int64_t y, std::int64_t dx) {
+    return mouse(Position{Movement{{x, y}, {dx, 0}}});
+}
 inline ViewToPresenter pointerLost() { return mouse(Lost{}); }
 inline ViewToPresenter wheel(std::int64_t dx, std::int64_t dy) { return mouse(Scroll{{dx, dy}}); }
 inline ViewToPresenter renderMessage() { return fromview::Render{}; }

@@ -55,12 +55,6 @@ DynamicWaveform ready(view::waveform::WaveformColumns columns = view::waveform::
     return waveform;
 }
 
-ViewToPresenter motion(std::int64_t x, std::int64_t y, std::int64_t dx) {
-    return mouse(shared::Position{shared::Movement{{x, y}, {dx, 0}}});
-}
-ViewToPresenter rightDown(std::int64_t x, std::int64_t y) { return press(MouseButton::RightButton, x, y); }
-ViewToPresenter rightUp(std::int64_t x, std::int64_t y) { return release(MouseButton::RightButton, x, y); }
-
 /// One message of a gesture and what the component holds and offers after it.
 struct Step {
     const char* name;
