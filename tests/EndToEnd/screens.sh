@@ -51,6 +51,14 @@ long_file_shows_the_loading_title() {
     e2e_start "$file"
     e2e_wait_main_window "loading $file - tavren" || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
+    # An hour loads in a fraction of a second: when the load ends between the chord's keys, the editing
+    # screen starts with Ctrl already down and sees Q alone. Ctrl+Q then quits it (the recording is saved);
+    # a loading screen that is still up must have quit on the first.
+    local deadline=$((SECONDS + 5))
+    while ! e2e_exited && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+    if ! e2e_exited && [ "$(e2e_title "$E2E_WINDOW")" != "loading $file - tavren" ]; then
+        e2e_keys "$E2E_WINDOW" ctrl+q
+    fi
     e2e_wait_exit 0
 }
 
