@@ -1,6 +1,5 @@
 #include "Screens/Editing/Presenter.hpp"
 
-#include <ranges>
 
 #include "Overloaded.hpp"
 #include "Screens/Editing/Presenter/Guards.hpp"
@@ -11,7 +10,7 @@ using presenter::EditingReactor;
 
 PresenterToModel mergeModelRequests(const std::vector<PresenterToModel>& requests) {
     PresenterToModel merged = Monitor{};
-    for (const PresenterToModel& request : std::views::reverse(requests)) merged = combine(request, merged);
+    for (auto request = requests.rbegin(); request != requests.rend(); ++request) merged = combine(*request, merged);
     return merged;
 }
 

@@ -3,7 +3,6 @@
 // layout and the input context, with the only operations by which the presenter reaches its components.
 #include <concepts>
 #include <optional>
-#include <ranges>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -93,7 +92,8 @@ DisplayContent Context<S>::renderViewOutput() {
     std::vector<LayoutAdjustment> adjustments;
     for (const Item& item : items_)
         if (auto adjustment = item.component.productForLayout()) adjustments.push_back(std::move(*adjustment));
-    for (const LayoutAdjustment& adjustment : std::views::reverse(adjustments)) layout_ = adjustment(layout_);
+    for (auto adjustment = adjustments.rbegin(); adjustment != adjustments.rend(); ++adjustment)
+        layout_ = (*adjustment)(layout_);
     for (Item& item : items_) item.component.reactWithLayout(layout_, item.bounds);
 
     // View model: what a component offers is asked before any component has received this frame's updates.
