@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <limits>
@@ -30,34 +31,57 @@ float blockMinimum(const float* first, std::size_t count) {
     return running;
 }
 
+// The running reduction the trees agree with: a later value replaces the running one unless the
+// running one is above it, so among equal values the last wins.
 template <typename IsAbove>
-ExtremeTree::Node buildTree(const TreeStorage& tree, IsAbove isAbove, const std::function<void()>& cancellationPoint,
-                            std::int64_t blocksPerCheck) {
+std::size_t lastExtremeIn(const float* values, std::size_t first, std::size_t end, IsAbove isAbove) {
+    std::size_t best = first;
+    for (std::size_t k = first + 1; k < end; ++k) {
+        if (!isAbove(values[best], values[k])) best = k;
+    }
+    return best;
+}
+
+template <typename IsAbove>
+ExtremeTree::Node buildTree(const float* values, ExtremeTree::Node* left, ExtremeTree::Node* right,
+                            std::size_t size, IsAbove isAbove, const std::function<void()>& cancellationPoint,
+                            std::int64_t nodesPerCheck) {
     using Node = ExtremeTree::Node;
-    // The open nodes: the right spine of the tree built so far, the latest block on top. Every node's
+    // The open nodes: the right spine of the tree built so far, the latest node on top. Every node's
     // left child is written when it is pushed and its right child when it is closed.
     std::vector<Node> open;
-    const auto count = static_cast<Node>(tree.size);
+    const auto count = static_cast<Node>(size);
     for (Node i = 0; i < count; ++i) {
-        if (cancellationPoint && i % blocksPerCheck == 0) cancellationPoint();
-        const float v = tree.values[i];
+        if (cancellationPoint && i % nodesPerCheck == 0) cancellationPoint();
+        const float v = values[i];
         Node carried = ExtremeTree::null;
-        while (!open.empty() && !isAbove(tree.values[open.back()], v)) {
-            tree.right[open.back()] = carried;
+        while (!open.empty() && !isAbove(values[open.back()], v)) {
+            right[open.back()] = carried;
             carried = open.back();
             open.pop_back();
         }
-        tree.left[i] = carried;
+        left[i] = carried;
         open.push_back(i);
     }
     Node carried = ExtremeTree::null;
     while (!open.empty()) {
-        tree.right[open.back()] = carried;
+        right[open.back()] = carried;
         carried = open.back();
         open.pop_back();
     }
     return carried;
 }
+
+std::size_t nodesFor(std::size_t blocks, std::int64_t blocksPerNode) {
+    const auto perNode = static_cast<std::size_t>(blocksPerNode);
+    return (blocks + perNode - 1) / perNode;
+}
+
+// The node arrays of a tree whose extremes turned out to hold a NaN, next to the shared storage.
+struct SingleBlockNodes {
+    std::shared_ptr<void> storage;
+    std::vector<ExtremeTree::Node> children;
+};
 
 // Memory for the trees of a whole recording: huge pages when it is large enough to gain from them.
 std::shared_ptr<void> allocateBytes(std::size_t bytes) {
@@ -89,69 +113,123 @@ std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReducti
     return result;
 }
 
-std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes) {
-    std::size_t total = 0;
+std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes, std::int64_t blocksPerNode) {
+    if (blocksPerNode <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per node must be positive");
+    std::size_t blocks = 0;
+    std::size_t nodes = 0;
     for (const std::size_t size : sizes) {
         if (size > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
             throw WaveformInvariantError("makeExtremeTree: too many blocks in one clip");
         }
-        total += size;
+        blocks += size;
+        nodes += nodesFor(size, blocksPerNode);
     }
-    auto owner = allocateBytes(total * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
-    // All values first, then all left children, then all right children: every array 4-byte aligned.
+    const bool nodeValues = blocksPerNode > 1;
+    auto owner = allocateBytes(blocks * sizeof(float) + nodes * ((nodeValues ? sizeof(float) : 0) + 2 * sizeof(ExtremeTree::Node)));
+    // All block values, then all node values, then all left children, then all right children: every
+    // array 4-byte aligned.
     auto* values = static_cast<float*>(owner.get());
-    auto* left = reinterpret_cast<ExtremeTree::Node*>(values + total);
-    auto* right = left + total;
+    auto* nodeValueArray = values + blocks;
+    auto* left = reinterpret_cast<ExtremeTree::Node*>(nodeValueArray + (nodeValues ? nodes : 0));
+    auto* right = left + nodes;
     std::vector<TreeStorage> storage;
     storage.reserve(sizes.size());
     for (const std::size_t size : sizes) {
-        storage.push_back({owner, values, left, right, size});
+        const std::size_t count = nodesFor(size, blocksPerNode);
+        storage.push_back({owner, values, nodeValues ? nodeValueArray : values, left, right, size, blocksPerNode});
         values += size;
-        left += size;
-        right += size;
+        if (nodeValues) nodeValueArray += count;
+        left += count;
+        right += count;
     }
     return storage;
 }
 
-ExtremeTree makeExtremeTree(Above above, const std::vector<float>& extremes) {
+ExtremeTree makeExtremeTree(Above above, const std::vector<float>& extremes, std::int64_t blocksPerNode) {
     const std::size_t size = extremes.size();
-    TreeStorage storage = allocateTreeStorage(std::span<const std::size_t>(&size, 1)).front();
+    TreeStorage storage = allocateTreeStorage(std::span<const std::size_t>(&size, 1), blocksPerNode).front();
     std::copy(extremes.begin(), extremes.end(), storage.values);
     return makeExtremeTreeIn(above, std::move(storage), {}, 1);
 }
 
+namespace {
+
+template <typename IsAbove>
+void buildInto(TreeStorage& storage, IsAbove isAbove, const std::function<void()>& cancellationPoint,
+               std::int64_t blocksPerCheck, ExtremeTree::Node& root, std::int64_t& rootBlock) {
+    const float* values = storage.values;
+    const std::size_t blocks = storage.size;
+    std::int64_t perNode = storage.blocksPerNode;
+    bool holdsNaN = false;
+    for (std::size_t b = 0; b < blocks && !holdsNaN; ++b) holdsNaN = std::isnan(values[b]);
+    if (holdsNaN && perNode > 1) {
+        auto nodes = std::make_shared<SingleBlockNodes>();
+        nodes->storage = std::move(storage.owner);
+        nodes->children.resize(2 * blocks);
+        storage.nodeValues = storage.values;
+        storage.left = nodes->children.data();
+        storage.right = nodes->children.data() + blocks;
+        storage.owner = std::move(nodes);
+        storage.blocksPerNode = perNode = 1;
+    }
+    const std::size_t count = nodesFor(blocks, perNode);
+    if (perNode > 1) {
+        const auto size = static_cast<std::size_t>(perNode);
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::size_t first = n * size;
+            storage.nodeValues[n] = values[lastExtremeIn(values, first, std::min(blocks, first + size), isAbove)];
+        }
+    }
+    const std::int64_t nodesPerCheck = std::max<std::int64_t>(1, blocksPerCheck / perNode);
+    root = buildTree(storage.nodeValues, storage.left, storage.right, count, isAbove, cancellationPoint, nodesPerCheck);
+    if (root == ExtremeTree::null) return;
+    const std::size_t first = static_cast<std::size_t>(root) * static_cast<std::size_t>(perNode);
+    rootBlock = static_cast<std::int64_t>(
+        lastExtremeIn(values, first, std::min(blocks, first + static_cast<std::size_t>(perNode)), isAbove));
+}
+
+}  // namespace
+
 ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage, const std::function<void()>& cancellationPoint,
                               std::int64_t blocksPerCheck) {
     if (blocksPerCheck <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per check must be positive");
+    if (storage.blocksPerNode <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per node must be positive");
     if (storage.size > static_cast<std::size_t>(std::numeric_limits<ExtremeTree::Node>::max())) {
         throw WaveformInvariantError("makeExtremeTree: too many blocks in one clip");
     }
     ExtremeTree tree;
     switch (above) {
         case Above::Greater:
-            tree.root_ = buildTree(storage, [](float a, float b) { return a > b; }, cancellationPoint, blocksPerCheck);
+            buildInto(storage, std::greater<float>(), cancellationPoint, blocksPerCheck, tree.root_,
+                      tree.rootBlock_);
             break;
         case Above::Less:
-            tree.root_ = buildTree(storage, [](float a, float b) { return a < b; }, cancellationPoint, blocksPerCheck);
+            buildInto(storage, std::less<float>(), cancellationPoint, blocksPerCheck, tree.root_,
+                      tree.rootBlock_);
             break;
     }
+    tree.above_ = above;
     tree.values_ = storage.values;
+    tree.nodeValues_ = storage.nodeValues;
     tree.left_ = storage.left;
     tree.right_ = storage.right;
-    if (tree.root_ != ExtremeTree::null) tree.rootValue_ = storage.values[static_cast<std::size_t>(tree.root_)];
-    tree.size_ = storage.size;
+    tree.blocks_ = storage.size;
+    tree.blocksPerNode_ = storage.blocksPerNode;
+    tree.nodes_ = nodesFor(storage.size, storage.blocksPerNode);
+    if (tree.root_ != ExtremeTree::null) tree.rootValue_ = storage.values[static_cast<std::size_t>(tree.rootBlock_)];
     tree.owner_ = std::move(storage.owner);
     return tree;
 }
 
 bool operator==(const ExtremeTree& a, const ExtremeTree& b) {
-    const std::size_t n = a.size_;
-    return n == b.size_ && a.root_ == b.root_ && std::equal(a.values_, a.values_ + n, b.values_) &&
-           std::equal(a.left_, a.left_ + n, b.left_) && std::equal(a.right_, a.right_ + n, b.right_);
+    const std::size_t n = a.nodes_;
+    return a.blocks_ == b.blocks_ && a.blocksPerNode_ == b.blocksPerNode_ && n == b.nodes_ && a.root_ == b.root_ &&
+           std::equal(a.values_, a.values_ + a.blocks_, b.values_) &&
+           std::equal(a.nodeValues_, a.nodeValues_ + n, b.nodeValues_) && std::equal(a.left_, a.left_ + n, b.left_) &&
+           std::equal(a.right_, a.right_ + n, b.right_);
 }
 
-float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
-    if (root_ != null && lo <= root_ && root_ <= hi) return rootValue_;
+float ExtremeTree::descend(std::int64_t lo, std::int64_t hi) const {
     Node node = root_;
     while (node != null) {
         if (hi < node) {
@@ -159,10 +237,55 @@ float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
         } else if (lo > node) {
             node = right_[static_cast<std::size_t>(node)];
         } else {
-            return values_[static_cast<std::size_t>(node)];
+            return nodeValues_[static_cast<std::size_t>(node)];
         }
     }
     return 0.0F;
+}
+
+// Without a NaN the ordering is a strict weak one, so the first node of a per-block tree met in a
+// range is the last block of the range whose value nothing in the range is above: what the running
+// reduction gives over the cut ends and what the tree of nodes gives over the whole nodes between.
+template <typename IsAbove>
+float ExtremeTree::extremeOverNodes(std::int64_t lo, std::int64_t hi, IsAbove isAbove) const {
+    const std::int64_t perNode = blocksPerNode_;
+    const std::int64_t last = static_cast<std::int64_t>(blocks_) - 1;
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min(hi, last);
+    if (lo > hi) return 0.0F;
+    auto reduce = [&](float running, std::int64_t from, std::int64_t to) {
+        for (std::int64_t k = from; k <= to; ++k) {
+            const float v = values_[static_cast<std::size_t>(k)];
+            if (!isAbove(running, v)) running = v;
+        }
+        return running;
+    };
+    const std::int64_t firstNode = lo / perNode;
+    const std::int64_t lastNode = hi / perNode;
+    if (firstNode == lastNode) return reduce(values_[static_cast<std::size_t>(lo)], lo + 1, hi);
+    // Nodes whose blocks all lie in the range.
+    const std::int64_t firstWhole = lo % perNode == 0 ? firstNode : firstNode + 1;
+    const std::int64_t lastWhole = (hi + 1) % perNode == 0 || hi == last ? lastNode : lastNode - 1;
+    float running;
+    if (firstWhole != firstNode) {
+        running = reduce(values_[static_cast<std::size_t>(lo)], lo + 1, (firstNode + 1) * perNode - 1);
+        if (firstWhole <= lastWhole) {
+            const float v = descend(firstWhole, lastWhole);
+            if (!isAbove(running, v)) running = v;
+        }
+    } else {
+        running = descend(firstWhole, lastWhole);
+    }
+    if (lastWhole != lastNode) running = reduce(running, lastNode * perNode, hi);
+    return running;
+}
+
+float ExtremeTree::extremeOver(std::int64_t lo, std::int64_t hi) const {
+    if (root_ == null) return 0.0F;
+    if (lo <= rootBlock_ && rootBlock_ <= hi) return rootValue_;
+    if (blocksPerNode_ == 1) return descend(lo, hi);
+    return above_ == Above::Greater ? extremeOverNodes(lo, hi, std::greater<float>())
+                                    : extremeOverNodes(lo, hi, std::less<float>());
 }
 
 std::string shapeOf(const ExtremeTree& tree) {

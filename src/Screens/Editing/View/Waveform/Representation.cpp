@@ -246,7 +246,7 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
     }
 
     // Every tree of the recording in one allocation; the block extremes are written straight into it.
-    auto storage = allocateTreeStorage(treeSizes);
+    auto storage = allocateTreeStorage(treeSizes, blocksPerTreeNode);
     for (std::size_t i = 0; i < clips.size(); ++i) {
         clips[i].maxima = std::move(storage[2 * i]);
         clips[i].minima = std::move(storage[2 * i + 1]);

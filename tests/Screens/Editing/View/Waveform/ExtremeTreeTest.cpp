@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -100,6 +103,59 @@ TEST(ExtremeTree, AgreesWithAScanOnRandomBlocks) {
             }
         }
     }
+}
+
+// Trees of several blocks a node answer every range bit for bit as the tree of one node per block
+// does: ties between blocks of equal value (and between 0.0 and -0.0, which compare equal) go to the
+// later block, ranges reach past either end, and extremes holding a NaN get one block per node.
+TEST(ExtremeTree, NodesOfSeveralBlocksAnswerAsSingleBlocksDo) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float palette[] = {-0.5F, -0.0F, 0.0F, 0.25F, 0.25F, 0.75F, -1.0F, 1.0F};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(palette) - 1);
+    for (const std::int64_t perNode : {2, 3, 8, 32}) {
+        for (const std::size_t blocks : {1U, 2U, 7U, 31U, 32U, 33U, 97U, 200U}) {
+            for (const bool withNaN : {false, true}) {
+                std::vector<float> extremes(blocks);
+                for (auto& e : extremes) e = palette[pick(random)];
+                if (withNaN) extremes[blocks / 2] = nan;
+                for (const Above above : {Above::Greater, Above::Less}) {
+                    SCOPED_TRACE(testing::Message() << perNode << " a node, " << blocks << " blocks, NaN "
+                                                    << withNaN << ", above " << static_cast<int>(above));
+                    const auto single = makeExtremeTree(above, extremes);
+                    const auto grouped = makeExtremeTree(above, extremes, perNode);
+                    const std::int64_t expectedPerNode = withNaN ? 1 : perNode;
+                    ASSERT_EQ(grouped.blocksPerNode(), expectedPerNode);
+                    ASSERT_EQ(grouped.size(), (static_cast<std::int64_t>(blocks) + expectedPerNode - 1) / expectedPerNode);
+                    ASSERT_EQ(grouped.blocks(), static_cast<std::int64_t>(blocks));
+                    const auto m = static_cast<std::int64_t>(blocks);
+                    for (std::int64_t lo = -2; lo <= m + 1; ++lo) {
+                        for (std::int64_t hi = lo - 1; hi <= m + 1; ++hi) {
+                            const float expected = single.extremeOver(lo, hi);
+                            const float actual = grouped.extremeOver(lo, hi);
+                            ASSERT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
+                                << lo << ".." << hi << ": " << actual << " for " << expected;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ExtremeTree, NodeValuesAreTheLastExtremeOfTheirBlocks) {
+    // Blocks 0..2 in node 0, 3..5 in node 1, 6 alone in node 2.
+    const std::vector<float> extremes{0.1F, 0.5F, 0.5F, 0.9F, -0.0F, 0.0F, 0.2F};
+    const auto tree = makeExtremeTree(Above::Greater, extremes, 3);
+    EXPECT_EQ(shapeOf(tree), "1(0,2)");
+    EXPECT_EQ(tree.value(0), 0.5F);
+    EXPECT_EQ(tree.value(1), 0.9F);
+    EXPECT_EQ(tree.value(2), 0.2F);
+    EXPECT_EQ(tree.blockValue(4), -0.0F);
+    const auto minTree = makeExtremeTree(Above::Less, extremes, 3);
+    EXPECT_TRUE(std::signbit(minTree.value(1)) == false) << "0.0 comes after -0.0 in node 1";
+    EXPECT_EQ(shapeOf(minTree), "1(0,2)");
+    EXPECT_THROW((void)makeExtremeTree(Above::Less, extremes, 0), WaveformInvariantError);
 }
 
 TEST(ExtremeTree, MonotoneMillionsOfBlocksBuildAndDescendWithoutRecursion) {

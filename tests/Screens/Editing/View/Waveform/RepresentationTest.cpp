@@ -48,8 +48,10 @@ Built build(std::shared_ptr<const audio::AudioData> audio, const Segments& segme
 // What the trees must be: block extremes of the levels, reduced and built as the plain functions do.
 void expectTreesFollowTheLevels(const ClipData& data) {
     const auto levels = levelsOf(data).toVector();
-    EXPECT_EQ(maxTreeOf(data), makeExtremeTree(Above::Greater, makeBlockExtremes(levels, BlockReduction::Maximum, 32)));
-    EXPECT_EQ(minTreeOf(data), makeExtremeTree(Above::Less, makeBlockExtremes(levels, BlockReduction::Minimum, 32)));
+    EXPECT_EQ(maxTreeOf(data), makeExtremeTree(Above::Greater, makeBlockExtremes(levels, BlockReduction::Maximum, 32),
+                                               blocksPerTreeNode));
+    EXPECT_EQ(minTreeOf(data), makeExtremeTree(Above::Less, makeBlockExtremes(levels, BlockReduction::Minimum, 32),
+                                               blocksPerTreeNode));
 }
 
 TEST(Representation, LevelsOfEachSampleType) {
@@ -190,8 +192,10 @@ TEST(Representation, EntriesAndProgressFollowTheClips) {
         EXPECT_EQ(clipSegmentOf(built.representation.at(500)), Segment(Clip{500, 50}));
         EXPECT_EQ(built.reports, (std::vector<float>{0.0F, 0.2F, 0.55F}));
         for (const auto& [start, data] : built.representation) expectTreesFollowTheLevels(data);
-        // Levels are not stored: only the trees take memory, a value and two children per block.
-        EXPECT_EQ(bytesHeld(built.representation), (4U + 2U) * 2 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
+        // Levels are not stored: only the trees take memory, a value per block, and a value and two
+        // children per node (one node for each of these short clips).
+        EXPECT_EQ(bytesHeld(built.representation),
+                  (4U + 2U) * 2 * sizeof(float) + 2 * 2 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
     }
 }
 
@@ -233,8 +237,8 @@ TEST(Representation, ClipsOfOneAndOfThirtyThreeSamples) {
 
     const auto two = build(memoryAudio(samples), Segments{InsertedGap{0}, Clip{0, 33}, ReferenceGap{33, 7, 7}});
     const auto& data = two.representation.at(0);
-    EXPECT_EQ(maxTreeOf(data).size(), 2);
-    EXPECT_EQ(maxTreeOf(data).value(1), levelsOf(data)[32]);  // the 33rd level alone
+    EXPECT_EQ(maxTreeOf(data).blocks(), 2);
+    EXPECT_EQ(maxTreeOf(data).blockValue(1), levelsOf(data)[32]);  // the 33rd level alone
     expectTreesFollowTheLevels(data);
 }
 
