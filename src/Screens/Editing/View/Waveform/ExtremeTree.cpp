@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -33,11 +34,16 @@ float blockMinimum(const float* first, std::size_t count) {
 
 // The running reduction the trees agree with: a later value replaces the running one unless the
 // running one is above it, so among equal values the last wins.
-template <typename IsAbove>
-std::size_t lastExtremeIn(const float* values, std::size_t first, std::size_t end, IsAbove isAbove) {
+template <typename Value, typename IsAbove>
+std::size_t lastExtremeIn(Value value, std::size_t first, std::size_t end, IsAbove isAbove) {
     std::size_t best = first;
+    float running = value(first);
     for (std::size_t k = first + 1; k < end; ++k) {
-        if (!isAbove(values[best], values[k])) best = k;
+        const float v = value(k);
+        if (!isAbove(running, v)) {
+            best = k;
+            running = v;
+        }
     }
     return best;
 }
@@ -81,6 +87,13 @@ std::size_t nodesFor(std::size_t blocks, std::int64_t blocksPerNode) {
 struct SingleBlockNodes {
     std::shared_ptr<void> storage;
     std::vector<ExtremeTree::Node> children;
+    std::vector<float> nodeValues;  // for block extremes held as codes
+};
+
+// The trees' memory and the table their codes index.
+struct CodedStorage {
+    std::shared_ptr<void> memory;
+    std::shared_ptr<const float> table;
 };
 
 // Memory for the trees of a whole recording: huge pages when it is large enough to gain from them.
@@ -113,7 +126,8 @@ std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReducti
     return result;
 }
 
-std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes, std::int64_t blocksPerNode) {
+std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes, std::int64_t blocksPerNode,
+                                             std::shared_ptr<const float> table) {
     if (blocksPerNode <= 0) throw WaveformInvariantError("makeExtremeTree: blocks per node must be positive");
     std::size_t blocks = 0;
     std::size_t nodes = 0;
@@ -124,20 +138,31 @@ std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes,
         blocks += size;
         nodes += nodesFor(size, blocksPerNode);
     }
-    const bool nodeValues = blocksPerNode > 1;
-    auto owner = allocateBytes(blocks * sizeof(float) + nodes * ((nodeValues ? sizeof(float) : 0) + 2 * sizeof(ExtremeTree::Node)));
-    // All block values, then all node values, then all left children, then all right children: every
-    // array 4-byte aligned.
-    auto* values = static_cast<float*>(owner.get());
-    auto* nodeValueArray = values + blocks;
+    const bool coded = table != nullptr;
+    // Node values of their own unless each node is one block whose level is stored as it is.
+    const bool nodeValues = blocksPerNode > 1 || coded;
+    const std::size_t levelBytes = blocks * (coded ? sizeof(std::uint16_t) : sizeof(float));
+    auto memory = allocateBytes(nodes * ((nodeValues ? sizeof(float) : 0) + 2 * sizeof(ExtremeTree::Node)) + levelBytes);
+    // All node values, all left children, all right children, then all block extremes: the 4-byte
+    // arrays first, so every array is aligned.
+    auto* nodeValueArray = static_cast<float*>(memory.get());
     auto* left = reinterpret_cast<ExtremeTree::Node*>(nodeValueArray + (nodeValues ? nodes : 0));
     auto* right = left + nodes;
+    auto* values = coded ? nullptr : reinterpret_cast<float*>(right + nodes);
+    auto* codes = coded ? reinterpret_cast<std::uint16_t*>(right + nodes) : nullptr;
+    std::shared_ptr<void> owner = memory;
+    if (coded) owner = std::make_shared<CodedStorage>(CodedStorage{std::move(memory), table});
     std::vector<TreeStorage> storage;
     storage.reserve(sizes.size());
     for (const std::size_t size : sizes) {
         const std::size_t count = nodesFor(size, blocksPerNode);
-        storage.push_back({owner, values, nodeValues ? nodeValueArray : values, left, right, size, blocksPerNode});
-        values += size;
+        storage.push_back({owner, values, codes, table.get(), nodeValues ? nodeValueArray : values, left, right, size,
+                           blocksPerNode});
+        if (coded) {
+            codes += size;
+        } else {
+            values += size;
+        }
         if (nodeValues) nodeValueArray += count;
         left += count;
         right += count;
@@ -158,26 +183,30 @@ template <typename IsAbove>
 void buildInto(TreeStorage& storage, IsAbove isAbove, const std::function<void()>& cancellationPoint,
                std::int64_t blocksPerCheck, ExtremeTree::Node& root, std::int64_t& rootBlock) {
     const float* values = storage.values;
+    const std::uint16_t* codes = storage.codes;
+    const float* table = storage.table;
+    auto blockValue = [&](std::size_t b) { return codes != nullptr ? table[codes[b]] : values[b]; };
     const std::size_t blocks = storage.size;
     std::int64_t perNode = storage.blocksPerNode;
     bool holdsNaN = false;
-    for (std::size_t b = 0; b < blocks && !holdsNaN; ++b) holdsNaN = std::isnan(values[b]);
+    for (std::size_t b = 0; b < blocks && !holdsNaN; ++b) holdsNaN = std::isnan(blockValue(b));
     if (holdsNaN && perNode > 1) {
         auto nodes = std::make_shared<SingleBlockNodes>();
         nodes->storage = std::move(storage.owner);
         nodes->children.resize(2 * blocks);
-        storage.nodeValues = storage.values;
+        if (codes != nullptr) nodes->nodeValues.resize(blocks);
+        storage.nodeValues = codes != nullptr ? nodes->nodeValues.data() : storage.values;
         storage.left = nodes->children.data();
         storage.right = nodes->children.data() + blocks;
         storage.owner = std::move(nodes);
         storage.blocksPerNode = perNode = 1;
     }
     const std::size_t count = nodesFor(blocks, perNode);
-    if (perNode > 1) {
+    if (storage.nodeValues != values) {
         const auto size = static_cast<std::size_t>(perNode);
         for (std::size_t n = 0; n < count; ++n) {
             const std::size_t first = n * size;
-            storage.nodeValues[n] = values[lastExtremeIn(values, first, std::min(blocks, first + size), isAbove)];
+            storage.nodeValues[n] = blockValue(lastExtremeIn(blockValue, first, std::min(blocks, first + size), isAbove));
         }
     }
     const std::int64_t nodesPerCheck = std::max<std::int64_t>(1, blocksPerCheck / perNode);
@@ -185,7 +214,7 @@ void buildInto(TreeStorage& storage, IsAbove isAbove, const std::function<void()
     if (root == ExtremeTree::null) return;
     const std::size_t first = static_cast<std::size_t>(root) * static_cast<std::size_t>(perNode);
     rootBlock = static_cast<std::int64_t>(
-        lastExtremeIn(values, first, std::min(blocks, first + static_cast<std::size_t>(perNode)), isAbove));
+        lastExtremeIn(blockValue, first, std::min(blocks, first + static_cast<std::size_t>(perNode)), isAbove));
 }
 
 }  // namespace
@@ -210,22 +239,30 @@ ExtremeTree makeExtremeTreeIn(Above above, TreeStorage storage, const std::funct
     }
     tree.above_ = above;
     tree.values_ = storage.values;
+    tree.codes_ = storage.codes;
+    tree.table_ = storage.table;
     tree.nodeValues_ = storage.nodeValues;
     tree.left_ = storage.left;
     tree.right_ = storage.right;
     tree.blocks_ = storage.size;
     tree.blocksPerNode_ = storage.blocksPerNode;
     tree.nodes_ = nodesFor(storage.size, storage.blocksPerNode);
-    if (tree.root_ != ExtremeTree::null) tree.rootValue_ = storage.values[static_cast<std::size_t>(tree.rootBlock_)];
+    if (tree.root_ != ExtremeTree::null) tree.rootValue_ = tree.blockValue(tree.rootBlock_);
     tree.owner_ = std::move(storage.owner);
     return tree;
 }
 
 bool operator==(const ExtremeTree& a, const ExtremeTree& b) {
+    // Values compare bit for bit: 0.0 is not -0.0 here, and a NaN equals itself.
+    auto same = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
+    if (a.blocks_ != b.blocks_ || a.blocksPerNode_ != b.blocksPerNode_ || a.nodes_ != b.nodes_ || a.root_ != b.root_) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.blocks_; ++k) {
+        if (!same(a.blockValue(static_cast<std::int64_t>(k)), b.blockValue(static_cast<std::int64_t>(k)))) return false;
+    }
     const std::size_t n = a.nodes_;
-    return a.blocks_ == b.blocks_ && a.blocksPerNode_ == b.blocksPerNode_ && n == b.nodes_ && a.root_ == b.root_ &&
-           std::equal(a.values_, a.values_ + a.blocks_, b.values_) &&
-           std::equal(a.nodeValues_, a.nodeValues_ + n, b.nodeValues_) && std::equal(a.left_, a.left_ + n, b.left_) &&
+    return std::equal(a.nodeValues_, a.nodeValues_ + n, b.nodeValues_, same) && std::equal(a.left_, a.left_ + n, b.left_) &&
            std::equal(a.right_, a.right_ + n, b.right_);
 }
 
@@ -255,20 +292,20 @@ float ExtremeTree::extremeOverNodes(std::int64_t lo, std::int64_t hi, IsAbove is
     if (lo > hi) return 0.0F;
     auto reduce = [&](float running, std::int64_t from, std::int64_t to) {
         for (std::int64_t k = from; k <= to; ++k) {
-            const float v = values_[static_cast<std::size_t>(k)];
+            const float v = blockValue(k);
             if (!isAbove(running, v)) running = v;
         }
         return running;
     };
     const std::int64_t firstNode = lo / perNode;
     const std::int64_t lastNode = hi / perNode;
-    if (firstNode == lastNode) return reduce(values_[static_cast<std::size_t>(lo)], lo + 1, hi);
+    if (firstNode == lastNode) return reduce(blockValue(lo), lo + 1, hi);
     // Nodes whose blocks all lie in the range.
     const std::int64_t firstWhole = lo % perNode == 0 ? firstNode : firstNode + 1;
     const std::int64_t lastWhole = (hi + 1) % perNode == 0 || hi == last ? lastNode : lastNode - 1;
     float running;
     if (firstWhole != firstNode) {
-        running = reduce(values_[static_cast<std::size_t>(lo)], lo + 1, (firstNode + 1) * perNode - 1);
+        running = reduce(blockValue(lo), lo + 1, (firstNode + 1) * perNode - 1);
         if (firstWhole <= lastWhole) {
             const float v = descend(firstWhole, lastWhole);
             if (!isAbove(running, v)) running = v;

@@ -72,7 +72,10 @@ public:
     /// The extreme of a node's blocks.
     [[nodiscard]] float value(Node node) const { return nodeValues_[static_cast<std::size_t>(node)]; }
     /// The extreme of one block.
-    [[nodiscard]] float blockValue(std::int64_t block) const { return values_[static_cast<std::size_t>(block)]; }
+    [[nodiscard]] float blockValue(std::int64_t block) const {
+        const auto b = static_cast<std::size_t>(block);
+        return codes_ != nullptr ? table_[codes_[b]] : values_[b];
+    }
 
     /// The extreme of blocks lo..hi (inclusive): the value of the first node met descending from a
     /// tree of one node per block whose block lies in the range. Blocks outside the tree take no part;
@@ -81,7 +84,8 @@ public:
 
     /// Bytes of the arrays the tree reads.
     [[nodiscard]] std::size_t bytesHeld() const {
-        return blocks_ * sizeof(float) + nodes_ * ((blocksPerNode_ > 1 ? sizeof(float) : 0) + 2 * sizeof(Node));
+        return blocks_ * (codes_ != nullptr ? sizeof(std::uint16_t) : sizeof(float)) +
+               nodes_ * ((nodeValues_ != values_ ? sizeof(float) : 0) + 2 * sizeof(Node));
     }
 
     /// Same grouping, shape and values.
@@ -96,7 +100,9 @@ private:
     float extremeOverNodes(std::int64_t lo, std::int64_t hi, IsAbove isAbove) const;
 
     std::shared_ptr<const void> owner_;  // keeps the arrays alive
-    const float* values_ = nullptr;      // one per block
+    const float* values_ = nullptr;         // one per block, or
+    const std::uint16_t* codes_ = nullptr;  // one per block, an index into
+    const float* table_ = nullptr;
     const float* nodeValues_ = nullptr;  // one per node (values_ itself with one block per node)
     const Node* left_ = nullptr;
     const Node* right_ = nullptr;
@@ -112,11 +118,14 @@ private:
     float rootValue_ = 0.0F;
 };
 
-/// The arrays of one tree before it is built: `values` holds the block extremes, the node arrays are
-/// written by the build. `owner` keeps the memory alive.
+/// The arrays of one tree before it is built: `values` holds the block extremes, or `codes` their
+/// indexes into `table`; the node arrays are written by the build. `owner` keeps the memory (and the
+/// table) alive.
 struct TreeStorage {
     std::shared_ptr<void> owner;
     float* values = nullptr;
+    std::uint16_t* codes = nullptr;
+    const float* table = nullptr;
     float* nodeValues = nullptr;  // `values` itself with one block per node
     ExtremeTree::Node* left = nullptr;
     ExtremeTree::Node* right = nullptr;
@@ -126,9 +135,12 @@ struct TreeStorage {
 
 /// Storage for trees of the given numbers of blocks, `blocksPerNode` blocks a node, in one allocation
 /// (huge pages where the system offers them, so a multi-hour recording's trees cost few page faults).
-/// Throws WaveformInvariantError past 2^31 - 1 blocks in one tree or for fewer than one block a node.
+/// With a `table` (of 8- or 16-bit samples' levels) the block extremes are held as 16-bit indexes into
+/// it, half the memory of levels. Throws WaveformInvariantError past 2^31 - 1 blocks in one tree or for
+/// fewer than one block a node.
 [[nodiscard]] std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes,
-                                                           std::int64_t blocksPerNode);
+                                                           std::int64_t blocksPerNode,
+                                                           std::shared_ptr<const float> table = {});
 
 /// Builds the tree over the block extremes, in linear time with an explicit stack.
 [[nodiscard]] ExtremeTree makeExtremeTree(Above above, const std::vector<float>& extremes,

@@ -53,10 +53,10 @@ void checkRange(const LevelSource& source, SampleCount first, SampleCount count)
     }
 }
 
-// Block extremes of file samples [first, first + count) into maxima/minima from element 0 on.
-template <typename T>
-void tableBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima,
-                        float* minima) {
+// Block extremes of file samples [first, first + count) as table indexes, handed to
+// `write(block, highest, lowest)` from block 0 on.
+template <typename T, typename Write>
+void tableBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, Write write) {
     const std::vector<float>& table = source.table();
     audio::fillWithRun<T>(0, source.audio(), audio::Clip{first, count}, [&](std::span<const T> samples) {
         const std::size_t n = samples.size();
@@ -70,33 +70,49 @@ void tableBlockExtremes(const LevelSource& source, SampleCount first, SampleCoun
                     high = std::max(high, samples[k]);
                     low = std::min(low, samples[k]);
                 }
-                maxima[b] = table[tableIndex(high)];
-                minima[b] = table[tableIndex(low)];
+                write(b, tableIndex(high), tableIndex(low));
             } else {
-                RunningExtremes running(table[tableIndex(samples[i])]);
-                for (std::size_t k = i + 1; k < end; ++k) running.add(table[tableIndex(samples[k])]);
-                maxima[b] = running.highest;
-                minima[b] = running.lowest;
+                // The running comparisons of RunningExtremes, keeping where each extreme came from.
+                std::size_t high = tableIndex(samples[i]);
+                std::size_t low = high;
+                for (std::size_t k = i + 1; k < end; ++k) {
+                    const std::size_t index = tableIndex(samples[k]);
+                    if (table[index] >= table[high]) high = index;
+                    if (!(table[index] >= table[low])) low = index;
+                }
+                write(b, high, low);
             }
         }
     });
 }
 
-}  // namespace
-
-void levelBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima, float* minima) {
+// The block extremes through the source's table; false when it has none.
+template <typename Write>
+bool blockExtremesFromTable(const LevelSource& source, SampleCount first, SampleCount count, Write write) {
     switch (source.audio().sampleTypeOf()) {
         case AudioSampleType::Word8:
-            tableBlockExtremes<std::uint8_t>(source, first, count, maxima, minima);
-            return;
+            tableBlockExtremes<std::uint8_t>(source, first, count, write);
+            return true;
         case AudioSampleType::Int16:
-            tableBlockExtremes<std::int16_t>(source, first, count, maxima, minima);
-            return;
+            tableBlockExtremes<std::int16_t>(source, first, count, write);
+            return true;
         case AudioSampleType::Int24:
         case AudioSampleType::Int32:
         case AudioSampleType::Float:
             break;
     }
+    return false;
+}
+
+}  // namespace
+
+void levelBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima, float* minima) {
+    const std::vector<float>& table = source.table();
+    const bool fromTable = blockExtremesFromTable(source, first, count, [&](std::size_t b, std::size_t high, std::size_t low) {
+        maxima[b] = table[high];
+        minima[b] = table[low];
+    });
+    if (fromTable) return;
     float levels[samplesPerBlock];
     for (SampleCount offset = 0, b = 0; offset < count; offset += samplesPerBlock, ++b) {
         const SampleCount n = std::min(samplesPerBlock, count - offset);
@@ -106,6 +122,15 @@ void levelBlockExtremes(const LevelSource& source, SampleCount first, SampleCoun
         maxima[b] = running.highest;
         minima[b] = running.lowest;
     }
+}
+
+void levelBlockCodes(const LevelSource& source, SampleCount first, SampleCount count, std::uint16_t* maxima,
+                     std::uint16_t* minima) {
+    const bool fromTable = blockExtremesFromTable(source, first, count, [&](std::size_t b, std::size_t high, std::size_t low) {
+        maxima[b] = static_cast<std::uint16_t>(high);
+        minima[b] = static_cast<std::uint16_t>(low);
+    });
+    if (!fromTable) throw WaveformInvariantError("levelBlockCodes: the samples have no table of levels");
 }
 
 LevelSource::LevelSource(std::shared_ptr<const audio::AudioData> audio, float floor)

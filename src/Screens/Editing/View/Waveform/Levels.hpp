@@ -71,4 +71,10 @@ private:
 void levelBlockExtremes(const LevelSource& source, SampleCount first, SampleCount count, float* maxima,
                         float* minima);
 
+/// The same block extremes as indexes into the source's table (8- and 16-bit samples): table()[maxima[b]]
+/// is levelBlockExtremes' maxima[b], bit for bit. Throws WaveformInvariantError for a source without a
+/// table.
+void levelBlockCodes(const LevelSource& source, SampleCount first, SampleCount count, std::uint16_t* maxima,
+                     std::uint16_t* minima);
+
 }  // namespace tavren::screens::editing::view::waveform

@@ -46,7 +46,11 @@ void computeChunk(const LevelSource& source, ClipWork& clip, const Chunk& chunk)
     const SampleCount first = chunk.firstBlock * samplesPerBlock;
     const SampleCount count = std::min(chunk.blockCount * samplesPerBlock, clip.count - first);
     const auto b = static_cast<std::size_t>(chunk.firstBlock);
-    levelBlockExtremes(source, clip.start + first, count, clip.maxima.values + b, clip.minima.values + b);
+    if (clip.maxima.codes != nullptr) {
+        levelBlockCodes(source, clip.start + first, count, clip.maxima.codes + b, clip.minima.codes + b);
+    } else {
+        levelBlockExtremes(source, clip.start + first, count, clip.maxima.values + b, clip.minima.values + b);
+    }
 }
 
 void buildTree(ClipWork& clip, Above above, const std::function<void()>& cancellationPoint) {
@@ -245,8 +249,11 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
         clips.push_back(std::move(clip));
     }
 
-    // Every tree of the recording in one allocation; the block extremes are written straight into it.
-    auto storage = allocateTreeStorage(treeSizes, blocksPerTreeNode);
+    // Every tree of the recording in one allocation; the block extremes are written straight into it,
+    // as indexes into the table of levels where the samples have one.
+    const std::shared_ptr<const float> table =
+        source->table().empty() ? nullptr : std::shared_ptr<const float>(source, source->table().data());
+    auto storage = allocateTreeStorage(treeSizes, blocksPerTreeNode, table);
     for (std::size_t i = 0; i < clips.size(); ++i) {
         clips[i].maxima = std::move(storage[2 * i]);
         clips[i].minima = std::move(storage[2 * i + 1]);

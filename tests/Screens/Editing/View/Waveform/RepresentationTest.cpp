@@ -192,10 +192,58 @@ TEST(Representation, EntriesAndProgressFollowTheClips) {
         EXPECT_EQ(clipSegmentOf(built.representation.at(500)), Segment(Clip{500, 50}));
         EXPECT_EQ(built.reports, (std::vector<float>{0.0F, 0.2F, 0.55F}));
         for (const auto& [start, data] : built.representation) expectTreesFollowTheLevels(data);
-        // Levels are not stored: only the trees take memory, a value per block, and a value and two
-        // children per node (one node for each of these short clips).
+        // Levels are not stored: only the trees take memory, per block the 16-bit sample's index into
+        // the table of levels, and per node a value and two children (one node for each of these
+        // short clips).
         EXPECT_EQ(bytesHeld(built.representation),
-                  (4U + 2U) * 2 * sizeof(float) + 2 * 2 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
+                  (4U + 2U) * 2 * sizeof(std::uint16_t) + 2 * 2 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
+    }
+}
+
+// The trees a recording keeps (nodes of several blocks; for 8- and 16-bit samples, block extremes held
+// as indexes into the table of levels) answer every block range bit for bit as a tree of one node per
+// block over the levels does. Few distinct sample values, so equal extremes are common.
+TEST(Representation, TreesAnswerEveryBlockRangeAsPerBlockTreesOfTheLevels) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> step(-3, 3);
+    const SampleCount count = 3000;  // 94 blocks: two whole nodes and a short one
+    std::vector<std::int16_t> samples16;
+    std::vector<std::uint8_t> samples8;
+    std::vector<float> samplesFloat;
+    for (SampleCount i = 0; i < count; ++i) {
+        const int v = step(random);
+        samples16.push_back(static_cast<std::int16_t>(v * 4000));
+        samples8.push_back(static_cast<std::uint8_t>(128 + v * 30));
+        samplesFloat.push_back(static_cast<float>(v) / 4.0F);
+    }
+    const struct {
+        const char* name;
+        std::shared_ptr<const audio::AudioData> audio;
+        std::size_t bytesPerBlock;
+    } cases[] = {{"16-bit", memoryAudio<std::int16_t>(samples16), sizeof(std::uint16_t)},
+                 {"8-bit", memoryAudio<std::uint8_t>(samples8), sizeof(std::uint16_t)},
+                 {"float", memoryAudio<float>(samplesFloat), sizeof(float)}};
+    for (const auto& c : cases) {
+        for (const unsigned threads : {1U, 4U}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+            const auto built = build(c.audio, Segments{InsertedGap{0}, Clip{0, count}, InsertedGap{0}}, threads);
+            const ClipData& data = built.representation.at(0);
+            const auto levels = levelsOf(data).toVector();
+            const auto maxima = makeExtremeTree(Above::Greater, makeBlockExtremes(levels, BlockReduction::Maximum, 32));
+            const auto minima = makeExtremeTree(Above::Less, makeBlockExtremes(levels, BlockReduction::Minimum, 32));
+            const std::int64_t blocks = maxima.blocks();
+            ASSERT_EQ(maxTreeOf(data).blocksPerNode(), blocksPerTreeNode);
+            EXPECT_EQ(maxTreeOf(data).bytesHeld(),
+                      static_cast<std::size_t>(blocks) * c.bytesPerBlock + 3 * (sizeof(float) + 2 * sizeof(ExtremeTree::Node)));
+            for (std::int64_t lo = -1; lo <= blocks; ++lo) {
+                for (std::int64_t hi = lo; hi <= blocks; ++hi) {
+                    ASSERT_EQ(bitsOf(maxTreeOf(data).extremeOver(lo, hi)), bitsOf(maxima.extremeOver(lo, hi)))
+                        << lo << ".." << hi;
+                    ASSERT_EQ(bitsOf(minTreeOf(data).extremeOver(lo, hi)), bitsOf(minima.extremeOver(lo, hi)))
+                        << lo << ".." << hi;
+                }
+            }
+        }
     }
 }
 
