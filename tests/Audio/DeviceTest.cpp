@@ -11,6 +11,7 @@
 #include "Control/Concurrent/Container.hpp"
 #include "Screens/Editing/Model/Context.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "SdlSupport/SdlFixtures.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::audio {
@@ -42,16 +43,6 @@ TEST(AudioDevice, InitializeDriverByExactName) {
 using screens::editing::model::AppState;
 using screens::editing::model::StateCell;
 namespace fixtures = screens::editing::model::fixtures;
-
-// SDL's audio on the dummy driver for one test.
-class DummyAudio {
-public:
-    DummyAudio() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) ADD_FAILURE() << SDL_GetError();
-    }
-    ~DummyAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
-};
 
 std::shared_ptr<StateCell> cellPlayingFromStart(SampleCount samples) {
     auto state = screens::editing::model::initialAppState(fixtures::int16File(samples), Segments{InsertedGap{0}, Clip{0, samples}, InsertedGap{0}},
@@ -87,7 +78,7 @@ private:
 };
 
 TEST(AudioDevice, PlaysToTheEndThenPausesItselfOnTheDummyDriver) {
-    DummyAudio audio;
+    tavren::testing::DummyAudio audio;
     auto cell = cellPlayingFromStart(3000);
     WatchedCallback callback(cell, playbackBufferLength(1024));
     auto paused = callback.pausedItself.get_future();
@@ -103,7 +94,7 @@ TEST(AudioDevice, PlaysToTheEndThenPausesItselfOnTheDummyDriver) {
 }
 
 TEST(AudioDevice, PlayerOpensPausedTogglesAndReleases) {
-    DummyAudio audio;
+    tavren::testing::DummyAudio audio;
     auto cell = cellPlayingFromStart(100000);
     SdlAudioPlayer<AppState, StateCell> player(1 << 20);  // limited to SDL's 32768
     const DeviceId device = player.openPlaybackDevice(cell);

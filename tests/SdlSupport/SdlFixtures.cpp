@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +41,13 @@ SdlLibraries::~SdlLibraries() {
     TTF_Quit();
     SDL_Quit();
 }
+
+DummyAudio::DummyAudio() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) ADD_FAILURE() << SDL_GetError();
+}
+
+DummyAudio::~DummyAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 
 SoftwareTarget::SoftwareTarget(int width, int height)
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)), renderer_(nullptr) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the SDL tests draw and load with: the libraries brought up for one test, a software renderer over
-// a surface of its own, and a resource directory of small asset files.
+// What the SDL tests draw, load and play with: the libraries brought up for one test, audio on the dummy
+// driver, a software renderer over a surface of its own, and a resource directory of small asset files.
 #include <filesystem>
 #include <vector>
 
@@ -19,6 +19,16 @@ public:
     SdlLibraries(const SdlLibraries&) = delete;
     SdlLibraries& operator=(const SdlLibraries&) = delete;
     ~SdlLibraries();
+};
+
+/// SDL's audio on its dummy driver (which plays nothing, at the pace of a sound card), brought up for one
+/// test and shut down after it.
+class DummyAudio {
+public:
+    DummyAudio();
+    DummyAudio(const DummyAudio&) = delete;
+    DummyAudio& operator=(const DummyAudio&) = delete;
+    ~DummyAudio();
 };
 
 /// A software renderer drawing into a surface of the size, blending the draw colour as the program's

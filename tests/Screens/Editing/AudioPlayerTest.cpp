@@ -12,6 +12,7 @@
 #include "Control/Concurrent/Operation.hpp"
 #include "Screens/Editing/Model.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "SdlSupport/SdlFixtures.hpp"
 
 namespace tavren::screens::editing {
 namespace {
@@ -20,18 +21,8 @@ using audio::Clip;
 using audio::InsertedGap;
 using audio::Segments;
 
-// SDL's audio on the dummy driver for one test.
-class DummyAudio {
-public:
-    DummyAudio() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) ADD_FAILURE() << SDL_GetError();
-    }
-    ~DummyAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
-};
-
 TEST(AudioPlayer, OpensPausedAndTogglesByTheDevicesStatus) {
-    DummyAudio audio;
+    tavren::testing::DummyAudio audio;
     const auto file = fixtures::int16File(100000);
     auto cell = control::concurrent::create(model::setPlaybackCursorToMarkingCursor(
         model::initialAppState(file, Segments{Clip{0, 100000}}, 1024, std::nullopt)));
@@ -53,7 +44,7 @@ TEST(AudioPlayer, OpensPausedAndTogglesByTheDevicesStatus) {
 // The model with the screen's own player: what the Status says of playback.
 class PlayedByTheModel : public ::testing::Test {
 protected:
-    DummyAudio audio;
+    tavren::testing::DummyAudio audio;
     config::Settings settings = config::defaultSettings;
     std::unique_ptr<model::Player> player = makeAudioPlayer(settings);
     control::concurrent::IOOperation operations;
