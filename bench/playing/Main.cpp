@@ -142,6 +142,13 @@ int main(int argc, char** argv) {
                   << "playing_frames " << playing.size() << '\n'
                   << "playing_fps " << static_cast<double>(playing.size()) / seconds << '\n'
                   << "frames_over_16ms " << over << '\n';
+        // Where the frames over budget fall (frame index from the first playing frame: milliseconds), to tell
+        // one-time work at the start from work that recurs.
+        std::cout << "frames_over_16ms_at";
+        for (std::size_t i = 0; i < playing.size(); ++i) {
+            if (playing[i] > frameBudgetS) std::cout << ' ' << i << ':' << playing[i] * 1000.0;
+        }
+        std::cout << '\n';
         printSummary("frame_work_s", playing);
         if (!playing.empty()) {
             std::vector<double> sorted = playing;
