@@ -78,8 +78,8 @@ const Hour& hour() {
     return built;
 }
 
-// What the waveform view does for one frame: for each clip it shows, a query function, asked once
-// per pixel column of the clip.
+// What the waveform view does for one frame: for each clip it shows, a query function (its entry found
+// from the previous clip's), asked once per pixel column of the clip.
 void drawFrame(const Hour& h, const WaveformColumns& model, benchmark::State& state) {
     const auto& columns = std::get<Extremes>(model).columnRanges;
     const SampleCount first = columns.front().first;
@@ -87,11 +87,12 @@ void drawFrame(const Hour& h, const WaveformColumns& model, benchmark::State& st
     SampleCount position = 0;
     float sum = 0.0F;
     std::int64_t queries = 0;
+    EntryFinder finder(h.representation);
     for (const auto& segment : h.segments) {
         const SampleCount length = audio::lengthOf(segment);
         if (std::holds_alternative<audio::Clip>(segment) && position <= last && position + length - 1 >= first) {
             const PixelRange pixels = segmentToPixelOffsets(false, segment, position, model);
-            const auto query = getRepresentationExtremePair(position, segment, h.representation);
+            const auto query = getRepresentationExtremePair(position, segment, h.representation, finder);
             for (SampleCount x = pixels.first; x <= pixels.last; ++x) {
                 const auto [low, high] = query(columns[static_cast<std::size_t>(x)]);
                 sum += high - low;

@@ -153,7 +153,8 @@ const waveform::WaveformRepresentation& representationFor(const audio::Clip& cli
 // Step 4, zoomed out: one vertical line per renderer column between the lowest and highest level of
 // the samples the column stands for (half a view-model column each on a high-density display).
 void traceExtremes(Canvas& canvas, const waveform::Extremes& model, const Waveform& waveform,
-                   const audio::Clip& clip, SampleCount first, const Rectangle& pane, float halfHeight) {
+                   const audio::Clip& clip, SampleCount first, const Rectangle& pane, float halfHeight,
+                   std::optional<waveform::EntryFinder>& finder) {
     const bool highDensity = canvas.highDensity();
     const PixelRange pixels = runColumns(canvas, clip.length, first, waveform.viewModel);
     if (pixels.last < pixels.first) return;
@@ -165,7 +166,9 @@ void traceExtremes(Canvas& canvas, const waveform::Extremes& model, const Wavefo
                 << pixels.last << " lie outside the view model's " << columns << " columns";
         throw InvariantFailure(message.str());
     }
-    const auto extremes = waveform::getRepresentationExtremePair(first, clip, representationFor(clip, waveform));
+    const auto& representation = representationFor(clip, waveform);
+    if (!finder) finder.emplace(representation);
+    const auto extremes = waveform::getRepresentationExtremePair(first, clip, representation, *finder);
     const std::int64_t left = pane.coordinates.x;
     const std::int64_t top = pane.coordinates.y;
     for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
@@ -211,12 +214,13 @@ void renderTraces(Canvas& canvas, const config::Style& style, const Waveform& wa
     const bool drawn = showsSamples(waveform.viewModel);
     const float halfHeight = static_cast<float>(pane.dimensions.height) / 2.0F;
     PolylineBuffers buffers;
+    std::optional<waveform::EntryFinder> finder;  // the clips come in order: each entry is found from the last
     walkClips(
         waveform, startingIndex, [&](ClipState state) { canvas.setDrawColor(foregroundColorOf(style, state)); },
         [&](const audio::Clip& clip, SampleCount first) {
             if (!drawn) return;
             std::visit(Overloaded{[&](const waveform::Extremes& m) {
-                                      traceExtremes(canvas, m, waveform, clip, first, pane, halfHeight);
+                                      traceExtremes(canvas, m, waveform, clip, first, pane, halfHeight, finder);
                                   },
                                   [&](const waveform::Samples& m) {
                                       traceSamples(canvas, m, waveform, clip, first, pane, halfHeight, buffers);

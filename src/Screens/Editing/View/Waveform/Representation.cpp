@@ -322,21 +322,51 @@ DisplayLevels getRepresentationSamples(const audio::Segment& segment, const Wave
     return entry->levels.slice(start - audio::startOf(entry->clipSegment), audio::lengthOf(segment));
 }
 
+EntryFinder::EntryFinder(const WaveformRepresentation& representation)
+    : representation_(&representation), next_(representation.begin()) {}
+
+const ClipData* EntryFinder::entryAtOrBefore(SampleCount start) {
+    const auto end = representation_->end();
+    // Steps on from the last entry found while that is still at or before the start; a few steps at most,
+    // so a far jump costs no more than the search.
+    constexpr int steps = 8;
+    bool found = false;
+    if (next_ != representation_->begin() && std::prev(next_)->first <= start) {
+        for (int step = 0; step < steps; ++step) {
+            if (next_ == end || next_->first > start) {
+                found = true;
+                break;
+            }
+            ++next_;
+        }
+    }
+    if (!found) next_ = representation_->upper_bound(start);
+    return next_ == representation_->begin() ? nullptr : &std::prev(next_)->second;
+}
+
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
                                    const WaveformRepresentation& representation)
     : position_(position), segment_(segment), representation_(&representation) {}
 
-std::pair<float, float> ExtremePairQuery::operator()(SampleRange range) const {
-    if (entry_ == nullptr) {
-        const SampleCount start = audio::startOf(segment_);
-        entry_ = entryAtOrBefore(start, *representation_);
-        if (entry_ == nullptr) {
-            std::ostringstream message;
-            message << "getRepresentationExtremePair: no waveform entry at or before sample " << start;
-            throw WaveformInvariantError(message.str());
-        }
-        base_ = position_ - (start - audio::startOf(entry_->clipSegment));
+ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
+                                   const WaveformRepresentation& representation, EntryFinder& finder)
+    : position_(position), segment_(segment), representation_(&representation) {
+    setEntry(finder.entryAtOrBefore(audio::startOf(segment_)));
+}
+
+void ExtremePairQuery::setEntry(const ClipData* entry) const {
+    const SampleCount start = audio::startOf(segment_);
+    if (entry == nullptr) {
+        std::ostringstream message;
+        message << "getRepresentationExtremePair: no waveform entry at or before sample " << start;
+        throw WaveformInvariantError(message.str());
     }
+    entry_ = entry;
+    base_ = position_ - (start - audio::startOf(entry_->clipSegment));
+}
+
+std::pair<float, float> ExtremePairQuery::operator()(SampleRange range) const {
+    if (entry_ == nullptr) setEntry(entryAtOrBefore(audio::startOf(segment_), *representation_));
     const SampleCount first = std::max(range.first, position_);
     const SampleCount last = std::min(range.last, position_ + audio::lengthOf(segment_) - 1);
     const SampleCount lo = (first - base_) >> 5;  // arithmetic shift: floor division by the block size
@@ -347,6 +377,11 @@ std::pair<float, float> ExtremePairQuery::operator()(SampleRange range) const {
 ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,
                                               const WaveformRepresentation& representation) {
     return ExtremePairQuery(position, segment, representation);
+}
+
+ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,
+                                              const WaveformRepresentation& representation, EntryFinder& finder) {
+    return ExtremePairQuery(position, segment, representation, finder);
 }
 
 std::size_t bytesHeld(const WaveformRepresentation& representation) {

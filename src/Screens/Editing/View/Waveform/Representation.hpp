@@ -70,6 +70,21 @@ using CancellationCheck = std::function<void()>;
 [[nodiscard]] DisplayLevels getRepresentationSamples(const audio::Segment& segment,
                                                      const WaveformRepresentation& representation);
 
+/// Finds the entries of segments whose starts mostly rise from one to the next, as the clips of a pane do
+/// from left to right: the entry of a start at or after the last one found is reached by stepping on from
+/// that one, any other by a search. A long recording's overview asks for every entry each frame, where a
+/// search apiece would cost more than all else the pane's drawing does. The representation must outlive it.
+class EntryFinder {
+public:
+    explicit EntryFinder(const WaveformRepresentation& representation);
+    /// The entry with the greatest key at or before `start`, or nullptr when there is none.
+    [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start);
+
+private:
+    const WaveformRepresentation* representation_;
+    WaveformRepresentation::const_iterator next_;  // the entry after the one found last
+};
+
 /// The lowest and highest level over the blocks that a range of positions touches within one segment.
 /// Finds its entry at first use (and throws there for an InsertedGap or a missing entry). The
 /// representation must outlive it.
@@ -77,10 +92,15 @@ class ExtremePairQuery {
 public:
     /// position: where the segment's first sample lies in the coordinates of the ranges asked.
     ExtremePairQuery(SampleCount position, audio::Segment segment, const WaveformRepresentation& representation);
+    /// The same, its entry found by `finder` at once (throwing there for an InsertedGap or a missing entry).
+    ExtremePairQuery(SampleCount position, audio::Segment segment, const WaveformRepresentation& representation,
+                     EntryFinder& finder);
     /// (lowest, highest) over the blocks of the range clamped to the segment; (0, 0) when no block.
     [[nodiscard]] std::pair<float, float> operator()(SampleRange range) const;
 
 private:
+    void setEntry(const ClipData* entry) const;
+
     SampleCount position_;
     audio::Segment segment_;
     const WaveformRepresentation* representation_;
@@ -91,6 +111,10 @@ private:
 /// A query function for the segment whose first sample is at `position`; does no work itself.
 [[nodiscard]] ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,
                                                             const WaveformRepresentation& representation);
+/// The same, its entry found at once by `finder`.
+[[nodiscard]] ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,
+                                                            const WaveformRepresentation& representation,
+                                                            EntryFinder& finder);
 
 /// Heap bytes held by the trees of every entry (levels are computed, not stored).
 [[nodiscard]] std::size_t bytesHeld(const WaveformRepresentation& representation);

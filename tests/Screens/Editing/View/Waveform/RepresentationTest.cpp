@@ -247,6 +247,28 @@ TEST(Representation, TreesAnswerEveryBlockRangeAsPerBlockTreesOfTheLevels) {
     }
 }
 
+// The finder gives what a search gives, whatever order the starts come in: stepping on, standing still,
+// jumping further than its steps, going back, before the first entry, past the last.
+TEST(Representation, EntryFinderAgreesWithASearchInEveryOrder) {
+    WaveformRepresentation representation;
+    for (SampleCount key = 100; key <= 4000; key += 100) representation[key].clipSegment = Clip{key, 50};
+    const auto searched = [&](SampleCount start) -> const ClipData* {
+        auto it = representation.upper_bound(start);
+        return it == representation.begin() ? nullptr : &std::prev(it)->second;
+    };
+    const std::vector<SampleCount> starts{100, 100, 150, 200, 299, 300, 1500, 1550, 40,  99,  100, 3999,
+                                          4000, 4001, 9999, 0,  -5,  400, 500,  600,  700, 800, 900, 2000};
+    EntryFinder finder(representation);
+    for (const SampleCount start : starts) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(finder.entryAtOrBefore(start), searched(start));
+    }
+    const WaveformRepresentation none;
+    EntryFinder empty(none);
+    EXPECT_EQ(empty.entryAtOrBefore(0), nullptr);
+    EXPECT_EQ(empty.entryAtOrBefore(100), nullptr);
+}
+
 TEST(Representation, EdgeCasesOfTheFile) {
     struct Case {
         const char* name;
