@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 namespace tavren::screens::shared::view {
 namespace {
@@ -103,5 +104,19 @@ ViewToPresenter readInput() {
     return message;
 }
 
-ViewToPresenter SdlEventSource::readInput() { return view::readInput(); }
+SdlEventSource::SdlEventSource() {
+    const SDL_Keymod held = SDL_GetModState();
+    // In the order the presenter keeps them (Alt, Cmd, Ctrl, Shift), taken from the back.
+    for (const auto& [mask, key] : {std::pair{KMOD_SHIFT, KeyName::MetaShift}, std::pair{KMOD_CTRL, KeyName::MetaCtrl},
+                                    std::pair{KMOD_GUI, KeyName::MetaCmd}, std::pair{KMOD_ALT, KeyName::MetaAlt}}) {
+        if ((held & mask) != 0) heldAtStart_.push_back(key);
+    }
+}
+
+ViewToPresenter SdlEventSource::readInput() {
+    if (heldAtStart_.empty()) return view::readInput();
+    const KeyName key = heldAtStart_.back();
+    heldAtStart_.pop_back();
+    return interactivity(Keyboard{Key{InputState::Down, key}});
+}
 }  // namespace tavren::screens::shared::view

@@ -1,6 +1,8 @@
 #pragma once
 // The only place the program reads the window system's events: one event (or none) becomes one message
 // for the presenter. Main thread only.
+#include <vector>
+
 #include "Screens/Shared/Messages.hpp"
 #include "Screens/Shared/View/View.hpp"
 
@@ -18,9 +20,16 @@ namespace tavren::screens::shared::view {
 /// copied.
 [[nodiscard]] ViewToPresenter readInput();
 
-/// The view's events from SDL's queue.
+/// The view's events from SDL's queue, for one screen. The modifier keys already held when the screen
+/// opens were pressed while the screen before it ran, which alone saw those presses: the new screen
+/// gets each as a press of its own before any event, so that Ctrl held across a load's end still makes
+/// the next Q a Ctrl+Q.
 class SdlEventSource final : public EventSource {
 public:
+    SdlEventSource();
     [[nodiscard]] ViewToPresenter readInput() override;
+
+private:
+    std::vector<KeyName> heldAtStart_;  // still to be handed on, the last first
 };
 }  // namespace tavren::screens::shared::view

@@ -215,5 +215,25 @@ TEST_F(EventQueue, ReadInputTakesOneEventPerCall) {
     EXPECT_EQ(source.readInput(), renderMessage());
     EXPECT_EQ(readInput(), renderMessage()) << "an empty queue";
 }
+// A screen opened with modifier keys held (pressed while the screen before ran) gets their presses first,
+// then the queue as it stands; a source made with nothing held hands on the queue alone.
+TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
+    push(keyEvent(SDL_KEYDOWN, SDLK_q));
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_RCTRL | KMOD_LSHIFT | KMOD_LALT | KMOD_RGUI));
+    SdlEventSource allHeld;
+    SDL_SetModState(KMOD_LCTRL);
+    SdlEventSource ctrlHeld;
+    SDL_SetModState(KMOD_NONE);
+    SdlEventSource noneHeld;
+    EXPECT_EQ(allHeld.readInput(), keyDown(K::MetaAlt));
+    EXPECT_EQ(allHeld.readInput(), keyDown(K::MetaCmd));
+    EXPECT_EQ(allHeld.readInput(), keyDown(K::MetaCtrl));
+    EXPECT_EQ(allHeld.readInput(), keyDown(K::MetaShift));
+    EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::MetaCtrl));
+    EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::KeyQ));
+    EXPECT_EQ(noneHeld.readInput(), renderMessage()) << "an empty queue";
+    EXPECT_EQ(allHeld.readInput(), renderMessage());
+}
+
 }  // namespace
 }  // namespace tavren::screens::shared::view
