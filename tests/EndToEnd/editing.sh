@@ -277,6 +277,58 @@ file_cannot_be_written() {
     e2e_wait_exit 0
 }
 
+# A save into a directory the program may not write to, the file itself writable: the backup cannot be made,
+# so the save fails with nothing written; the file and the directory stay as they were and the work shows as
+# unsaved again. Once the directory may be written the same save goes through. Root passes every mode bit, so
+# when the tests run as root the program runs as the unprivileged user "nobody".
+directory_read_only() {
+    # Outside the build tree, whose folders the unprivileged user may not be able to enter.
+    local base
+    base=$(mktemp -d /tmp/tavren-e2e.XXXXXX) || { e2e_fail "cannot make a directory" || return 1; }
+    chmod 0755 "$base"
+    local dir="$base/recordings" home="$base/home"
+    mkdir -p "$dir" "$home/config"
+    FILE="$dir/take3.wav"
+    cp "$pristine" "$FILE"
+    local as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R nobody:nogroup "$dir" "$home"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+        if ! "${as[@]}" test -x "$TAVREN"; then
+            echo "  note: nobody may not run $TAVREN here; case left out" >&2
+            rm -rf "$base"
+            return 0
+        fi
+    fi
+    chmod 0555 "$dir"
+    local listing
+    listing=$(ls -lA --time-style=full-iso "$dir")
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        "${as[@]}" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+    local result=0
+    {
+        e2e_wait_main_window "☰ take3.wav - tavren - $FILE" &&
+            remove_first_tone &&
+            e2e_keys "$E2E_WINDOW" ctrl+s &&
+            sleep 1 &&
+            title_stays "☷ take3.wav - tavren - $FILE" &&
+            { cmp -s "$FILE" "$pristine" || e2e_fail "the file changed"; } &&
+            { [ "$(ls -lA --time-style=full-iso "$dir")" = "$listing" ] || e2e_fail "the directory changed"; } &&
+            chmod 0755 "$dir" &&
+            e2e_keys "$E2E_WINDOW" ctrl+s &&
+            wait_title_starts "☰ " &&
+            { ! cmp -s "$FILE" "$pristine" || e2e_fail "the second save left the file as it was"; } &&
+            e2e_keys "$E2E_WINDOW" ctrl+q &&
+            e2e_wait_exit 0
+    } || result=1
+    chmod 0755 "$dir"
+    rm -rf "$base"
+    return $result
+}
+
 terminated_while_idle() {
     start_editing || return 1
     kill -TERM "$E2E_PID"
@@ -321,6 +373,7 @@ e2e_case resized_window_rows_follow
 e2e_case space_plays_and_stops
 e2e_case backup_cannot_be_made
 e2e_case file_cannot_be_written
+e2e_case directory_read_only
 e2e_case terminated_while_idle
 e2e_case killed_while_saving
 rm -f "$E2E_ARTIFACTS/long.wav" "$pristine"
