@@ -10,7 +10,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::audioFileTest {
 namespace {
 
 using testing::exists;
@@ -371,4 +371,4 @@ TEST_F(SaveAudioFile, FailureOfProgressRestoresFileAndPassesUnchanged) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::audioFileTest

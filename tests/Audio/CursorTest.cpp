@@ -157,7 +157,7 @@ TEST(Cursor, ForwardBackwardAndDistanceAgree) {
         ASSERT_TRUE(start.has_value()) << from;
         EXPECT_EQ(numSamplesBetween(at(0, none), *start, segments), from);
         for (SampleCount n = 0; from + n < total; ++n) {
-            SCOPED_TRACE(testing::Message() << "from " << from << " by " << n);
+            SCOPED_TRACE(::testing::Message() << "from " << from << " by " << n);
             const auto there = advanceCursor(n, *start, segments);
             ASSERT_TRUE(there.has_value());
             EXPECT_TRUE(there->offset.has_value());
@@ -298,7 +298,7 @@ TEST(Cursor, GetExactSegmentsCoversTheSpan) {
     for (SampleCount from = 0; from < total; ++from) {
         const Cursor start = *advanceCursor(from, at(0, none), edited);
         for (SampleCount n = 0; n <= total + 3; ++n) {
-            SCOPED_TRACE(testing::Message() << "from " << from << " span " << n);
+            SCOPED_TRACE(::testing::Message() << "from " << from << " span " << n);
             EXPECT_EQ(totalLengthOf(getExactSegments({n, SpanMode::Exact}, start, edited)),
                       std::min(n, total - from));
             EXPECT_EQ(totalLengthOf(getExactSegments({n, SpanMode::Padded}, start, edited)), n);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tavren::audio {
+namespace tavren::audio::decibelTest {
 namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -86,4 +86,4 @@ TEST(Decibel, SixteenBitSamplesShownAgainstTheDefaultFloor) {
     EXPECT_EQ(scaleForDisplay(dBDownFrom(32767.0f, 1.0f), -60.0f), 0.0f);
 }
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::decibelTest

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavren::control::concurrent {
+namespace tavren::control::concurrent::operationTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -315,4 +315,4 @@ TEST(ProcessExit, RunningOperationsDoNotHoldUpExit) {
 }
 
 }  // namespace
-}  // namespace tavren::control::concurrent
+}  // namespace tavren::control::concurrent::operationTest

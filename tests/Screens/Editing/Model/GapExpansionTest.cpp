@@ -11,7 +11,7 @@
 #include "Screens/Editing/Model/Removal.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::gapExpansionTest {
 namespace {
 
 using namespace fixtures;
@@ -197,4 +197,4 @@ TEST(GapExpansion, AStaleGapIndexDropsTheExpansionAndLeavesTheModel) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::gapExpansionTest

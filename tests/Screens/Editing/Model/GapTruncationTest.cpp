@@ -6,7 +6,7 @@
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/History.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::gapTruncationTest {
 namespace {
 
 using namespace fixtures;
@@ -97,4 +97,4 @@ TEST(GapTruncation, RecordsAnExpansionInProgressAndCanMatchTheSavedSegments) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::gapTruncationTest

@@ -7,7 +7,7 @@
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/GapTruncation.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::historyTest {
 namespace {
 
 using namespace fixtures;
@@ -114,4 +114,4 @@ TEST(History, UndoDuringADragUndoesTheDragSoFar) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::historyTest

@@ -7,7 +7,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::dividerTest {
 namespace {
 using namespace shared::fixtures;
 using shared::MouseButton;
@@ -135,4 +135,4 @@ TEST(PresenterDivider, LooksTheSameIdleAndDragging) {
     EXPECT_FALSE(reactor.productForLayout());
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::dividerTest

@@ -11,7 +11,7 @@
 #include "Screens/Editing/Model/History.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::dynamicWaveformTest {
 namespace {
 using namespace shared::fixtures;
 using namespace dynamicwaveform;
@@ -525,4 +525,4 @@ TEST(DynamicWaveform, EditingRunThroughTheModelUndoesAndRedoesEachStep) {
     EXPECT_FALSE(run.status().redoAvailable);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::dynamicWaveformTest

@@ -35,7 +35,7 @@ using shared::ViewToPresenter;
 using shared::presenter::InputContext;
 
 /// The message types of the editing screen's components, with a stand-in for the presenter's actions.
-using EditingScreen = shared::presenter::ScreenTypes<Status, PresenterToModel, ViewModelRecord, int>;
+using ComponentScreen = shared::presenter::ScreenTypes<Status, PresenterToModel, ViewModelRecord, int>;
 
 /// A layout whose guides 1 to 4 are the rectangle's top, left, right and bottom, and the bounds on them.
 inline std::pair<tesk::Layout, tesk::Bounds> placed(const Rectangle& r) {
@@ -73,7 +73,7 @@ struct FrameResult {
 /// One frame as the presenter runs it, through the component's reactor: the message tracked into the
 /// input context and handed on, the request taken, the model's reply, the layout at `area`, then every
 /// record of the frame's exchange.
-inline FrameResult runFrame(shared::presenter::Reactor<EditingScreen>& reactor, const ViewToPresenter& message,
+inline FrameResult runFrame(shared::presenter::Reactor<ComponentScreen>& reactor, const ViewToPresenter& message,
                             const Status& reply, const Rectangle& area, const std::vector<ViewModelRecord>& records,
                             InputContext input) {
     input = shared::presenter::trackInput(message, input);
@@ -100,7 +100,7 @@ public:
 template <class Component>
 std::pair<tesk::OptionalSize, tesk::OptionalSize> requiredSizes(const Component& component,
                                                                 const graphics::TextureSizes& textures) {
-    const shared::presenter::Reactor<EditingScreen> reactor{component};
+    const shared::presenter::Reactor<ComponentScreen> reactor{component};
     shared::presenter::LayoutContext context{textures, config::defaultStyle()};
     return {reactor.requiredWidth(context), reactor.requiredHeight(context)};
 }
@@ -111,7 +111,7 @@ template <class Component>
 void expectInvisible(const Component& component) {
     const testing::RecordingCanvas textures;
     EXPECT_EQ(requiredSizes(component, textures), std::make_pair(tesk::OptionalSize{}, tesk::OptionalSize{}));
-    const shared::presenter::Reactor<EditingScreen> reactor{component};
+    const shared::presenter::Reactor<ComponentScreen> reactor{component};
     EXPECT_FALSE(reactor.productForView());
     EXPECT_FALSE(reactor.productForViewModel());
     EXPECT_FALSE(reactor.productForPresenter());
@@ -219,7 +219,7 @@ void runViewScripts(const std::vector<ViewScript>& scripts, const Rectangle& are
 template <class Component>
 void expectScriptThroughReactor(const ViewScript& script, const Rectangle& area, MainView view) {
     SCOPED_TRACE(script.name);
-    shared::presenter::Reactor<EditingScreen> reactor{Component{}};
+    shared::presenter::Reactor<ComponentScreen> reactor{Component{}};
     Status reply;
     reply.viewStart = view.start;
     reply.viewSpan = view.span;

@@ -172,7 +172,7 @@ TEST(PlaybackControl, RequestsOfTheCommands) {
 
 TEST(PlaybackControl, DrawsNothingAndNeedsNoRoom) { expectInvisible(PlaybackControl{}); }
 TEST(PlaybackControl, ReactsThroughItsReactor) {
-    shared::presenter::Reactor<EditingScreen> reactor{PlaybackControl{}};
+    shared::presenter::Reactor<ComponentScreen> reactor{PlaybackControl{}};
     const Status playing = replyWith(true);
     const Rectangle none = primitive::zeroRect;
     const auto first = runFrame(reactor, spaceDown, playing, none, {}, shared::presenter::defaultInputContext);

@@ -160,7 +160,7 @@ TEST(PrecisionCursor, FullWaveformColumnsChangeNothing) {
 }
 TEST(PrecisionCursor, ReactsThroughItsReactor) {
     // The pointer is tested against the bounds of the frame before, so the cursor shows from the second.
-    shared::presenter::Reactor<EditingScreen> reactor{PrecisionCursor{}};
+    shared::presenter::Reactor<ComponentScreen> reactor{PrecisionCursor{}};
     Status reply;
     reply.totalSamples = 2000;
     const std::vector<ViewModelRecord> records = {

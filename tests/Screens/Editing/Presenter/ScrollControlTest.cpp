@@ -8,7 +8,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::scrollControlTest {
 namespace {
 using namespace fixtures;
 
@@ -99,4 +99,4 @@ TEST(ScrollControl, ReactsThroughItsReactor) {
     expectScriptThroughReactor<ScrollControl>(script, area, MainView{10000, 1000});
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::scrollControlTest

@@ -119,7 +119,7 @@ TEST(PresenterStatusBar, InputViewModelsAndLayoutChangeNothingAndNothingIsAsked)
     item.reactWithViewModel(ViewModelRecord{ViewModelRecord::PrecisionCursorState{}});
     layOut(item, Rectangle{{0, 0}, {100, 20}});
     EXPECT_EQ(item.valueOf(), view::FileStatus{view::Unsaved{}});
-    const shared::presenter::Reactor<EditingScreen> reactor{item};
+    const shared::presenter::Reactor<ComponentScreen> reactor{item};
     EXPECT_FALSE(reactor.productForModel());
     EXPECT_TRUE(reactor.productForView());
     EXPECT_FALSE(reactor.productForViewModel());

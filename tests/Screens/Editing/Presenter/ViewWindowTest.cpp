@@ -7,7 +7,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::viewWindowTest {
 namespace {
 using namespace fixtures;
 using primitive::Coordinates;
@@ -257,7 +257,7 @@ TEST(PresenterViewWindow, BoxFollowsTheMainViewOfEveryStatus) {
 }
 TEST(PresenterViewWindow, ReactsThroughItsReactor) {
     // The press beside the box needs the layout, the columns and the box of the frame before.
-    shared::presenter::Reactor<EditingScreen> reactor{ViewWindow{}};
+    shared::presenter::Reactor<ComponentScreen> reactor{ViewWindow{}};
     Status reply;
     reply.viewStart = 300;
     reply.viewSpan = 200;
@@ -273,4 +273,4 @@ TEST(PresenterViewWindow, ReactsThroughItsReactor) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::viewWindowTest

@@ -9,7 +9,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::zoomControlTest {
 namespace {
 using namespace fixtures;
 
@@ -111,4 +111,4 @@ TEST(ZoomControl, ReactsThroughItsReactor) {
     expectScriptThroughReactor<ZoomControl>(script, area, MainView{10000, 1000});
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::zoomControlTest

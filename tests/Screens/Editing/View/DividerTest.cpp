@@ -6,7 +6,7 @@
 
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::dividerTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureKind;
@@ -57,4 +57,4 @@ TEST(Divider, BoundsWithoutAreaDrawNothing) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::dividerTest

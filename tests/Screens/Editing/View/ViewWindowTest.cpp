@@ -6,7 +6,7 @@
 
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::viewWindowTest {
 namespace {
 using namespace tavren::testing;
 using primitive::Color;
@@ -100,4 +100,4 @@ TEST(ViewWindow, EachStateHasItsOwnColours) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::viewWindowTest

@@ -10,7 +10,7 @@
 #include "Screens/Editing/View/ViewFixtures.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::waveformTest {
 namespace {
 using namespace tavren::testing;
 using audio::Clip;
@@ -444,4 +444,4 @@ TEST(WaveformView, AClipTheRepresentationDoesNotCoverIsAnInvariantFailure) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::waveformTest

@@ -17,7 +17,7 @@
 #include "TESK/Container/Layered.hpp"
 #include "TESK/Container/Window.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::contextTest {
 namespace {
 using namespace fixtures;
 using graphics::Color;
@@ -274,4 +274,4 @@ TEST(PresenterContext, TakesTheLayoutEnginesItemsAsTheyCome) {
                                   graphics::TextureKind::InstructionsScreen, std::nullopt, {{0, 0}, {120, 80}}}}));
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::contextTest

@@ -7,7 +7,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::controlTest {
 namespace {
 using namespace fixtures;
 using K = KeyName;
@@ -61,4 +61,4 @@ TEST(PresenterControl, WithoutReactionsItNeverOffersAnything) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::controlTest

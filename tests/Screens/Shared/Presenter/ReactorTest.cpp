@@ -10,7 +10,7 @@
 #include "Screens/Shared/View/Texture.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::reactorTest {
 namespace {
 using namespace fixtures;
 using graphics::TextureKind;
@@ -105,4 +105,4 @@ TEST(Reactor, CurrentStateIsStaticsOrTheTransitionsTarget) {
     EXPECT_EQ(currentStateOf(ReactorState<int>(Transitioning<int>{4, 7})), 7);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::reactorTest

@@ -8,7 +8,7 @@
 #include "Screens/Shared/Fixtures.hpp"
 #include "Screens/Shared/Presenter/Context.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::windowTest {
 namespace {
 using namespace fixtures;
 using K = KeyName;
@@ -125,4 +125,4 @@ TEST(WindowControl, AResizeIsAppliedOnceInTheNextFrame) {
     EXPECT_EQ(tesk::getGuide(5, context.layoutOf()), 540);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::windowTest

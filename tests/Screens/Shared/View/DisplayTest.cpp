@@ -7,7 +7,7 @@
 #include "Screens/Shared/View/ColorFill.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::displayTest {
 namespace {
 using graphics::Color;
 using testing::Clear;
@@ -86,4 +86,4 @@ TEST(Display, AnItemWithoutRectanglesBreaksTheContent) {
     EXPECT_THROW(display(graphics::RenderContext{canvas, config::defaultStyle()}, content), InvariantFailure);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::displayTest

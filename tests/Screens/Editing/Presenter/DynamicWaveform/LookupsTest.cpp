@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace tavren::screens::editing::presenter::dynamicwaveform::lookupsTest {
 namespace {
 using audio::Clip;
 using audio::InsertedGap;
@@ -108,4 +108,4 @@ TEST(DynamicWaveformLookups, RemovalPreviewWidensLikeTheModelsRemoval) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::lookupsTest

@@ -13,8 +13,9 @@
 #include "Screens/Editing/Model/Removal.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace tavren::screens::editing::presenter::dynamicwaveform::requestsTest {
 namespace {
+using audio::Cursor;
 using model::AppState;
 using view::waveform::Extremes;
 using view::waveform::Samples;
@@ -151,4 +152,4 @@ TEST(DynamicWaveformRequests, ExpansionDeltaBetweenTheColumnsBeforeAndAfterAMoti
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::requestsTest

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace tavren::screens::editing::presenter::dynamicwaveform::selectionTest {
 namespace {
 using audio::Clip;
 using audio::InsertedGap;
@@ -160,4 +160,4 @@ TEST(DynamicWaveformSelection, DragsSendARequestForEveryMotion) {
     check(cases);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::selectionTest

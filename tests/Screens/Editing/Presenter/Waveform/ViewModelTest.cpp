@@ -101,7 +101,7 @@ TEST(PresenterWaveformViewModel, RecordsAndInputChangeNothing) {
               std::make_pair(tesk::OptionalSize{}, tesk::OptionalSize{}));
 }
 TEST(PresenterWaveformViewModel, ReactsThroughItsReactor) {
-    shared::presenter::Reactor<EditingScreen> reactor{WaveformViewModel{WaveformKind::Dynamic}};
+    shared::presenter::Reactor<ComponentScreen> reactor{WaveformViewModel{WaveformKind::Dynamic}};
     const Rectangle area{{10, 0}, {200, 50}};
     runFrame(reactor, renderMessage(), viewStatus(20000, 4000, 700), area, {}, shared::presenter::defaultInputContext);
     EXPECT_EQ(reactor.productForViewModel(),

@@ -77,7 +77,7 @@ TEST(ExtremeTree, DescentFindsTheExtremeOfABlockRange) {
                           {3, 2, 0.0F},   // inverted
                           {-3, -1, 0.0F}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+        SCOPED_TRACE(::testing::Message() << c.lo << ".." << c.hi);
         EXPECT_EQ(tree.extremeOver(c.lo, c.hi), c.expected);
     }
     EXPECT_EQ(ExtremeTree{}.extremeOver(0, 10), 0.0F);
@@ -120,7 +120,7 @@ TEST(ExtremeTree, NodesOfSeveralBlocksAnswerAsSingleBlocksDo) {
                 for (auto& e : extremes) e = palette[pick(random)];
                 if (withNaN) extremes[blocks / 2] = nan;
                 for (const Above above : {Above::Greater, Above::Less}) {
-                    SCOPED_TRACE(testing::Message() << perNode << " a node, " << blocks << " blocks, NaN "
+                    SCOPED_TRACE(::testing::Message() << perNode << " a node, " << blocks << " blocks, NaN "
                                                     << withNaN << ", above " << static_cast<int>(above));
                     const auto single = makeExtremeTree(above, extremes);
                     const auto grouped = makeExtremeTree(above, extremes, perNode);

@@ -240,7 +240,7 @@ TEST(ViewModel, MaybeSplitRange) {
                           {{100, 101}, true, 6, {100, 100}}, {{100, 101}, true, 7, {101, 101}},
                           {{100, 199}, false, 7, {100, 199}}, {{100, 200}, true, 1, {151, 200}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.range << " x=" << c.x << " highDPI=" << c.highDPI);
+        SCOPED_TRACE(::testing::Message() << c.range << " x=" << c.x << " highDPI=" << c.highDPI);
         EXPECT_EQ(maybeSplitRange(c.range, c.highDPI, c.x), c.expected);
     }
 }
@@ -298,7 +298,7 @@ TEST(ViewModel, SamplesToScrollIsFourPercentRoundedDown) {
     const Case cases[] = {{1010, 1, 40}, {1010, 7, 40},  {1010, -1, -41}, {1010, -9, -41},
                           {1000, -1, -40}, {24, 1, 0},   {24, -1, -1},    {1010, 0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.visible << " step " << c.step);
+        SCOPED_TRACE(::testing::Message() << c.visible << " step " << c.step);
         EXPECT_EQ(samplesToScroll(c.visible, c.step), c.expected);
     }
 }
