@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+namespace commandLineTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -572,3 +574,4 @@ TEST_F(CommandLine, StartCreatesTheStyleFileBesideTheSettingsAndKeepsAnExistingO
     EXPECT_EQ(tavren({"-c", (root_ / "other.yaml").string(), "config", "list"}).status, 0);
     EXPECT_EQ(readText(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
 }
+}  // namespace commandLineTest

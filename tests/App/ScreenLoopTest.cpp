@@ -12,7 +12,7 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Config/Style.hpp"
 
-namespace tavren::app {
+namespace tavren::app::screenLoopTest {
 namespace {
 using namespace screens::shared;
 using Log = std::vector<std::string>;
@@ -160,4 +160,4 @@ TEST_F(ScreenLoop, AFailingScreenEndsTheLoop) {
     EXPECT_EQ(run.log, (Log{"open window tavren", "instructions  in tavren"}));
 }
 }  // namespace
-}  // namespace tavren::app
+}  // namespace tavren::app::screenLoopTest

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tavren::audio {
+namespace tavren::audio::audioDataTest {
 namespace {
 
 // Audio whose fillWith hands 16-bit runs only: the sample values 1, 2, 3, ... for a segment's length, or
@@ -45,4 +45,4 @@ TEST(AudioData, RenderingCopiesTheFilledRun) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::audioDataTest

@@ -16,7 +16,7 @@
 #include "Audio/AudioFile.hpp"
 #include "Audio/AudioFileFixtures.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::audioFileFaultTest {
 namespace {
 
 using testing::exists;
@@ -376,4 +376,4 @@ TEST_F(SaveCrashSafety, AudioSurvivesAKillAtAnyMoment) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::audioFileFaultTest

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tavren::audio {
+namespace tavren::audio::audioSampleTest {
 namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 
@@ -83,4 +83,4 @@ TEST(AudioSample, ConstantsPerType) {
     EXPECT_EQ(AudioSample<float>::minValue, -1.0f);
 }
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::audioSampleTest

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-namespace tavren::audio {
+namespace tavren::audio::cursorTest {
 namespace {
 
 using OptCursor = std::optional<Cursor>;
@@ -317,4 +317,4 @@ TEST(Cursor, OrderAndPrinting) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::cursorTest

@@ -14,7 +14,7 @@
 #include "SdlSupport/SdlFixtures.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::deviceTest {
 namespace {
 
 struct NeverCalled final : PlaybackFiller {
@@ -123,4 +123,4 @@ TEST(AudioDevice, OpeningWithoutAudioIsAnSdlFailure) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::deviceTest

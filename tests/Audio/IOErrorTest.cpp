@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace tavren::audio {
+namespace tavren::audio::iOErrorTest {
 namespace {
 TEST(IOError, TextHasOnlyTheKnownParts) {
     struct Case { const char* name; IOError error; const char* text; };
@@ -53,4 +53,4 @@ TEST(IOError, RelabellingKeepsKindAndReason) {
     EXPECT_EQ(std::string(relabelled.what()), "/y.wav: withBinaryFile: resource exhausted (" + *original.reasonOf() + ")");
 }
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::iOErrorTest

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace tavren::audio {
+namespace tavren::audio::int24Test {
 namespace {
 // A decoder over a list of chunks, taking the next chunk only when the current one is exhausted.
 struct ChunkDecoder {
@@ -131,4 +131,4 @@ TEST(Int24, DivisionRoundsTowardZeroOrDownward) {
     EXPECT_EQ(succ(Int24{8388607}), Int24{8388608});
 }
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::int24Test

@@ -7,7 +7,7 @@
 
 #include "Control/Concurrent/Container.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::playbackTest {
 namespace {
 
 // A playback source over a made-up recording whose clip samples are their own file index (as int16),
@@ -166,4 +166,4 @@ TEST(Playback, CallbackLeavesEverythingAloneOnAMismatchedFormat) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::playbackTest

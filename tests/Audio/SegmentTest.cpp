@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace tavren::audio {
+namespace tavren::audio::segmentTest {
 namespace {
 
 using Split = std::optional<std::pair<Segment, Segment>>;
@@ -126,4 +126,4 @@ TEST(Segment, PrintsReadably) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::segmentTest

@@ -22,7 +22,7 @@
 
 #include "Support/MemoryWave.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::segmentationTest {
 namespace {
 
 /// A loaded file at 1000 Hz (so milliseconds are samples) holding the given samples.
@@ -735,4 +735,4 @@ TEST(SegmentationCancellation, AScanOnAnotherThreadStopsSoonAfterCancel) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::segmentationTest

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-namespace tavren::audio {
+namespace tavren::audio::segmentsTest {
 namespace {
 
 const Segments threeSegments{Clip{0, 10}, InsertedGap{0}, ReferenceGap{10, 5, 5}};
@@ -170,4 +170,4 @@ TEST(Segments, EqualityAndPrinting) {
 }
 
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::segmentsTest

@@ -10,7 +10,7 @@
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
 
-namespace tavren::audio {
+namespace tavren::audio::waveFileTest {
 namespace {
 using namespace wave;
 using namespace tavren::testing;
@@ -388,4 +388,4 @@ TEST(WaveFile, PlainRiffTooLongIsRefusedBeforeTheDiskIsTouched) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 }  // namespace
-}  // namespace tavren::audio
+}  // namespace tavren::audio::waveFileTest

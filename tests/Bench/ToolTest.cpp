@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace toolTest {
+
 namespace {
 namespace fs = std::filesystem;
 using tavren::testing::TempDir;
@@ -113,3 +115,4 @@ TEST_F(BenchTool, SaveLeavesNoTemporaryCopyWhateverHappens) {
     EXPECT_TRUE(fs::is_empty(temporary_));
 }
 }  // namespace
+}  // namespace toolTest

@@ -10,6 +10,8 @@
 #include "Config/Settings.hpp"
 #include "Config/TextFile.hpp"
 
+namespace configFilesTest {
+
 using namespace tavren::config;
 namespace fs = std::filesystem;
 
@@ -123,3 +125,4 @@ TEST(ConfigFiles, DefaultSettingsThatCannotBeWrittenWholeLeaveNoFile) {
     establishSettingsFile(path);
     EXPECT_EQ(readTextFile(path), settingsFileText(defaultSettings));
 }
+}  // namespace configFilesTest

@@ -13,6 +13,8 @@
 #include "Config/ConfigFileFixtures.hpp"
 #include "Config/TextFile.hpp"
 
+namespace readSettingsTest {
+
 using namespace tavren::config;
 
 namespace {
@@ -185,3 +187,4 @@ TEST(ReadSettings, PowersOfTwo) {
         EXPECT_EQ(std::holds_alternative<std::int64_t>(validatePlaybackBufferSampleCount(c.n)), c.power);
     }
 }
+}  // namespace readSettingsTest

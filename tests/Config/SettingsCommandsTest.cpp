@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace settingsCommandsTest {
+
 using namespace tavren::config;
 
 TEST(SettingsCommands, IntegerParsers) {
@@ -75,3 +77,4 @@ TEST(SettingsCommands, SettersChangeOneFieldOnly) {
               "threshold-in-dB-down setting should be a negative number");
     EXPECT_EQ(cmdGettables(start).at("audio-driver"), "Just \"alsa\"");
 }
+}  // namespace settingsCommandsTest

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace settingsTest {
+
 using namespace tavren::config;
 
 namespace {
@@ -179,3 +181,4 @@ TEST(Settings, DecodeErrorsNameTheFirstFailingKey) {
         EXPECT_STREQ(std::get<DecodeError>(decoded).what(), c.error);
     }
 }
+}  // namespace settingsTest

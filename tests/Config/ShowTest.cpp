@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace showTest {
+
 using namespace tavren::config;
 
 TEST(Show, QuotedTextEscapes) {
@@ -64,3 +66,4 @@ TEST(Show, DecimalTextSwitchesToExponentsOutsideTheFirstEightPlaces) {
         EXPECT_EQ(decimalText(c.digits, c.point), c.text);
     }
 }
+}  // namespace showTest

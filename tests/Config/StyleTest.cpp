@@ -13,7 +13,7 @@
 #include "Config/Style/VBeta.hpp"
 #include "Config/TextFile.hpp"
 
-namespace tavren::config {
+namespace tavren::config::styleTest {
 namespace {
 namespace fs = std::filesystem;
 
@@ -200,4 +200,4 @@ TEST_F(StyleFile, BrokenBytesNeverThrow) {
 }
 
 }  // namespace
-}  // namespace tavren::config
+}  // namespace tavren::config::styleTest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace yamlNumberTest {
+
 using tavren::config::Number;
 
 TEST(YamlNumber, ParsesNumeralsAndRefusesEverythingElse) {
@@ -118,3 +120,4 @@ TEST(YamlNumber, EqualityIsByValue) {
     EXPECT_NE(*Number::parse("20"), *Number::parse("-20"));
     EXPECT_NE(*Number::parse("20"), *Number::parse("2"));
 }
+}  // namespace yamlNumberTest

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace yamlTest {
+
 using namespace tavren::config;
 
 namespace {
@@ -244,3 +246,4 @@ TEST(Yaml, TextThatIsNotUtf8CannotBeWritten) {
         EXPECT_STREQ(error.what(), "could not write YAML: a text is not valid UTF-8");
     }
 }
+}  // namespace yamlTest

@@ -11,7 +11,7 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Control/Concurrent/Operation.hpp"
 
-namespace tavren::control {
+namespace tavren::control::audioLoadingTest {
 namespace {
 
 using audio::AudioFile;
@@ -184,4 +184,4 @@ TEST_F(RunningSaves, FailedSaveLeavesTheRegistry) {
 }
 
 }  // namespace
-}  // namespace tavren::control
+}  // namespace tavren::control::audioLoadingTest

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tavren::globalcontext {
+namespace tavren::globalcontext::globalContextTest {
 namespace {
 // Stand-ins for the handles: never dereferenced, only compared.
 SDL_Renderer* const renderer = reinterpret_cast<SDL_Renderer*>(0x1000);
@@ -49,4 +49,4 @@ TEST(GlobalContext, AnotherGraphicsContextLeavesTheGivenContextAlone) {
     EXPECT_EQ(programNameOf(screen), programNameOf(original));
 }
 }  // namespace
-}  // namespace tavren::globalcontext
+}  // namespace tavren::globalcontext::globalContextTest

@@ -15,7 +15,7 @@
 #include "SdlSupport/SdlCallLog.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
-namespace tavren::testing {
+namespace tavren::testing::assetsTest {
 namespace {
 using namespace tavren::graphics;
 
@@ -288,4 +288,4 @@ TEST_F(Assets, ATextTextureIsRebuiltInBothDensitiesAndFreedInBoth) {
     destroyFonts(assets.highDPIFonts);
 }
 }  // namespace
-}  // namespace tavren::testing
+}  // namespace tavren::testing::assetsTest

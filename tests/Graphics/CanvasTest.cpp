@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tavren::graphics {
+namespace tavren::graphics::canvasTest {
 namespace {
 TEST(Canvas, CoordinatesKeepTheirLow32BitsOnTheWayToTheRenderer) {
     struct Case { const char* name; std::int64_t value; std::int32_t narrowed; };
@@ -21,4 +21,4 @@ TEST(Canvas, CoordinatesKeepTheirLow32BitsOnTheWayToTheRenderer) {
     }
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::canvasTest

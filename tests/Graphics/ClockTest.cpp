@@ -7,7 +7,7 @@
 
 #include "InvariantFailure.hpp"
 
-namespace tavren::graphics {
+namespace tavren::graphics::clockTest {
 namespace {
 TEST(Clock, FrameDelayTopsUpToTheBudget) {
     struct Case { const char* name; std::uint32_t rate; Ticks start, end, delay; };
@@ -52,4 +52,4 @@ TEST(Clock, LimitFpsToSleepsTheRestAndPassesErrorsThrough) {
     EXPECT_TRUE(failing.delays.empty());
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::clockTest

@@ -11,7 +11,7 @@
 #include "Graphics/SdlCanvas.hpp"
 #include "SdlSupport/SdlCallLog.hpp"
 
-namespace tavren::testing {
+namespace tavren::testing::contextOnXServerTest {
 namespace {
 using namespace tavren::graphics;
 
@@ -118,4 +118,4 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
     EXPECT_EQ(sdlCalls().back().function, "SDL_Quit");
 }
 }  // namespace
-}  // namespace tavren::testing
+}  // namespace tavren::testing::contextOnXServerTest

@@ -13,7 +13,7 @@
 #include "SdlSupport/SdlCallLog.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
-namespace tavren::testing {
+namespace tavren::testing::contextTest {
 namespace {
 using namespace tavren::graphics;
 
@@ -161,4 +161,4 @@ TEST_F(Context, EachLoadingScreenGetsItsOwnPathTextures) {
     }
 }
 }  // namespace
-}  // namespace tavren::testing
+}  // namespace tavren::testing::contextTest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavren::graphics {
+namespace tavren::graphics::densityTest {
 namespace {
 TEST(Density, HighWhenTheViewportIsNotTheWindowsSize) {
     struct Case { const char* name; primitive::Dimensions window, viewport; bool high; };
@@ -20,4 +20,4 @@ TEST(Density, HighWhenTheViewportIsNotTheWindowsSize) {
     }
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::densityTest

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tavren::graphics {
+namespace tavren::graphics::displayTextTest {
 namespace {
 const std::string replacement = "\xEF\xBF\xBD";
 
@@ -47,4 +47,4 @@ TEST(DisplayText, ElidesAtTheFrontKeepingWholeCharactersOfTheEnd) {
     }
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::displayTextTest

@@ -7,7 +7,7 @@
 #include "Graphics/Renderable.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::graphics {
+namespace tavren::graphics::drawTest {
 namespace {
 using namespace tavren::testing;
 
@@ -78,4 +78,4 @@ TEST(Draw, RenderingsOfMixedValuesDrawInOrderIntoTheirOwnBounds) {
     EXPECT_EQ(canvas.calls(), expected);
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::drawTest

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tavren::graphics {
+namespace tavren::graphics::resourceDirectoryTest {
 namespace {
 TEST(ResourceDirectory, FollowsTheExecutablesNameAndPlace) {
     struct Case { const char* executable; const char* directory; };
@@ -80,4 +80,4 @@ TEST(ResourceDirectory, TheRunningExecutableIsFoundByItsResolvedPath) {
     EXPECT_EQ(getResourceDirectory(), resourceDirectoryFor(executablePath()));
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::resourceDirectoryTest

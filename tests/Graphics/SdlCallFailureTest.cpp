@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavren::graphics {
+namespace tavren::graphics::sdlCallFailureTest {
 namespace {
 TEST(SdlCallFailure, NamesTheOperationTheFunctionAndSdlsError) {
     const SdlCallFailure drawing("SDL.Video.copy", "SDL_RenderCopy", "Invalid texture");
@@ -16,4 +16,4 @@ TEST(SdlCallFailure, NamesTheOperationTheFunctionAndSdlsError) {
     EXPECT_FALSE(loading.labelOf());
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::sdlCallFailureTest

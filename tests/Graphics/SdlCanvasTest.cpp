@@ -12,7 +12,7 @@
 #include "SdlSupport/DirectCanvas.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
-namespace tavren::testing {
+namespace tavren::testing::sdlCanvasTest {
 namespace {
 using namespace tavren::graphics;
 using primitive::Color;
@@ -291,4 +291,4 @@ TEST_F(SdlCanvas, AFailingCallNamesItsOperation) {
     EXPECT_THROW(draw(canvas, Positioned<TextureName>{{0, 0}, TextureKind::EditScreenSaveIcon}), MissingKey);
 }
 }  // namespace
-}  // namespace tavren::testing
+}  // namespace tavren::testing::sdlCanvasTest

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace tavren::graphics {
+namespace tavren::graphics::sdlClockTest {
 namespace {
 TEST(SdlClock, PacesAFrameOnSdlsCounter) {
     SdlClock clock;
@@ -15,4 +15,4 @@ TEST(SdlClock, PacesAFrameOnSdlsCounter) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(18));
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::sdlClockTest

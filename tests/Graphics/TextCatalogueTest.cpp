@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavren::graphics {
+namespace tavren::graphics::textCatalogueTest {
 namespace {
 using audio::AudioSampleType;
 
@@ -75,4 +75,4 @@ TEST(TextCatalogue, ColoursEachTextFromItsAreaOfTheStyle) {
         EXPECT_EQ(changed[i] == catalogue[i], i < 32) << "only the axis glyphs follow the axis colours, row " << i + 1;
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::textCatalogueTest

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavren::graphics {
+namespace tavren::graphics::textureNameTest {
 namespace {
 using audio::AudioSampleType;
 
@@ -111,4 +111,4 @@ TEST(TextureName, FontsAreVisitedLoadScreenStatusBarAxis) {
     EXPECT_EQ(visited, (std::vector<FontName>{FontName::LoadScreen, FontName::StatusBar, FontName::Axis}));
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::textureNameTest

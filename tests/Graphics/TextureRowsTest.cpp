@@ -4,7 +4,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::graphics {
+namespace tavren::graphics::textureRowsTest {
 namespace {
 using namespace tavren::testing;
 
@@ -33,4 +33,4 @@ TEST(TextureRows, ARowWithAMissingNameDrawsNothing) {
     EXPECT_THROW((void)lowDPIHeightOfTEXT(canvas, {}), InvariantFailure);
 }
 }  // namespace
-}  // namespace tavren::graphics
+}  // namespace tavren::graphics::textureRowsTest

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace tavren::primitive {
+namespace tavren::primitive::colorTest {
 namespace {
 
 Color parsed(const std::string& text) {
@@ -206,4 +206,4 @@ TEST(Color, HugeComponentFailsWithoutOverflow) {
 }
 
 }  // namespace
-}  // namespace tavren::primitive
+}  // namespace tavren::primitive::colorTest

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace tavren::primitive {
+namespace tavren::primitive::geometryTest {
 namespace {
 
 Rectangle rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { return {{x, y}, {w, h}}; }
@@ -112,4 +112,4 @@ TEST(Geometry, MakeBoundsRectsFollowsTheClipChain) {
 }
 
 }  // namespace
-}  // namespace tavren::primitive
+}  // namespace tavren::primitive::geometryTest

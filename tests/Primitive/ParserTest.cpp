@@ -4,7 +4,7 @@
 
 #include "InvariantFailure.hpp"
 
-namespace tavren::primitive::parser {
+namespace tavren::primitive::parser::parserTest {
 namespace {
 
 template <class T>
@@ -95,4 +95,4 @@ TEST(Parser, Utf8DecodingReplacesBrokenSequences) {
 }
 
 }  // namespace
-}  // namespace tavren::primitive::parser
+}  // namespace tavren::primitive::parser::parserTest

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace tavren::primitive {
+namespace tavren::primitive::saturatingTest {
 namespace {
 constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -59,4 +59,4 @@ TEST(Saturating, FloatsOutsideTheRangeGiveItsEnds) {
     }
 }
 }  // namespace
-}  // namespace tavren::primitive
+}  // namespace tavren::primitive::saturatingTest

@@ -14,7 +14,7 @@
 #include "SdlSupport/SdlFixtures.hpp"
 #include "Support/TempDir.hpp"
 
-namespace tavren::screens {
+namespace tavren::screens::editingTest {
 namespace {
 using testing::SdlLibraries;
 using testing::TempDir;
@@ -82,4 +82,4 @@ TEST_F(Editing, ADroppedFileOnSavedWorkEndsTheScreenWithIt) {
     EXPECT_EQ(run(), shared::Output(shared::FileDropped{"/recordings/take4.wav"}));
 }
 }  // namespace
-}  // namespace tavren::screens
+}  // namespace tavren::screens::editingTest

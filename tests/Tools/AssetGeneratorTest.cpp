@@ -14,7 +14,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 
-namespace tavren::tools::assetgenerator {
+namespace tavren::tools::assetgenerator::assetGeneratorTest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST(AssetGenerator, RegeneratingReproducesTheCommittedPictures) {
 }
 
 }  // namespace
-}  // namespace tavren::tools::assetgenerator
+}  // namespace tavren::tools::assetgenerator::assetGeneratorTest

@@ -15,7 +15,7 @@
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
 
-namespace tavren::audio::wave {
+namespace tavren::audio::wave::contentTest {
 namespace {
 using namespace testing;
 using ContentsAlternative = WaveFileContentsException::Alternative;
@@ -594,4 +594,4 @@ TEST(WaveContent, FileBackedRangesOutsideTheSamplesAreInvariantFailures) {
     }
 }
 }  // namespace
-}  // namespace tavren::audio::wave
+}  // namespace tavren::audio::wave::contentTest

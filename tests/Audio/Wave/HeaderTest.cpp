@@ -7,7 +7,7 @@
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
 
-namespace tavren::audio::wave {
+namespace tavren::audio::wave::headerTest {
 namespace {
 using namespace testing;
 using Alternative = WaveFileHeaderException::Alternative;
@@ -173,4 +173,4 @@ TEST(WaveHeader, ADirectoryIsAnIOError) {
     EXPECT_EQ(failure.alternativeOf(), Alternative::IOErrorReadingHeader);
 }
 }  // namespace
-}  // namespace tavren::audio::wave
+}  // namespace tavren::audio::wave::headerTest

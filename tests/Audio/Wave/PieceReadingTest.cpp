@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavren::audio::wave {
+namespace tavren::audio::wave::pieceReadingTest {
 namespace {
 TEST(PieceReading, EveryPieceOnceOnAtMostOneThreadPerPieceWithReportsOnTheCallingThread) {
     struct Case { const char* name; SampleCount total, pieceSize; unsigned readers; };
@@ -147,4 +147,4 @@ TEST(PieceReading, AFailingPieceKeepsTheOthersFromStartingMore) {
     EXPECT_LE(held.started, 4);
 }
 }  // namespace
-}  // namespace tavren::audio::wave
+}  // namespace tavren::audio::wave::pieceReadingTest

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace tavren::config::style::vbeta {
+namespace tavren::config::style::vbeta::vBetaTest {
 namespace {
 
 // The document with the value at `path` replaced (added when absent), or removed when `replacement` is null.
@@ -544,4 +544,4 @@ TEST(VBetaStyle, CompactEncodingOfTheWholeRecord) {
 }
 
 }  // namespace
-}  // namespace tavren::config::style::vbeta
+}  // namespace tavren::config::style::vbeta::vBetaTest

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavren::control::concurrent {
+namespace tavren::control::concurrent::containerTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -119,4 +119,4 @@ TEST(SharedCell, ReaderNeverSeesAHalfChangedValue) {
 }
 
 }  // namespace
-}  // namespace tavren::control::concurrent
+}  // namespace tavren::control::concurrent::containerTest

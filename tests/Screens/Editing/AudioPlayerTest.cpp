@@ -14,7 +14,7 @@
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
-namespace tavren::screens::editing {
+namespace tavren::screens::editing::audioPlayerTest {
 namespace {
 namespace fixtures = model::fixtures;
 using audio::Clip;
@@ -99,4 +99,4 @@ TEST_F(PlayedByTheModel, StoppingPausesWhereItIs) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing
+}  // namespace tavren::screens::editing::audioPlayerTest

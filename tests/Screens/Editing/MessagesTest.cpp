@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavren::screens::editing {
+namespace tavren::screens::editing::messagesTest {
 namespace {
 
 using model::AppState;
@@ -88,4 +88,4 @@ TEST(Messages, CombiningIsAssociative) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing
+}  // namespace tavren::screens::editing::messagesTest

@@ -16,7 +16,7 @@
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/ModelFixtures.hpp"
 
-namespace tavren::screens::editing {
+namespace tavren::screens::editing::modelTest {
 namespace {
 
 using audio::Clip;
@@ -347,4 +347,4 @@ TEST(RequestServer, SavesARealFileInTheBackground) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing
+}  // namespace tavren::screens::editing::modelTest

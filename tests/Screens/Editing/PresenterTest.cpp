@@ -25,7 +25,7 @@
 #include "TESK/Container/Layered.hpp"
 #include "TESK/Container/Window.hpp"
 
-namespace tavren::screens::editing {
+namespace tavren::screens::editing::presenterTest {
 namespace {
 using namespace shared::fixtures;
 using editing::fixtures::FakeModel;
@@ -517,4 +517,4 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
     EXPECT_FALSE(run.status().redoAvailable);
 }
 }  // namespace
-}  // namespace tavren::screens::editing
+}  // namespace tavren::screens::editing::presenterTest

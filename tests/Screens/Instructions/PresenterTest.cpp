@@ -8,7 +8,7 @@
 #include "Screens/Shared/Fixtures.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::instructions {
+namespace tavren::screens::instructions::presenterTest {
 namespace {
 using namespace shared::fixtures;
 using graphics::Color;
@@ -113,4 +113,4 @@ TEST(InstructionsPresenter, LaysOutForTheStartSizeAndFollowsAResizeFromTheNextFr
     EXPECT_EQ(answer(renderMessage()), screenOf(1000, 700));
 }
 }  // namespace
-}  // namespace tavren::screens::instructions
+}  // namespace tavren::screens::instructions::presenterTest

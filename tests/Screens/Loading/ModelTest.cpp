@@ -19,7 +19,7 @@
 #include "Control/AudioLoading.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 
-namespace tavren::screens::loading {
+namespace tavren::screens::loading::modelTest {
 namespace {
 using namespace control::concurrent;
 using audio::Segments;
@@ -403,4 +403,4 @@ TEST(LoadingModelStages, AStopDuringTheReadEndsTheReadBetweenBlocks) {
     EXPECT_LT(loader->fractions.back(), 1.0F);
 }
 }  // namespace
-}  // namespace tavren::screens::loading
+}  // namespace tavren::screens::loading::modelTest

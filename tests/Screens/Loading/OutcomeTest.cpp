@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavren::screens::loading {
+namespace tavren::screens::loading::outcomeTest {
 namespace {
 using shared::Output;
 
@@ -95,4 +95,4 @@ TEST(LoadingOutcome, ThePathTexturesAreReleasedWhenAnExceptionLeavesTheChainOrTh
     }
 }
 }  // namespace
-}  // namespace tavren::screens::loading
+}  // namespace tavren::screens::loading::outcomeTest

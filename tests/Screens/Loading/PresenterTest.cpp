@@ -10,7 +10,7 @@
 #include "Screens/Shared/Fixtures.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::loading {
+namespace tavren::screens::loading::presenterTest {
 namespace {
 using namespace shared::fixtures;
 using graphics::Color;
@@ -186,4 +186,4 @@ TEST(LoadingPresenter, EveryOtherMessageAsksForAReportAndGetsAFrame) {
     EXPECT_EQ(run.model.requests, std::vector<PresenterToModel>(messages.size(), Report{}));
 }
 }  // namespace
-}  // namespace tavren::screens::loading
+}  // namespace tavren::screens::loading::presenterTest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tavren::screens::shared {
+namespace tavren::screens::shared::chainTest {
 namespace {
 /// Answers each request with its number; ends the chain with a drop at the request "leave".
 class Counting final : public Stage<std::string, int> {
@@ -38,4 +38,4 @@ TEST(Chain, AStageIsMadeByItsFirstRequestAndServesIt) {
     EXPECT_THROW((void)stage.serve("again"), InvariantFailure);
 }
 }  // namespace
-}  // namespace tavren::screens::shared
+}  // namespace tavren::screens::shared::chainTest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavren::screens::shared {
+namespace tavren::screens::shared::dialogOptionTest {
 namespace {
 TEST(DialogOption, CancelIsEscapesDefaultLabelledCancelWithIdOne) {
     EXPECT_EQ(cancelOption(), (DialogOption{DialogOptionBinding::RejectBinding, "Cancel", 1}));
@@ -35,4 +35,4 @@ TEST(DialogOption, OkCancelConvertsOnlyItsTwoIds) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::shared
+}  // namespace tavren::screens::shared::dialogOptionTest

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace tavren::config::style::vbeta {
+namespace tavren::config::style::vbeta::codecTest {
 namespace {
 
 ValuePtr yaml(const std::string& text) { return parseYaml(text); }
@@ -261,4 +261,4 @@ TEST(StyleCodec, SizesWriteAsPlainDigits) {
 }
 
 }  // namespace
-}  // namespace tavren::config::style::vbeta
+}  // namespace tavren::config::style::vbeta::codecTest

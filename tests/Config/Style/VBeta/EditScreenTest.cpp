@@ -4,7 +4,7 @@
 
 #include "Config/Style/VBeta/SectionsTestSupport.hpp"
 
-namespace tavren::config::style::vbeta {
+namespace tavren::config::style::vbeta::editScreenTest {
 namespace {
 using testing::decoded;
 using testing::failureOf;
@@ -129,4 +129,4 @@ TEST(EditScreenStyle, CompactEncodingKeepsDeclarationOrder) {
 }
 
 }  // namespace
-}  // namespace tavren::config::style::vbeta
+}  // namespace tavren::config::style::vbeta::editScreenTest

@@ -4,7 +4,7 @@
 
 #include "Config/Style/VBeta/SectionsTestSupport.hpp"
 
-namespace tavren::config::style::vbeta {
+namespace tavren::config::style::vbeta::instructionsScreenTest {
 namespace {
 using testing::decoded;
 using testing::failureOf;
@@ -51,4 +51,4 @@ TEST(InstructionsScreenStyle, Encodings) {
 }
 
 }  // namespace
-}  // namespace tavren::config::style::vbeta
+}  // namespace tavren::config::style::vbeta::instructionsScreenTest

@@ -4,7 +4,7 @@
 
 #include "Config/Style/VBeta/SectionsTestSupport.hpp"
 
-namespace tavren::config::style::vbeta {
+namespace tavren::config::style::vbeta::loadScreenTest {
 namespace {
 using testing::decoded;
 using testing::failureOf;
@@ -135,4 +135,4 @@ TEST(LoadScreenStyle, DefaultRoundTripsAndEncodesCompactly) {
 }
 
 }  // namespace
-}  // namespace tavren::config::style::vbeta
+}  // namespace tavren::config::style::vbeta::loadScreenTest

@@ -6,7 +6,7 @@
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/History.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::clipSplitTest {
 namespace {
 
 using namespace fixtures;
@@ -129,4 +129,4 @@ TEST(ClipSplit, SaveStateAndWorkspace) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::clipSplitTest

@@ -13,7 +13,7 @@
 #include "Screens/Editing/Model/Removal.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::editSequenceTest {
 namespace {
 
 using namespace fixtures;
@@ -113,9 +113,9 @@ TEST(EditSequence, RandomEditsUndosAndRedosKeepEveryInvariant) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::editSequenceTest
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::editSequenceTest {
 namespace {
 
 using namespace fixtures;
@@ -137,4 +137,4 @@ TEST(EditSequence, BrokenInvariantsThrow) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::editSequenceTest

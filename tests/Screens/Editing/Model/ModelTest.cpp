@@ -6,7 +6,7 @@
 
 #include "Audio/Cursor.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::modelTest {
 namespace {
 
 using audio::Clip;
@@ -201,4 +201,4 @@ TEST(Model, PositionsOfTheCursors) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::modelTest

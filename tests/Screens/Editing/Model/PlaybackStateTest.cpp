@@ -66,7 +66,7 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { s
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::playbackStateTest {
 namespace {
 
 using audio::Clip;
@@ -285,4 +285,4 @@ TEST(PlaybackState, CallbackAndEditsInterleaveWithoutLosingEither) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::playbackStateTest

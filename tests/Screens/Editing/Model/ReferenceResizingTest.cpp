@@ -4,7 +4,7 @@
 
 #include "Screens/Editing/Model/EditFixtures.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::referenceResizingTest {
 namespace {
 
 using namespace fixtures;
@@ -96,4 +96,4 @@ TEST(ReferenceResizing, CursorsFollowOneSegmentsNewLength) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::referenceResizingTest

@@ -7,7 +7,7 @@
 #include "Screens/Editing/Model/GapExpansion.hpp"
 #include "Screens/Editing/Model/History.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::removalTest {
 namespace {
 
 using namespace fixtures;
@@ -193,4 +193,4 @@ TEST(Removal, InsertionAfterAnEmptySegmentCountsTheInsertedSamples) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::removalTest

@@ -5,7 +5,7 @@
 #include "Audio/Cursor.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 
-namespace tavren::screens::editing::model {
+namespace tavren::screens::editing::model::stateTest {
 namespace {
 
 using audio::Clip;
@@ -197,4 +197,4 @@ TEST(State, CopiesShareTheHistory) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::model
+}  // namespace tavren::screens::editing::model::stateTest

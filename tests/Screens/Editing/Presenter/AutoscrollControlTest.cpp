@@ -11,7 +11,7 @@
 #include "Screens/Editing/Presenter/ViewModel.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::autoscrollControlTest {
 namespace {
 using namespace autoscrollcontrol;
 using namespace shared::fixtures;
@@ -300,4 +300,4 @@ TEST(AutoscrollControl, RequestMovesTheViewStartAsMeasuredWhenApplied) {
     EXPECT_EQ(viewStart(action->edit(state)), 1700);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::autoscrollControlTest

@@ -9,7 +9,7 @@
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::buttonsTest {
 namespace {
 using namespace shared::fixtures;
 using shared::presenter::ButtonIcon;
@@ -202,4 +202,4 @@ TEST(Buttons, DisabledButtonsGiveNothing) {
     EXPECT_EQ(saving.state(), ButtonState::Enabled);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::buttonsTest

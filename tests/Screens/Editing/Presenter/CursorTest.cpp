@@ -6,7 +6,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::cursorTest {
 namespace {
 using Position = std::optional<std::int64_t>;
 constexpr Position hidden = std::nullopt;
@@ -133,4 +133,4 @@ TEST(PresenterCursor, InputAndLayoutChangeNothing) {
     EXPECT_TRUE(reactor.productForView());
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::cursorTest

@@ -7,7 +7,7 @@
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 #include "Screens/Editing/Presenter/Waveform/ViewModel.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::fullWaveformTest {
 namespace {
 using namespace fixtures;
 using audio::Clip;
@@ -75,4 +75,4 @@ TEST(PresenterFullWaveform, AfterAnEditTheNextFrameDrawsTheNewSegmentsOverTheNew
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::fullWaveformTest

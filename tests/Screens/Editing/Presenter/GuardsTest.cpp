@@ -8,7 +8,7 @@
 #include "Overloaded.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::guardsTest {
 namespace {
 using shared::DialogOption;
 using shared::DialogOptionBinding;
@@ -132,4 +132,4 @@ TEST(Guards, FirstStepByActionAndSaveState) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::guardsTest

@@ -8,7 +8,7 @@
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::keyCommandsTest {
 namespace {
 using audio::Clip;
 using audio::Cursor;
@@ -182,4 +182,4 @@ TEST(KeyCommands, WindowEventsBecomeLeaveActions) {
               std::optional<PresenterAction>(OutputAction{shared::FileDropped{"/a b/c.wav"}}));
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::keyCommandsTest

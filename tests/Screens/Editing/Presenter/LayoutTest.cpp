@@ -13,7 +13,7 @@
 #include "Screens/Shared/Fixtures.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::layoutTest {
 namespace {
 using primitive::Rectangle;
 using shared::presenter::LayoutContext;
@@ -29,12 +29,12 @@ struct Named : shared::presenter::Reactable {
     void reactWithView(const shared::presenter::InputContext&) { log->push_back(name); }
 };
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::layoutTest
 
 namespace tesk {
 template <>
-struct Component<tavren::screens::editing::presenter::Named, tavren::screens::shared::presenter::LayoutContext> {
-    using Named = tavren::screens::editing::presenter::Named;
+struct Component<tavren::screens::editing::presenter::layoutTest::Named, tavren::screens::shared::presenter::LayoutContext> {
+    using Named = tavren::screens::editing::presenter::layoutTest::Named;
     static OptionalSize requiredWidth(const Named& n, tavren::screens::shared::presenter::LayoutContext&) {
         return n.width;
     }
@@ -44,7 +44,7 @@ struct Component<tavren::screens::editing::presenter::Named, tavren::screens::sh
 };
 }  // namespace tesk
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::layoutTest {
 namespace {
 /// Components named by their place; the time axes 20 high, the status-bar items 16 high and 40 + 10 i wide.
 struct Screen {
@@ -242,4 +242,4 @@ TEST(Layout, RowSizes) {
     EXPECT_EQ((tesk::minHeight<EditingReactor>(statusBar, context)), 16 + 10);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::layoutTest

@@ -8,7 +8,7 @@
 #include "Screens/Editing/Model/State.hpp"
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::playbackControlTest {
 namespace {
 using namespace fixtures;
 using enum PlaybackCommand;
@@ -184,4 +184,4 @@ TEST(PlaybackControl, ReactsThroughItsReactor) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::playbackControlTest

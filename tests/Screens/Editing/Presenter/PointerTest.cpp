@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::pointerTest {
 namespace {
 using primitive::Coordinates;
 using primitive::Rectangle;
@@ -32,4 +32,4 @@ TEST(PresenterPointer, LeftAndTopEdgesAreInsideRightAndBottomAreNot) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::pointerTest

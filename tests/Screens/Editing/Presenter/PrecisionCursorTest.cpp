@@ -7,7 +7,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::precisionCursorTest {
 namespace {
 using namespace fixtures;
 using view::PrecisionCursorViewState;
@@ -173,4 +173,4 @@ TEST(PrecisionCursor, ReactsThroughItsReactor) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::precisionCursorTest

@@ -8,7 +8,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::statusBarTest {
 namespace {
 using namespace fixtures;
 using audio::AudioSampleType;
@@ -126,4 +126,4 @@ TEST(PresenterStatusBar, InputViewModelsAndLayoutChangeNothingAndNothingIsAsked)
     EXPECT_FALSE(reactor.productForPresenter());
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::statusBarTest

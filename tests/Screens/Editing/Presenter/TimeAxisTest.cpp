@@ -4,7 +4,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::timeAxisTest {
 namespace {
 using namespace fixtures;
 using audio::Clip;
@@ -111,4 +111,4 @@ TEST(PresenterTimeAxis, BothKindsAskTheRulersHeightAndNoWidth) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::timeAxisTest

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::titleTest {
 namespace {
 
 TEST(Title, SaveGaugeCharacters) {
@@ -75,4 +75,4 @@ TEST(Title, ProgramNameAsGiven) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::titleTest

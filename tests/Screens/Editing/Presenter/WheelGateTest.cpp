@@ -7,7 +7,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::wheelGateTest {
 namespace {
 using namespace fixtures;
 using primitive::Coordinates;
@@ -70,4 +70,4 @@ TEST(WheelGate, KeepsTheSpanOfTheLatestStatus) {
     EXPECT_EQ(probe.controlViewSpanOf(), 4410);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::wheelGateTest

@@ -6,7 +6,7 @@
 
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::cursorTest {
 namespace {
 using namespace tavren::testing;
 using primitive::Color;
@@ -80,4 +80,4 @@ TEST(CursorView, EachKindAndStateDrawsInItsOwnColour) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::cursorTest

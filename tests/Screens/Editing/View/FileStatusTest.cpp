@@ -8,7 +8,7 @@
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::fileStatusTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureKind;
@@ -93,4 +93,4 @@ TEST(FileStatus, AsksForTheWidestRowWhateverItShows) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::fileStatusTest

@@ -5,7 +5,7 @@
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::playbackStatusTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureKind;
@@ -30,4 +30,4 @@ TEST(PlaybackStatus, DrawsPlayingOrStoppedAndAsksTheSameRoomForBoth) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::playbackStatusTest

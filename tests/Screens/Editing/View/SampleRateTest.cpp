@@ -5,7 +5,7 @@
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::sampleRateTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureKind;
@@ -31,4 +31,4 @@ TEST(SampleRate, DrawsTheDigitsThenHertzAndAsksForSevenDigits) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::sampleRateTest

@@ -5,7 +5,7 @@
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::sampleTypeTest {
 namespace {
 using namespace tavren::testing;
 using audio::AudioSampleType;
@@ -30,4 +30,4 @@ TEST(SampleType, DrawsTheTypesNameAndAsksForTheRoomOfTheEightBitOne) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::sampleTypeTest

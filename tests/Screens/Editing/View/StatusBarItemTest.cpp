@@ -10,7 +10,7 @@
 #include "Screens/Editing/View/StatusBarFixtures.hpp"
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::statusBarItemTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureKind;
@@ -58,4 +58,4 @@ TEST(StatusBarItem, TheFourItemsShareOneSequenceOfRenderings) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::statusBarItemTest

@@ -8,7 +8,7 @@
 
 #include "Screens/Editing/View/ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::timeAxisTest {
 namespace {
 using namespace tavren::testing;
 using graphics::TextureName;
@@ -321,4 +321,4 @@ TEST(TimeAxis, AsksForRoomForALongTickAndALabel) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::timeAxisTest

@@ -19,7 +19,7 @@
 #include "SdlSupport/SdlFixtures.hpp"
 #include "ViewFixtures.hpp"
 
-namespace tavren::screens::editing::view {
+namespace tavren::screens::editing::view::viewPixelsTest {
 namespace {
 using namespace tavren::testing;
 using audio::Clip;
@@ -267,4 +267,4 @@ TEST(ViewPixelsBothWays, EditingFramesDrawTheSamePixels) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view
+}  // namespace tavren::screens::editing::view::viewPixelsTest

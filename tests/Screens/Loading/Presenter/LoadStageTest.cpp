@@ -6,7 +6,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::loading::presenter {
+namespace tavren::screens::loading::presenter::loadStageTest {
 namespace {
 using graphics::TextureKind;
 using view::LoadStage;
@@ -56,4 +56,4 @@ TEST(LoadStageLabel, AsksTheLayoutForTheLargestTextInEveryStage) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::loading::presenter
+}  // namespace tavren::screens::loading::presenter::loadStageTest

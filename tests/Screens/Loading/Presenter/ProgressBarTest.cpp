@@ -4,7 +4,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::loading::presenter {
+namespace tavren::screens::loading::presenter::progressBarTest {
 namespace {
 using graphics::TextureKind;
 using view::ProgressBarStage;
@@ -52,4 +52,4 @@ TEST(ProgressBarComponent, EveryBarAsksForTheReadingImageWithTheInactivePadding)
     }
 }
 }  // namespace
-}  // namespace tavren::screens::loading::presenter
+}  // namespace tavren::screens::loading::presenter::progressBarTest

@@ -4,7 +4,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::loading::view {
+namespace tavren::screens::loading::view::loadStageTest {
 namespace {
 using graphics::TextureKind;
 using testing::Copy;
@@ -49,4 +49,4 @@ TEST(LoadStageView, DrawsTheStagesTextAtTheCorner) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::loading::view
+}  // namespace tavren::screens::loading::view::loadStageTest

@@ -8,7 +8,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::loading::view {
+namespace tavren::screens::loading::view::progressBarTest {
 namespace {
 using graphics::Color;
 using graphics::Coordinates;
@@ -171,4 +171,4 @@ TEST(ProgressBarView, EdgesOfTheGeometry) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::loading::view
+}  // namespace tavren::screens::loading::view::progressBarTest

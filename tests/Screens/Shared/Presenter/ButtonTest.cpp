@@ -8,7 +8,7 @@
 #include "Screens/Shared/Fixtures.hpp"
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::buttonTest {
 namespace {
 using namespace fixtures;
 using graphics::TextureKind;
@@ -211,4 +211,4 @@ TEST(PresenterButton, IsOneFrameOfItsDisabledIconLarge) {
     EXPECT_EQ(reactor.requiredHeight(context), 24);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::buttonTest

@@ -6,7 +6,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::shared::presenter {
+namespace tavren::screens::shared::presenter::inputContextTest {
 namespace {
 using namespace fixtures;
 using K = KeyName;
@@ -102,4 +102,4 @@ TEST(InputContext, RedoIsYOrShiftZWithCmdOrCtrl) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::shared::presenter
+}  // namespace tavren::screens::shared::presenter::inputContextTest

@@ -6,7 +6,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::buttonIconTest {
 namespace {
 using graphics::TextureKind;
 using testing::Copy;
@@ -50,4 +50,4 @@ TEST(ButtonIconView, IsAQuarterOfTheImageWideRoundedDown) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::buttonIconTest

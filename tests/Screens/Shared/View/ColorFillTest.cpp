@@ -6,7 +6,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::colorFillTest {
 namespace {
 using testing::DrawCall;
 using testing::FillRect;
@@ -20,4 +20,4 @@ TEST(ColorFillView, FillsItsWholeBoundsInItsColour) {
     EXPECT_EQ(canvas.calls(), (std::vector<DrawCall>{SetDrawColor{halfRed}, FillRect{{{3, 4}, {50, 60}}}}));
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::colorFillTest

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::dialogTest {
 namespace {
 const DialogOption quit{DialogOptionBinding::AcceptBinding, "Quit", 0};
 
@@ -51,4 +51,4 @@ TEST(Dialog, APromptAnswersOnlyWithAChosenButtonsId) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::dialogTest

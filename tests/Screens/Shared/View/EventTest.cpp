@@ -8,7 +8,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::eventTest {
 namespace {
 using namespace fixtures;
 using K = KeyName;
@@ -236,4 +236,4 @@ TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::eventTest

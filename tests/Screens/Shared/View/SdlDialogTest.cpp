@@ -8,7 +8,7 @@
 
 #include "Graphics/SdlCallFailure.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::sdlDialogTest {
 namespace {
 /// Hides every display for the test's duration, so that no box can appear and block it.
 class NoDisplay : public ::testing::Test {
@@ -48,4 +48,4 @@ TEST_F(NoDisplay, BoxesThatCannotBeShown) {
               std::nullopt);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::sdlDialogTest

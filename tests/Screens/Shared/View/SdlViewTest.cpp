@@ -13,7 +13,7 @@
 #include "Screens/Shared/View/Texture.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::sdlViewTest {
 namespace {
 using graphics::Color;
 using graphics::TextureKind;
@@ -181,4 +181,4 @@ TEST_F(SdlViewFrames, ColourFillsBlendByAlpha) {
     expectPixels({{{5, 5}, grey}, {{25, 5}, blue}, {{35, 5}, grey}});
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::sdlViewTest

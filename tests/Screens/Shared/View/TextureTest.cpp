@@ -6,7 +6,7 @@
 
 #include "Support/RecordingCanvas.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::textureTest {
 namespace {
 using graphics::Rectangle;
 using graphics::TextureKind;
@@ -49,4 +49,4 @@ TEST(TextureView, AsksTheNormalDensitySizeOnEveryDisplay) {
                  graphics::MissingKey);
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::textureTest

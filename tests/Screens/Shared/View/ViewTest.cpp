@@ -18,7 +18,7 @@
 #include "TESK/Container/Layered.hpp"
 #include "TESK/Container/Window.hpp"
 
-namespace tavren::screens::shared::view {
+namespace tavren::screens::shared::view::viewTest {
 namespace {
 using namespace fixtures;
 using Log = std::vector<std::string>;
@@ -313,4 +313,4 @@ TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
     EXPECT_EQ(copies, (std::vector<Rectangle>(4, Rectangle{{0, 0}, {200, 100}})));
 }
 }  // namespace
-}  // namespace tavren::screens::shared::view
+}  // namespace tavren::screens::shared::view::viewTest

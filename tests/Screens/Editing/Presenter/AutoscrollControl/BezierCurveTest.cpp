@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace tavren::screens::editing::presenter::autoscrollcontrol {
+namespace tavren::screens::editing::presenter::autoscrollcontrol::bezierCurveTest {
 namespace {
 using Points = std::array<Coordinates, 4>;
 
@@ -106,4 +106,4 @@ TEST(BezierCurve, TermsBeyondTheRangeSaturateAndNotANumberCountsAsZero) {
     EXPECT_EQ(twice(-1e13f), (Coordinates{high, low}));
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::autoscrollcontrol
+}  // namespace tavren::screens::editing::presenter::autoscrollcontrol::bezierCurveTest

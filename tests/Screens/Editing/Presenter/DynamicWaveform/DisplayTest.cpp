@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace tavren::screens::editing::presenter::dynamicwaveform::displayTest {
 namespace {
 using audio::Clip;
 using audio::InsertedGap;
@@ -72,4 +72,4 @@ TEST(DynamicWaveformDisplay, NothingHighlightedWithoutVisibleSegments) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::displayTest

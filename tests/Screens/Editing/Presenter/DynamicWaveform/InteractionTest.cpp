@@ -7,7 +7,7 @@
 
 #include "Screens/Shared/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter::dynamicwaveform {
+namespace tavren::screens::editing::presenter::dynamicwaveform::interactionTest {
 namespace {
 using C = InputClass;
 using S = DynamicState;
@@ -190,4 +190,4 @@ TEST(DynamicWaveformInteraction, PrecisionCursorModeFollowsThePrecisionStates) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::interactionTest

@@ -4,7 +4,7 @@
 
 #include "Screens/Editing/Presenter/Fixtures.hpp"
 
-namespace tavren::screens::editing::presenter::waveform {
+namespace tavren::screens::editing::presenter::waveform::viewModelTest {
 namespace {
 using namespace fixtures;
 using view::waveform::Extremes;
@@ -109,4 +109,4 @@ TEST(PresenterWaveformViewModel, ReactsThroughItsReactor) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::waveform
+}  // namespace tavren::screens::editing::presenter::waveform::viewModelTest

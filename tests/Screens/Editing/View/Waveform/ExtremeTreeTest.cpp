@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace tavren::screens::editing::view::waveform {
+namespace tavren::screens::editing::view::waveform::extremeTreeTest {
 namespace {
 
 TEST(ExtremeTree, BlockExtremesSplitLevelsIntoBlocksWithAShortLastOne) {
@@ -175,4 +175,4 @@ TEST(ExtremeTree, MonotoneMillionsOfBlocksBuildAndDescendWithoutRecursion) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view::waveform
+}  // namespace tavren::screens::editing::view::waveform::extremeTreeTest

@@ -16,7 +16,7 @@
 #include "Audio/WaveFile.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
 
-namespace tavren::screens::editing::view::waveform {
+namespace tavren::screens::editing::view::waveform::representationTest {
 namespace {
 
 using audio::Clip;
@@ -649,4 +649,4 @@ TEST(RepresentationThreads, TheVisualsStageStopsThroughItsReporter) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view::waveform
+}  // namespace tavren::screens::editing::view::waveform::representationTest

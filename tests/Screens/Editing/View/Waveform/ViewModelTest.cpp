@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace tavren::screens::editing::view::waveform {
+namespace tavren::screens::editing::view::waveform::viewModelTest {
 namespace {
 
 using Columns = std::vector<ColumnRange>;
@@ -311,4 +311,4 @@ TEST(ViewModel, NonFiniteLevelsDrawAsZero) {
 }
 
 }  // namespace
-}  // namespace tavren::screens::editing::view::waveform
+}  // namespace tavren::screens::editing::view::waveform::viewModelTest
