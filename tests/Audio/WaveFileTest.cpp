@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Wave/BinaryFile.hpp"
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
@@ -116,19 +117,20 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         EXPECT_EQ(b.back(), 0);
     }
     {
-        SCOPED_TRACE("float: tag 3 and a fact chunk holding the count");
+        SCOPED_TRACE("float: tag 3 in an 18-byte format chunk, and a fact chunk holding the count");
         const WaveFile file = readWaveFile(dir.write("f.wav", monoFile(32, noise(40), true)), [](float) {});
         writeWaveFile(dir.file("g.wav"), file, Segments{Clip{0, 10}, InsertedGap{3}}, [](float) {});
         const Bytes b = readBytes(dir.file("g.wav")).value();
+        EXPECT_EQ(u32(b, 16), 18u);
         EXPECT_EQ(b[20], 3);
-        EXPECT_EQ(tagAt(b, 36), "fact");
-        EXPECT_EQ(u32(b, 44), 13u);
-        EXPECT_EQ(tagAt(b, 48), "data");
-        EXPECT_EQ(u32(b, 52), 52u);
-        EXPECT_EQ(b.size(), 56u + 52);
+        EXPECT_EQ(tagAt(b, 38), "fact");
+        EXPECT_EQ(u32(b, 46), 13u);
+        EXPECT_EQ(tagAt(b, 50), "data");
+        EXPECT_EQ(u32(b, 54), 52u);
+        EXPECT_EQ(b.size(), 58u + 52);
     }
     {
-        SCOPED_TRACE("other chunks ahead of data kept in order, odd ones padded; chunks after data dropped");
+        SCOPED_TRACE("other chunks ahead of data kept in order, odd ones padded; chunks after data kept after it");
         const Bytes list = noise(5), info = noise(4, 9);
         const Bytes in = riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("LIST", list), chunk("info", info),
                                       chunk("data", noise(8)), chunk("tail", noise(6))}));
@@ -139,9 +141,12 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         EXPECT_EQ(u32(b, 40), 5u);
         EXPECT_EQ(tagAt(b, 50), "info");
         EXPECT_EQ(tagAt(b, 62), "data");
-        EXPECT_EQ(b.size(), 70u + 8);
-        EXPECT_EQ(readWaveFile(dir.file("m.wav"), [](float) {}).header().wave.otherChunks,
-                  file.header().wave.otherChunks);
+        EXPECT_EQ(tagAt(b, 78), "tail");
+        EXPECT_EQ(b.size(), 78u + 14);
+        EXPECT_EQ(u32(b, 4), b.size() - 8);
+        const WaveHeaderRecord back = readWaveFile(dir.file("m.wav"), [](float) {}).header().wave;
+        EXPECT_EQ(back.otherChunks, file.header().wave.otherChunks);
+        EXPECT_EQ(back.trailingChunks, file.header().wave.trailingChunks);
     }
     {
         SCOPED_TRACE("zero samples: an empty data chunk in a valid file");
@@ -178,6 +183,62 @@ TEST(WaveFile, RF64IsWrittenBackAsRF64WithItsSizes) {
     const WaveFile back = readWaveFile(dir.file("s.wav"), [](float) {});
     EXPECT_EQ(back.header().wave.container, ContainerKind::Rf64);
     EXPECT_EQ(numberOfSamplesIn(back), 11);
+}
+
+// A plain PCM format chunk has 16 bytes; every other format carries the size of its extension, so a float file gets
+// the 18-byte form with an extension of 0 bytes. The whole written file is compared, header bytes included.
+TEST(WaveFile, FormatChunkOfEachSampleType) {
+    TempDir dir;
+    struct Case { const char* name; std::uint16_t code, bits; Bytes format; };
+    const Case cases[] = {
+        {"8-bit PCM", 1, 8, fmtBody(1, 1, 8000, 8)},
+        {"24-bit PCM", 1, 24, fmtBody(1, 1, 8000, 24)},
+        {"float", 3, 32, concat({fmtBody(3, 1, 8000, 32), Bytes{0, 0}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t width = c.bits / 8u;
+        const Bytes data = noise(12 * width, c.bits);
+        // Read from a file with a 16-byte format chunk: the written form does not depend on the one read.
+        const Bytes fact = c.code == 3 ? chunk("fact", u32Body(12)) : Bytes{};
+        const WaveFile file = readWaveFile(
+            dir.write("in.wav", riff(concat({chunk("fmt ", fmtBody(c.code, 1, 8000, c.bits)), fact, chunk("data", data)}))),
+            [](float) {});
+        writeWaveFile(dir.file("out.wav"), file, Segments{Clip{2, 10}}, [](float) {});
+        const Bytes samples(data.begin() + 2 * width, data.end());
+        const Bytes written = c.code == 3 ? chunk("fact", u32Body(10)) : Bytes{};
+        EXPECT_EQ(readBytes(dir.file("out.wav")), riff(concat({chunk("fmt ", c.format), written, chunk("data", samples)})));
+    }
+}
+
+// Chunks that followed the samples are written back after the new samples, in order, byte for byte with their pad
+// bytes, and the container's size counts them: over a new file, and in place over a longer one.
+TEST(WaveFile, TrailingChunksAreWrittenBackByteForByte) {
+    TempDir dir;
+    const Bytes fmt = chunk("fmt ", fmtBody(1, 1, 8000, 8));
+    const Bytes before = chunk("LIST", noise(7, 4));
+    const Bytes after = concat({chunk("LIST", noise(5, 1)), chunk("id3 ", noise(10, 2)), chunk("x   ", noise(1, 3))});
+    const Bytes data = noise(9, 5);
+    // Seven samples of the nine, an odd count: the data chunk gets its pad byte.
+    const Bytes samples(data.begin() + 1, data.begin() + 8);
+    for (const bool useRf64 : {false, true}) {
+        SCOPED_TRACE(useRf64 ? "RF64" : "RIFF");
+        const auto file = [&](const Bytes& d, std::uint64_t count) {
+            const Bytes chunks = concat({fmt, before, chunk("data", d, useRf64 ? std::int64_t{0xFFFFFFFF} : -1), after});
+            if (!useRf64) return riff(chunks);
+            Bytes out = rf64(d.size(), count, chunks);
+            for (int k = 0; k < 8; ++k) out[20 + k] = static_cast<std::uint8_t>((out.size() - 8) >> (8 * k));
+            return out;
+        };
+        const WaveFile loaded = readWaveFile(dir.write("in.wav", file(data, 9)), [](float) {});
+        ASSERT_EQ(waveOf(headerOf(loaded)).trailingChunks.size(), 3u);
+        const Bytes expected = file(samples, 7);
+        writeWaveFile(dir.file("new.wav"), loaded, Segments{Clip{1, 7}}, [](float) {});
+        EXPECT_EQ(readBytes(dir.file("new.wav")), expected);
+        const std::string longer = dir.write("longer.wav", concat({file(data, 9), noise(300)}));
+        writeWaveFile(longer, loaded, Segments{Clip{1, 7}}, [](float) {}, ExistingFile::Overwrite);
+        EXPECT_EQ(readBytes(longer), expected);
+    }
 }
 
 // A save cut short (a crash, a full disk) leaves a prefix of the new file. Such a prefix must never read as
@@ -242,7 +303,9 @@ TEST(WaveFile, RoundTripOfEveryTypeAndContainer) {
             const std::uint32_t special[] = {0x7FC00123u, 0x80000000u, 0x7F800000u};
             for (std::size_t k = 0; k < 3; ++k) std::memcpy(data.data() + 4 * k, &special[k], 4);
         }
-        Bytes chunks = concat({chunk("fmt ", fmtBody(c.code, 1, 22050, c.bits)),
+        // A float format chunk carries the size of its extension, as the writer writes it.
+        const Bytes format = c.code == 3 ? concat({fmtBody(3, 1, 22050, 32), Bytes{0, 0}}) : fmtBody(c.code, 1, 22050, c.bits);
+        Bytes chunks = concat({chunk("fmt ", format),
                                c.code == 3 ? chunk("fact", u32Body(n)) : Bytes{}, chunk("LIST", noise(7)),
                                chunk("data", data, c.useRf64 ? std::int64_t{0xFFFFFFFF} : std::int64_t{-1})});
         const Bytes in = c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks);
@@ -362,6 +425,23 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         const auto failure = failureOf([&] { writeWaveFile("/dev/full", file, Segments{Clip{0, 50}}, [](float) {}); });
         ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
         EXPECT_EQ(std::get<IOError>(failure.causeOf()).kindOf(), IOErrorKind::ResourceExhausted);
+    }
+    {
+        SCOPED_TRACE("no room for the file: the write (or its flush) fails and is reported");
+        // A file-size limit in a child stands for a full disk (EFBIG, as ENOSPC, is "resource exhausted").
+        const std::string path = dir.file("limited.wav");
+        const std::string outcome = runInChild([&] {
+            limitFileSize(64);
+            try {
+                writeWaveFile(path, file, Segments{Clip{0, 50}}, [](float) {});
+                return std::string("written");
+            } catch (const WaveFileException& e) {
+                const auto* io = std::get_if<IOError>(&e.causeOf());
+                return std::string(io && io->kindOf() == IOErrorKind::ResourceExhausted ? "exhausted: " : "") + e.what();
+            }
+        });
+        EXPECT_EQ(outcome.rfind("exhausted: WaveFileWriteContentsException " + path + ": withBinaryFile: ", 0), 0u)
+            << outcome;
     }
     {
         SCOPED_TRACE("a segment outside the samples");

@@ -44,6 +44,13 @@ void putU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
     putU32(out, static_cast<std::uint32_t>(v >> 32));
 }
 void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// The chunk as the file holds it: tag, 32-bit body length, body, and a pad byte after an odd body.
+void putChunk(std::vector<std::uint8_t>& out, const Chunk& chunk) {
+    out.insert(out.end(), chunk.tag.begin(), chunk.tag.end());
+    putU32(out, static_cast<std::uint32_t>(chunk.body.size()));
+    out.insert(out.end(), chunk.body.begin(), chunk.body.end());
+    if (chunk.body.size() % 2 != 0) out.push_back(0);
+}
 std::array<std::uint8_t, 8> le64(std::uint64_t v) {
     std::array<std::uint8_t, 8> bytes{};
     for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -124,11 +131,55 @@ std::vector<std::uint8_t> formatChunkBody(const WaveHeaderRecord& record) {
         putU32(body, record.channelMask);
         putU16(body, code);
         body.insert(body.end(), guidTail.begin(), guidTail.end());
+    } else if (!isPcm) {
+        // Every format but plain PCM carries the size of its extension, here none.
+        putU16(body, 0);
     }
     return body;
 }
 
 bool writesFact(const WaveHeaderRecord& record) { return std::holds_alternative<IeeeFloatFormat>(record.format); }
+
+// The tags of the chunks the writer makes itself: a copy of the loaded file's would describe the old audio.
+bool isWrittenAnew(const std::uint8_t* tag) {
+    return tagIs(tag, "fmt ") || tagIs(tag, "fact") || tagIs(tag, "ds64") || tagIs(tag, "data");
+}
+
+// The size of a whole chunk whose header lies at `position`, its body within `end` (its pad byte may be missing at
+// the very end); none when the bytes there are no chunk: too few, a tag that is not printable text, or a size that
+// runs past the end.
+std::optional<std::uint64_t> chunkAt(BinaryFile& file, std::uint64_t position, std::uint64_t end,
+                                     std::array<std::uint8_t, 8>& header) {
+    if (position > end || end - position < 8) return std::nullopt;
+    if (file.readAt(position, header.data(), header.size()) != header.size()) return std::nullopt;
+    if (!std::all_of(header.begin(), header.begin() + 4, [](std::uint8_t c) { return c >= 0x20 && c <= 0x7E; }))
+        return std::nullopt;
+    const std::uint64_t size = u32At(header.data() + 4);
+    if (size > end - position - 8) return std::nullopt;
+    return size;
+}
+
+// The chunks after the data chunk, whose declared samples end at `dataEnd`, up to `end`. Recorders put their tags
+// there (LIST, id3, ...). Some writers leave out the pad byte after odd data: the chunk is then looked for right
+// after the samples. The first bytes that form no chunk (junk, a file cut short) end the list.
+std::vector<Chunk> readTrailingChunks(BinaryFile& file, std::uint64_t dataEnd, std::uint64_t end) {
+    std::vector<Chunk> chunks;
+    std::array<std::uint8_t, 8> header{};
+    std::uint64_t position = dataEnd + (dataEnd & 1);
+    if (position != dataEnd && !chunkAt(file, position, end, header) && chunkAt(file, dataEnd, end, header))
+        position = dataEnd;
+    while (const auto size = chunkAt(file, position, end, header)) {
+        const std::uint64_t bodyStart = position + 8;
+        if (!isWrittenAnew(header.data())) {
+            Chunk chunk;
+            std::memcpy(chunk.tag.data(), header.data(), 4);
+            chunk.body = readBody(file, bodyStart, *size);
+            chunks.push_back(std::move(chunk));
+        }
+        position = bodyStart + *size + (*size & 1);
+    }
+    return chunks;
+}
 
 std::uint64_t paddedChunkSize(std::uint64_t bodySize) { return 8 + bodySize + (bodySize & 1); }
 }  // namespace
@@ -148,9 +199,12 @@ std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& r) {
         << std::visit([](auto f) { return f.bitsPerSample; }, r.format) << ", channels=" << r.channelCount
         << ", mask=" << r.channelMask << ", dataOffset=" << r.dataOffset << ", dataSize=" << r.dataSize
         << ", totalSamples=" << r.totalSamples << ", otherChunks=[";
-    for (const auto& chunk : r.otherChunks) {
-        out << std::string(chunk.tag.begin(), chunk.tag.end()) << '(' << chunk.body.size() << ')';
-    }
+    const auto list = [&out](const std::vector<Chunk>& chunks) {
+        for (const auto& chunk : chunks) out << std::string(chunk.tag.begin(), chunk.tag.end()) << '(' << chunk.body.size() << ')';
+    };
+    list(r.otherChunks);
+    out << "], trailingChunks=[";
+    list(r.trailingChunks);
     return out << "]}";
 }
 
@@ -179,6 +233,7 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
 
     std::optional<Format> format;
     std::optional<std::uint64_t> factCount;
+    std::uint64_t riffSize = u32At(riff.data() + 4);
     std::uint64_t ds64DataSize = 0, ds64SampleCount = 0;
     bool first = true;
     std::uint64_t position = 12;  // always <= fileSize
@@ -211,6 +266,12 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
             record.channelCount = format->channelCount;
             record.sampleRate = format->sampleRate;
             record.channelMask = format->channelMask;
+            // The container ends where its size says, when that is past the samples and within the file; bytes
+            // beyond it (a tag appended to the file as a whole) belong to no chunk.
+            const std::uint64_t dataEnd = bodyStart + std::min(record.dataSize, fileSize - bodyStart);
+            std::uint64_t end = fileSize;
+            if (riffSize <= fileSize - 8 && riffSize + 8 >= dataEnd) end = riffSize + 8;
+            if (record.dataSize <= end - bodyStart) record.trailingChunks = readTrailingChunks(file, dataEnd, end);
             return record;
         }
         const std::uint64_t left = fileSize - bodyStart;
@@ -219,6 +280,7 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
         std::vector<std::uint8_t> body = readBody(file, bodyStart, size);
         if (tagIs(header.data(), "ds64") && record.container == ContainerKind::Rf64) {
             if (body.size() < 28) refuse(Reason::NotWaveFormat, "ds64 chunk too short");
+            riffSize = u64At(body.data());
             ds64DataSize = u64At(body.data() + 8);
             ds64SampleCount = u64At(body.data() + 16);
         } else if (tagIs(header.data(), "fmt ")) {
@@ -248,11 +310,18 @@ std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record) {
     return size + 8;
 }
 
+std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
+    std::uint64_t size = 0;
+    for (const auto& chunk : record.trailingChunks) size += paddedChunkSize(chunk.body.size());
+    return size;
+}
+
 bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
     const std::uint64_t header = writtenHeaderSize(record);
     std::uint64_t fileLength = 0;
     if (__builtin_add_overflow(header, dataBytes, &fileLength) ||
-        __builtin_add_overflow(fileLength, dataBytes & 1, &fileLength)) {
+        __builtin_add_overflow(fileLength, dataBytes & 1, &fileLength) ||
+        __builtin_add_overflow(fileLength, writtenTrailerSize(record), &fileLength)) {
         return false;
     }
     if (record.container == ContainerKind::Rf64) return true;
@@ -291,8 +360,8 @@ void WaveDataSink::flush() {
 namespace {
 // The size fields of a file whose samples take `dataBytes`, written at the places the header builder noted.
 void putSizes(std::vector<std::uint8_t>& header, bool rf64, std::uint64_t ds64At, std::uint64_t factAt,
-              std::uint64_t dataSizeAt, std::uint64_t dataBytes, std::uint64_t sampleBytes) {
-    const std::uint64_t fileLength = header.size() + dataBytes + dataBytes % 2;
+              std::uint64_t dataSizeAt, std::uint64_t dataBytes, std::uint64_t sampleBytes, std::uint64_t trailerBytes) {
+    const std::uint64_t fileLength = header.size() + dataBytes + dataBytes % 2 + trailerBytes;
     const std::uint64_t samples = sampleBytes == 0 ? 0 : dataBytes / sampleBytes;
     const auto place = [&](std::uint64_t at, const auto& bytes) {
         for (std::size_t k = 0; k < bytes.size(); ++k) header.at(at + k) = bytes[k];
@@ -340,20 +409,17 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         factAt = header.size();
         putU32(header, 0);
     }
-    for (const auto& chunk : record.otherChunks) {
-        header.insert(header.end(), chunk.tag.begin(), chunk.tag.end());
-        putU32(header, static_cast<std::uint32_t>(chunk.body.size()));
-        header.insert(header.end(), chunk.body.begin(), chunk.body.end());
-        if (chunk.body.size() % 2 != 0) header.push_back(0);
-    }
+    for (const auto& chunk : record.otherChunks) putChunk(header, chunk);
     putTag(header, "data");
     const std::uint64_t dataSizeAt = header.size();
     putU32(header, rf64 ? unknownSize32 : 0);
     const std::uint64_t sampleBytes = bytesPerSampleOf(record.format);
+    std::vector<std::uint8_t> trailer;
+    for (const auto& chunk : record.trailingChunks) putChunk(trailer, chunk);
     // The sizes of the finished file go in before any sample: a write cut short (a crash, a full disk) leaves a
     // header that claims more samples than the file holds, which reading refuses as cut off, instead of a
     // well-formed empty recording that could be loaded and saved over the backup.
-    putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes);
+    putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes, trailer.size());
 
     // Written over in place, the file holds old samples behind new ones until the write ends, and its old sizes may
     // fit what is there: its container tag stays blank until then, so that until its last step it is refused as no
@@ -374,13 +440,14 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
             const std::uint8_t pad = 0;
             sink.write(&pad, 1);
         }
+        if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
         sink.flush();
         if (dataBytes != expectedDataBytes) {
             // The writer produced another amount than announced: the sizes follow what is in the file.
             if (!fitsContainer(record, dataBytes)) {
                 throw std::length_error("audio too long for the container's size fields");
             }
-            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes);
+            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes, trailer.size());
             file.writeAt(0, header.data(), header.size());
         }
         if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes

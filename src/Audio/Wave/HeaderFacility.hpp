@@ -1,6 +1,6 @@
 #pragma once
 // Reading and writing the header of RIFF WAVE and RF64 files: the format chunk, fact, ds64, and the
-// other chunks ahead of the data chunk, kept in file order. Sizes from the file are untrusted: every
+// other chunks before and after the data chunk, kept in file order. Sizes from the file are untrusted: every
 // size and offset is checked in 64-bit arithmetic against the bytes the file really has.
 #include <array>
 #include <cstdint>
@@ -59,6 +59,9 @@ struct WaveHeaderRecord {
     std::uint64_t totalSamples = 0;
     /// Chunks ahead of the data chunk other than fmt, fact and ds64, in file order.
     std::vector<Chunk> otherChunks;
+    /// Chunks after the data chunk (tags, cue points, ...) other than fmt, fact, ds64 and data, in file order: those
+    /// that form whole chunks with a printable tag within the container, up to the first bytes that do not.
+    std::vector<Chunk> trailingChunks;
     friend bool operator==(const WaveHeaderRecord&, const WaveHeaderRecord&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& record);
@@ -92,6 +95,8 @@ private:
 [[nodiscard]] std::uint32_t bytesPerSampleOf(const SampleFormat& format);
 /// Bytes that writeWaveHeaderAndData puts ahead of the first sample for `record`.
 [[nodiscard]] std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record);
+/// Bytes that writeWaveHeaderAndData puts after the samples and their pad byte: the trailing chunks, each padded.
+[[nodiscard]] std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record);
 /// Whether a file with `record`'s header and `dataBytes` bytes of samples fits the container's size fields.
 [[nodiscard]] bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes);
 
@@ -130,7 +135,8 @@ enum class ExistingFile {
 /// Creates or empties (or with Overwrite, opens) the file at `path`, writes a header made anew from `record`
 /// (container kind, rate, format, channel mask and other chunks; odd-sized chunks padded) with the sizes of
 /// `expectedDataBytes` of samples, calls `writeData` once with the sink positioned at the first sample, pads odd
-/// data, corrects the sizes if another amount was written, flushes, fsyncs and closes the file, checking every step.
+/// data, writes the record's trailing chunks (padded) after it, corrects the sizes if another amount was written,
+/// flushes, fsyncs and closes the file, checking every step. The RIFF and RF64 sizes count the trailing chunks.
 /// The disk writes start while the samples are written, so the final flush waits only for the last of them.
 /// IOErrors raised while the file is open are relabelled with `path` and "withBinaryFile"; other failures pass
 /// unchanged. The file is closed in every case.

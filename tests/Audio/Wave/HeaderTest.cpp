@@ -97,6 +97,56 @@ TEST(WaveHeader, KeepsOtherChunksInFileOrderAndTheContainerKind) {
     EXPECT_EQ(record.otherChunks[1].body, bext);
 }
 
+// A chunk as the record holds it.
+Chunk kept(const char* tag, Bytes body) {
+    Chunk c;
+    std::memcpy(c.tag.data(), tag, 4);
+    c.body = std::move(body);
+    return c;
+}
+
+// The chunks after the samples are kept in file order, within the container; whatever does not form a chunk there
+// (junk, a chunk cut short, bytes past the RIFF size) ends them, and the file still loads.
+TEST(WaveHeader, KeepsTheChunksAfterTheData) {
+    const Bytes fmt = chunk("fmt ", fmtBody(1, 1, 8000, 8));
+    const Bytes odd = noise(5, 1), even = noise(10, 2), one = noise(1, 3);
+    const Bytes junk{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+    // Odd data without its pad byte, then a chunk, as some writers leave it.
+    Bytes unpadded = concat({fmt, chunk("data", noise(3))});
+    unpadded.pop_back();
+    unpadded = concat({unpadded, chunk("LIST", odd)});
+    // A chunk after the RIFF's own end (its size does not count it).
+    const Bytes inRiff = riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", even)}));
+    struct Case { const char* name; Bytes file; std::vector<Chunk> expected; };
+    const Case cases[] = {
+        {"odd and even chunks after odd data, in order",
+         riff(concat({fmt, chunk("data", noise(3)), chunk("LIST", odd), chunk("id3 ", even), chunk("x   ", one)})),
+         {kept("LIST", odd), kept("id3 ", even), kept("x   ", one)}},
+        {"RF64", rf64(4, 4, concat({fmt, chunk("data", noise(4), 0xFFFFFFFF), chunk("levl", even)})),
+         {kept("levl", even)}},
+        {"no pad byte after odd data", riff(unpadded), {kept("LIST", odd)}},
+        {"chunks that the writer makes anew are not kept",
+         riff(concat({fmt, chunk("data", noise(4)), chunk("fact", u32Body(4)), chunk("data", noise(2)),
+                      chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("LIST", odd)})),
+         {kept("LIST", odd)}},
+        {"junk after the data", riff(concat({fmt, chunk("data", noise(4)), junk})), {}},
+        {"junk after a chunk", riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", odd), junk})),
+         {kept("LIST", odd)}},
+        {"a chunk longer than the file",
+         riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", odd), chunk("cut ", even, 400)})),
+         {kept("LIST", odd)}},
+        {"a chunk past the RIFF size", concat({inRiff, chunk("past", odd)}), {kept("LIST", even)}},
+        {"samples cut short", riff(concat({fmt, chunk("data", noise(4), 40), chunk("LIST", odd)})), {}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WaveFileHeader header = readWaveFileHeader(dir.write("t.wav", c.file));
+        EXPECT_EQ(waveOf(header).trailingChunks, c.expected);
+        EXPECT_TRUE(waveOf(header).otherChunks.empty());
+    }
+}
+
 TEST(WaveHeader, RefusalsAndTheirOrder) {
     struct Case { const char* name; Bytes file; Alternative expected; const char* text; };
     const Bytes d = noise(8);
