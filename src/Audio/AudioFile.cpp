@@ -96,16 +96,18 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-enum class PathState { Missing, Directory, Present };
+enum class PathState { Missing, Present };
 
-/// Only "no such file" means missing; any other failure to look is an IOError.
+/// Only "no such file" means missing; any other failure to look is an IOError, and so is anything at the path but a
+/// regular file (a directory, a named pipe, a device), which a save never writes into.
 PathState examine(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return PathState::Missing;
         fail(path, "getFileStatus");
     }
-    return S_ISDIR(info.st_mode) ? PathState::Directory : PathState::Present;
+    if (!S_ISREG(info.st_mode)) throw wave::notARegularFile(path, "getFileStatus");
+    return PathState::Present;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -186,14 +188,11 @@ void copyContents(Descriptor& source, Descriptor& target, const std::string& fro
 /// copy and its directory entry to disk before returning. The file at `to` is written in place: this
 /// puts a backup's content back into the user's file, keeping that file's identity.
 void copyFileDurably(const std::string& from, const std::string& to) {
-    const int sourceFd = openRetrying(from, O_RDONLY);
-    if (sourceFd < 0) fail(from, "copyFile");
-    Descriptor source(sourceFd, from);
+    Descriptor source(wave::openRegularFile(from, O_RDONLY, 0, "copyFile"), from);
     struct stat info {};
     if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
-    const int targetFd = openRetrying(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777);
-    if (targetFd < 0) fail(to, "copyFile");
-    Descriptor target(targetFd, to);
+    Descriptor target(wave::openRegularFile(to, O_WRONLY | O_CREAT, info.st_mode & 07777, "copyFile"), to);
+    if (::ftruncate(target.fd(), 0) != 0) fail(to, "copyFile");
     copyContents(source, target, from, to);
     if (::fsync(target.fd()) != 0) fail(to, "copyFile");
     target.close("copyFile");
@@ -249,9 +248,7 @@ void fillCopy(Descriptor& source, Descriptor& target, const struct stat& info, c
 /// whatever `backup` was before (an older backup, a link to the user's file or to another file) is replaced,
 /// never written through, and stays as it was until the copy is whole.
 void createBackupDurably(const std::string& from, const std::string& backup) {
-    const int sourceFd = openRetrying(from, O_RDONLY);
-    if (sourceFd < 0) fail(from, "copyFile");
-    Descriptor source(sourceFd, from);
+    Descriptor source(wave::openRegularFile(from, O_RDONLY, 0, "copyFile"), from);
     struct stat info {};
     if (::fstat(source.fd(), &info) != 0) fail(from, "copyFile");
     const bool linkable = unnamedFilesCanBeLinked();
@@ -387,8 +384,7 @@ Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const 
         // A file that cannot be examined is never written without a backup.
         throw AudioFileException(ErrorCreatingBackup{e});
     }
-    if (state != PathState::Present) {
-        // A directory takes this branch too: the write fails, and the plain unlink leaves it alone.
+    if (state == PathState::Missing) {
         try {
             writeWaveFile(path, waveFile, segments, relayed);
         } catch (const WaveFileException& failure) {

@@ -103,7 +103,9 @@ inline constexpr SampleCount maxWaveFileSize = 2147483647;
 /// after a failed write (copied back into the file when `path` is a symbolic link or has other hard
 /// links, so they keep sharing it). Returns `segments`. Throws AudioFileException (FileSizeError before anything
 /// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as
-/// a missing file (written without backup); any other failure to examine the path refuses the save.
+/// a missing file (written without backup); any other failure to examine the path refuses the save, and so does
+/// anything at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way
+/// that could wait on a named pipe or a device.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -311,17 +314,60 @@ TEST_F(SaveAudioFile, LimitItselfPassesTheSizeCheck) {
     EXPECT_EQ(alternative, withoutBackup) << text;
 }
 
-TEST_F(SaveAudioFile, DirectoryPathFailsWithoutBackupAndStaysADirectory) {
-    const std::string folder = dir.file("folder.wav");
-    std::filesystem::create_directory(folder);
-    writeBytes(folder + "/inside", {7});
-    const auto [alternative, text] =
-        audioFileFailure([&] { (void)saveAudioFile(folder, waveFileOf(*loaded), edit, ignoreProgress); });
-    EXPECT_EQ(alternative, withoutBackup);
-    EXPECT_EQ(text.rfind("ErrorWritingWithoutBackup (WaveFileWriteContentsException ", 0), 0U) << text;
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(readBytes(folder + "/inside"), (std::vector<std::uint8_t>{7}));
-    EXPECT_FALSE(exists(folder + "~"));
+// Anything at the path but a regular file is refused as it stands, before anything is opened that could wait on it
+// or take what is written: a named pipe without a reader, a directory, a device (through a symbolic link, and as a
+// node of its own where this system lets the tests make one). Each save runs in a child, so a save that waited would
+// fail the test instead of hanging it.
+TEST_F(SaveAudioFile, AnythingButARegularFileIsRefusedAsItStands) {
+    const auto statOf = [](const std::string& path, bool follow) {
+        struct stat info {};
+        if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) info.st_mode = 0;
+        return info.st_mode;
+    };
+    const std::string pipe = dir.file("pipe.wav"), folder = dir.file("folder.wav"), linked = dir.file("null.wav"),
+                      node = dir.file("node.wav");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<bool()> make;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"named pipe", pipe, [&] { return ::mkfifo(pipe.c_str(), 0644) == 0; },
+         [&] { return S_ISFIFO(statOf(pipe, false)); }},
+        {"directory", folder,
+         [&] {
+             std::filesystem::create_directory(folder);
+             writeBytes(folder + "/inside", {7});
+             return true;
+         },
+         [&] { return S_ISDIR(statOf(folder, false)) && readBytes(folder + "/inside") == std::vector<std::uint8_t>{7}; }},
+        {"device through a symbolic link", linked,
+         [&] { return ::symlink("/dev/null", linked.c_str()) == 0; },
+         [&] { return S_ISLNK(statOf(linked, false)) && S_ISCHR(statOf(linked, true)); }},
+        {"device node", node, [&] { return ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         [&] { return S_ISCHR(statOf(node, false)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.make()) {
+            ASSERT_EQ(std::string(c.name), "device node") << "cannot make it";
+            std::cout << "  note: no device node can be made here; the linked device stands for it\n";
+            continue;
+        }
+        const std::string outcome = testing::runInChild([&] {
+            try {
+                (void)saveAudioFile(c.path, waveFileOf(*loaded), edit, ignoreProgress);
+                return std::string("saved");
+            } catch (const AudioFileException& e) {
+                return std::to_string(e.errorOf().index()) + " " + e.what();
+            }
+        });
+        EXPECT_EQ(outcome, std::to_string(creatingBackup) + " ErrorCreatingBackup " + c.path +
+                               ": getFileStatus: inappropriate type (not a regular file)");
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_FALSE(exists(c.path + "~"));
+    }
 }
 
 TEST_F(SaveAudioFile, BackupThatCannotBeCreatedLeavesFileUntouched) {

@@ -420,12 +420,6 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
         ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
     }
-    if (std::filesystem::exists("/dev/full")) {
-        SCOPED_TRACE("a full device: the write (or its flush) fails and is reported");
-        const auto failure = failureOf([&] { writeWaveFile("/dev/full", file, Segments{Clip{0, 50}}, [](float) {}); });
-        ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
-        EXPECT_EQ(std::get<IOError>(failure.causeOf()).kindOf(), IOErrorKind::ResourceExhausted);
-    }
     {
         SCOPED_TRACE("no room for the file: the write (or its flush) fails and is reported");
         // A file-size limit in a child stands for a full disk (EFBIG, as ENOSPC, is "resource exhausted").
@@ -442,6 +436,14 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         });
         EXPECT_EQ(outcome.rfind("exhausted: WaveFileWriteContentsException " + path + ": withBinaryFile: ", 0), 0u)
             << outcome;
+    }
+    {
+        SCOPED_TRACE("a device at the path is refused, nothing written to it");
+        const std::string device = dir.file("device.wav");
+        std::filesystem::create_symlink("/dev/null", device);
+        const auto failure = failureOf([&] { writeWaveFile(device, file, Segments{Clip{0, 50}}, [](float) {}); });
+        EXPECT_EQ(failure.what(), "WaveFileWriteContentsException " + device +
+                                      ": withBinaryFile: inappropriate type (not a regular file)");
     }
     {
         SCOPED_TRACE("a segment outside the samples");

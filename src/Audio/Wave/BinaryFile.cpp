@@ -20,15 +20,35 @@ namespace {
 // One system call never moves more than this, so every count fits ssize_t and off_t arithmetic.
 constexpr std::size_t maxStep = std::size_t{1} << 30;
 
-int openForWriting(const std::string& path, int flags) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) fail(path, "openBinaryFile");
-    return fd;
+/// Closes a descriptor that is being given up because of `error`, and returns the error.
+IOError closingWith(int fd, IOError error) {
+    ::close(fd);
+    return error;
 }
 }  // namespace
+
+IOError notARegularFile(const std::string& path, const std::string& operation) {
+    return IOError(path, false, operation, IOErrorKind::InappropriateType, std::string("not a regular file"));
+}
+
+int openRegularFile(const std::string& path, int flags, mode_t mode, const std::string& operation) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    struct stat info {};
+    if (fd < 0) {
+        const int error = errno;
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, operation);
+        throw ioErrorFromErrno(error, path, operation);
+    }
+    if (::fstat(fd, &info) != 0) throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
+    if (!S_ISREG(info.st_mode)) throw closingWith(fd, notARegularFile(path, operation));
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
+    return fd;
+}
 
 void WritebackStarter::filledTo(std::uint64_t end) {
     while (end >= started_ && end - started_ >= window) {
@@ -49,9 +69,15 @@ BinaryFile BinaryFile::openForReading(const std::string& path) {
     return BinaryFile(fd, path);
 }
 
-BinaryFile BinaryFile::createForWriting(const std::string& path) { return BinaryFile(openForWriting(path, O_TRUNC), path); }
+BinaryFile BinaryFile::createForWriting(const std::string& path) {
+    BinaryFile file = openForOverwriting(path);
+    file.truncate(0);  // only once it is known to be a regular file
+    return file;
+}
 
-BinaryFile BinaryFile::openForOverwriting(const std::string& path) { return BinaryFile(openForWriting(path, 0), path); }
+BinaryFile BinaryFile::openForOverwriting(const std::string& path) {
+    return BinaryFile(openRegularFile(path, O_WRONLY | O_CREAT, 0666, "openBinaryFile"), path);
+}
 
 BinaryFile::BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)), writeback_(fd) {}
 
@@ -65,10 +91,7 @@ BinaryFile::~BinaryFile() {
 std::uint64_t BinaryFile::size() const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) fail(path_, "hFileSize");
-    if (!S_ISREG(info.st_mode)) {
-        throw IOError(path_, false, std::string("hFileSize"), IOErrorKind::InappropriateType,
-                      std::string("not a regular file"));
-    }
+    if (!S_ISREG(info.st_mode)) throw notARegularFile(path_, "hFileSize");
     return static_cast<std::uint64_t>(info.st_size);
 }
 

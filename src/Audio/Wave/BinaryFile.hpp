@@ -1,11 +1,26 @@
 #pragma once
 // An open file descriptor for binary reading or writing, closed exactly once. Every failing call throws
 // IOError naming the path and the operation, with the system's kind and message.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "Audio/IOError.hpp"
+
 namespace tavren::audio::wave {
+/// The failure of `operation` on `path` that stands for something other than a regular file: "inappropriate type
+/// (not a regular file)".
+[[nodiscard]] IOError notARegularFile(const std::string& path, const std::string& operation);
+
+/// Opens `path` with `flags` (O_RDONLY or O_WRONLY, with O_CREAT creating it with `mode`), never waiting on what is
+/// there, and keeps it only when it is a regular file: a named pipe or a device at the path would hold an ordinary
+/// open for ever, or swallow what is written. The descriptor is returned in blocking mode, closed on exec. Throws
+/// IOError naming `operation`: the system's failure, or notARegularFile (also when the open itself failed because of
+/// what stands at the path, such as a pipe without a reader).
+[[nodiscard]] int openRegularFile(const std::string& path, int flags, mode_t mode, const std::string& operation);
+
 /// Starts the disk writes of a file filled from its start onward while it is still being filled, a window of
 /// writeback window bytes at a time, so that the flush at the end waits for the last window instead of the whole
 /// file. Only a head start: the flush still makes the file durable, and it still reports any failure of these writes.
@@ -28,9 +43,10 @@ class BinaryFile {
 public:
     /// Opens an existing file for reading.
     [[nodiscard]] static BinaryFile openForReading(const std::string& path);
-    /// Creates the file, or empties an existing one, for writing.
+    /// Creates the file, or empties an existing one, for writing; refuses anything but a regular file (openRegularFile).
     [[nodiscard]] static BinaryFile createForWriting(const std::string& path);
     /// Opens the file for writing over its bytes in place, creating it if missing; nothing is freed or emptied.
+    /// Refuses anything but a regular file (openRegularFile).
     [[nodiscard]] static BinaryFile openForOverwriting(const std::string& path);
 
     BinaryFile(BinaryFile&& other) noexcept;

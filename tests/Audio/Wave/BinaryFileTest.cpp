@@ -1,0 +1,88 @@
+#include "Audio/Wave/BinaryFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Audio/AudioFileFixtures.hpp"
+
+namespace tavren::audio::wave {
+namespace {
+using testing::readBytes;
+using testing::runInChild;
+using testing::TempDir;
+using testing::writeBytes;
+
+// What an opened descriptor is: "regular, blocking" for the descriptor a save wants. Closes it.
+std::string described(int fd) {
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool blocking = (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
+    ::close(fd);
+    return std::string(regular ? "regular" : "other") + (blocking ? ", blocking" : ", non-blocking");
+}
+
+// What the opening gave, found in a child so that an open that waits fails the test instead of hanging it: the
+// description of what was opened, or the failure's text.
+std::string openedIn(const std::function<std::string()>& open) {
+    return runInChild([&] {
+        try {
+            return open();
+        } catch (const IOError& e) {
+            return std::string(e.what());
+        }
+    });
+}
+
+// Reading a file to back it up and opening it to write it never wait on what stands at the path: a named pipe
+// without a writer or a reader, a directory and a device are refused as no regular file; a regular file is kept, in
+// blocking mode, and emptied only by createForWriting.
+TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe"), folder = dir.file("folder"), device = dir.file("device"),
+                      file = dir.file("file"), missing = dir.file("missing");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/dev/null", device);
+    writeBytes(file, {1, 2, 3});
+    const auto refused = [](const std::string& path, const char* operation) {
+        return path + ": " + operation + ": inappropriate type (not a regular file)";
+    };
+    struct Case { const char* name; std::function<std::string()> open; std::string expected; };
+    const Case cases[] = {
+        {"pipe, to read", [&] { return described(openRegularFile(pipe, O_RDONLY, 0, "copyFile")); }, refused(pipe, "copyFile")},
+        {"pipe, to write", [&] { return described(openRegularFile(pipe, O_WRONLY | O_CREAT, 0644, "copyFile")); },
+         refused(pipe, "copyFile")},
+        {"pipe, to write over", [&] { return BinaryFile::openForOverwriting(pipe).pathOf(); },
+         refused(pipe, "openBinaryFile")},
+        {"pipe, to replace", [&] { return BinaryFile::createForWriting(pipe).pathOf(); },
+         refused(pipe, "openBinaryFile")},
+        {"directory, to read", [&] { return described(openRegularFile(folder, O_RDONLY, 0, "copyFile")); },
+         refused(folder, "copyFile")},
+        {"directory, to write", [&] { return BinaryFile::createForWriting(folder).pathOf(); },
+         refused(folder, "openBinaryFile")},
+        {"device, to read", [&] { return described(openRegularFile(device, O_RDONLY, 0, "copyFile")); },
+         refused(device, "copyFile")},
+        {"device, to write", [&] { return BinaryFile::openForOverwriting(device).pathOf(); },
+         refused(device, "openBinaryFile")},
+        {"regular file", [&] { return described(openRegularFile(file, O_RDONLY, 0, "copyFile")); }, "regular, blocking"},
+        {"missing file, created", [&] { return described(openRegularFile(missing, O_WRONLY | O_CREAT, 0644, "copyFile")); },
+         "regular, blocking"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openedIn(c.open), c.expected);
+    }
+    EXPECT_EQ(readBytes(file), (testing::Bytes{1, 2, 3}));
+    std::filesystem::remove(missing);
+    EXPECT_EQ(BinaryFile::openForOverwriting(file).size(), 3u);
+    EXPECT_EQ(BinaryFile::createForWriting(file).size(), 0u);
+}
+}  // namespace
+}  // namespace tavren::audio::wave
