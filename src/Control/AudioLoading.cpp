@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
+#include <vector>
 
 namespace tavren::control {
 
@@ -11,7 +13,7 @@ RunningSaves::Guard::Guard(RunningSaves& registry, std::string key) : registry_(
 RunningSaves::Guard::~Guard() {
     {
         const std::lock_guard lock(registry_.mutex_);
-        if (--registry_.running_[key_] == 0) registry_.running_.erase(key_);
+        if (--registry_.running_[key_].count == 0) registry_.running_.erase(key_);
     }
     registry_.changed_.notify_all();
 }
@@ -20,7 +22,9 @@ RunningSaves::Guard RunningSaves::beginSave(const std::string& path) {
     std::string key = fileKeyOf(path);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !running_.contains(key); });
-    ++running_[key];
+    Running& running = running_[key];
+    ++running.count;
+    running.path = path;
     return Guard(*this, std::move(key));
 }
 
@@ -35,15 +39,22 @@ void RunningSaves::waitForSavesOf(const std::string& path, const ProgressReporte
     }
 }
 
-void RunningSaves::waitForAll() {
+void RunningSaves::waitForAll(std::chrono::steady_clock::duration patience,
+                              const std::function<void(const std::string& path)>& onLongWait) {
     std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, patience, [&] { return running_.empty(); })) return;
+    std::vector<std::string> paths;
+    for (const auto& [key, running] : running_) paths.push_back(running.path);
+    lock.unlock();
+    for (const std::string& path : paths) onLongWait(path);
+    lock.lock();
     changed_.wait(lock, [&] { return running_.empty(); });
 }
 
 int RunningSaves::runningCount() {
     const std::lock_guard lock(mutex_);
     int count = 0;
-    for (const auto& [key, n] : running_) count += n;
+    for (const auto& [key, running] : running_) count += running.count;
     return count;
 }
 
@@ -53,7 +64,11 @@ RunningSaves& runningSaves() {
     return *registry;
 }
 
-void waitForRunningSaves() { runningSaves().waitForAll(); }
+void waitForRunningSaves() {
+    runningSaves().waitForAll(std::chrono::seconds(2), [](const std::string& path) {
+        std::cerr << "tavren: waiting for the save of " << path << " to finish" << std::endl;
+    });
+}
 
 std::string fileKeyOf(const std::string& path) {
     std::error_code error;

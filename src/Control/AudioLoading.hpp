@@ -2,7 +2,9 @@
 // The application's loader: reads and saves through the audio engine, and keeps every running save
 // in one registry, so that a load of the same file waits for it and the program never exits while
 // a file is half-written.
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,20 +34,28 @@ public:
     /// Waits until no save of `path` runs. `onWait` is called before each bounded wait, so the
     /// caller's progress reporter can end the wait by throwing a cancellation.
     void waitForSavesOf(const std::string& path, const ProgressReporter& onWait);
-    /// Waits until no save runs at all (the application's exit path).
-    void waitForAll();
+    /// Waits until no save runs at all (the application's exit path). Once the wait has lasted `patience`, calls
+    /// `onLongWait` once with the path of each save still running then, as its save was given it.
+    void waitForAll(std::chrono::steady_clock::duration patience,
+                    const std::function<void(const std::string& path)>& onLongWait);
     /// Number of saves running now.
     [[nodiscard]] int runningCount();
 
 private:
+    /// The saves of one file: how many run (at most one, but for the moment a next one waits) and its path.
+    struct Running {
+        int count = 0;
+        std::string path;
+    };
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::map<std::string, int> running_;
+    std::map<std::string, Running> running_;
 };
 
 /// The one registry of the process.
 [[nodiscard]] RunningSaves& runningSaves();
-/// Waits for every running save to finish; the application calls it before it exits.
+/// Waits for every running save to finish; the application calls it before it exits, once its window is gone. When
+/// the wait passes two seconds it says so on standard error: "tavren: waiting for the save of PATH to finish".
 void waitForRunningSaves();
 /// The key under which a path's saves are kept: the file's canonical path where it can be found,
 /// so that two spellings of one file meet.

@@ -173,6 +173,34 @@ TEST_F(RunningSaves, ExitWaitsForTheRunningSaveToComplete) {
     waitForOutcome(*save.handle);
 }
 
+// The exit path says once that it waits, with the file's path as the save was given it, when its wait lasts; a save
+// that ends within the patience goes unmentioned.
+TEST_F(RunningSaves, ALongWaitAtExitIsToldOnce) {
+    std::vector<std::string> notices;
+    {
+        BlockedSave save;
+        save.start(file, edit);
+        std::latch told(1);
+        auto exitPath = std::async(std::launch::async, [&] {
+            runningSaves().waitForAll(std::chrono::milliseconds(0), [&](const std::string& path) {
+                notices.push_back(path);
+                told.count_down();
+            });
+        });
+        told.wait();
+        save.release.set_value();
+        ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+        waitForOutcome(*save.handle);
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{path});
+    BlockedSave quick;
+    quick.start(file, edit);
+    quick.release.set_value();
+    runningSaves().waitForAll(bound, [&](const std::string& path) { notices.push_back("again " + path); });
+    EXPECT_EQ(notices.size(), 1u);
+    waitForOutcome(*quick.handle);
+}
+
 TEST_F(RunningSaves, FailedSaveLeavesTheRegistry) {
     auto handle = ops.start([this](const ProgressReporter& progress) {
         return loader.saveAudio(*file, Segments{InsertedGap{audio::maxWaveFileSize + 1}}, progress);
