@@ -1,8 +1,8 @@
 #include "Screens/Editing/Presenter.hpp"
 
-
 #include "Overloaded.hpp"
 #include "Screens/Editing/Presenter/Guards.hpp"
+#include "Screens/Editing/Presenter/SaveFailure.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
 
 namespace tavren::screens::editing {
@@ -28,10 +28,29 @@ shared::Served<shared::PresenterToView> Presenter::cycle(const shared::ViewToPre
     shared::Served<Status> answer = model_.serve(mergeModelRequests(requests));
     if (auto* output = std::get_if<shared::Output>(&answer)) return std::move(*output);
     Status status = std::move(std::get<Status>(answer));
+    noteFailedSave(status);
     context_.addReactant(shared::presenter::mixInModel(status));
     // Only the first action of a cycle counts; the others are dropped with the cycle.
     const auto actions = context_.getOutput([](const EditingReactor& r) { return r.productForPresenter(); });
-    if (!actions.empty()) return handleAction(actions.front(), std::move(status));
+    std::optional<presenter::PresenterAction> action;
+    if (!actions.empty()) action = actions.front();
+    return afterModel(std::move(status), std::move(action));
+}
+
+void Presenter::noteFailedSave(const Status& status) {
+    if (const auto& failure = saveErrorOf(status))
+        failedSaves_.push_back(presenter::saveFailedAlert(*failure, filePathOf(status)));
+}
+
+shared::Served<shared::PresenterToView> Presenter::afterModel(Status status,
+                                                              std::optional<presenter::PresenterAction> action) {
+    if (!failedSaves_.empty()) {
+        shared::Alert alert = std::move(failedSaves_.front());
+        failedSaves_.pop_front();
+        awaiting_ = AwaitingReply{std::move(status), std::nullopt, std::move(action)};
+        return shared::PresenterToView(std::move(alert));
+    }
+    if (action) return handleAction(*action, std::move(status));
     return respondWithFrame(status);
 }
 
@@ -40,11 +59,11 @@ shared::Served<shared::PresenterToView> Presenter::handleAction(const presenter:
     return std::visit(Overloaded{
                           [&](const presenter::SendRequest& s) { return sendSecond(s.request, status); },
                           [&](const presenter::ShowAlert& s) -> shared::Served<shared::PresenterToView> {
-                              awaiting_ = AwaitingReply{std::move(status), std::nullopt};
+                              awaiting_ = AwaitingReply{std::move(status), std::nullopt, std::nullopt};
                               return shared::PresenterToView(s.alert);
                           },
                           [&](const presenter::AskFirst& s) -> shared::Served<shared::PresenterToView> {
-                              awaiting_ = AwaitingReply{std::move(status), s.onAccept};
+                              awaiting_ = AwaitingReply{std::move(status), s.onAccept, std::nullopt};
                               return shared::PresenterToView(s.prompt);
                           },
                       },
@@ -54,6 +73,7 @@ shared::Served<shared::PresenterToView> Presenter::handleAction(const presenter:
 shared::Served<shared::PresenterToView> Presenter::answerReply(const shared::ViewToPresenter& reply) {
     AwaitingReply awaiting = std::move(*awaiting_);
     awaiting_.reset();
+    if (awaiting.heldAction) return afterModel(std::move(awaiting.status), std::move(awaiting.heldAction));
     const PresenterToModel request =
         awaiting.onAccept ? presenter::promptDecision(*awaiting.onAccept, reply) : PresenterToModel(Monitor{});
     return sendSecond(request, awaiting.status);
@@ -63,7 +83,10 @@ shared::Served<shared::PresenterToView> Presenter::sendSecond(const PresenterToM
                                                               const Status& cycleStatus) {
     shared::Served<Status> answer = model_.serve(request);
     if (auto* output = std::get_if<shared::Output>(&answer)) return std::move(*output);
-    context_.addReactant(shared::presenter::mixInModel(std::move(std::get<Status>(answer))));
+    Status status = std::move(std::get<Status>(answer));
+    noteFailedSave(status);
+    context_.addReactant(shared::presenter::mixInModel(std::move(status)));
+    if (!failedSaves_.empty()) return afterModel(cycleStatus, std::nullopt);
     return respondWithFrame(cycleStatus);
 }
 

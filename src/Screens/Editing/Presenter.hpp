@@ -2,7 +2,9 @@
 // The editing presenter: the middle of the editing screen's chain. For each message of the view its
 // components react to the input, their model requests become the one request of the cycle, every component
 // reacts to the model's Status, the first presenter action (a save or leaving) passes its guard, and the
-// frame is drawn with the title of that Status.
+// frame is drawn with the title of that Status. A failed save that a Status reports is shown in a box of its own
+// first.
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,9 +50,17 @@ private:
         Status status;
         /// The request if the question is answered with its accept option; none after an alert.
         std::optional<PresenterToModel> onAccept;
+        /// The cycle's action, held back by the box of a failed save: it passes its guard once the box is closed.
+        std::optional<presenter::PresenterAction> heldAction;
     };
 
     [[nodiscard]] shared::Served<shared::PresenterToView> cycle(const shared::ViewToPresenter& message);
+    /// Keeps the box of the failed save that the Status reports, if it reports one.
+    void noteFailedSave(const Status& status);
+    /// The box of the earliest failed save not shown yet, the action held until it is closed; else the action passes
+    /// its guard; else the frame.
+    [[nodiscard]] shared::Served<shared::PresenterToView> afterModel(Status status,
+                                                                     std::optional<presenter::PresenterAction> action);
     [[nodiscard]] shared::Served<shared::PresenterToView> handleAction(const presenter::PresenterAction& action,
                                                                        Status status);
     [[nodiscard]] shared::Served<shared::PresenterToView> answerReply(const shared::ViewToPresenter& reply);
@@ -64,6 +74,8 @@ private:
     ModelStage& model_;
     std::string programName_;
     std::optional<AwaitingReply> awaiting_;
+    /// Boxes of failed saves to show, oldest first: each failure reaches one Status, and each gets one box.
+    std::deque<shared::Alert> failedSaves_;
 };
 
 /// The presenter as the editing screen starts it, on the view's first message: the screen laid out once in a

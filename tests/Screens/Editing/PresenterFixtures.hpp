@@ -86,8 +86,8 @@ inline std::string describe(const PresenterToModel& request) {
     return out.str();
 }
 
-/// A model that logs every request and answers with a Status of the loaded path and the save status its
-/// script gives for the request; Stop ends it.
+/// A model that logs every request and answers with a Status of the loaded path, the save status its script gives
+/// for the request and the next scripted save failure; Stop ends it.
 class FakeModel final : public ModelStage {
 public:
     std::vector<std::string> requests;
@@ -97,6 +97,8 @@ public:
         return SaveStatus(Saved{});
     };
     std::string path = "/recordings/take3.wav";
+    /// The save failure each reply carries, in turn (none once the script runs out).
+    std::deque<std::optional<std::exception_ptr>> saveErrors;
 
     [[nodiscard]] shared::Served<Status> serve(const PresenterToModel& request) override {
         requests.push_back(describe(request));
@@ -105,6 +107,10 @@ public:
         Status status;
         status.filePath = path;
         status.saveStatus = saveStatusFor(request);
+        if (!saveErrors.empty()) {
+            status.saveError = saveErrors.front();
+            saveErrors.pop_front();
+        }
         return status;
     }
 };

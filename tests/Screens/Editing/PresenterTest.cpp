@@ -15,6 +15,7 @@
 #include "Screens/Editing/ModelFixtures.hpp"
 #include "Screens/Editing/Presenter/Components.hpp"
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
+#include "Screens/Editing/Presenter/SaveFailure.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
@@ -341,6 +342,61 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
     }
 }
 
+// A Status that reports a failed save gets a box of its own before anything else of its cycle: the reply to a frame's
+// first request (the cycle's action then waits for the box), or the reply to the save itself. One box per failure.
+TEST(PresenterGuards, OneBoxForEachFailedSave) {
+    const auto failure = std::make_exception_ptr(audio::AudioFileException(audio::FileSizeError{audio::audioTooLongMessage}));
+    const std::string box = "alert Save failed! / " + presenter::saveFailedAlert(failure, "/recordings/take3.wav").message;
+    const std::string unsavedPrompt = "prompt Work unsaved! / You have unsaved work, quit anyway? [DialogOption{AcceptBinding, "
+                                      "\"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
+    const std::optional<std::exception_ptr> none;
+    struct Case {
+        const char* name;
+        std::vector<shared::ViewToPresenter> events;
+        std::vector<std::optional<std::exception_ptr>> saveErrors;
+        Log requests;
+        Log seen;
+    };
+    const Case cases[] = {
+        {"seen in a later frame: the box, then a fresh frame",
+         {renderMessage(), renderMessage(), closeRequested()},
+         {none, none, failure},
+         {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
+         {"frame ☷", "frame ☷", box, "frame ☷", unsavedPrompt}},
+        {"seen with a request to quit: the box, then the question",
+         {closeRequested()},
+         {none, failure},
+         {"Monitor", "Monitor", "Stop CloseRequested"},
+         {"frame ☷", box, unsavedPrompt}},
+        {"seen in the reply to a save",
+         {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyS), closeRequested()},
+         {none, none, none, failure},
+         {"Monitor", "Monitor", "Monitor", "Save", "Monitor", "Monitor", "Stop CloseRequested"},
+         {"frame ☷", "frame ☷", box, "frame ☷", unsavedPrompt}},
+        {"two failures, two boxes",
+         {renderMessage(), closeRequested()},
+         {none, failure, failure},
+         {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
+         {"frame ☷", box, box, "frame ☷", unsavedPrompt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedView view;
+        view.events.assign(c.events.begin(), c.events.end());
+        view.promptAnswers.push_back(0);
+        FakeModel model;
+        model.saveStatusFor = [](const PresenterToModel&) { return SaveStatus(Unsaved{}); };
+        model.saveErrors.assign(c.saveErrors.begin(), c.saveErrors.end());
+        Presenter presenter(guardedScreen(view.canvas, {EditingReactor(presenter::saveControl())}), model, "tavren");
+        EXPECT_EQ(view.run(presenter), shared::Output(shared::CloseRequested{}));
+        EXPECT_EQ(model.requests, c.requests);
+        Log seen;
+        for (const std::string& line : view.log)
+            seen.push_back(line.rfind("title ", 0) == 0 ? "frame " + line.substr(6, 3) : line);
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 // SDL releases the held keys when a box takes the focus: after Ctrl+Q is cancelled, the Ctrl release comes as
 // input, and a plain Home, Z or S afterwards is no command.
 TEST(PresenterGuards, CtrlIsReleasedAfterACancelledQuit) {
@@ -515,6 +571,102 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
         settle("redo", chord(KeyName::KeyY));
     }
     EXPECT_FALSE(run.status().redoAvailable);
+}
+
+// A save that fails in the background, through the real components and the real model: the failure shows in exactly
+// one box, in the frame in which the model first takes note of it (also when the status poll of a frame saw the end
+// first); the gauge keeps its meaning: back to what the file holds when it was left as it was, the failed gauge until
+// a save succeeds when it may be damaged.
+TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
+    using control::concurrent::Errored;
+    using control::concurrent::OperationStatus;
+    using control::concurrent::Progressing;
+    const std::string path = "/recordings/take.wav";
+    const audio::IOError full(path, false, std::string("withBinaryFile"), audio::IOErrorKind::ResourceExhausted,
+                              std::string("No space left on device"));
+    const auto intact = std::make_exception_ptr(
+        audio::AudioFileException(audio::ErrorPerformingOperation{audio::WaveFileException(full)}));
+    const auto damaged = std::make_exception_ptr(audio::AudioFileException(
+        audio::ErrorRestoringBackup{audio::IOError(path, false, std::string("copyFile"), audio::IOErrorKind::PermissionDenied,
+                                                   std::string("Permission denied")),
+                                    audio::WaveFileException(full)}));
+    const std::string quitButtons =
+        " [DialogOption{AcceptBinding, \"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
+    const auto boxOf = [&](const std::exception_ptr& failure) {
+        return "alert Save failed! / " + presenter::saveFailedAlert(failure, path).message;
+    };
+    const Progressing running{0.5f};
+    struct Case {
+        const char* name;
+        std::deque<OperationStatus<audio::Segments>> polls;
+        Log seen;
+    };
+    // Each frame polls a running save twice. Frames: the first, Ctrl down, S down (the save starts; its reply polls),
+    // three more, then the window's close control.
+    const Case cases[] = {
+        {"left as it was",
+         {running, running, running, running, Errored{intact}},
+         {"frame ☰", "frame ☰", "frame ☰", "frame ☴", boxOf(intact), "frame ☰", "frame ☰", "frame ☰"}},
+        {"may be damaged",
+         {running, running, running, running, Errored{damaged}},
+         {"frame ☰", "frame ☰", "frame ☰", "frame ☴", boxOf(damaged), "frame ⚠", "frame ⚠", "frame ⚠",
+          "prompt Save errored! / Your last save errored, quit anyway?" + quitButtons}},
+        {"the end first seen by the status poll",
+         {running, Errored{intact}},
+         {"frame ☰", "frame ☰", "frame ☰", boxOf(intact), "frame ☰", "frame ☰", "frame ☰", "frame ☰"}},
+    };
+    UniformTextures textures;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::FakePlayer player;
+        fixtures::FakeOps ops;
+        ops.script = c.polls;
+        const auto file = model::fixtures::int16File(400, 8000);
+        const audio::Segments recording{audio::Clip{0, 400}};
+        RequestServer<fixtures::FakeOps> server(
+            {std::make_shared<fixtures::FakeLoader>(), player, ops, [] { return config::Settings{}; }}, file, recording,
+            std::make_shared<const view::waveform::WaveformRepresentation>(
+                view::waveform::makeWaveformRepresentation(file, recording, -60.0F, [](float) {}, {}, 1)));
+        struct Served final : ModelStage {
+            explicit Served(RequestServer<fixtures::FakeOps>& s) : server(s) {}
+            shared::Served<Status> serve(const PresenterToModel& request) override { return server.handle(request); }
+            RequestServer<fixtures::FakeOps>& server;
+        } model(server);
+        shared::presenter::LayoutContext layout{textures, config::defaultStyle()};
+        const auto presenter = startPresenter({800, 600}, layout, presenter::editingComponents(), model, "tavren");
+        // The view's part, without drawing: a box is answered at once within its frame (Return on a question).
+        Log seen;
+        std::optional<shared::Output> output;
+        for (const shared::ViewToPresenter& event :
+             {renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyS), keyUp(KeyName::MetaCtrl),
+              renderMessage(), renderMessage(), renderMessage(), closeRequested()}) {
+            ASSERT_FALSE(output) << "the screen ended before its last event";
+            shared::ViewToPresenter message = event;
+            for (bool drawn = false; !drawn && !output;) {
+                auto served = presenter->serve(message);
+                if (auto* ended = std::get_if<shared::Output>(&served)) {
+                    output = *ended;
+                } else if (const auto* answer = std::get_if<shared::PresenterToView>(&served)) {
+                    if (const auto* frame = std::get_if<shared::Display>(answer)) {
+                        seen.push_back("frame " + frame->title.substr(0, 3));
+                        drawn = true;
+                    } else if (const auto* alert = std::get_if<shared::Alert>(answer)) {
+                        seen.push_back("alert " + alert->title + " / " + alert->message);
+                        message = shared::fromview::Render{};
+                    } else if (const auto* prompt = std::get_if<shared::Prompt>(answer)) {
+                        std::ostringstream asked;
+                        asked << "prompt " << prompt->title << " / " << prompt->message;
+                        for (const auto& option : prompt->options) asked << " [" << option << ']';
+                        seen.push_back(asked.str());
+                        message = shared::fromview::PromptResponse{0};
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(output, shared::Output(shared::CloseRequested{}));
+        EXPECT_EQ(ops.started.size(), 1u);
+        EXPECT_EQ(seen, c.seen);
+    }
 }
 }  // namespace
 }  // namespace tavren::screens::editing::presenterTest

@@ -1,0 +1,84 @@
+#include "Screens/Editing/Presenter/SaveFailure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "Audio/AudioFile.hpp"
+#include "Screens/Editing/Model/Context.hpp"
+
+namespace tavren::screens::editing::presenter {
+namespace {
+using namespace audio;
+
+IOError ioError(const std::string& path, const char* operation, IOErrorKind kind, const char* reason) {
+    return IOError(path, false, std::string(operation), kind, std::string(reason));
+}
+
+// Each kind of failed save, with the box it gives: first whether the file on disk was left as it was or may be
+// damaged (and then where the recording from before is), then what failed, with the path and the system's reason.
+// The box says "damaged" exactly where the model shows the failed gauge.
+TEST(SaveFailure, OneBoxForEachKindOfFailure) {
+    const std::string path = "/book/take3.wav";
+    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n\n";
+    const IOError full = ioError(path, "withBinaryFile", IOErrorKind::ResourceExhausted, "No space left on device");
+    const WaveFileException writeFailed{full};
+    struct Case { const char* name; std::exception_ptr failure; std::string message; };
+    const Case cases[] = {
+        {"the backup could not be made",
+         std::make_exception_ptr(AudioFileException(ErrorCreatingBackup{
+             ioError(path + "~", "copyFile", IOErrorKind::PermissionDenied, "Permission denied")})),
+         leftAsItWas + "Making the backup failed: /book/take3.wav~: copyFile: permission denied (Permission denied)"},
+        {"no regular file at the path",
+         std::make_exception_ptr(AudioFileException(ErrorCreatingBackup{
+             IOError(path, false, std::string("getFileStatus"), IOErrorKind::InappropriateType,
+                     std::string("not a regular file"))})),
+         leftAsItWas + "Making the backup failed: /book/take3.wav: getFileStatus: inappropriate type (not a regular file)"},
+        {"the write failed and the backup was put back",
+         std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
+         leftAsItWas + "Writing the file failed, and the backup was put back: /book/take3.wav: withBinaryFile: "
+                       "resource exhausted (No space left on device)"},
+        {"the backup could not be put back",
+         std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
+             ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
+         "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this save.\n\n"
+         "Writing the file failed: /book/take3.wav: withBinaryFile: resource exhausted (No space left on device)\n"
+         "Putting the backup back failed: /book/take3.wav: copyFile: permission denied (Permission denied)"},
+        {"no file to back up",
+         std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{WaveFileException(
+             ioError(path, "withBinaryFile", IOErrorKind::DoesNotExist, "No such file or directory"))})),
+         "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n\n"
+         "Writing the file failed: /book/take3.wav: withBinaryFile: does not exist (No such file or directory)"},
+        {"a write failure that is no I/O failure",
+         std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{
+             WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{})})),
+         leftAsItWas + "Writing the file failed, and the backup was put back: UnanticipatedErrorWritingWaveFile"},
+        {"audio too long for the format",
+         std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
+         leftAsItWas + "/book/take3.wav: Audio too long for file format"},
+        {"a failure of another type", std::make_exception_ptr(std::runtime_error("out of threads")),
+         leftAsItWas + "out of threads"},
+        {"something that is no exception", std::make_exception_ptr(42), leftAsItWas + "an unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shared::Alert alert = saveFailedAlert(c.failure, path);
+        EXPECT_EQ(alert.title, "Save failed!");
+        EXPECT_EQ(alert.message, c.message);
+        EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0, model::leavesFileDamaged(c.failure));
+    }
+}
+
+TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
+    const std::string path = "/book/take\xFF.wav";
+    const shared::Alert alert = saveFailedAlert(
+        std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
+            ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"),
+            WaveFileException(ioError(path, "withBinaryFile", IOErrorKind::HardwareFault, "Input/output error"))})),
+        path);
+    EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
+    EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
+}
+}  // namespace
+}  // namespace tavren::screens::editing::presenter
