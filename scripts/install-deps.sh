@@ -10,6 +10,8 @@ packages=(
     # End-to-end tests: keys and focus, window properties, a core font for SDL's X11 message boxes,
     # screenshots and pixels, and Xlib for the tool that closes a window as a window manager would.
     xdotool x11-utils xfonts-base imagemagick libx11-dev
+    # Other programs that must read the files a save writes.
+    sox ffmpeg
     # A compiler cache: a test run after a build on the same machine reuses its objects.
     ccache
 )

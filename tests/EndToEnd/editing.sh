@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/editing.sh: the editing screen as a user meets it, on a 6-second recording (gap, tone, gap,
 # tone, gap): the title and its save gauge, quitting and its questions, edits with the mouse, undo and redo by
-# key and by button, saving (also when it fails, and when the program is killed in the middle), playback, the
-# audio driver setting, a resized window and signals.
+# key and by button, saving (and being killed in the middle of it; saves that fail are in saving.sh), playback,
+# the audio driver setting, a resized window and signals.
 # Usage: editing.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -15,73 +15,13 @@ mkdir -p "$E2E_ARTIFACTS"
 # Titles hold UTF-8 (the save gauge): xprop prints them as they are only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
 . "$(dirname "$0")/harness.sh"
+. "$(dirname "$0")/recording.sh"
 
-# The recording every case starts from, and its length in samples (44 header bytes, 2 bytes a sample).
-pristine="$E2E_ARTIFACTS/take3-pristine.wav"
-"$TONE" "$pristine" || { echo "FAIL: cannot write $pristine" >&2; exit 1; }
 # The default style's colour of the toolbar and status bar rows.
 row_background='#222222'
 # The undo button's place: 5 pixels in from the toolbar's corner, as wide as a quarter of its image (the
 # image holds its four looks side by side).
 undo_icon="$(dirname "$TAVREN")/../Resources/assets/images/icons/undo-icon.png"
-
-samples_in() { echo $((($(stat -c %s "$1") - 44) / 2)); }
-
-# Copies the recording into the case's directory and starts the program on it; waits for the editing screen.
-# Sets FILE.
-start_editing() {
-    FILE="$E2E_DIR/take3.wav"
-    cp "$pristine" "$FILE"
-    e2e_start "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE"
-}
-
-title_starts() { e2e_main_window >/dev/null && [[ "$(e2e_title "$E2E_MAIN")" == "$1"* ]]; }
-# Waits until the main window's title starts with the text.
-wait_title_starts() {
-    e2e_poll title_starts "$1" || e2e_fail "the title \"$(e2e_title "$E2E_MAIN")\" does not start with \"$1\"" ||
-        return 1
-}
-
-# Lets a few frames pass (the program reads one event a frame), then checks that the title is still exactly
-# this and the program still runs.
-title_stays() {
-    sleep 0.5
-    e2e_exited && { e2e_fail "the program ended"; return 1; }
-    [ "$(e2e_title "$E2E_WINDOW")" = "$1" ] || e2e_fail "the title became \"$(e2e_title "$E2E_WINDOW")\"" || return 1
-}
-
-# Moves the pointer into the window and lets the program see it before anything else happens.
-pointer_to() {
-    timeout 10 xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
-    sleep 0.2
-}
-# Presses and releases a mouse button (1 left, 3 right) where the pointer is, a few frames apart.
-click() {
-    timeout 10 xdotool mousedown "$1"
-    sleep 0.1
-    timeout 10 xdotool mouseup "$1"
-    sleep 0.1
-}
-
-# The edit the cases share: a right click on the first tone in the detail waveform (which shows the whole
-# recording across the window: x 200 is at 1.5 s) removes that tone and the silence after it.
-remove_first_tone() {
-    pointer_to 200 200
-    click 3
-    wait_title_starts "☷ "
-}
-
-# Quits with unsaved work, answering the question with Return.
-quit_unsaved() {
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_box "Work unsaved!" || return 1
-    e2e_keys "$E2E_BOX" Return
-    e2e_wait_exit 0
-}
-
-# True when no window but the program's main one has a title (a message box always has one).
-no_box() { [ -z "$(e2e_windows | awk -v main="$E2E_MAIN" '$1 != main && NF > 1')" ]; }
 
 # An image of a stretch of the window as raw pixels, for comparing one moment with another.
 pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
@@ -237,98 +177,6 @@ space_plays_and_stops() {
     e2e_wait_exit 0
 }
 
-# A save whose backup cannot be made (a directory stands in its place; a read-only directory would not stop a
-# test run as root) leaves the file and the directory as they were and the work unsaved: the title goes back
-# to the unsaved gauge and quitting asks about unsaved work. Once the way is clear, saving works.
-backup_cannot_be_made() {
-    start_editing || return 1
-    mkdir "$FILE~" && touch "$FILE~/keep"
-    local listing
-    listing=$(ls -A "$E2E_DIR" "$FILE~")
-    remove_first_tone || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+s
-    sleep 1
-    title_starts "☷ " || e2e_fail "the title after the failed save is \"$(e2e_title "$E2E_MAIN")\"" || return 1
-    cmp -s "$FILE" "$pristine" || e2e_fail "the file changed" || return 1
-    [ "$(ls -A "$E2E_DIR" "$FILE~")" = "$listing" ] || e2e_fail "the directory changed" || return 1
-    rm -r "$FILE~"
-    e2e_keys "$E2E_WINDOW" ctrl+s
-    wait_title_starts "☰ " || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_exit 0
-}
-
-# A save that cannot write the file at all (its directory was removed after loading): the title shows the
-# failed gauge, and quitting asks about the failed save.
-file_cannot_be_written() {
-    FILE="$E2E_DIR/gone/take3.wav"
-    mkdir "$E2E_DIR/gone"
-    cp "$pristine" "$FILE"
-    e2e_start "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
-    rm -r "$E2E_DIR/gone"
-    e2e_keys "$E2E_WINDOW" ctrl+s
-    wait_title_starts "⚠ " || return 1
-    title_stays "⚠ take3.wav - tavren - $FILE" || return 1
-    [ ! -e "$E2E_DIR/gone" ] || e2e_fail "the save made $E2E_DIR/gone" || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_box "Save errored!" || return 1
-    e2e_keys "$E2E_BOX" Return
-    e2e_wait_exit 0
-}
-
-# A save into a directory the program may not write to, the file itself writable: the backup cannot be made,
-# so the save fails with nothing written; the file and the directory stay as they were and the work shows as
-# unsaved again. Once the directory may be written the same save goes through. Root passes every mode bit, so
-# when the tests run as root the program runs as the unprivileged user "nobody".
-directory_read_only() {
-    # Outside the build tree, whose folders the unprivileged user may not be able to enter.
-    local base
-    base=$(mktemp -d /tmp/tavren-e2e.XXXXXX) || { e2e_fail "cannot make a directory" || return 1; }
-    chmod 0755 "$base"
-    local dir="$base/recordings" home="$base/home"
-    mkdir -p "$dir" "$home/config"
-    FILE="$dir/take3.wav"
-    cp "$pristine" "$FILE"
-    local as=()
-    if [ "$(id -u)" -eq 0 ]; then
-        chown -R nobody:nogroup "$dir" "$home"
-        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-        if ! "${as[@]}" test -x "$TAVREN"; then
-            echo "  note: nobody may not run $TAVREN here; case left out" >&2
-            rm -rf "$base"
-            return 0
-        fi
-    fi
-    chmod 0555 "$dir"
-    local listing
-    listing=$(ls -lA --time-style=full-iso "$dir")
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        "${as[@]}" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
-    E2E_PID=$!
-    local result=0
-    {
-        e2e_wait_main_window "☰ take3.wav - tavren - $FILE" &&
-            remove_first_tone &&
-            e2e_keys "$E2E_WINDOW" ctrl+s &&
-            sleep 1 &&
-            title_stays "☷ take3.wav - tavren - $FILE" &&
-            { cmp -s "$FILE" "$pristine" || e2e_fail "the file changed"; } &&
-            { [ "$(ls -lA --time-style=full-iso "$dir")" = "$listing" ] || e2e_fail "the directory changed"; } &&
-            chmod 0755 "$dir" &&
-            e2e_keys "$E2E_WINDOW" ctrl+s &&
-            wait_title_starts "☰ " &&
-            { ! cmp -s "$FILE" "$pristine" || e2e_fail "the second save left the file as it was"; } &&
-            e2e_keys "$E2E_WINDOW" ctrl+q &&
-            e2e_wait_exit 0
-    } || result=1
-    chmod 0755 "$dir"
-    rm -rf "$base"
-    return $result
-}
-
 terminated_while_idle() {
     start_editing || return 1
     kill -TERM "$E2E_PID"
@@ -371,9 +219,6 @@ e2e_case saving_an_edit
 e2e_case unknown_audio_driver
 e2e_case resized_window_rows_follow
 e2e_case space_plays_and_stops
-e2e_case backup_cannot_be_made
-e2e_case file_cannot_be_written
-e2e_case directory_read_only
 e2e_case terminated_while_idle
 e2e_case killed_while_saving
 rm -f "$E2E_ARTIFACTS/long.wav" "$pristine"

@@ -1,0 +1,338 @@
+#!/usr/bin/env bash
+# tests/EndToEnd/saving.sh: saves as a user meets them on the editing screen. Every save that fails shows one box
+# titled "Save failed!" and leaves the gauge saying what the file on disk holds: a backup that cannot be made, a
+# read-only directory, a disk that fills up during the write, a file whose directory went away, something other
+# than a file put in the recording's place (a named pipe, a directory, a device). And files that other programs
+# wrote keep the chunks that followed their audio, and other programs read what a save wrote.
+# Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
+# Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it. Needs sox
+# and ffmpeg (scripts/install-deps.sh installs them).
+set -uo pipefail
+TAVREN=$1
+E2E_CLOSE=$2
+TONE=$3
+E2E_ARTIFACTS=$4
+# The disk-full case mounts a small file system. As root, the whole run moves into a mount namespace of its own
+# first, so that no mount outlives it whatever happens; where that is not allowed the case says how it stands in.
+if [ -z "${TAVREN_E2E_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
+    unshare --mount --propagation private true 2>/dev/null; then
+    TAVREN_E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$BASH" "$0" "$@"
+fi
+mkdir -p "$E2E_ARTIFACTS"
+# Titles hold UTF-8 (the save gauge): xprop prints them as they are only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+. "$(dirname "$0")/harness.sh"
+. "$(dirname "$0")/recording.sh"
+
+failed_title="Save failed!"
+
+# Waits for the box of a failed save and closes it with Return; then no second box comes.
+close_failed_box() {
+    e2e_wait_box "$failed_title" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "$failed_title" || return 1
+    sleep 0.5
+    e2e_no_box_titled "$failed_title" || e2e_fail "a second box came for the same failed save"
+}
+
+# Starts the program on FILE with a command put before it (the starting command alone when there is none).
+start_with() {
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$@" "$TAVREN" "$FILE" \
+        2>"$E2E_STDERR" &
+    E2E_PID=$!
+    e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
+}
+
+# A save whose backup cannot be made (a directory stands in its place; a read-only directory would not stop a
+# test run as root) leaves the file and the directory as they were and the work unsaved: the box, then the
+# unsaved gauge, and quitting asks about unsaved work. Once the way is clear, saving works.
+backup_cannot_be_made() {
+    start_editing || return 1
+    mkdir "$FILE~" && touch "$FILE~/keep"
+    local listing
+    listing=$(ls -A "$E2E_DIR" "$FILE~")
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    close_failed_box || return 1
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    cmp -s "$FILE" "$pristine" || e2e_fail "the file changed" || return 1
+    [ "$(ls -A "$E2E_DIR" "$FILE~")" = "$listing" ] || e2e_fail "the directory changed" || return 1
+    rm -r "$FILE~"
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    no_box || e2e_fail "a box came for the save that worked" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+# A save into a directory the program may not write to, the file itself writable: the backup cannot be made,
+# so the save fails with nothing written; the box comes, the file and the directory stay as they were and the
+# work shows as unsaved again. Once the directory may be written the same save goes through. Root passes every
+# mode bit, so when the tests run as root the program runs as the unprivileged user "nobody".
+directory_read_only() {
+    # Outside the build tree, whose folders the unprivileged user may not be able to enter.
+    local base
+    base=$(mktemp -d /tmp/tavren-e2e.XXXXXX) || { e2e_fail "cannot make a directory" || return 1; }
+    chmod 0755 "$base"
+    local dir="$base/recordings" home="$base/home"
+    mkdir -p "$dir" "$home/config"
+    FILE="$dir/take3.wav"
+    cp "$pristine" "$FILE"
+    local as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R nobody:nogroup "$dir" "$home"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+        if ! "${as[@]}" test -x "$TAVREN"; then
+            echo "  note: nobody may not run $TAVREN here; case left out" >&2
+            rm -rf "$base"
+            return 0
+        fi
+    fi
+    chmod 0555 "$dir"
+    local listing
+    listing=$(ls -lA --time-style=full-iso "$dir")
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        "${as[@]}" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+    local result=0
+    {
+        e2e_wait_main_window "☰ take3.wav - tavren - $FILE" &&
+            remove_first_tone &&
+            e2e_keys "$E2E_WINDOW" ctrl+s &&
+            close_failed_box &&
+            title_stays "☷ take3.wav - tavren - $FILE" &&
+            { cmp -s "$FILE" "$pristine" || e2e_fail "the file changed"; } &&
+            { [ "$(ls -lA --time-style=full-iso "$dir")" = "$listing" ] || e2e_fail "the directory changed"; } &&
+            chmod 0755 "$dir" &&
+            e2e_keys "$E2E_WINDOW" ctrl+s &&
+            wait_title_starts "☰ " &&
+            { ! cmp -s "$FILE" "$pristine" || e2e_fail "the second save left the file as it was"; } &&
+            e2e_keys "$E2E_WINDOW" ctrl+q &&
+            e2e_wait_exit 0
+    } || result=1
+    chmod 0755 "$dir"
+    rm -rf "$base"
+    return $result
+}
+
+# Widens the gap between the two tones by a Ctrl-drag to the right (x 400 is at 3 s, in that gap): the edited
+# recording is longer than the file.
+widen_the_middle_gap() {
+    pointer_to 400 200
+    timeout 10 xdotool keydown ctrl
+    sleep 0.1
+    timeout 10 xdotool mousedown 1
+    local x
+    for x in 420 440 460 480 500; do
+        timeout 10 xdotool mousemove --window "$E2E_WINDOW" "$x" 200
+        sleep 0.05
+    done
+    timeout 10 xdotool mouseup 1
+    sleep 0.1
+    timeout 10 xdotool keyup ctrl
+    wait_title_starts "☷ "
+}
+
+# The disk fills up while the save writes the longer recording: a file system just large enough for the file and
+# its backup. The box comes, the backup is put back (the file holds the recording as it was, no "~" file and no
+# temporary file are left), the work is unsaved again; once there is room, the same save goes through. Where no
+# file system can be mounted here, a limit on the size of the program's files stops the write in the same place.
+disk_fills_up() {
+    local disk="$E2E_DIR/disk" size
+    mkdir -p "$disk"
+    FILE="$disk/take3.wav"
+    # The file and its backup, in 4096-byte pages, and two pages more: far less than the longer recording needs.
+    size=$((2 * ($(stat -c %s "$pristine") + 4095) / 4096 * 4096 + 8192))
+    local mounted=0
+    if [ "${TAVREN_E2E_OWN_MOUNTS:-}" = 1 ] && mount -t tmpfs -o "size=$size" tmpfs "$disk" 2>/dev/null; then
+        mounted=1
+        cp "$pristine" "$FILE"
+        start_with || return 1
+    else
+        echo "  note: no file system can be mounted here: a file-size limit stands for the full disk" >&2
+        cp "$pristine" "$FILE"
+        # The limit counts 1024-byte blocks; past it a write fails (the signal it would send is ignored).
+        start_with bash -c 'trap "" XFSZ; ulimit -f "$1"; shift; exec "$@"' limit $((size / 2 / 1024 + 4)) || return 1
+    fi
+    local result=0 inode
+    inode=$(stat -c %i "$FILE")
+    {
+        widen_the_middle_gap &&
+            e2e_keys "$E2E_WINDOW" ctrl+s &&
+            close_failed_box &&
+            title_stays "☷ take3.wav - tavren - $FILE" &&
+            { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
+            # The write failed after the backup was made: the backup was renamed into the file's place.
+            { [ "$(stat -c %i "$FILE")" != "$inode" ] || e2e_fail "the save failed before it wrote"; } &&
+            { [ "$(ls -A "$disk")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$disk" | tr '\n' ' ')"; }
+    } || result=1
+    if [ "$result" -eq 0 ] && [ "$mounted" -eq 1 ]; then
+        {
+            mount -o "remount,size=$((4 * size))" "$disk" &&
+                e2e_keys "$E2E_WINDOW" ctrl+s &&
+                wait_title_starts "☰ " &&
+                { [ "$(samples_in "$FILE")" -gt "$(samples_in "$pristine")" ] ||
+                    e2e_fail "the saved recording is not the longer one"; } &&
+                e2e_keys "$E2E_WINDOW" ctrl+q &&
+                e2e_wait_exit 0
+        } || result=1
+    elif [ "$result" -eq 0 ]; then
+        quit_unsaved || result=1
+    fi
+    [ "$mounted" -eq 1 ] && { kill -9 "$E2E_PID" 2>/dev/null; wait "$E2E_PID" 2>/dev/null; umount "$disk"; }
+    return $result
+}
+
+# A save that cannot write the file at all (its directory was removed after loading): the box, then the failed
+# gauge that stays, and quitting asks about the failed save.
+file_cannot_be_written() {
+    FILE="$E2E_DIR/gone/take3.wav"
+    mkdir "$E2E_DIR/gone"
+    cp "$pristine" "$FILE"
+    e2e_start "$FILE"
+    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    rm -r "$E2E_DIR/gone"
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    close_failed_box || return 1
+    wait_title_starts "⚠ " || return 1
+    title_stays "⚠ take3.wav - tavren - $FILE" || return 1
+    [ ! -e "$E2E_DIR/gone" ] || e2e_fail "the save made $E2E_DIR/gone" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Save errored!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_exit 0
+}
+
+# After loading, the recording is replaced by something that is no file (the command that makes it, given the
+# path, and a test that it is still there as it was). The save neither hangs nor writes into it: the box, the
+# work unsaved, the thing untouched; and quitting ends the program at once.
+no_regular_file_at_the_path() {
+    local make=$1 still=$2
+    start_editing || return 1
+    remove_first_tone || return 1
+    rm "$FILE"
+    $make "$FILE" || { e2e_fail "cannot make it: $make" || return 1; }
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    close_failed_box || return 1
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    $still "$FILE" || e2e_fail "it changed" || return 1
+    [ ! -e "$FILE~" ] || e2e_fail "a backup was made" || return 1
+    local e2e_timeout=10
+    quit_unsaved
+}
+make_directory() { mkdir "$1" && touch "$1/keep"; }
+is_directory() { [ -d "$1" ] && [ "$(ls -A "$1")" = keep ]; }
+link_a_device() { ln -s /dev/null "$1"; }
+is_linked_device() { [ -L "$1" ] && [ -c "$1" ]; }
+is_fifo() { [ -p "$1" ]; }
+path_is_a_named_pipe() { no_regular_file_at_the_path mkfifo is_fifo; }
+path_is_a_directory() { no_regular_file_at_the_path make_directory is_directory; }
+path_is_a_device() { no_regular_file_at_the_path link_a_device is_linked_device; }
+
+# True when the other programs the cases need are here; else fails the case, naming what is missing.
+tools_here() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null ||
+            { e2e_fail "$tool is not installed (scripts/install-deps.sh installs it)"; return 1; }
+    done
+}
+
+# Other programs read what a save wrote, without an error (sox without a warning either), and agree on its length: the recording less
+# the first tone and the silence after it (3 s, give or take where the silences were cut).
+other_programs_read() {
+    tools_here sox soxi ffmpeg ffprobe || return 1
+    sox "$1" -n 2>"$E2E_DIR/sox.txt" && [ ! -s "$E2E_DIR/sox.txt" ] ||
+        e2e_fail "sox did not read $1 cleanly: $(cat "$E2E_DIR/sox.txt")" || return 1
+    # (ffmpeg's warnings are left out: it says so whenever a mono file has no speaker mask, as a plain one has not.)
+    ffmpeg -nostdin -v error -i "$1" -f null - 2>"$E2E_DIR/ffmpeg.txt" && [ ! -s "$E2E_DIR/ffmpeg.txt" ] ||
+        e2e_fail "ffmpeg did not read $1 cleanly: $(cat "$E2E_DIR/ffmpeg.txt")" || return 1
+    local by_sox by_ffmpeg
+    by_sox=$(soxi -s "$1")
+    by_ffmpeg=$(ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 "$1")
+    [ "$by_sox" = "$by_ffmpeg" ] && [ "$by_sox" -gt $((29 * 4410)) ] && [ "$by_sox" -lt $((31 * 4410)) ] ||
+        e2e_fail "sox reads $by_sox samples and ffmpeg $by_ffmpeg, not both about 132300" || return 1
+}
+
+# Writes a number into the file at a byte offset, little-endian, in so many bytes.
+put_le() {
+    local file=$1 at=$2 width=$3 value=$4 k bytes=
+    for ((k = 0; k < width; k++)); do bytes+=$(printf '\\x%02x' $(((value >> (8 * k)) & 255))); done
+    printf "$bytes" | dd of="$file" bs=1 seek="$at" conv=notrunc status=none
+}
+# The bytes of the file from the first chunk with this tag on.
+bytes_from_tag() { tail -c +$(($(grep -obUaF "$2" "$1" | head -1 | cut -d: -f1) + 1)) "$1"; }
+# The container's size: the RIFF size field, or an RF64 file's 64-bit size in its ds64 chunk.
+container_size() {
+    if [ "$(head -c 4 "$1")" = RF64 ]; then od -An -t u8 -j 20 -N 8 "$1"; else od -An -t u4 -j 4 -N 4 "$1"; fi |
+        tr -d ' '
+}
+
+# Opens FILE, removes the first tone, saves and quits.
+edit_save_and_quit() {
+    start_with || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+# A recording that ffmpeg wrote with a peak envelope chunk after its audio, and one of odd size after that: an
+# edit saved keeps both after the new audio, byte for byte, the container's size counts them, and sox and ffmpeg
+# read the saved file. RIFF and RF64.
+chunks_after_the_audio_are_kept() {
+    local container=$1
+    tools_here ffmpeg || return 1
+    FILE="$E2E_DIR/take3.wav"
+    ffmpeg -nostdin -v error -i "$pristine" -c:a pcm_s16le -write_peak on -rf64 "$container" "$FILE" ||
+        { e2e_fail "ffmpeg cannot write $FILE"; return 1; }
+    # An odd-sized chunk after the peak chunk, with its pad byte; the container's size grows by its 14 bytes.
+    printf 'note\005\000\000\000tavr!\000' >>"$FILE"
+    local grown=$(($(container_size "$FILE") + 14))
+    if [ "$container" = always ]; then put_le "$FILE" 20 8 "$grown"; else put_le "$FILE" 4 4 "$grown"; fi
+    local tail_before
+    tail_before=$(bytes_from_tag "$FILE" levl | od -An -tx1 | tr -d ' \n')
+    [ -n "$tail_before" ] || { e2e_fail "ffmpeg wrote no peak chunk"; return 1; }
+    edit_save_and_quit || return 1
+    [ "$(bytes_from_tag "$FILE" levl | od -An -tx1 | tr -d ' \n')" = "$tail_before" ] ||
+        e2e_fail "the chunks after the audio changed" || return 1
+    [ "$(container_size "$FILE")" -eq $(($(stat -c %s "$FILE") - 8)) ] ||
+        e2e_fail "the container's size $(container_size "$FILE") does not count the whole file" || return 1
+    other_programs_read "$FILE"
+}
+riff_keeps_chunks_after_the_audio() { chunks_after_the_audio_are_kept never; }
+rf64_keeps_chunks_after_the_audio() { chunks_after_the_audio_are_kept always; }
+
+# A 32-bit float recording is saved with the 18-byte format chunk that every format but plain PCM has: tag 3 and
+# an extension of 0 bytes, and sox reads it without a warning.
+float_recording_keeps_a_whole_format_chunk() {
+    tools_here ffmpeg || return 1
+    FILE="$E2E_DIR/take3.wav"
+    ffmpeg -nostdin -v error -i "$pristine" -c:a pcm_f32le "$FILE" || { e2e_fail "ffmpeg cannot write $FILE"; return 1; }
+    edit_save_and_quit || return 1
+    # "fmt ", 18 bytes: tag 3, one channel, 44100 Hz, 176400 bytes a second, 4 bytes a sample, 32 bits, an
+    # extension of 0 bytes; then the fact chunk.
+    local format
+    format=$(od -An -tx1 -j 12 -N 30 "$FILE" | tr -d ' \n')
+    [ "$format" = "666d7420120000000300010044ac000010b10200040020000000""66616374" ] ||
+        e2e_fail "the format chunk is $format" || return 1
+    other_programs_read "$FILE"
+}
+
+e2e_case backup_cannot_be_made
+e2e_case directory_read_only
+e2e_case disk_fills_up
+e2e_case file_cannot_be_written
+e2e_case path_is_a_named_pipe
+e2e_case path_is_a_directory
+e2e_case path_is_a_device
+e2e_case riff_keeps_chunks_after_the_audio
+e2e_case rf64_keeps_chunks_after_the_audio
+e2e_case float_recording_keeps_a_whole_format_chunk
+rm -f "$pristine"
+e2e_finish
