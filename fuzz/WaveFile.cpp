@@ -25,7 +25,10 @@ WaveFile fileOf(ContainerKind container, SampleFormat format, std::vector<T> val
     header.wave.container = container;
     header.wave.format = format;
     header.wave.sampleRate = 8000;
-    if (withList) header.wave.otherChunks.push_back(Chunk{{'L', 'I', 'S', 'T'}, {1, 2, 3}});
+    if (withList) {
+        header.wave.otherChunks.push_back(Chunk{{'L', 'I', 'S', 'T'}, {1, 2, 3}});
+        header.wave.trailingChunks.push_back(Chunk{{'i', 'd', '3', ' '}, {4, 5, 6, 7, 8}});
+    }
     header.sampleCount = static_cast<SampleCount>(values.size());
     std::shared_ptr<T[]> data(new T[values.size()]);
     std::copy(values.begin(), values.end(), data.get());

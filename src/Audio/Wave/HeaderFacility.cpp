@@ -182,6 +182,13 @@ std::vector<Chunk> readTrailingChunks(BinaryFile& file, std::uint64_t dataEnd, s
 }
 
 std::uint64_t paddedChunkSize(std::uint64_t bodySize) { return 8 + bodySize + (bodySize & 1); }
+
+// Bytes that writeWaveHeaderAndData puts after the samples and their pad byte: the trailing chunks, each padded.
+std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
+    std::uint64_t size = 0;
+    for (const auto& chunk : record.trailingChunks) size += paddedChunkSize(chunk.body.size());
+    return size;
+}
 }  // namespace
 
 std::uint32_t defaultChannelMask(std::uint16_t channelCount) {
@@ -308,12 +315,6 @@ std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record) {
     if (writesFact(record)) size += paddedChunkSize(4);
     for (const auto& chunk : record.otherChunks) size += paddedChunkSize(chunk.body.size());
     return size + 8;
-}
-
-std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
-    std::uint64_t size = 0;
-    for (const auto& chunk : record.trailingChunks) size += paddedChunkSize(chunk.body.size());
-    return size;
 }
 
 bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes) {

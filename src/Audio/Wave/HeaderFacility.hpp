@@ -95,9 +95,8 @@ private:
 [[nodiscard]] std::uint32_t bytesPerSampleOf(const SampleFormat& format);
 /// Bytes that writeWaveHeaderAndData puts ahead of the first sample for `record`.
 [[nodiscard]] std::uint64_t writtenHeaderSize(const WaveHeaderRecord& record);
-/// Bytes that writeWaveHeaderAndData puts after the samples and their pad byte: the trailing chunks, each padded.
-[[nodiscard]] std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record);
-/// Whether a file with `record`'s header and `dataBytes` bytes of samples fits the container's size fields.
+/// Whether a file with `record`'s header, `dataBytes` bytes of samples and its trailing chunks fits the container's
+/// size fields.
 [[nodiscard]] bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes);
 
 /// Where a writer appends sample bytes: a large buffer flushed to the file in order.
