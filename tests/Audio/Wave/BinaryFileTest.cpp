@@ -12,7 +12,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 
-namespace tavren::audio::wave {
+namespace tavren::audio::wave::binaryFileTest {
 namespace {
 using testing::readBytes;
 using testing::runInChild;
@@ -85,4 +85,4 @@ TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
     EXPECT_EQ(BinaryFile::createForWriting(file).size(), 0u);
 }
 }  // namespace
-}  // namespace tavren::audio::wave
+}  // namespace tavren::audio::wave::binaryFileTest

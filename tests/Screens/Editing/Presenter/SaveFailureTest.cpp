@@ -8,7 +8,7 @@
 #include "Audio/AudioFile.hpp"
 #include "Screens/Editing/Model/Context.hpp"
 
-namespace tavren::screens::editing::presenter {
+namespace tavren::screens::editing::presenter::saveFailureTest {
 namespace {
 using namespace audio;
 
@@ -81,4 +81,4 @@ TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter
+}  // namespace tavren::screens::editing::presenter::saveFailureTest
