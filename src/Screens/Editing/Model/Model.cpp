@@ -105,6 +105,9 @@ SampleCount rintToCount(float value) { return primitive::saturatingToInt64(std::
 
 std::optional<ZoomChange> planZoom(float anchor, float factor, SampleCount viewStart, SampleCount span,
                                    SampleCount total) {
+    // A purely sideways wheel asks for factor 1: single precision would still move a span above 2^24
+    // samples to its nearest float, so nothing is worked out at all.
+    if (factor == 1.0f) return std::nullopt;
     const float spanF = static_cast<float>(span);
     if (factor < 1.0f || factor > 1.0f) {
         const SampleCount anchorSample = viewStart + rintToCount(anchor * spanF);

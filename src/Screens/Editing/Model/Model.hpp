@@ -56,7 +56,8 @@ std::ostream& operator<<(std::ostream& out, const Model& model);
 [[nodiscard]] Model pageForwardView(const Model& model);
 /// Puts the view's last sample on the audio's last sample (the first sample when the audio is shorter).
 [[nodiscard]] Model seekEndingView(const Model& model);
-/// Scales the span by `factor` about the fraction `anchor` of the view, in single precision.
+/// Scales the span by `factor` about the fraction `anchor` of the view, in single precision; a factor of
+/// exactly 1 leaves the view as it is.
 [[nodiscard]] Model zoomView(float anchor, float factor, const Model& model);
 
 /// What a zoom does to the main view: the new span and how far the view start moves.
@@ -67,7 +68,8 @@ struct ZoomChange {
 };
 
 /// The zoom's arithmetic in single precision, for a view starting at position `viewStart` with `span`
-/// samples over audio of `total` samples; empty when the zoom would leave 100 samples or fewer in view.
+/// samples over audio of `total` samples; empty when the zoom changes nothing: a factor of exactly 1, or a
+/// zoom that would leave 100 samples or fewer in view.
 [[nodiscard]] std::optional<ZoomChange> planZoom(float anchor, float factor, SampleCount viewStart, SampleCount span,
                                                  SampleCount total);
 

@@ -56,10 +56,14 @@ TEST(Model, ZoomArithmeticOnWorkedNumbers) {
         {"anchor past the end, zoom out", 0.5f, 1.1111112f, 9990, 1000, 10000, ZoomChange{1111, -111}},
         {"too narrow", 0.5f, 0.9f, 0, 110, 10000, std::nullopt},
         {"clamped to the total", 0.5f, 1.1111112f, 0, 9500, 10000, ZoomChange{10000, -528}},
-        {"factor one clamps a span beyond the total", 0.5f, 1.0f, 0, 20000, 10000, ZoomChange{10000, 0}},
-        {"factor one keeps a span within the total", 0.3f, 1.0f, 500, 1000, 10000, ZoomChange{1000, 0}},
-        {"exactly 101 is allowed", 0.0f, 1.0f, 0, 101, 10000, ZoomChange{101, 0}},
-        {"exactly 100 is refused", 0.0f, 1.0f, 0, 100, 10000, std::nullopt},
+        // A sideways wheel: the span stays as it is, also beyond the total or where single precision
+        // would round it (16777217 and 30000001 have no float of their own).
+        {"factor one leaves a span beyond the total", 0.5f, 1.0f, 0, 20000, 10000, std::nullopt},
+        {"factor one leaves a span within the total", 0.3f, 1.0f, 500, 1000, 10000, std::nullopt},
+        {"factor one leaves a span of 2^24 + 1", 0.5f, 1.0f, 0, 16777217, 100000000, std::nullopt},
+        {"factor one leaves a span of 30000001", 0.7f, 1.0f, 5000, 30000001, 100000000, std::nullopt},
+        {"exactly 101 is allowed", 0.0f, 0.5f, 0, 202, 10000, ZoomChange{101, 0}},
+        {"exactly 100 is refused", 0.0f, 0.5f, 0, 200, 10000, std::nullopt},
         {"NaN factor changes nothing", 0.5f, std::numeric_limits<float>::quiet_NaN(), 0, 1000, 10000, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -150,7 +154,9 @@ TEST(Model, ZoomViewOnWorkedNumbers) {
         {"out with the anchor past the end", 0.5f, 1.1111112f, 9990, 1000, 9879, 1111},
         {"too narrow leaves the view", 0.5f, 0.9f, 2000, 110, 2000, 110},
         {"out past the total", 0.5f, 1.1111112f, 0, 9500, 0, 10000},
-        {"factor one clamps to the total", 0.5f, 1.0f, 3000, 20000, 3000, 10000},
+        {"factor one leaves a span beyond the total", 0.5f, 1.0f, 3000, 20000, 3000, 20000},
+        {"factor one leaves a span of 2^24 + 1", 0.5f, 1.0f, 3000, 16777217, 3000, 16777217},
+        {"factor one leaves a span of 30000001", 0.25f, 1.0f, 2000, 30000001, 2000, 30000001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,6 +55,7 @@ TEST(ZoomControl, EditZoomsThenMovesTheMainViewOnly) {
         {"in about the middle", {1000, 1000}, 0.9f, 0.5f, 0, {1050, 900}},
         {"out about the middle", {1000, 1000}, 10.0f / 9.0f, 0.5f, 0, {944, 1111}},
         {"factor 1 only moves", {1000, 1000}, 1.0f, 0.3f, 40, {1040, 1000}},
+        {"factor 1 keeps a span single precision cannot hold", {1000, 16777217}, 1.0f, 0.5f, 40, {1040, 16777217}},
         {"zoom first, then the move", {1000, 1000}, 0.9f, 0.0f, -40, {960, 900}},
         {"100 samples or fewer would remain: only the move", {1000, 111}, 0.9f, 0.0f, -5, {995, 111}},
         {"never more than the whole recording", {0, 9500}, 10.0f / 9.0f, 0.0f, 0, {0, 10000}},
