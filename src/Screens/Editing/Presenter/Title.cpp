@@ -5,7 +5,9 @@
 namespace tavren::screens::editing::presenter {
 namespace {
 // The gauge while saving, from the fullest down. The thresholds are single-precision values and the
-// comparisons stay in single precision: 0.83f > 0.83f is false, whereas 0.83f > 0.83 would be true.
+// comparisons stay in single precision: a fraction of exactly 0.67f is not above 0.67f, whereas 0.67f > 0.67
+// would be true (0.67f lies above 0.67); likewise at 0.33 and 0.17. At 0.83 (0.83f lies below it) and 0.5 the
+// two precisions agree.
 std::string_view savingGauge(float fraction) {
     if (fraction > 0.83f) return "\u2631";  // ☱
     if (fraction > 0.67f) return "\u2632";  // ☲

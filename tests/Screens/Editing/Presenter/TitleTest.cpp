@@ -23,9 +23,10 @@ TEST(Title, SaveGaugeCharacters) {
         {"unsaved", Unsaved{}, "\xE2\x98\xB7"},
         {"complete", Saving{1.0f}, "\xE2\x98\xB1"},
         {"just above 0.83", Saving{std::nextafter(0.83f, 1.0f)}, "\xE2\x98\xB1"},
-        // 0.83f is a little above 0.83 itself: a double comparison would give the fuller trigram.
         {"0.83 in single precision", Saving{0.83f}, "\xE2\x98\xB2"},
         {"just above 0.67", Saving{std::nextafter(0.67f, 1.0f)}, "\xE2\x98\xB2"},
+        // 0.67f, 0.33f and 0.17f are a little above the decimals: a double comparison would give the
+        // fuller trigram at each of them.
         {"0.67", Saving{0.67f}, "\xE2\x98\xB3"},
         {"just above 0.5", Saving{std::nextafter(0.5f, 1.0f)}, "\xE2\x98\xB3"},
         {"half", Saving{0.5f}, "\xE2\x98\xB4"},
