@@ -9,6 +9,8 @@
 #   scripts/bench.sh loading FILE.wav [RUNS]          the loading screen over the file, on Xvfb
 #   scripts/bench.sh playing FILE.wav [SECONDS]       the editing screen while the file plays with the view
 #                                                     following, on Xvfb with SDL's dummy audio driver
+#   scripts/bench.sh style-sizes FILE.wav [SECONDS]   both screens' frame work with every style size set to
+#                                                     1, 100000, 2^31 and 2^32 + 1, beside the default style
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
@@ -56,6 +58,19 @@ loading | playing)
     shift
     build "tavren-$screen-bench"
     xvfb "$bin/tavren-$screen-bench" "$@"
+    ;;
+style-sizes)
+    [ $# -ge 2 ] || { echo "usage: scripts/bench.sh style-sizes FILE.wav [SECONDS]" >&2; exit 2; }
+    build tavren-loading-bench tavren-playing-bench
+    # The loading screen over the file once, then the editing screen while it plays for SECONDS (default 5),
+    # for each size: the work of a frame must not grow with a size beyond the window.
+    for size in default 1 100000 2147483648 4294967297; do
+        style=()
+        [ "$size" = default ] || style=(--style-size "$size")
+        xvfb "$bin/tavren-loading-bench" "${style[@]}" "$2" 1 | sed -n "s/^frame_work_s_/${size}_loading_frame_work_s_/p"
+        xvfb "$bin/tavren-playing-bench" "${style[@]}" "$2" "${3:-5}" |
+            sed -n -E "s/^(frame_work_s_(median|max|p99)|frames_over_16ms) /${size}_editing_\1 /p"
+    done
     ;;
 micro)
     shift

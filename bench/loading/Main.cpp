@@ -1,6 +1,7 @@
 // tavren-loading-bench: the loading screen as it runs, timed, printed as "name value" lines.
-//   tavren-loading-bench FILE.wav [RUNS]   RUNS loads (default 3); needs a display: scripts/bench.sh loading
-//                                          runs it on Xvfb. Lives in bin/ beside the program for its assets.
+//   tavren-loading-bench [--style-size N] FILE.wav [RUNS]
+//       RUNS loads (default 3), in the default style or with its every size N; needs a display:
+//       scripts/bench.sh loading runs it on Xvfb. Lives in bin/ beside the program for its assets.
 // Each run loads the file through the real screen (path textures, view, presenter, model over background
 // stages, drawing at most 60 frames a second) and reports the time from the first frame's start to the
 // screen's output, the work of each frame (everything a frame does but its sleep) and, within it, the time
@@ -20,13 +21,15 @@ int main(int argc, char** argv) {
     using namespace tavren;
     using namespace tavren::bench;
     try {
-        if (argc < 2) {
-            std::cerr << "usage: tavren-loading-bench FILE.wav [RUNS]\n";
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        const std::optional<config::Style> chosen = benchStyle(arguments);
+        if (!chosen || arguments.empty()) {
+            std::cerr << "usage: tavren-loading-bench [--style-size N] FILE.wav [RUNS]\n";
             return 2;
         }
-        const std::string path = argv[1];
-        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-        const config::Style style = config::defaultStyle();
+        const std::string path = arguments[0];
+        const int runs = arguments.size() > 1 ? std::max(1, std::atoi(arguments[1].c_str())) : 3;
+        const config::Style style = *chosen;
         const graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, "tavren");
         std::vector<double> screenTimes, frameWork, frames, serveTimes;
         for (int run = 0; run < runs; ++run) {

@@ -70,6 +70,7 @@ public:
         ++calls;
     }
     void setClip(const std::optional<primitive::Rectangle>&) override { ++calls; }
+    [[nodiscard]] primitive::Rectangle visibleArea() const override { return {{0, 0}, {1920, 1080}}; }
     void clear() override { ++calls; }
     void present() override { ++calls; }
 };

@@ -1,7 +1,8 @@
 // tavren-playing-bench: the editing screen while the file plays with the detail view following it, timed,
 // printed as "name value" lines.
-//   tavren-playing-bench FILE.wav [SECONDS [WIDTHxHEIGHT]]
-//       plays for SECONDS (default 30) in a window of the given size (default: the program's 800x600);
+//   tavren-playing-bench [--style-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]
+//       plays for SECONDS (default 30) in a window of the given size (default: the program's 800x600), in the
+//       default style or with its every size N;
 //       needs a display and an audio driver: scripts/bench.sh playing runs it on Xvfb with SDL's dummy
 //       driver, which consumes the samples in real time.
 // The file is loaded through the real loading screen, then the real editing screen (view, presenter, model,
@@ -83,17 +84,20 @@ private:
 
 int main(int argc, char** argv) {
     try {
-        if (argc < 2) {
-            std::cerr << "usage: tavren-playing-bench FILE.wav [SECONDS [WIDTHxHEIGHT]]\n";
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        const std::optional<config::Style> chosen = benchStyle(arguments);
+        if (!chosen || arguments.empty()) {
+            std::cerr << "usage: tavren-playing-bench [--style-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]\n";
             return 2;
         }
-        const std::string path = argv[1];
-        const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 30.0;
-        const config::Style style = config::defaultStyle();
+        const std::string path = arguments[0];
+        const double seconds = arguments.size() > 1 ? std::max(1.0, std::atof(arguments[1].c_str())) : 30.0;
+        const config::Style style = *chosen;
         const config::Settings settings = config::defaultSettings;
         const std::string programName = "tavren";
         const graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, programName);
-        if (int width = 0, height = 0; argc > 3 && std::sscanf(argv[3], "%dx%d", &width, &height) == 2)
+        if (int width = 0, height = 0;
+            arguments.size() > 2 && std::sscanf(arguments[2].c_str(), "%dx%d", &width, &height) == 2)
             SDL_SetWindowSize(graphics::windowOf(context), width, height);
         const primitive::Dimensions window = graphics::windowDims(context);
 

@@ -1,6 +1,8 @@
 #include "ScreenTiming.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +15,23 @@
 
 namespace tavren::bench {
 namespace shared = screens::shared;
+
+std::optional<config::Style> benchStyle(std::vector<std::string>& arguments) {
+    config::Style style = config::defaultStyle();
+    if (arguments.empty() || arguments.front() != "--style-size") return style;
+    std::uint64_t size = 0;
+    const std::string& text = arguments.size() > 1 ? arguments[1] : std::string();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        std::cerr << "--style-size takes an unsigned 64-bit number\n";
+        return std::nullopt;
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    for (std::uint64_t* field : {&style.activeProgressBarPaddingSize, &style.completeProgressBarPaddingSize,
+                                 &style.inactiveProgressBarPaddingSize, &style.navigationBarHeight, &style.resizeBarSize})
+        *field = size;
+    return style;
+}
 
 double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();

@@ -59,6 +59,11 @@ private:
 [[nodiscard]] screens::shared::Output runLoadingScreen(const std::string& path, const config::Style& style,
                                                        const graphics::GraphicsContext& context, ScreenTimes& times);
 
+/// The style a screen benchmark runs with: the default style, or with "--style-size N" first among the
+/// arguments (taken off them) the default style with every size set to N, as style.yaml may give any unsigned
+/// 64-bit size. Returns none after printing a usage error for a size that is no number.
+[[nodiscard]] std::optional<config::Style> benchStyle(std::vector<std::string>& arguments);
+
 /// Prints NAME_min, NAME_median and NAME_max lines; nothing for no values.
 void printSummary(const std::string& name, std::vector<double> values);
 }  // namespace tavren::bench

@@ -21,6 +21,10 @@ using primitive::Rectangle;
 /// 2^31 becomes -2^31), as the canvas hands every value on.
 [[nodiscard]] constexpr std::int32_t narrowCoordinate(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
+/// The part of a target of the given size that a clip leaves visible: the overlap of the two, an empty
+/// rectangle at the origin when they do not overlap, the whole target without a clip.
+[[nodiscard]] Rectangle visibleAreaOf(const std::optional<Rectangle>& clip, Dimensions target);
+
 /// The sizes of the textures of the normal-density set, in pixels, as layouts need them on any display.
 class TextureSizes {
 public:
@@ -56,6 +60,10 @@ public:
     virtual void copy(const TextureName& name, const std::optional<Rectangle>& source, const Rectangle& destination) = 0;
     /// Limits drawing to the rectangle; none draws everywhere.
     virtual void setClip(const std::optional<Rectangle>& clip) = 0;
+    /// The part of the target that drawing reaches, in renderer pixels: the clip in force cut to the
+    /// target, or the whole target without a clip (see visibleAreaOf). Nothing drawn outside it can be
+    /// seen, so drawing whose work grows with its size bounds itself by it.
+    [[nodiscard]] virtual Rectangle visibleArea() const = 0;
     /// Fills the whole target in the draw colour, whatever the clip.
     virtual void clear() = 0;
     /// Shows what was drawn since the last present.

@@ -46,10 +46,13 @@ struct TileCopy {
     Rectangle destination;
     friend bool operator==(const TileCopy&, const TileCopy&) = default;
 };
-/// The copies that cover the rectangle with a tile of the given size, column by column from the left and
-/// top to bottom within a column; the last column and row are cut to the rectangle. No copies for an
-/// empty rectangle or a tile of zero or negative size.
-[[nodiscard]] std::vector<TileCopy> tileCopies(Dimensions tile, const Rectangle& rectangle);
-/// Covers the rectangle with unscaled copies of the texture in force (its size read once).
+/// The copies of a tile of the given size, laid from the rectangle's top-left corner, that cover the part of
+/// the rectangle inside the visible area: column by column from the left, top to bottom within a column;
+/// the last column and row of the rectangle are cut to it, and tiles wholly outside the visible area are
+/// left out, so their number follows the visible area, never the rectangle. No copies for an empty
+/// rectangle or visible area, or a tile of zero or negative size.
+[[nodiscard]] std::vector<TileCopy> tileCopies(Dimensions tile, const Rectangle& rectangle, const Rectangle& visible);
+/// Covers the rectangle with unscaled copies of the texture in force (its size read once), as far as the
+/// canvas's visible area reaches.
 void tilePattern(Canvas& canvas, const TextureName& texture, const Rectangle& rectangle);
 }  // namespace tavren::graphics

@@ -122,6 +122,13 @@ Dimensions getDimensions(SDL_Window* window) {
     return {width, height};
 }
 
+Dimensions getDimensions(SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    checkSdlCall(SDL_GetRendererOutputSize(renderer, &width, &height), "SDL.Video.getRendererOutputSize",
+                 "SDL_GetRendererOutputSize");
+    return {width, height};
+}
+
 SdlCanvas::SdlCanvas(const GraphicsContext& context) : context_(context), linesAsFills_(sdlDrawsLinesAsFills()) {}
 
 SdlCanvas::~SdlCanvas() = default;
@@ -219,7 +226,10 @@ void SdlCanvas::setClip(const std::optional<Rectangle>& clip) {
     const SDL_Rect rect = clip ? toSdl(*clip) : SDL_Rect{};
     checkSdlCall(SDL_RenderSetClipRect(context_.renderer, clip ? &rect : nullptr), "SDL.Video.renderSetClipRect",
                  "SDL_RenderSetClipRect");
+    clip_ = clip;
 }
+
+Rectangle SdlCanvas::visibleArea() const { return visibleAreaOf(clip_, getDimensions(context_.renderer)); }
 
 void SdlCanvas::clear() {
     flush();

@@ -7,6 +7,7 @@
 #include "Graphics/Context.hpp"
 
 struct SDL_Rect;
+struct SDL_Renderer;
 
 namespace tavren::graphics {
 /// A texture's size in its own pixels, asked of SDL at every call. Throws SdlCallFailure
@@ -14,6 +15,9 @@ namespace tavren::graphics {
 [[nodiscard]] Dimensions getDimensions(SDL_Texture* texture);
 /// The window's size in window units, asked of SDL at every call.
 [[nodiscard]] Dimensions getDimensions(SDL_Window* window);
+/// The renderer's output size in pixels, asked of SDL at every call. Throws SdlCallFailure
+/// ("SDL.Video.getRendererOutputSize", "SDL_GetRendererOutputSize").
+[[nodiscard]] Dimensions getDimensions(SDL_Renderer* renderer);
 
 /// Draws on the context's renderer; textures by name from the map the context's flag selects. A failing
 /// call throws SdlCallFailure with its label (e.g. "SDL.Video.fillRect", "SDL_RenderFillRects"); the calls
@@ -48,6 +52,8 @@ public:
     void drawLines(std::span<const Coordinates> points) override;
     void copy(const TextureName& name, const std::optional<Rectangle>& source, const Rectangle& destination) override;
     void setClip(const std::optional<Rectangle>& clip) override;
+    /// The clip as it was given, cut to the renderer's output.
+    [[nodiscard]] Rectangle visibleArea() const override;
     void clear() override;
     void present() override;
     /// Hands the fills held back to the renderer, for code that reads or draws on it directly.
@@ -65,5 +71,6 @@ private:
     // SDL is told to draw lines some other way.
     bool linesAsFills_;
     std::vector<SDL_Rect> run_;
+    std::optional<Rectangle> clip_;
 };
 }  // namespace tavren::graphics

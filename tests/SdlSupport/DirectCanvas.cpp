@@ -67,6 +67,11 @@ void DirectCanvas::copy(const graphics::TextureName& name, const std::optional<p
 void DirectCanvas::setClip(const std::optional<primitive::Rectangle>& clip) {
     const SDL_Rect rect = clip ? toSdl(*clip) : SDL_Rect{};
     require(SDL_RenderSetClipRect(context_.renderer, clip ? &rect : nullptr), "SDL_RenderSetClipRect");
+    clip_ = clip;
+}
+
+primitive::Rectangle DirectCanvas::visibleArea() const {
+    return graphics::visibleAreaOf(clip_, graphics::getDimensions(context_.renderer));
 }
 
 void DirectCanvas::clear() { require(SDL_RenderClear(context_.renderer), "SDL_RenderClear"); }

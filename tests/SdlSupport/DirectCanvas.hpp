@@ -28,11 +28,13 @@ public:
     void copy(const graphics::TextureName& name, const std::optional<primitive::Rectangle>& source,
               const primitive::Rectangle& destination) override;
     void setClip(const std::optional<primitive::Rectangle>& clip) override;
+    [[nodiscard]] primitive::Rectangle visibleArea() const override;
     void clear() override;
     void present() override;
 
 private:
     const graphics::GraphicsContext& context_;
+    std::optional<primitive::Rectangle> clip_;
 };
 
 /// One drawing made twice on software targets of one size: plainly through a DirectCanvas, and through

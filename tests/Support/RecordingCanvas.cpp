@@ -60,7 +60,11 @@ void RecordingCanvas::copy(const TextureName& name, const std::optional<Rectangl
     (void)lowDensitySizeOf(name);  // an unknown texture fails as it would on the real canvas
     calls_.emplace_back(Copy{name, source, destination});
 }
-void RecordingCanvas::setClip(const std::optional<Rectangle>& clip) { calls_.emplace_back(SetClip{clip}); }
+void RecordingCanvas::setClip(const std::optional<Rectangle>& clip) {
+    calls_.emplace_back(SetClip{clip});
+    clip_ = clip;
+}
+Rectangle RecordingCanvas::visibleArea() const { return graphics::visibleAreaOf(clip_, target_); }
 void RecordingCanvas::clear() { calls_.emplace_back(Clear{}); }
 void RecordingCanvas::present() { calls_.emplace_back(Present{}); }
 }  // namespace tavren::testing

@@ -54,7 +54,8 @@ using DrawCall = std::variant<SetDrawColor, FillRect, DrawLine, DrawLines, Copy,
 std::ostream& operator<<(std::ostream& out, const DrawCall& call);
 
 /// Records the calls in order. Textures have the normal-density sizes it is given; the high-density
-/// set is twice as large. A name without a size throws MissingKey, as the real assets do.
+/// set is twice as large. A name without a size throws MissingKey, as the real assets do. The target is
+/// 4096 pixels square unless a test gives another size; its visible area follows the last clip set.
 class RecordingCanvas final : public graphics::Canvas {
 public:
     explicit RecordingCanvas(bool highDensity = false, std::map<TextureName, Dimensions> lowDensitySizes = {});
@@ -67,6 +68,8 @@ public:
     void setHighDensity(bool highDensity) { highDensity_ = highDensity; }
     /// Gives (or replaces) the normal-density size of a texture.
     void setTextureSize(const TextureName& name, Dimensions lowDensitySize);
+    /// Gives the target another size, in renderer pixels.
+    void setTargetSize(Dimensions target) { target_ = target; }
 
     [[nodiscard]] Dimensions lowDensitySizeOf(const TextureName& name) const override;
     [[nodiscard]] bool highDensity() const override { return highDensity_; }
@@ -77,6 +80,7 @@ public:
     void drawLines(std::span<const Coordinates> points) override;
     void copy(const TextureName& name, const std::optional<Rectangle>& source, const Rectangle& destination) override;
     void setClip(const std::optional<Rectangle>& clip) override;
+    [[nodiscard]] Rectangle visibleArea() const override;
     void clear() override;
     void present() override;
 
@@ -84,5 +88,7 @@ private:
     bool highDensity_;
     std::map<TextureName, Dimensions> lowDensitySizes_;
     std::vector<DrawCall> calls_;
+    Dimensions target_{4096, 4096};
+    std::optional<Rectangle> clip_;
 };
 }  // namespace tavren::testing

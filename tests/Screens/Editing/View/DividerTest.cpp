@@ -46,6 +46,21 @@ TEST(Divider, HighDensityTilesTheDoubleSizePatternOverTheDoubledBounds) {
     EXPECT_EQ(drawn(canvas, Divider{}, {{6, 10}, {30, 6}}), expected);
 }
 
+// A resize bar 2^31 pixels high (a style size) in an 800 by 600 window: the fill and the tiles cover what
+// the window shows, no more.
+TEST(Divider, AHugeBarDrawsOnlyItsVisiblePart) {
+    RecordingCanvas canvas(false, {{pattern, {10, 4}}});
+    canvas.setTargetSize({800, 600});
+    const Rectangle bar{{0, 550}, {800, std::int64_t{1} << 31}};
+    const std::vector<DrawCall>& calls = drawn(canvas, Divider{}, bar);
+    ASSERT_GE(calls.size(), 2U);
+    EXPECT_EQ(calls[1], DrawCall(FillRect{{{0, 550}, {800, 50}}}));
+    EXPECT_EQ(calls.size(), 2U + 80U * 13U) << "80 columns of 13 rows, the last row at 598";
+    EXPECT_EQ(calls.back(), DrawCall(Copy{pattern, Rectangle{{0, 0}, {10, 4}}, {{790, 598}, {10, 4}}}));
+    canvas.setClip(Rectangle{{0, 0}, {800, 500}});
+    EXPECT_TRUE(drawn(canvas, Divider{}, bar).empty()) << "nothing of the bar is visible";
+}
+
 TEST(Divider, BoundsWithoutAreaDrawNothing) {
     for (const Rectangle& bounds :
          {Rectangle{{3, 5}, {25, 0}}, Rectangle{{3, 5}, {0, 9}}, Rectangle{{3, 5}, {-4, 9}}}) {
