@@ -43,7 +43,8 @@ std::optional<std::string> initializeAudioDriver(const std::optional<std::string
     for (int i = 0; i < count; ++i) {
         const char* offered = SDL_GetAudioDriver(i);
         if (offered == nullptr || *driverName != offered) continue;
-        if (SDL_AudioInit(offered) < 0) throw SdlCallFailure("SDL.Audio.audioInit", "SDL_AudioInit", SDL_GetError());
+        if (SDL_AudioInit(offered) < 0)
+            throw AudioOutputFailure("SDL.Audio.audioInit", "SDL_AudioInit", SDL_GetError());
         return std::nullopt;
     }
     return audioDriverMessage(*driverName);
@@ -59,7 +60,8 @@ DeviceId openDevice(const DeviceRequest& request, PlaybackFiller& filler) {
     desired.userdata = &filler;
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-    if (device == 0) throw SdlCallFailure("SDL.Audio.openAudioDevice", "SDL_OpenAudioDevice", SDL_GetError());
+    if (device == 0)
+        throw AudioOutputFailure("SDL.Audio.openAudioDevice", "SDL_OpenAudioDevice", SDL_GetError());
     filler.deviceOpened(device, obtained.format);
     return device;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 #include <memory>
 
+#include "Audio/OutputFailure.hpp"
 #include "Audio/Playback.hpp"
 #include "Graphics/SdlCallFailure.hpp"
 
@@ -24,7 +25,7 @@ using graphics::SdlCallFailure;
 // Main thread
 
 /// Switches SDL's audio to the named driver when SDL offers one of exactly that name. Success is an
-/// empty result; a name SDL does not offer gives the message for the user. Throws SdlCallFailure when
+/// empty result; a name SDL does not offer gives the message for the user. Throws AudioOutputFailure when
 /// SDL offers the driver but fails to start it.
 [[nodiscard]] std::optional<std::string> initializeAudioDriver(const std::optional<std::string>& driverName);
 
@@ -38,7 +39,7 @@ struct DeviceRequest {
 // Main thread
 
 /// Opens SDL's default output device, mono, with exactly the requested rate and format, paused, with
-/// `filler` as its callback. The filler must outlive the device. Throws SdlCallFailure on failure.
+/// `filler` as its callback. The filler must outlive the device. Throws AudioOutputFailure on failure.
 [[nodiscard]] DeviceId openDevice(const DeviceRequest& request, PlaybackFiller& filler);
 /// Lets the device play.
 void resumeDevice(DeviceId device);

@@ -1,5 +1,8 @@
 #include "Screens/Shared/View/View.hpp"
 
+#include <exception>
+
+#include "Audio/OutputFailure.hpp"
 #include "Overloaded.hpp"
 #include "Screens/Shared/View/Display.hpp"
 
@@ -49,9 +52,9 @@ std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter
         if (drawn) return std::nullopt;
     }
 }
-}  // namespace
 
-Output runView(ViewServices& services, const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
+// The screen's course once its view starts: start-up boxes, then frames until the chain ends.
+Output runScreen(ViewServices& services, const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
     showStartupIssues(services, startupMessages);
     ViewToPresenter message = fromview::Render{};
     for (;;) {
@@ -62,6 +65,21 @@ Output runView(ViewServices& services, const std::vector<std::string>& startupMe
         if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
             services.clock.delay(rest);
         message = services.events.readInput();
+    }
+}
+}  // namespace
+
+Output runView(ViewServices& services, const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
+    try {
+        return runScreen(services, startupMessages, presenter);
+    } catch (const audio::AudioOutputFailure& failure) {
+        // The program ends on it: a user who started it from a file manager sees no standard error.
+        try {
+            services.dialogs.alert(std::string(startupIssueTitle), failure.sdlErrorOf());
+        } catch (const std::exception&) {
+            // A box that cannot be shown changes nothing: the audio failure itself goes on to standard error.
+        }
+        throw;
     }
 }
 }  // namespace tavren::screens::shared::view

@@ -66,7 +66,10 @@ using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 /// an information box, then runs frames starting with Render. A frame sends the message and carries out the
 /// answer (Display: refresh the density, set the title, draw; Alert and Notify: the box, then Render at once;
 /// Prompt: the box, then PromptResponse at once), sleeps what is left of its budget and reads the next
-/// message. Returns the Output that ends the chain at once, mid-frame, without sleeping.
+/// message. Returns the Output that ends the chain at once, mid-frame, without sleeping. An audio output that
+/// cannot be opened (AudioOutputFailure, from the driver check or from a stage above, as the editing model
+/// opens its device) is shown in an error box titled startupIssueTitle with SDL's text, then passes on and
+/// ends the program.
 [[nodiscard]] Output runView(ViewServices& services, const std::vector<std::string>& startupMessages,
                              PresenterStage& presenter);
 }  // namespace tavren::screens::shared::view

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Audio/OutputFailure.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 #include "Screens/Shared/Presenter/Context.hpp"
 #include "Screens/Shared/Presenter/Window.hpp"
@@ -31,6 +33,14 @@ struct Script {
     std::deque<graphics::Ticks> ticks;
     std::deque<Served<PresenterToView>> answers;
     std::optional<std::string> driverFailure;
+    /// Thrown by the driver check instead of answering, when set.
+    std::exception_ptr driverThrows;
+    /// Thrown by the presenter at the serve of this index (from 0), when set.
+    std::optional<std::size_t> presenterThrowsAt;
+    std::exception_ptr presenterThrows;
+    std::size_t served = 0;
+    /// Thrown by the alert box, when set.
+    std::exception_ptr alertThrows;
 };
 
 template <class T>
@@ -60,6 +70,7 @@ public:
     explicit ScriptedDialogs(Script& s) : s_(s) {}
     void alert(const std::string& title, const std::string& message) override {
         s_.log.push_back("alert " + title + ": " + message);
+        if (s_.alertThrows) std::rethrow_exception(s_.alertThrows);
     }
     void notify(const std::string& title, const std::string& message) override {
         s_.log.push_back("notify " + title + ": " + message);
@@ -110,6 +121,7 @@ public:
     explicit ScriptedPresenter(Script& s) : s_(s) {}
     Served<PresenterToView> serve(const ViewToPresenter& message) override {
         s_.log.push_back("serve " + text(message));
+        if (s_.presenterThrowsAt == s_.served++) std::rethrow_exception(s_.presenterThrows);
         Served<PresenterToView> answer = s_.answers.front();
         s_.answers.pop_front();
         return answer;
@@ -136,7 +148,10 @@ struct ViewLoop : ::testing::Test {
     Display frame(const std::string& title) { return Display{{DrawItem{Noted{&s.log}, {{{0, 0}, {10, 10}}}}}, title}; }
     Output run(const std::vector<std::string>& startupMessages = {}) {
         ViewServices services{
-            events, dialogs, clock, window, config::defaultStyle(), [this] { return s.driverFailure; }};
+            events, dialogs, clock, window, config::defaultStyle(), [this] {
+                if (s.driverThrows) std::rethrow_exception(s.driverThrows);
+                return s.driverFailure;
+            }};
         return runView(services, startupMessages, presenter);
     }
 };
@@ -150,6 +165,59 @@ TEST_F(ViewLoop, StartupBoxesComeBeforeThePresentersFirstMessage) {
     EXPECT_EQ(s.log, (Log{"notify Issue during initialization: Error initializing audio driver \"nosuch\".",
                           "notify Issue during initialization: Error reading style file",
                           "notify Issue during initialization: second problem", "serve Render"}));
+}
+
+// An audio output that cannot be opened ends the program, but not unseen: an error box with SDL's text
+// comes first, whether the driver fails as the view starts or the device as the editing model opens it.
+TEST_F(ViewLoop, AnAudioOutputThatCannotOpenIsShownBeforeItEndsTheProgram) {
+    const auto failure = [](const char* function, const char* sdlText) {
+        return std::make_exception_ptr(audio::AudioOutputFailure("SDL.Audio", function, sdlText));
+    };
+    struct Case {
+        const char* name;
+        std::exception_ptr driverThrows, presenterThrows;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"the driver cannot start", failure("SDL_AudioInit", "pulseaudio: connection refused"), nullptr,
+         {"alert Issue during initialization: pulseaudio: connection refused"}},
+        {"the device cannot open at the first frame", nullptr,
+         failure("SDL_OpenAudioDevice", "ALSA: Couldn't open audio device"),
+         {"serve Render", "alert Issue during initialization: ALSA: Couldn't open audio device"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s = Script{};
+        s.driverThrows = c.driverThrows;
+        if (c.presenterThrows) s.presenterThrowsAt = 0;
+        s.presenterThrows = c.presenterThrows;
+        try {
+            (void)run();
+            ADD_FAILURE() << "the view went on";
+        } catch (const audio::AudioOutputFailure& passed) {
+            EXPECT_EQ(passed.labelOf(), std::optional<std::string>("SDL.Audio")) << "the same failure passes on";
+        }
+        EXPECT_EQ(s.log, c.expected);
+    }
+}
+
+TEST_F(ViewLoop, OnlyTheAudioOutputsFailureGetsTheBox) {
+    // Any other failure of the window system passes on as it is.
+    s.presenterThrowsAt = 1;
+    s.presenterThrows = std::make_exception_ptr(graphics::SdlCallFailure("SDL.Video.copy", "SDL_RenderCopy", "gone"));
+    s.answers = {frame("t")};
+    EXPECT_THROW((void)run(), graphics::SdlCallFailure);
+    EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const std::string& l) { return l.starts_with("alert"); }), 0);
+    // A box that cannot be shown leaves the audio failure to end the program with its own text.
+    s = Script{};
+    s.driverThrows = std::make_exception_ptr(audio::AudioOutputFailure("SDL.Audio.audioInit", "SDL_AudioInit", "no"));
+    s.alertThrows = std::make_exception_ptr(graphics::SdlCallFailure(std::nullopt, "SDL_ShowMessageBox", "no display"));
+    EXPECT_THROW(
+        try { (void)run(); } catch (const audio::AudioOutputFailure& passed) {
+            EXPECT_STREQ(passed.what(), "SDL call failed: SDL.Audio.audioInit (SDL_AudioInit): no");
+            throw;
+        },
+        audio::AudioOutputFailure);
 }
 
 TEST_F(ViewLoop, WithoutProblemsNoBoxIsShown) {
