@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# tests/EndToEnd/setup.sh: the program on a machine and with a configuration as a user may have them: no
+# audio output that can be opened (the program ends, but says so in a box first), and sizes in style.yaml far
+# beyond any window (every screen still answers at once).
+# Usage: setup.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
+# Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
+set -uo pipefail
+TAVREN=$1
+E2E_CLOSE=$2
+BENCH=$3
+TONE=$4
+E2E_ARTIFACTS=$5
+mkdir -p "$E2E_ARTIFACTS"
+export LC_ALL=C.UTF-8
+. "$(dirname "$0")/harness.sh"
+
+pristine="$E2E_ARTIFACTS/take3-pristine.wav"
+"$TONE" "$pristine" || { echo "FAIL: cannot write $pristine" >&2; exit 1; }
+# Ten minutes of narration-like audio: the loading screen shows for a few frames at least.
+long="$E2E_ARTIFACTS/ten-minutes.wav"
+"$BENCH" generate "$long" 600 >/dev/null || { echo "FAIL: cannot write $long" >&2; exit 1; }
+
+# Starts the program as e2e_start does, with the environment given before the arguments (NAME=VALUE words,
+# then --) in place of SDL's dummy audio driver.
+start_with() {
+    local environment=()
+    while [ "$1" != -- ]; do environment+=("$1"); shift; done
+    shift
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 "${environment[@]}" "$TAVREN" "$@" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+}
+
+# Waits for the box about the audio output, answers it and checks that the program then ends with status 1
+# and SDL's text on standard error.
+audio_box_then_exit_1() {
+    e2e_wait_box "Issue during initialization" || return 1
+    e2e_exited && { e2e_fail "the program ended before the box was answered"; return 1; }
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_exit 1 || return 1
+    grep -q "$1" "$E2E_STDERR" || e2e_fail "standard error does not name $1" || return 1
+}
+
+# SDL's ALSA driver on a machine without a sound card (an empty ALSA configuration makes any machine one):
+# the file loads, and the editing screen cannot open the device.
+no_sound_card() {
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    : >"$E2E_DIR/no-cards.conf"
+    start_with SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$E2E_DIR/no-cards.conf" -- "$FILE"
+    audio_box_then_exit_1 SDL_OpenAudioDevice
+}
+
+# The settings name a driver SDL offers that cannot start (PulseAudio with no server to reach): the box comes
+# as the first screen starts.
+driver_cannot_start() {
+    mkdir -p "$E2E_DIR/config/tavren"
+    printf '%s\n' 'audio-driver: pulseaudio' 'default-view-span-in-seconds: 20' 'file-version: beta' \
+        'max-intraclip-silence-in-ms: 50' 'playback-buffer-sample-count: 1024' 'threshold-in-dB-down: -60.0' \
+        >"$E2E_DIR/config/tavren/settings.yaml"
+    start_with SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    audio_box_then_exit_1 SDL_AudioInit
+}
+
+# Writes the case's style.yaml with every size set to the number.
+style_sizes() {
+    XDG_CONFIG_HOME="$E2E_DIR/config" "$TAVREN" config list >/dev/null 2>&1
+    local style="$E2E_DIR/config/tavren/style.yaml"
+    [ -f "$style" ] || { e2e_fail "no style file was written"; return 1; }
+    sed -i -E "s/^( *(navigation-bar-height|size|padding-size)): [0-9]+$/\1: $1/" "$style"
+    [ "$(grep -cE ": $1$" "$style")" -eq 5 ] || e2e_fail "the style file has not five sizes of $1" || return 1
+}
+
+# Moves the pointer over the window in 60 steps at about a real mouse's rate, resizing the window now and then.
+move_and_resize() {
+    local i
+    for i in $(seq 0 59); do
+        timeout 10 xdotool mousemove --window "$E2E_WINDOW" $((100 + i * 10)) $((100 + (i % 7) * 60))
+        case $i in
+        20) timeout 10 xdotool windowsize "$E2E_WINDOW" 900 650 ;;
+        40) timeout 10 xdotool windowsize "$E2E_WINDOW" 700 500 ;;
+        esac
+        sleep 0.008
+    done
+}
+
+# Sizes far beyond any window (2^31, 2^32 + 1, 100000) on the loading and the editing screen: the file loads
+# as quickly as ever, the screen follows the pointer and the resizes, and Ctrl+Q is obeyed at once. Such a
+# style used to build every frame for the whole size: Ctrl+Q was not obeyed after minutes.
+huge_style_sizes() {
+    style_sizes "$1" || return 1
+    FILE="$E2E_DIR/ten-minutes.wav"
+    cp "$long" "$FILE"
+    e2e_start "$FILE"
+    e2e_wait_main_window "☰ ten-minutes.wav - tavren - $FILE" || return 1
+    move_and_resize
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    local e2e_timeout=10
+    e2e_wait_exit 0
+}
+size_2_to_the_31() { huge_style_sizes 2147483648; }
+size_2_to_the_32_and_1() { huge_style_sizes 4294967297; }
+size_100000() { huge_style_sizes 100000; }
+
+e2e_case no_sound_card
+e2e_case driver_cannot_start
+e2e_case size_2_to_the_31
+e2e_case size_2_to_the_32_and_1
+e2e_case size_100000
+rm -f "$pristine" "$long"
+e2e_finish
