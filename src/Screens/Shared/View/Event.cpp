@@ -71,6 +71,25 @@ ViewToPresenter translateButton(const SDL_MouseButtonEvent& event) {
     return mouse(Button{inputStateOf(event.state), button, {event.x, event.y}});
 }
 
+// The text of a dropped file or text is SDL's, freed once read.
+void freeDropText(SDL_Event& event) {
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+}
+
+// Takes the rest of a drop off the queue once its first file has been read: the files and texts after it, up
+// to and including the drop's end, and no further than the start of another drop. A drop opens only its first
+// file, as the command line opens only the first file named. The window system hands a drop on whole, so it
+// lies in the queue whole; the other events keep their places.
+void skipRestOfDrop() {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_DROPFILE, SDL_DROPCOMPLETE) > 0 &&
+           event.type != SDL_DROPBEGIN) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_DROPFILE, SDL_DROPCOMPLETE) <= 0) return;
+        freeDropText(event);
+        if (event.type == SDL_DROPCOMPLETE) return;
+    }
+}
+
 ViewToPresenter translateWheel(const SDL_MouseWheelEvent& event) {
     // Natural scrolling turned back, so presenters always see the normal direction.
     const std::int64_t sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
@@ -100,7 +119,8 @@ ViewToPresenter readInput() {
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return fromview::Render{};
     ViewToPresenter message = translateEvent(event);
-    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) SDL_free(event.drop.file);
+    if (event.type == SDL_DROPFILE) skipRestOfDrop();
+    freeDropText(event);
     return message;
 }
 

@@ -17,7 +17,8 @@ namespace tavren::screens::shared::view {
 
 /// Lets the window system queue its pending events, takes the oldest one (the rest wait for later frames)
 /// and translates it; Render when the queue is empty. The text of a dropped file or text is freed once
-/// copied.
+/// copied. A dropped file takes the rest of its drop off the queue with it (the files after it, up to the
+/// drop's end): one drop opens one file, its first.
 [[nodiscard]] ViewToPresenter readInput();
 
 /// The view's events from SDL's queue, for one screen. The modifier keys already held when the screen

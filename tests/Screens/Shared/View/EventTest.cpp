@@ -215,6 +215,34 @@ TEST_F(EventQueue, ReadInputTakesOneEventPerCall) {
     EXPECT_EQ(source.readInput(), renderMessage());
     EXPECT_EQ(readInput(), renderMessage()) << "an empty queue";
 }
+// A drop of several files opens its first file only: the rest of the drop leaves the queue with it, and the
+// events around the drop, and a drop after it, keep their places. (Two files once made the instructions
+// screen end on the second, and asked "Work unsaved!" twice on the editing screen.)
+TEST_F(EventQueue, ADropGivesItsFirstFileOnly) {
+    const auto drop = [](std::vector<const char*> files) {
+        push(dropEvent(SDL_DROPBEGIN, nullptr));
+        for (const char* file : files) push(dropEvent(SDL_DROPFILE, SDL_strdup(file)));
+        push(dropEvent(SDL_DROPCOMPLETE, nullptr));
+    };
+    push(keyEvent(SDL_KEYDOWN, SDLK_q));
+    drop({"/tmp/first.wav", "/tmp/second.wav", "/tmp/third.wav"});
+    push(keyEvent(SDL_KEYUP, SDLK_q));
+    drop({"/tmp/next drop.wav", "/tmp/its second.wav"});
+    drop({});
+
+    EXPECT_EQ(readInput(), keyDown(K::KeyQ));
+    EXPECT_EQ(readInput(), renderMessage()) << "the drop begins";
+    EXPECT_EQ(readInput(), fileDropped("/tmp/first.wav"));
+    EXPECT_EQ(readInput(), keyUp(K::KeyQ));
+    // The screen that the first file opened reads on from a queue of its own events only.
+    SdlEventSource nextScreen;
+    EXPECT_EQ(nextScreen.readInput(), renderMessage()) << "the next drop begins";
+    EXPECT_EQ(nextScreen.readInput(), fileDropped("/tmp/next drop.wav"));
+    EXPECT_EQ(nextScreen.readInput(), renderMessage()) << "a drop without files begins";
+    EXPECT_EQ(nextScreen.readInput(), renderMessage()) << "and ends";
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0) << "nothing is left";
+}
+
 // A screen opened with modifier keys held (pressed while the screen before ran) gets their presses first,
 // then the queue as it stands; a source made with nothing held hands on the queue alone.
 TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
