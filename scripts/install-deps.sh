@@ -12,6 +12,8 @@ packages=(
     xdotool x11-utils xfonts-base imagemagick libx11-dev
     # Other programs that must read the files a save writes.
     sox ffmpeg
+    # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3).
+    python3-xlib
     # A compiler cache: a test run after a build on the same machine reuses its objects.
     ccache
 )
