@@ -5,6 +5,8 @@
 #include "Screens/Editing.hpp"
 #include "Screens/Instructions.hpp"
 #include "Screens/Loading.hpp"
+#include "Screens/Shared/View/SdlDialog.hpp"
+#include "Screens/Shared/View/View.hpp"
 
 namespace tavren::app {
 ScreenLoopServices programServices() {
@@ -15,6 +17,10 @@ ScreenLoopServices programServices() {
     services.screens.instructions = screens::instructionsScreen;
     services.screens.loading = screens::loadingScreen;
     services.screens.editing = screens::editingScreen<globalcontext::GlobalContext>;
+    services.showAudioFailure = [](const audio::AudioOutputFailure& failure) {
+        screens::shared::view::SdlDialogs dialogs;
+        screens::shared::view::showAudioOutputFailure(dialogs, failure);
+    };
     return services;
 }
 

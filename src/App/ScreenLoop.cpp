@@ -28,12 +28,23 @@ void nextScreen(const Screens& screens, const GlobalContext& context, Output out
     }
 }
 
+namespace {
+graphics::GraphicsContext openWindow(const ScreenLoopServices& services, const config::Style& style) {
+    try {
+        return services.initializeGraphics(style, std::string(globalcontext::programName));
+    } catch (const audio::AudioOutputFailure& failure) {
+        // The program ends on it before any screen could tell the user.
+        if (services.showAudioFailure) services.showAudioFailure(failure);
+        throw;
+    }
+}
+}  // namespace
+
 void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
                    const ScreenLoopServices& services) {
     config::SettingsRead settings = config::readSettingsFile(paths.settingsFilePath);
     auto [style, styleMessages] = config::readStyleFile(paths.styleFilePath);
-    const graphics::GraphicsContext graphics =
-        services.initializeGraphics(style, std::string(globalcontext::programName));
+    const graphics::GraphicsContext graphics = openWindow(services, style);
     const GlobalContext context{std::string(globalcontext::programName),
                                 config::Config{std::move(settings.settings), std::move(style)}, graphics};
     StartupMessages messages;

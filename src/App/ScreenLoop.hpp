@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Audio/OutputFailure.hpp"
 #include "Config/ConfigFiles.hpp"
 #include "GlobalContext/GlobalContext.hpp"
 #include "Screens/Shared/Output.hpp"
@@ -41,13 +42,16 @@ struct ScreenLoopServices {
     /// Returns once no save of an edited file is running any more.
     std::function<void()> waitForRunningSaves;
     Screens screens;
+    /// Tells the user that the audio output cannot be opened (before the window opens); may be empty.
+    std::function<void(const audio::AudioOutputFailure&)> showAudioFailure;
 };
 
 /// The graphical program: reads the settings, then the style; opens the window; runs the first screen with the
 /// start-up messages (the settings' messages, then the style's, bytes that are not UTF-8 shown as U+FFFD): the loading screen for the first positional
 /// word when there is one (the others are ignored), else the instructions; then nextScreen. Once the window is
 /// closed it releases the graphics and then waits for any save still running, so that closing never cuts a
-/// file short. Failures of the window system or of a screen pass through, and the graphics stay as they are.
+/// file short. Failures of the window system or of a screen pass through, and the graphics stay as they are;
+/// an audio output that cannot be opened as the graphics start is first shown with showAudioFailure.
 void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
                    const ScreenLoopServices& services);
 }  // namespace tavren::app

@@ -5,8 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "Audio/OutputFailure.hpp"
 #include "Graphics/DisplayText.hpp"
 #include "Graphics/SdlCall.hpp"
 #include "Graphics/SdlCanvas.hpp"
@@ -43,7 +46,13 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
     // Otherwise SDL turns SIGINT and SIGTERM into a quit event, and the program would stop only when a
     // screen chose to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    checkSdlCall(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
+        const std::string error = SDL_GetError();
+        // Started again without audio, so that when audio alone failed (no driver SDL can start) a box can
+        // still say so before the program ends.
+        checkSdlCall(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
+        throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", error);
+    }
     if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
     GraphicsContext context;

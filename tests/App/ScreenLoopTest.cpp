@@ -64,6 +64,7 @@ struct ScriptedRun {
             },
             [this] { log.push_back("wait for saves"); },
             screens(),
+            [this](const audio::AudioOutputFailure& failure) { log.push_back("tell " + failure.sdlErrorOf()); },
         };
     }
 };
@@ -158,6 +159,25 @@ TEST_F(ScreenLoop, AFailingScreenEndsTheLoop) {
     EXPECT_THROW(runScreenLoop(paths, {}, run.services()), std::logic_error);
 
     EXPECT_EQ(run.log, (Log{"open window tavren", "instructions  in tavren"}));
+}
+
+// Without an audio driver SDL can start, the graphics fail before any screen: the user is told, then the
+// failure ends the program. Other failures of the graphics pass on untold.
+TEST_F(ScreenLoop, AnAudioOutputThatCannotStartIsToldBeforeItEndsTheProgram) {
+    writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
+    ScreenLoopServices services = run.services();
+    services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
+        throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", "pulseaudio: no server");
+    };
+    EXPECT_THROW(runScreenLoop(paths, {}, services), audio::AudioOutputFailure);
+    EXPECT_EQ(run.log, (Log{"tell pulseaudio: no server"}));
+
+    run.log.clear();
+    services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
+        throw graphics::SdlCallFailure(std::nullopt, "SDL_CreateRenderer", "no renderer");
+    };
+    EXPECT_THROW(runScreenLoop(paths, {}, services), graphics::SdlCallFailure);
+    EXPECT_TRUE(run.log.empty());
 }
 }  // namespace
 }  // namespace tavren::app::screenLoopTest

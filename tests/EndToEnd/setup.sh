@@ -63,6 +63,13 @@ driver_cannot_start() {
     audio_box_then_exit_1 SDL_AudioInit
 }
 
+# SDL told to use a driver that cannot start (PulseAudio with no server to reach): SDL itself cannot start
+# with audio, before any window opens.
+no_audio_driver_starts() {
+    start_with SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    audio_box_then_exit_1 SDL_Init
+}
+
 # Writes the case's style.yaml with every size set to the number.
 style_sizes() {
     XDG_CONFIG_HOME="$E2E_DIR/config" "$TAVREN" config list >/dev/null 2>&1
@@ -105,6 +112,7 @@ size_100000() { huge_style_sizes 100000; }
 
 e2e_case no_sound_card
 e2e_case driver_cannot_start
+e2e_case no_audio_driver_starts
 e2e_case size_2_to_the_31
 e2e_case size_2_to_the_32_and_1
 e2e_case size_100000

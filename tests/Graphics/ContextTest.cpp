@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
+#include "Audio/OutputFailure.hpp"
 #include "SdlSupport/SdlCallLog.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
 
@@ -39,7 +40,8 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
         {"no accelerated renderer", "dummy", "SDL_CreateRenderer",
          {"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init", "SDL_CreateWindow",
           "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
-        {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init"}},
+        // Tried again without audio, to tell a failure of audio alone from others.
+        {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init", "SDL_Init"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +53,7 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
         } catch (const SdlCallFailure& failure) {
             EXPECT_EQ(failure.functionOf(), c.function);
             EXPECT_FALSE(failure.sdlErrorOf().empty());
+            EXPECT_EQ(dynamic_cast<const audio::AudioOutputFailure*>(&failure), nullptr) << "no failure of audio";
         }
         EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init",
                                           "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer",
@@ -61,6 +64,16 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
         shutDownAfterFailure();
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+
+    // Audio alone fails: video and events stay up, so that a box can tell the user.
+    ::setenv("SDL_AUDIODRIVER", "no-such-audio", 1);
+    forgetSdlCalls();
+    EXPECT_THROW((void)initializeGraphicsContext(config::defaultStyle(), "tavren"), audio::AudioOutputFailure);
+    EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_Init", "SDL_CreateWindow"})), (std::vector<std::string>{"SDL_Init", "SDL_Init"}));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0U);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+    shutDownAfterFailure();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     forgetSdlCalls();
     EXPECT_THROW((void)initializeGraphicsContext(config::defaultStyle(), "tav\xFFren"), SdlCallFailure);

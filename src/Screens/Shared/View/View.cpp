@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "Audio/OutputFailure.hpp"
 #include "Overloaded.hpp"
 #include "Screens/Shared/View/Display.hpp"
 
@@ -74,12 +73,16 @@ Output runView(ViewServices& services, const std::vector<std::string>& startupMe
         return runScreen(services, startupMessages, presenter);
     } catch (const audio::AudioOutputFailure& failure) {
         // The program ends on it: a user who started it from a file manager sees no standard error.
-        try {
-            services.dialogs.alert(std::string(startupIssueTitle), failure.sdlErrorOf());
-        } catch (const std::exception&) {
-            // A box that cannot be shown changes nothing: the audio failure itself goes on to standard error.
-        }
+        showAudioOutputFailure(services.dialogs, failure);
         throw;
+    }
+}
+
+void showAudioOutputFailure(Dialogs& dialogs, const audio::AudioOutputFailure& failure) {
+    try {
+        dialogs.alert(std::string(startupIssueTitle), failure.sdlErrorOf());
+    } catch (const std::exception&) {
+        // A box that cannot be shown changes nothing: the audio failure itself goes on to standard error.
     }
 }
 }  // namespace tavren::screens::shared::view

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Audio/OutputFailure.hpp"
 #include "Config/Style.hpp"
 #include "Graphics/Canvas.hpp"
 #include "Graphics/Clock.hpp"
@@ -58,6 +59,11 @@ struct ViewServices {
 inline constexpr std::string_view startupIssueTitle = "Issue during initialization";
 /// Frames a second at most: a budget of 1000 div 60 = 16 ms per frame.
 inline constexpr std::uint32_t frameRate = 60;
+
+/// Shows that the audio output cannot be opened, in an error box titled startupIssueTitle with SDL's text.
+/// A box that cannot be shown is passed over: the failure itself goes on to end the program with its text on
+/// standard error.
+void showAudioOutputFailure(Dialogs& dialogs, const audio::AudioOutputFailure& failure);
 
 /// The presenter as the view sees it.
 using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
