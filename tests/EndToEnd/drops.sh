@@ -26,10 +26,10 @@ pristine="$E2E_ARTIFACTS/take3-pristine.wav"
 instructions_background='#484848'
 
 # Drops the files on the main window at (200, 200), a point of every screen, as one drop. Options of the tool
-# (--when-title PREFIX) come first.
+# (--when-title PREFIX, any number of them) come first.
 drop() {
     local options=()
-    [ "$1" = --when-title ] && { options=("$1" "$2"); shift 2; }
+    while [ "$1" = --when-title ]; do options+=("$1" "$2"); shift 2; done
     "${DROP[@]}" "${options[@]}" "$E2E_WINDOW" 200 200 "$@" 2>>"$E2E_DIR/drop.txt" ||
         e2e_fail "the drop of $* was not taken: $(cat "$E2E_DIR/drop.txt")" || return 1
 }
@@ -98,7 +98,7 @@ drop_during_loading() {
     e2e_start "$long"
     e2e_poll main_window_exists || e2e_fail "no main window" || return 1
     E2E_WINDOW=$E2E_MAIN
-    drop --when-title "loading $long - tavren" "$file" || return 1
+    drop --when-title "loading $long - tavren" --when-title "☰ long.wav - tavren" "$file" || return 1
     [ "$(e2e_title "$E2E_WINDOW")" = "loading $long - tavren" ] ||
         echo "  note: the load ended before the drop was seen" >&2
     wait_editing "$file" || return 1

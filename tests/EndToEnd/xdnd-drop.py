@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Drops files on an X window as a file manager does, through the XDND protocol (version 5).
 
-Usage: xdnd-drop.py [--when-title PREFIX] WINDOW X Y PATH...
+Usage: xdnd-drop.py [--when-title PREFIX]... WINDOW X Y PATH...
     WINDOW: an X window id such as 0x200008; X, Y: the point inside it. With --when-title, the drop waits
-    until the window's title (_NET_WM_NAME) starts with PREFIX, and follows at once.
+    until the window's title (_NET_WM_NAME) starts with one of the PREFIXes, and follows at once.
 
 The tool owns the XdndSelection, sends XdndEnter and XdndPosition to the window, waits for its XdndStatus,
 sends XdndDrop, answers the window's SelectionRequest with the paths as a text/uri-list (file:// URIs,
@@ -54,16 +54,17 @@ class Source:
         self.window = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         self.time = X.CurrentTime
 
-    def wait_for_title(self, prefix):
-        """Polls the window's title every 5 ms until it starts with the prefix; fails after the timeout."""
+    def wait_for_title(self, prefixes):
+        """Polls the window's title every 5 ms until it starts with one of the prefixes; fails after the
+        timeout."""
         name, utf8 = self.d.intern_atom("_NET_WM_NAME"), self.d.intern_atom("UTF8_STRING")
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             title = self.target.get_full_property(name, utf8)
-            if title is not None and title.value.decode("utf-8", "replace").startswith(prefix):
+            if title is not None and title.value.decode("utf-8", "replace").startswith(tuple(prefixes)):
                 return
             time.sleep(0.005)
-        raise DropFailed("the window's title did not start with %r within %g s" % (prefix, TIMEOUT))
+        raise DropFailed("the window's title did not start with any of %r within %g s" % (prefixes, TIMEOUT))
 
     def send(self, name, data):
         message = event.ClientMessage(window=self.target, client_type=self.atom[name],
@@ -133,17 +134,17 @@ class Source:
 
 
 def main(argv):
-    prefix = None
-    if len(argv) > 2 and argv[1] == "--when-title":
-        prefix = argv[2]
+    prefixes = []
+    while len(argv) > 2 and argv[1] == "--when-title":
+        prefixes.append(argv[2])
         argv = argv[:1] + argv[3:]
     if len(argv) < 5:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
     try:
         source = Source(int(argv[1], 0), int(argv[2]), int(argv[3]), argv[4:])
-        if prefix is not None:
-            source.wait_for_title(prefix)
+        if prefixes:
+            source.wait_for_title(prefixes)
         source.drop()
     except DropFailed as failure:
         print("xdnd-drop: " + str(failure), file=sys.stderr)
