@@ -61,11 +61,16 @@ void WritebackStarter::filledTo(std::uint64_t end) {
 }
 
 BinaryFile BinaryFile::openForReading(const std::string& path) {
+    // Opened without waiting: a named pipe with no writer would hold the open for ever. Whatever was opened is
+    // read in blocking mode, and anything but a regular file is refused when its size is asked for.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail(path, "openBinaryFile");
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        throw closingWith(fd, ioErrorFromErrno(errno, path, "openBinaryFile"));
     return BinaryFile(fd, path);
 }
 

@@ -40,9 +40,9 @@ std::string openedIn(const std::function<std::string()>& open) {
     });
 }
 
-// Reading a file to back it up and opening it to write it never wait on what stands at the path: a named pipe
-// without a writer or a reader, a directory and a device are refused as no regular file; a regular file is kept, in
-// blocking mode, and emptied only by createForWriting.
+// Reading a file to back it up or to load it, and opening it to write it, never wait on what stands at the path: a
+// named pipe without a writer or a reader, a directory and a device are refused as no regular file; a regular file
+// is kept, in blocking mode, and emptied only by createForWriting.
 TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
     TempDir dir;
     const std::string pipe = dir.file("pipe"), folder = dir.file("folder"), device = dir.file("device"),
@@ -71,6 +71,8 @@ TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
          refused(device, "copyFile")},
         {"device, to write", [&] { return BinaryFile::openForOverwriting(device).pathOf(); },
          refused(device, "openBinaryFile")},
+        {"pipe, to load", [&] { return std::to_string(BinaryFile::openForReading(pipe).size()); },
+         refused(pipe, "hFileSize")},
         {"regular file", [&] { return described(openRegularFile(file, O_RDONLY, 0, "copyFile")); }, "regular, blocking"},
         {"missing file, created", [&] { return described(openRegularFile(missing, O_WRONLY | O_CREAT, 0644, "copyFile")); },
          "regular, blocking"},
