@@ -95,6 +95,24 @@ ViewToPresenter translateWheel(const SDL_MouseWheelEvent& event) {
     const std::int64_t sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
     return mouse(Scroll{{sign * event.x, sign * event.y}});
 }
+
+// A pointer reports up to a thousand motions a second and a frame takes one message: taken one a frame,
+// a burst of motion would queue every key and click behind it for seconds. The motions directly behind
+// this one join it: the last position, the relative motions summed (64 bits hold any queue's sum). The
+// first event of another kind stays queued, so nothing else is merged or reordered.
+ViewToPresenter takeMotionRun(const SDL_MouseMotionEvent& first) {
+    Movement movement{{first.x, first.y}, {first.xrel, first.yrel}};
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_MOUSEMOTION) {
+        // Only this thread takes events, so the oldest motion is the one just peeked at.
+        if (SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) != 1) break;
+        movement.movedTo = {next.motion.x, next.motion.y};
+        movement.movedBy.dx += next.motion.xrel;
+        movement.movedBy.dy += next.motion.yrel;
+    }
+    return mouse(Position{movement});
+}
 }  // namespace
 
 ViewToPresenter translateEvent(const SDL_Event& event) {
@@ -118,6 +136,7 @@ ViewToPresenter readInput() {
     // SDL_PollEvent would pump the queue a second time; peeking takes the oldest event and nothing more.
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return fromview::Render{};
+    if (event.type == SDL_MOUSEMOTION) return takeMotionRun(event.motion);
     ViewToPresenter message = translateEvent(event);
     if (event.type == SDL_DROPFILE) skipRestOfDrop();
     freeDropText(event);

@@ -1,6 +1,6 @@
 #pragma once
-// The only place the program reads the window system's events: one event (or none) becomes one message
-// for the presenter. Main thread only.
+// The only place the program reads the window system's events: one event (or none, or a run of pointer
+// motions) becomes one message for the presenter. Main thread only.
 #include <vector>
 
 #include "Screens/Shared/Messages.hpp"
@@ -16,9 +16,10 @@ namespace tavren::screens::shared::view {
 [[nodiscard]] ViewToPresenter translateEvent(const SDL_Event& event);
 
 /// Lets the window system queue its pending events, takes the oldest one (the rest wait for later frames)
-/// and translates it; Render when the queue is empty. The text of a dropped file or text is freed once
-/// copied. A dropped file takes the rest of its drop off the queue with it (the files after it, up to the
-/// drop's end): one drop opens one file, its first.
+/// and translates it; Render when the queue is empty. A pointer motion also takes the motions queued
+/// directly behind it and makes one Movement of them all: the last position and the summed relative
+/// motion. The text of a dropped file or text is freed once copied. A dropped file takes the rest of its
+/// drop off the queue with it (the files after it, up to the drop's end): one drop opens one file, its first.
 [[nodiscard]] ViewToPresenter readInput();
 
 /// The view's events from SDL's queue, for one screen. The modifier keys already held when the screen

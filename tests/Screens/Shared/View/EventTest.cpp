@@ -243,6 +243,40 @@ TEST_F(EventQueue, ADropGivesItsFirstFileOnly) {
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0) << "nothing is left";
 }
 
+// A run of motions is one message: the last position and the summed relative motion; the event behind the
+// run waits for the next call. Anything but a motion ends a run, and each event of another kind stays one
+// message of its own, in the order it came.
+TEST_F(EventQueue, MotionsDirectlyBehindAMotionJoinIt) {
+    push(motionEvent(10, 10, 1, 2));
+    push(motionEvent(20, 15, 10, 5));
+    push(motionEvent(30, 40, 10, 25));
+    push(keyEvent(SDL_KEYDOWN, SDLK_q));
+    push(motionEvent(31, 41, 1, 1));
+    push(motionEvent(32, 42, 1, 1));
+    push(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 32, 42));
+    push(motionEvent(33, 43, 1, 1));
+    push(wheelEvent(0, 1, SDL_MOUSEWHEEL_NORMAL));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(motionEvent(-5, 500, -38, 457));
+    push(motionEvent(-6, 501, -1, 1));
+
+    EXPECT_EQ(readInput(), mouse(Position{Movement{{30, 40}, {21, 32}}}));
+    EXPECT_EQ(readInput(), keyDown(K::KeyQ));
+    EXPECT_EQ(readInput(), mouse(Position{Movement{{32, 42}, {2, 2}}}));
+    EXPECT_EQ(readInput(), leftDown(32, 42)) << "a press splits the run";
+    EXPECT_EQ(readInput(), mouse(Position{Movement{{33, 43}, {1, 1}}}));
+    EXPECT_EQ(readInput(), wheel(0, 1));
+    EXPECT_EQ(readInput(), pointerLost());
+    EXPECT_EQ(readInput(), mouse(Position{Movement{{-6, 501}, {-39, 458}}}));
+    EXPECT_EQ(readInput(), renderMessage()) << "an empty queue";
+}
+// The relative motions add up beyond the 32 bits each event carries, exactly, either way.
+TEST_F(EventQueue, MergedRelativeMotionIsExact) {
+    push(motionEvent(1, 2, INT32_MAX, INT32_MIN));
+    push(motionEvent(3, 4, INT32_MAX, INT32_MIN));
+    push(motionEvent(5, 6, 2, -1));
+    EXPECT_EQ(readInput(), mouse(Position{Movement{{5, 6}, {4294967296LL, -4294967297LL}}}));
+}
 // A screen opened with modifier keys held (pressed while the screen before ran) gets their presses first,
 // then the queue as it stands; a source made with nothing held hands on the queue alone.
 TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
