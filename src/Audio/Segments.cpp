@@ -50,6 +50,8 @@ Segments::Segments(std::shared_ptr<const std::vector<Segment>> storage, const Se
     : storage_(std::move(storage)), data_(data), count_(count) {}
 
 bool operator==(const Segments& a, const Segments& b) {
+    // Views of the same stretch of one array (the common case: a frame drawn from an unchanged edit).
+    if (a.data_ == b.data_ && a.count_ == b.count_) return true;
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 

@@ -91,7 +91,10 @@ GraphicsContext buildPathTEXTure(const std::string& path, const config::Style& s
 Dimensions windowDims(const GraphicsContext& context) { return getDimensions(context.window); }
 
 void setWindowTitle(const GraphicsContext& context, const std::string& title) {
-    SDL_SetWindowTitle(context.window, displayableUtf8(title).c_str());
+    const std::string shown = displayableUtf8(title);
+    // Screens set their title every frame; each change is a round of messages with the window system.
+    if (shown == SDL_GetWindowTitle(context.window)) return;
+    SDL_SetWindowTitle(context.window, shown.c_str());
 }
 
 bool readHighDPIFlag(const GraphicsContext& context) { return *context.highDPIFlag; }

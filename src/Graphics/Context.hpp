@@ -46,7 +46,8 @@ void destroyGraphicsContext(const GraphicsContext& context);
 
 /// The window's present size in window units, asked of SDL at every call.
 [[nodiscard]] Dimensions windowDims(const GraphicsContext& context);
-/// Sets the window's title at every call, each byte that is not UTF-8 shown as U+FFFD.
+/// Sets the window's title, each byte that is not UTF-8 shown as U+FFFD; the title the window has already
+/// is not sent to the window system again.
 void setWindowTitle(const GraphicsContext& context, const std::string& title);
 
 /// Whether the high-density set is in force.

@@ -110,12 +110,21 @@ protected:
     GraphicsContext context;
 };
 
-TEST_F(Context, TheWindowsTitleAndSizeAreSetAndAskedEveryTime) {
+// A screen sets its title every frame: the one the window has already is not sent to the window system
+// again (each change costs a round of messages with it), compared as shown, after bytes that are not UTF-8
+// became U+FFFD. The size is asked anew every time.
+TEST_F(Context, TheWindowsTitleIsSetWhenItChangesAndItsSizeAskedEveryTime) {
     setWindowTitle(context, "take 1.wav");
     setWindowTitle(context, "take 1.wav");
-    EXPECT_EQ(sdlCallCount("SDL_SetWindowTitle"), 2u) << "nothing compared or remembered";
+    EXPECT_EQ(sdlCallCount("SDL_SetWindowTitle"), 1u);
     setWindowTitle(context, "* caf\xE9.wav - tavren");
     EXPECT_STREQ(SDL_GetWindowTitle(context.window), "* caf\xEF\xBF\xBD.wav - tavren");
+    setWindowTitle(context, "* caf\xE9.wav - tavren");
+    setWindowTitle(context, "* caf\xEF\xBF\xBD.wav - tavren");
+    EXPECT_EQ(sdlCallCount("SDL_SetWindowTitle"), 2u);
+    setWindowTitle(context, "take 1.wav");
+    EXPECT_EQ(sdlCallCount("SDL_SetWindowTitle"), 3u);
+    EXPECT_STREQ(SDL_GetWindowTitle(context.window), "take 1.wav");
     EXPECT_EQ(windowDims(context), (Dimensions{320, 200}));
     SDL_SetWindowSize(context.window, 640, 480);
     EXPECT_EQ(windowDims(context), (Dimensions{640, 480}));

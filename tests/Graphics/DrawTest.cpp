@@ -144,6 +144,7 @@ TEST(Draw, FormsSetTheColourBeforeDrawingAndCopyAtTheTexturesSize) {
 
 struct Square {
     Color color;
+    friend bool operator==(const Square&, const Square&) = default;
 };
 void render(const RenderContext& context, const Square& square, const Rectangle& bounds) {
     draw(context.canvas, square.color, bounds);

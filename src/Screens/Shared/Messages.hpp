@@ -22,6 +22,7 @@ using primitive::Rectangle;
 struct DrawItem {
     graphics::Rendering rendering;
     std::vector<Rectangle> rectangles;
+    friend bool operator==(const DrawItem&, const DrawItem&) = default;
 };
 /// A frame's drawing list, in drawing order (later items cover earlier ones).
 using DisplayContent = std::vector<DrawItem>;

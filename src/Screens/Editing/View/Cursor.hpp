@@ -45,6 +45,7 @@ struct Cursor {
     CursorViewKind kind;
     /// The view model of the waveform the line is drawn over.
     waveform::WaveformColumns viewModel;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 [[nodiscard]] inline SampleCount cursorPositionOf(const Cursor& c) { return c.position; }
 [[nodiscard]] inline const CursorViewKind& cursorKindOf(const Cursor& c) { return c.kind; }

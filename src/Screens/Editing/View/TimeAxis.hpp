@@ -23,6 +23,7 @@ struct TimeAxis {
     SampleCount sampleRate = 0;
     /// The view model of the waveform the axis belongs to.
     waveform::WaveformColumns viewModel;
+    friend bool operator==(const TimeAxis&, const TimeAxis&) = default;
 };
 [[nodiscard]] inline SampleCount axisEndSampleOf(const TimeAxis& a) { return a.endSample; }
 [[nodiscard]] inline SampleCount axisSampleRateOf(const TimeAxis& a) { return a.sampleRate; }

@@ -22,6 +22,7 @@ struct ViewWindow {
     SampleCount boxLength = 0;
     /// Sample of the edited audio where the box begins.
     SampleCount boxStart = 0;
+    friend bool operator==(const ViewWindow&, const ViewWindow&) = default;
 };
 [[nodiscard]] inline ViewWindowState viewWindowStateOf(const ViewWindow& v) { return v.state; }
 [[nodiscard]] inline const waveform::WaveformColumns& viewWindowViewModelOf(const ViewWindow& v) { return v.viewModel; }

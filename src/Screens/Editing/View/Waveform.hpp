@@ -59,6 +59,8 @@ struct Waveform {
     std::shared_ptr<const waveform::WaveformRepresentation> clips;
     /// How samples map to the pane's columns.
     waveform::WaveformColumns viewModel;
+    /// The same representation object, not equal levels: a frame compares in constant time.
+    friend bool operator==(const Waveform&, const Waveform&) = default;
 };
 [[nodiscard]] inline const WaveformInteractivity& waveformInteractivityOf(const Waveform& w) { return w.interactivity; }
 [[nodiscard]] inline const audio::Segments& waveformSegmentsOf(const Waveform& w) { return w.segments; }

@@ -1,6 +1,7 @@
 #include "Screens/Shared/View/Display.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "InvariantFailure.hpp"
 
@@ -45,5 +46,13 @@ void display(const graphics::RenderContext& context, const DisplayContent& conte
         item.rendering(context, placement->draw);
     }
     canvas.present();
+}
+
+bool ShownFrame::show(const graphics::RenderContext& context, DisplayContent content, Dimensions windowSize) {
+    Frame next{std::move(content), context.canvas.highDensity(), windowSize};
+    if (shown_ == next) return false;
+    display(context, next.content);
+    shown_ = std::move(next);
+    return true;
 }
 }  // namespace tavren::screens::shared::view

@@ -18,18 +18,28 @@ void showStartupIssues(ViewServices& services, const std::vector<std::string>& s
     for (const std::string& message : startupMessages) services.dialogs.notify(title, message);
 }
 
-// One frame's exchange: a box is answered at once with the next message, within the frame; a drawn frame
-// ends it. The Output that ends the chain, if one comes.
-std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter, ViewToPresenter message) {
+// The window was shown, exposed, restored or resized: what it showed may be gone.
+bool windowShownAnew(const ViewToPresenter& message) {
+    return std::holds_alternative<fromview::ContentDisplaying>(message) ||
+           std::holds_alternative<fromview::WindowResized>(message);
+}
+
+// One frame's exchange: a box is answered at once with the next message, within the frame; a frame to
+// display ends it (drawn only when the window does not show it already). The Output that ends the chain,
+// if one comes.
+std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter, ShownFrame& shown,
+                               ViewToPresenter message) {
+    if (windowShownAnew(message)) shown.forget();
     for (;;) {
         Served<PresenterToView> served = presenter.serve(message);
         if (Output* output = std::get_if<Output>(&served)) return std::move(*output);
-        const bool drawn = std::visit(
+        const bool displayed = std::visit(
             Overloaded{
-                [&](const Display& d) {
+                [&](Display& d) {
                     services.window.refreshHighDensity();
                     services.window.setTitle(d.title);
-                    display(graphics::RenderContext{services.window.canvas(), services.style}, d.content);
+                    shown.show(graphics::RenderContext{services.window.canvas(), services.style},
+                               std::move(d.content), services.window.size());
                     return true;
                 },
                 [&](const Alert& a) {
@@ -48,19 +58,23 @@ std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter
                 },
             },
             std::get<PresenterToView>(served));
-        if (drawn) return std::nullopt;
+        if (displayed) return std::nullopt;
+        // The box lay over the window.
+        shown.forget();
     }
 }
 
 // The screen's course once its view starts: start-up boxes, then frames until the chain ends.
 Output runScreen(ViewServices& services, const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
     showStartupIssues(services, startupMessages);
+    ShownFrame shown;
     ViewToPresenter message = fromview::Render{};
     for (;;) {
         // The pacing of limitFpsTo, by hand: the chain may end inside the measured part, and then the view
         // returns at once instead of sleeping.
         const graphics::Ticks start = services.clock.ticks();
-        if (std::optional<Output> output = exchange(services, presenter, std::move(message))) return std::move(*output);
+        if (std::optional<Output> output = exchange(services, presenter, shown, std::move(message)))
+            return std::move(*output);
         if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
             services.clock.delay(rest);
         message = services.events.readInput();

@@ -19,11 +19,12 @@
 #include "Screens/Shared/View/Dialog.hpp"
 
 namespace tavren::screens::shared::view {
-/// Where the view's messages come from: one window event (or none) per call.
+/// Where the view's messages come from: one window event (or none, or a run of pointer motions) per call.
 class EventSource {
 public:
     virtual ~EventSource();
-    /// The message made of at most one window event; Render when there was none.
+    /// The message made of at most one window event (a run of pointer motions counts as one); Render when
+    /// there was none.
     [[nodiscard]] virtual ViewToPresenter readInput() = 0;
 };
 
@@ -70,12 +71,13 @@ using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 
 /// Runs a screen from its view: checks the audio driver, shows its failure and then each start-up message in
 /// an information box, then runs frames starting with Render. A frame sends the message and carries out the
-/// answer (Display: refresh the density, set the title, draw; Alert and Notify: the box, then Render at once;
-/// Prompt: the box, then PromptResponse at once), sleeps what is left of its budget and reads the next
-/// message. Returns the Output that ends the chain at once, mid-frame, without sleeping. An audio output that
-/// cannot be opened (AudioOutputFailure, from the driver check or from a stage above, as the editing model
-/// opens its device) is shown in an error box titled startupIssueTitle with SDL's text, then passes on and
-/// ends the program.
+/// answer (Display: refresh the density, set the title, draw unless the window shows that frame already;
+/// Alert and Notify: the box, then Render at once; Prompt: the box, then PromptResponse at once), sleeps
+/// what is left of its budget and reads the next message. The frame after a box, and a frame whose message
+/// reports the window shown, exposed, restored or resized, is drawn whatever it holds. Returns the Output
+/// that ends the chain at once, mid-frame, without sleeping. An audio output that cannot be opened
+/// (AudioOutputFailure, from the driver check or from a stage above, as the editing model opens its device)
+/// is shown in an error box titled startupIssueTitle with SDL's text, then passes on and ends the program.
 [[nodiscard]] Output runView(ViewServices& services, const std::vector<std::string>& startupMessages,
                              PresenterStage& presenter);
 }  // namespace tavren::screens::shared::view

@@ -36,6 +36,7 @@ using Item = Context<S>::Item;
 /// Fills its bounds in its colour.
 struct Mark {
     Color color;
+    friend bool operator==(const Mark&, const Mark&) = default;
 };
 void render(const graphics::RenderContext& context, const Mark& mark, const Rectangle& bounds) {
     context.canvas.setDrawColor(mark.color);

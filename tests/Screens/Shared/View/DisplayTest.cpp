@@ -80,6 +80,52 @@ TEST(Display, ClearsDrawsEachItemClippedToItsVisiblePartAndPresents) {
     }
 }
 
+// Frames shown one after the other on one window: a frame equal to the one shown (equal values, though
+// built anew) at the same density and size draws and presents nothing; any difference draws it whole.
+TEST(ShownFrame, DrawsOnlyAFrameTheWindowDoesNotShow) {
+    struct Step {
+        const char* name;
+        DisplayContent content;
+        bool highDensity = false;
+        Dimensions window{800, 600};
+        bool forgetFirst = false;
+        bool drawn = true;
+    };
+    const Rectangle a{{10, 20}, {30, 40}};
+    const Rectangle b{{10, 20}, {30, 41}};
+    const Step steps[] = {
+        {"the first frame", {fill(red, {a}), fill(blue, {b})}},
+        {"the same values built anew", {fill(red, {a}), fill(blue, {b})}, false, {800, 600}, false, false},
+        {"a changed value", {fill(red, {a}), fill(red, {b})}},
+        {"a changed rectangle", {fill(red, {a}), fill(red, {a})}},
+        {"one item fewer", {fill(red, {a})}},
+        {"unchanged again", {fill(red, {a})}, false, {800, 600}, false, false},
+        {"another density", {fill(red, {a})}, true},
+        {"another window size", {fill(red, {a})}, true, {801, 600}},
+        {"unchanged once more", {fill(red, {a})}, true, {801, 600}, false, false},
+        {"the window's pixels lost", {fill(red, {a})}, true, {801, 600}, true},
+        {"nothing to draw", {}, true, {801, 600}},
+        {"still nothing", {}, true, {801, 600}, false, false},
+    };
+    ShownFrame shown;
+    RecordingCanvas canvas;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        canvas.forget();
+        canvas.setHighDensity(step.highDensity);
+        if (step.forgetFirst) shown.forget();
+        const graphics::RenderContext context{canvas, config::defaultStyle()};
+        EXPECT_EQ(shown.show(context, step.content, step.window), step.drawn);
+        if (step.drawn) {
+            RecordingCanvas whole(step.highDensity);
+            display(graphics::RenderContext{whole, config::defaultStyle()}, step.content);
+            EXPECT_EQ(canvas.calls(), whole.calls());
+        } else {
+            EXPECT_TRUE(canvas.calls().empty());
+        }
+    }
+}
+
 TEST(Display, AnItemWithoutRectanglesBreaksTheContent) {
     RecordingCanvas canvas;
     const DisplayContent content{fill(red, {})};

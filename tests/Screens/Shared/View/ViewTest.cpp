@@ -41,6 +41,8 @@ struct Script {
     std::size_t served = 0;
     /// Thrown by the alert box, when set.
     std::exception_ptr alertThrows;
+    /// The density each refresh finds, in turn; it stays as it is once they run out.
+    std::deque<bool> densities;
 };
 
 template <class T>
@@ -106,7 +108,12 @@ private:
 class ScriptedWindow final : public ScreenWindow {
 public:
     explicit ScriptedWindow(Script& s) : s_(s) {}
-    void refreshHighDensity() override { s_.log.push_back("density"); }
+    void refreshHighDensity() override {
+        s_.log.push_back("density");
+        if (s_.densities.empty()) return;
+        canvas_.setHighDensity(s_.densities.front());
+        s_.densities.pop_front();
+    }
     void setTitle(const std::string& title) override { s_.log.push_back("title " + title); }
     graphics::Canvas& canvas() override { return canvas_; }
     Dimensions size() const override { return {800, 600}; }
@@ -131,9 +138,11 @@ private:
     Script& s_;
 };
 
-/// A drawing that notes when it is drawn.
+/// A drawing that notes when it is drawn; drawings of different names paint different pixels.
 struct Noted {
     Log* log;
+    std::string name;
+    friend bool operator==(const Noted&, const Noted&) = default;
 };
 void render(const graphics::RenderContext&, const Noted& noted, const Rectangle&) { noted.log->push_back("draw"); }
 
@@ -145,7 +154,12 @@ struct ViewLoop : ::testing::Test {
     ScriptedWindow window{s};
     ScriptedPresenter presenter{s};
 
-    Display frame(const std::string& title) { return Display{{DrawItem{Noted{&s.log}, {{{0, 0}, {10, 10}}}}}, title}; }
+    /// A frame whose drawing differs from every other frame's.
+    Display frame(const std::string& title) { return picture(title, title); }
+    /// A frame that draws the named picture.
+    Display picture(const std::string& name, const std::string& title) {
+        return Display{{DrawItem{Noted{&s.log, name}, {{{0, 0}, {10, 10}}}}}, title};
+    }
     Output run(const std::vector<std::string>& startupMessages = {}) {
         ViewServices services{
             events, dialogs, clock, window, config::defaultStyle(), [this] {
@@ -310,6 +324,62 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
                           "serve Render"}));
 }
 
+// A screen left alone answers every frame with the same drawing: the window shows it already, so it is
+// neither drawn nor presented again, though the title is set. A different drawing or density draws; so
+// does the frame after a box, or one whose message says the window was shown, exposed or resized.
+TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
+    s.answers = {picture("a", "1"), picture("a", "1"), picture("a", "2"), picture("b", "2"), picture("b", "2"),
+                 picture("b", "2"), picture("b", "2"), picture("b", "2"), picture("b", "2"), picture("b", "2"),
+                 Alert{"Already Saving", "Save already in progress."}, picture("b", "2"), picture("b", "2"),
+                 Output(CloseRequested{})};
+    s.events = {renderMessage(), keyDown(KeyName::KeyQ), renderMessage(), renderMessage(), fromview::ContentDisplaying{true},
+                windowResized(800, 600), fromview::ContentDisplaying{false}, renderMessage(), renderMessage(), renderMessage(),
+                renderMessage()};
+    // High density from the frame after the window was hidden on.
+    s.densities = {false, false, false, false, false, false, false, false, true};
+
+    EXPECT_EQ(run(), Output(CloseRequested{}));
+
+    Log exchanged;
+    std::copy_if(s.log.begin(), s.log.end(), std::back_inserter(exchanged), [](const std::string& line) {
+        return line.starts_with("serve") || line.starts_with("title") || line == "draw" || line.starts_with("alert");
+    });
+    EXPECT_EQ(exchanged, (Log{"serve Render",
+                              "title 1",
+                              "draw",
+                              "serve Render",
+                              "title 1",
+                              "serve Interactivity{Keyboard{Down KeyQ}}",
+                              "title 2",
+                              "serve Render",
+                              "title 2",
+                              "draw",
+                              "serve Render",
+                              "title 2",
+                              "serve ContentDisplaying{true}",
+                              "title 2",
+                              "draw",
+                              "serve WindowResized{800x600}",
+                              "title 2",
+                              "draw",
+                              "serve ContentDisplaying{false}",
+                              "title 2",
+                              "draw",
+                              "serve Render",
+                              "title 2",
+                              "draw",
+                              "serve Render",
+                              "title 2",
+                              "serve Render",
+                              "alert Already Saving: Save already in progress.",
+                              "serve Render",
+                              "title 2",
+                              "draw",
+                              "serve Render",
+                              "title 2",
+                              "serve Render"}));
+}
+
 TEST_F(ViewLoop, FramesAreDrawnOnTheWindowsCanvas) {
     s.answers = {frame("only"), Output(CloseRequested{})};
     (void)run();
@@ -351,7 +421,8 @@ private:
 };
 
 // Events in; frames, titles and the screen's end out: the presenter is made by the first message, a resize
-// reaches the frames one frame later, and Ctrl+Q ends the screen.
+// reaches the frames one frame later, Ctrl's press changes nothing drawn (that frame is not drawn again), and
+// Ctrl+Q ends the screen.
 TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
     using testing::Copy;
     using testing::DrawCall;
@@ -377,8 +448,8 @@ TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
     }
     const Rectangle before{{0, 0}, {800, 600}};
     const Rectangle after{{0, 0}, {1000, 700}};
-    EXPECT_EQ(fills, (std::vector<Rectangle>{before, before, after, after}));
-    EXPECT_EQ(copies, (std::vector<Rectangle>(4, Rectangle{{0, 0}, {200, 100}})));
+    EXPECT_EQ(fills, (std::vector<Rectangle>{before, before, after}));
+    EXPECT_EQ(copies, (std::vector<Rectangle>(3, Rectangle{{0, 0}, {200, 100}})));
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view::viewTest
