@@ -12,10 +12,6 @@ namespace tavren::audio {
 NoMatchInRecordSelector::NoMatchInRecordSelector(const char* field)
     : InvariantFailure(std::string("No match in record selector ") + field) {}
 
-SampleCount lengthOf(const Segment& segment) {
-    return std::visit([](const auto& s) { return s.length; }, segment);
-}
-
 SampleCount startOf(const Segment& segment) {
     return std::visit(Overloaded{[](const Clip& c) { return c.start; },
                                  [](const ReferenceGap& g) { return g.start; },

@@ -48,8 +48,11 @@ public:
     explicit NoMatchInRecordSelector(const char* field);
 };
 
-/// Samples this segment contributes to the edited audio (every alternative has a length).
-[[nodiscard]] SampleCount lengthOf(const Segment& segment);
+/// Samples this segment contributes to the edited audio (every alternative has a length). Inline: the
+/// walks over a whole recording's segments that every frame makes are mostly this.
+[[nodiscard]] inline SampleCount lengthOf(const Segment& segment) {
+    return std::visit([](const auto& s) { return s.length; }, segment);
+}
 /// File sample where a clip or reference gap begins; throws NoMatchInRecordSelector for an InsertedGap.
 [[nodiscard]] SampleCount startOf(const Segment& segment);
 /// Leading samples of a reference gap that file audio backs.

@@ -1,5 +1,7 @@
 #include "Screens/Editing/Model/Context.hpp"
 
+#include <ostream>
+
 #include "Audio/Cursor.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
@@ -16,16 +18,6 @@ bool leavesFileDamaged(const std::exception_ptr& failure) {
         return false;
     }
 }
-
-namespace {
-
-// The positions of several cursors and the total, in one walk over the segments.
-struct Positions {
-    SampleCount marking = 0;
-    std::optional<SampleCount> playback;
-    SampleCount viewStart = 0;
-    SampleCount total = 0;
-};
 
 Positions positionsOf(const References& references, const audio::Segments& segments) {
     const audio::Cursor& marking = references.markingCursor;
@@ -47,7 +39,21 @@ Positions positionsOf(const References& references, const audio::Segments& segme
     return positions;
 }
 
-}  // namespace
+std::ostream& operator<<(std::ostream& out, const Positions& positions) {
+    out << "Positions{marking=" << positions.marking << ", playback=";
+    if (positions.playback)
+        out << *positions.playback;
+    else
+        out << "none";
+    return out << ", viewStart=" << positions.viewStart << ", total=" << positions.total << '}';
+}
+
+const Positions& PositionsMemo::positionsOf(const References& references, const audio::Segments& segments) {
+    // Comparing the segments costs nothing while they are the very ones of the last call.
+    if (!last_ || last_->references != references || last_->segments != segments)
+        last_ = Entry{references, segments, model::positionsOf(references, segments)};
+    return last_->positions;
+}
 
 SaveStatus savedStatusOf(const AppState& state) {
     if (!state.saveState.savedSegments) return SaveErrored{};
@@ -56,6 +62,12 @@ SaveStatus savedStatusOf(const AppState& state) {
 }
 
 Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
+                std::optional<std::exception_ptr> saveError, Representation representation) {
+    return statusOf(snapshot, positionsOf(snapshot.model.references, snapshot.model.segments), playing,
+                    std::move(saveStatus), std::move(saveError), std::move(representation));
+}
+
+Status statusOf(const AppState& snapshot, const Positions& positions, bool playing, SaveStatus saveStatus,
                 std::optional<std::exception_ptr> saveError, Representation representation) {
     const Model& model = snapshot.model;
     const References& references = model.references;
@@ -67,7 +79,6 @@ Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
     status.saveError = std::move(saveError);
     status.filePath = audio::pathOf(file);
     status.playbackActive = playing;
-    const Positions positions = positionsOf(references, model.segments);
     status.playbackPosition = positions.playback;
     status.audioSampleType = audio::sampleTypeOf(file);
     status.saveStatus = std::move(saveStatus);

@@ -4,6 +4,7 @@
 // runs on the main thread; the device is never called while the cell is held.
 #include <exception>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,6 +26,36 @@ using StateCell = control::concurrent::SharedCell<AppState>;
 /// The playback device as the model controls it.
 using Player = audio::AudioPlayer<StateCell>;
 
+/// Where a state's cursors lie in its audio, and how long the audio is, in samples.
+struct Positions {
+    SampleCount marking = 0;
+    std::optional<SampleCount> playback;
+    SampleCount viewStart = 0;
+    SampleCount total = 0;
+    friend bool operator==(const Positions&, const Positions&) = default;
+};
+/// Readable form for test failures, e.g. "Positions{marking=5, playback=none, viewStart=0, total=300}".
+std::ostream& operator<<(std::ostream& out, const Positions& positions);
+/// The positions of the references' cursors in the segments, in one walk over every segment.
+[[nodiscard]] Positions positionsOf(const References& references, const audio::Segments& segments);
+
+/// The positions of the last state asked about. Working them out walks every segment of the recording,
+/// and every frame asks about the state, which stays the same while nobody edits or plays.
+class PositionsMemo {
+public:
+    /// The positions of the references' cursors in the segments, worked out anew only when the references
+    /// or the segments differ from the last call's.
+    [[nodiscard]] const Positions& positionsOf(const References& references, const audio::Segments& segments);
+
+private:
+    struct Entry {
+        References references;
+        audio::Segments segments;
+        Positions positions;
+    };
+    std::optional<Entry> last_;
+};
+
 /// The server's state; `Ops` runs the background saves (control::concurrent::Operation).
 template <class Ops>
 struct Context {
@@ -35,6 +66,7 @@ struct Context {
     /// The failure of an ended save that startSaveOp recorded before starting the next one, until a
     /// reply carries it.
     std::optional<std::exception_ptr> unreportedSaveFailure{};
+    PositionsMemo positions{};
 };
 
 /// True for the save failures that leave no intact file at the path (so nothing is known to be saved).
@@ -43,6 +75,10 @@ struct Context {
 /// The Status of one snapshot of the editing state, with what the server passes in.
 [[nodiscard]] Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
                               std::optional<std::exception_ptr> saveError, Representation representation);
+/// The same, with the positions of the snapshot's cursors already worked out.
+[[nodiscard]] Status statusOf(const AppState& snapshot, const Positions& positions, bool playing,
+                              SaveStatus saveStatus, std::optional<std::exception_ptr> saveError,
+                              Representation representation);
 
 /// The save status of a state when no save is held.
 [[nodiscard]] SaveStatus savedStatusOf(const AppState& state);
@@ -56,9 +92,11 @@ void updateMainState(const Edit& edit, const Context<Ops>& context) {
 /// Builds the reply from one read of the cell; the reply is built after the lock is released.
 template <class Ops>
 [[nodiscard]] Status makeResponse(bool playing, SaveStatus saveStatus, std::optional<std::exception_ptr> saveError,
-                                  const Context<Ops>& context) {
+                                  Context<Ops>& context) {
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
-    return statusOf(snapshot, playing, std::move(saveStatus), std::move(saveError), context.waveformRepresentation);
+    const Positions& positions = context.positions.positionsOf(snapshot.model.references, snapshot.model.segments);
+    return statusOf(snapshot, positions, playing, std::move(saveStatus), std::move(saveError),
+                    context.waveformRepresentation);
 }
 
 /// Whether the device plays.

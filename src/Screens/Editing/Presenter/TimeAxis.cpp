@@ -6,7 +6,13 @@ namespace tavren::screens::editing::presenter {
 void TimeAxis::reactWithModel(const Status& status) {
     sampleRate_ = status.audioSampleRate;
     switch (kind_) {
-        case WaveformKind::Full: endSample_ = audio::totalLengthOf(status.currentSegments); break;
+        case WaveformKind::Full:
+            // Comparing costs nothing while they are the very segments of the last status.
+            if (status.currentSegments != measured_) {
+                endSample_ = audio::totalLengthOf(status.currentSegments);
+                measured_ = status.currentSegments;
+            }
+            break;
         case WaveformKind::Dynamic: endSample_ = status.viewStart + audio::totalLengthOf(status.visibleSegments); break;
     }
 }

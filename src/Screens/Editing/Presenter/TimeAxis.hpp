@@ -3,6 +3,7 @@
 // from its own waveform's columns. It reads no input and sends no request.
 #include <cstdint>
 
+#include "Audio/Segments.hpp"
 #include "Graphics/Renderable.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Presenter/ViewModel.hpp"
@@ -40,6 +41,9 @@ private:
     view::waveform::WaveformColumns viewModel_ = view::waveform::emptyWaveformViewModel;
     std::int64_t endSample_ = 0;
     std::int64_t sampleRate_ = 0;
+    /// The current segments the full axis's end was worked out from: the total walks every segment of the
+    /// recording, and every frame's status brings the same segments while nobody edits.
+    audio::Segments measured_;
 };
 }  // namespace tavren::screens::editing::presenter
 

@@ -73,6 +73,34 @@ TEST(PresenterTimeAxis, EndSampleByKind) {
     EXPECT_EQ(axis.timeAxisSampleRateOf(), 4294967295);
 }
 
+// One full axis through the statuses of a session: its end follows every change of the current segments,
+// back to none, though it works the total out only for segments it has not measured already.
+TEST(PresenterTimeAxis, TheFullAxisEndFollowsTheSegmentsFromStatusToStatus) {
+    struct Step {
+        const char* name;
+        Segments segments;
+        std::int64_t end;
+    };
+    const Segments first = sampleStatus().currentSegments;
+    const Step steps[] = {
+        {"the first status", first, 350},
+        {"the same segments again", first, 350},
+        {"a clip removed", Segments{Clip{0, 100}, InsertedGap{0}}, 100},
+        {"equal segments in another array", Segments{Clip{0, 100}, InsertedGap{0}}, 100},
+        {"a gap widened", Segments{Clip{0, 100}, InsertedGap{7}}, 107},
+        {"no segments", Segments{}, 0},
+        {"the first segments back", first, 350},
+    };
+    TimeAxis axis(WaveformKind::Full);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Status status = sampleStatus();
+        status.currentSegments = step.segments;
+        axis.reactWithModel(status);
+        EXPECT_EQ(axis.timeAxisEndSampleOf(), step.end);
+    }
+}
+
 TEST(PresenterTimeAxis, TakesTheColumnsOfItsOwnWaveformOnly) {
     const WaveformColumns detail = Samples{1000, 500, 800};
     const WaveformColumns full = Samples{0, 90000, 800};
