@@ -11,6 +11,9 @@
 #                                                     following, on Xvfb with SDL's dummy audio driver
 #   scripts/bench.sh style-sizes FILE.wav [SECONDS]   both screens' frame work with every style size set to
 #                                                     1, 100000, 2^31 and 2^32 + 1, beside the default style
+#   scripts/bench.sh input FILE.wav                   the real program on Xvfb: a key right after bursts of
+#                                                     pointer motion beside the key alone, and its processor
+#                                                     time while nobody uses it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" >&2
@@ -71,6 +74,15 @@ style-sizes)
         xvfb "$bin/tavren-playing-bench" "${style[@]}" "$2" "${3:-5}" |
             sed -n -E "s/^(frame_work_s_(median|max|p99)|frames_over_16ms) /${size}_editing_\1 /p"
     done
+    ;;
+input)
+    [ $# -ge 2 ] && [ -f "$2" ] || { echo "usage: scripts/bench.sh input FILE.wav" >&2; exit 2; }
+    build tavren tavren-input-bench
+    file=$(realpath "$2")
+    # Default settings and style, in a configuration directory of the run's own.
+    bench_config=$(mktemp -d)
+    trap 'rm -rf "$bench_config"' EXIT
+    XDG_CONFIG_HOME="$bench_config" xvfb "$bin/tavren-input-bench" "$bin/tavren" "$file"
     ;;
 micro)
     shift

@@ -8,7 +8,6 @@
 // program's peak resident memory over its whole run). NAME defaults to nothing, giving startup_s and
 // peak_rss_mib. Gives up after 120 s. Exits 1 when the program ended early, did not reach the screen in time,
 // or did not end after the signal.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -26,7 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "XProgram.hpp"
+
 namespace {
+using namespace tavren::bench::x11;
 using Clock = std::chrono::steady_clock;
 constexpr auto timeout = std::chrono::seconds(120);
 
@@ -40,7 +42,7 @@ struct Options {
     std::string titlePrefix;
     std::optional<Pixel> pixel;
     std::string name;
-    std::vector<char*> command;  // ends with a null pointer, for execvp
+    std::vector<char*> command;
 };
 
 [[noreturn]] void usage() {
@@ -67,72 +69,7 @@ Options parseOptions(int argc, char** argv) {
     }
     if (i + 1 >= argc) usage();
     options.command.assign(argv + i + 1, argv + argc);
-    options.command.push_back(nullptr);
     return options;
-}
-
-class XConnection {
-public:
-    XConnection() : display_(XOpenDisplay(nullptr)) {
-        if (display_ == nullptr) {
-            std::cerr << "tavren-first-frame-bench: cannot open the display\n";
-            std::exit(1);
-        }
-    }
-    ~XConnection() { XCloseDisplay(display_); }
-    XConnection(const XConnection&) = delete;
-    XConnection& operator=(const XConnection&) = delete;
-    operator Display*() const { return display_; }
-
-private:
-    Display* display_;
-};
-
-/// A text property of a window (8-bit items of the given type); nothing when absent.
-std::optional<std::string> stringProperty(Display* display, Window window, Atom property, Atom type) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &items, &remaining,
-                           &data) != Success ||
-        data == nullptr)
-        return std::nullopt;
-    std::optional<std::string> result;
-    if (actualType == type && format == 8) result = std::string(reinterpret_cast<char*>(data), items);
-    XFree(data);
-    return result;
-}
-
-/// A one-number CARDINAL property of a window; nothing when absent.
-std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &actualType, &format, &items,
-                           &remaining, &data) != Success ||
-        data == nullptr)
-        return std::nullopt;
-    std::optional<unsigned long> result;
-    if (format == 32 && items == 1) result = *reinterpret_cast<unsigned long*>(data);
-    XFree(data);
-    return result;
-}
-
-/// The program's top-level windows: those that carry its process id. (SDL may make and drop a window of its
-/// own before the real one, so they are looked up anew each time.)
-std::vector<Window> windowsOf(Display* display, pid_t pid) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return {};
-    std::vector<Window> found;
-    for (unsigned int i = 0; i < count; ++i)
-        if (cardinalProperty(display, children[i], pidAtom) == static_cast<unsigned long>(pid)) found.push_back(children[i]);
-    if (children != nullptr) XFree(children);
-    return found;
 }
 
 /// A window's pixel as 0xRRGGBB; nothing while the window cannot be read (not mapped yet).
@@ -149,10 +86,6 @@ std::optional<unsigned long> pixelOf(Display* display, Window window, int x, int
     return pixel & 0xFFFFFFUL;
 }
 
-/// Windows come and go while they are looked at (SDL's own helper windows, message boxes): a request about a
-/// window that is gone is not an error here.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
 /// Reports a failure, ends the started program and gives the exit status.
 int fail(pid_t pid, const char* what) {
     std::cerr << "tavren-first-frame-bench: " << what << '\n';
@@ -164,22 +97,11 @@ int fail(pid_t pid, const char* what) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
-    XConnection display;
+    XConnection display("tavren-first-frame-bench");
     XSetErrorHandler(ignoreXError);
-    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
 
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("tavren-first-frame-bench: fork");
-        return 1;
-    }
-    if (pid == 0) {
-        execvp(options.command[0], options.command.data());
-        std::perror("tavren-first-frame-bench: exec");
-        _exit(127);
-    }
+    const pid_t pid = startProgram("tavren-first-frame-bench", options.command);
 
     // Polls every millisecond: the title is a property read, the pixel a 1x1 image, both cheap beside a frame.
     std::optional<Window> window;
@@ -190,7 +112,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const Window candidate : windowsOf(display, pid)) {
-            const auto title = stringProperty(display, candidate, nameAtom, utf8);
+            const auto title = titleOf(display, candidate);
             const bool titled = title && title->starts_with(options.titlePrefix);
             const bool drawn = !options.pixel || pixelOf(display, candidate, options.pixel->x, options.pixel->y) ==
                                                      options.pixel->rgb;

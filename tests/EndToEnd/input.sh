@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# tests/EndToEnd/input.sh: input as a person gives it, on a 6-second recording: a key right after the pointer
+# swept the detail waveform at a mouse's rate acts as soon as after a few motions, and the window shows the
+# editing screen whole again after a box covered part of it.
+# Usage: input.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
+# Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
+set -uo pipefail
+TAVREN=$1
+E2E_CLOSE=$2
+TONE=$3
+E2E_ARTIFACTS=$4
+mkdir -p "$E2E_ARTIFACTS"
+# Titles hold UTF-8 (the save gauge): xprop prints them as they are only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+. "$(dirname "$0")/harness.sh"
+
+pristine="$E2E_ARTIFACTS/take3-pristine.wav"
+"$TONE" "$pristine" || { echo "FAIL: cannot write $pristine" >&2; exit 1; }
+
+# Copies the recording into the case's directory and starts the program on it; waits for the editing screen.
+# Sets FILE.
+start_editing() {
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    e2e_start "$FILE"
+    e2e_wait_main_window "☰ take3.wav - tavren - $FILE"
+}
+
+# Moves the pointer the given number of times across the detail waveform (the row at y 200 of the 800x600
+# window), 7 pixels a motion, at 125 motions a second: an ordinary mouse moved by hand. One xdotool keeps the
+# pace, each motion a separate one through XTEST.
+sweep() {
+    local moves=() i
+    for ((i = 0; i < $1; i++)); do
+        moves+=(mousemove --window "$E2E_WINDOW" $((100 + (i * 7) % 600)) 200 sleep 0.008)
+    done
+    timeout 60 xdotool "${moves[@]}"
+}
+
+# Starts the program, sweeps the pointer the given number of times and sends Ctrl+Q at once; sets QUIT_S to
+# the seconds from Ctrl+Q to the program's end.
+quit_after_motions() {
+    start_editing || return 1
+    timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || timeout 10 xdotool windowfocus "$E2E_WINDOW"
+    sweep "$1" || e2e_fail "xdotool could not move the pointer" || return 1
+    local sent
+    sent=$(date +%s.%N)
+    timeout 10 xdotool key ctrl+q
+    e2e_wait_exit 0 || return 1
+    QUIT_S=$(awk -v a="$sent" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')
+}
+
+# Taken one a frame, 250 motions sent in 2 s queue up for longer than that, and Ctrl+Q with them. Measured
+# against Ctrl+Q after 10 motions in the same run, so that a slow machine does not fail it.
+a_key_after_a_burst_of_motion_acts_at_once() {
+    quit_after_motions 10 || return 1
+    local alone=$QUIT_S
+    quit_after_motions 250 || return 1
+    echo "     Ctrl+Q after 10 motions: ${alone} s, after 250: ${QUIT_S} s"
+    awk -v alone="$alone" -v burst="$QUIT_S" 'BEGIN { exit !(burst <= alone + 0.5) }' ||
+        e2e_fail "Ctrl+Q after 250 motions took ${QUIT_S} s, after 10 ${alone} s" || return 1
+}
+
+# An image of a stretch of the window as raw pixels, for comparing one moment with another.
+pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
+
+# A frame the window shows already is not drawn again; after a box lay over the window, what it covered is
+# drawn again: the middle of the window looks as before the box.
+the_window_is_whole_again_after_a_box() {
+    start_editing || return 1
+    # An edit, so that Ctrl+Q asks first; the pointer then leaves the waveform, which it would light up.
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 200 200
+    sleep 0.2
+    timeout 10 xdotool click 3
+    wait_title() { [[ "$(e2e_title "$E2E_WINDOW")" == "☷ "* ]]; }
+    e2e_poll wait_title || e2e_fail "the right click made no edit" || return 1
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 790 590
+    sleep 0.5
+    local middle="400x300+200+150" before
+    before=$(pixels "$E2E_WINDOW" "$middle")
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Work unsaved!" || return 1
+    [ "$(pixels "$E2E_WINDOW" "$middle")" != "$before" ] || e2e_fail "the box does not cover the window's middle" ||
+        return 1
+    e2e_keys "$E2E_BOX" Escape
+    e2e_wait_box_gone "Work unsaved!" || return 1
+    redrawn() { [ "$(pixels "$E2E_WINDOW" "$middle")" = "$before" ]; }
+    e2e_poll redrawn || e2e_fail "the window's middle differs from before the box" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Work unsaved!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_exit 0
+}
+
+e2e_case a_key_after_a_burst_of_motion_acts_at_once
+e2e_case the_window_is_whole_again_after_a_box
+e2e_finish
