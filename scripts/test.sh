@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain suite, the suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
-# each fuzz target for a bounded time, and the Release build checked for warnings. Each stage builds
-# only what it runs. Prints each stage's minutes at the end. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test: the whole suite on the Release build (checked for
+# warnings), again under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suites under
+# ThreadSanitizer, each fuzz target for a bounded time, and the benchmarks built. Each stage builds only what it
+# runs. Prints each stage's minutes at the end. Exits non-zero on any failure.
 #
 # Jobs: as many as the machine has processors (nproc, which honours taskset), or CMAKE_BUILD_PARALLEL_LEVEL.
 set -euo pipefail
@@ -50,27 +50,46 @@ build() { # dir, targets (all when none)...
     fi
 }
 
+# Builds (as build does) and fails on any warning; from clean, the compiler cache replays each cached object's.
+build_without_warnings() { # dir, targets (all when none)...
+    local log
+    log=$(mktemp)
+    build "$@" 2>&1 | tee "$log"
+    if grep -q 'warning:' "$log"; then
+        echo "The build warned:"
+        grep -A5 'warning:' "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
 step "Install what is missing"
 scripts/install-deps.sh
 
-step "Build and test (RelWithDebInfo)"
-configure build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build build/test
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The suite runs on the build users get: the Release build scripts/run.sh starts, in the directory it uses.
+step "Release build without warnings, and every test"
+configure build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --target clean >/dev/null
+build_without_warnings build/release
+ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DTAVREN_SANITIZE=address,undefined
+# At -O1 the instrumented tests run several times faster than unoptimised, and compile no slower.
+configure build/asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DTAVREN_SANITIZE=address,undefined
 build build/asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 step "ThreadSanitizer (tests labelled threaded)"
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_SANITIZE=thread
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-g -O1 -DNDEBUG" \
+    -DTAVREN_SANITIZE=thread
 build build/tsan threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded --no-tests=error
 
 step "Fuzzing (${fuzz_seconds}s per target)"
-CXX=clang++-14 configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREN_FUZZ=ON
+# Optimised and with line tables only, as fuzzing builds usually are: quick to build, quick to run.
+CXX=clang++-14 configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DTAVREN_FUZZ=ON
 build build/fuzz fuzz_targets
 shopt -s nullglob
 for target in build/fuzz/fuzz_*; do
@@ -87,19 +106,8 @@ for target in build/fuzz/fuzz_*; do
     rm -rf "$corpus" "$corpus.log"
 done
 
-# The Release build is the one scripts/run.sh starts: built from clean here (the compiler cache replays each
-# object's warnings), every source it compiles must compile without a warning.
-step "Release build, as scripts/run.sh and scripts/bench.sh make it: no warnings"
-configure build/release -DCMAKE_BUILD_TYPE=Release
-log=$(mktemp)
-cmake --build build/release --target clean >/dev/null
-build build/release tavren benchmarks tavren-asset-generator 2>&1 | tee "$log"
-if grep -q 'warning:' "$log"; then
-    echo "The Release build warned:"
-    grep -A5 'warning:' "$log"
-    exit 1
-fi
-rm -f "$log"
+step "Benchmarks and the asset generator (Release, no warnings); scripts/run.sh"
+build_without_warnings build/release benchmarks tavren-asset-generator
 [ "$(scripts/run.sh --version)" = beta ] || { echo "scripts/run.sh printed more than the program's output"; exit 1; }
 
 echo
