@@ -10,7 +10,8 @@
 #   scripts/bench.sh playing FILE.wav [SECONDS]       the editing screen while the file plays with the view
 #                                                     following, on Xvfb with SDL's dummy audio driver
 #   scripts/bench.sh style-sizes FILE.wav [SECONDS]   both screens' frame work with every style size set to
-#                                                     1, 100000, 2^31 and 2^32 + 1, beside the default style
+#                                                     1, 100000, 2^31 and 2^32 + 1, and with the resize bar's
+#                                                     alone at 100000 and 2^31, beside the default style
 #   scripts/bench.sh input FILE.wav                   the real program on Xvfb: a key right after bursts of
 #                                                     pointer motion beside the key alone, and its processor
 #                                                     time while nobody uses it
@@ -66,13 +67,17 @@ style-sizes)
     [ $# -ge 2 ] || { echo "usage: scripts/bench.sh style-sizes FILE.wav [SECONDS]" >&2; exit 2; }
     build tavren-loading-bench tavren-playing-bench
     # The loading screen over the file once, then the editing screen while it plays for SECONDS (default 5),
-    # for each size: the work of a frame must not grow with a size beyond the window.
-    for size in default 1 100000 2147483648 4294967297; do
-        style=()
-        [ "$size" = default ] || style=(--style-size "$size")
+    # for each size: the work of a frame must not grow with a size beyond the window. A resize bar alone that
+    # large fills the window between the toolbar and the full waveform.
+    for size in default 1 100000 2147483648 4294967297 bar100000 bar2147483648; do
+        case $size in
+        default) style=() ;;
+        bar*) style=(--resize-bar-size "${size#bar}") ;;
+        *) style=(--style-size "$size") ;;
+        esac
         xvfb "$bin/tavren-loading-bench" "${style[@]}" "$2" 1 | sed -n "s/^frame_work_s_/${size}_loading_frame_work_s_/p"
         xvfb "$bin/tavren-playing-bench" "${style[@]}" "$2" "${3:-5}" |
-            sed -n -E "s/^(frame_work_s_(median|max|p99)|frames_over_16ms) /${size}_editing_\1 /p"
+            sed -n -E "s/^(frame_(work|cpu)_s_(median|max|p99)|frames_over_16ms) /${size}_editing_\1 /p"
     done
     ;;
 input)

@@ -1,6 +1,6 @@
 // tavren-loading-bench: the loading screen as it runs, timed, printed as "name value" lines.
-//   tavren-loading-bench [--style-size N] FILE.wav [RUNS]
-//       RUNS loads (default 3), in the default style or with its every size N; needs a display:
+//   tavren-loading-bench [--style-size N] [--resize-bar-size N] FILE.wav [RUNS]
+//       RUNS loads (default 3), in the default style or as the options change it (see benchStyle); needs a display:
 //       scripts/bench.sh loading runs it on Xvfb. Lives in bin/ beside the program for its assets.
 // Each run loads the file through the real screen (path textures, view, presenter, model over background
 // stages, drawing at most 60 frames a second) and reports the time from the first frame's start to the
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> arguments(argv + 1, argv + argc);
         const std::optional<config::Style> chosen = benchStyle(arguments);
         if (!chosen || arguments.empty()) {
-            std::cerr << "usage: tavren-loading-bench [--style-size N] FILE.wav [RUNS]\n";
+            std::cerr << "usage: tavren-loading-bench [--style-size N] [--resize-bar-size N] FILE.wav [RUNS]\n";
             return 2;
         }
         const std::string path = arguments[0];

@@ -1,16 +1,19 @@
 // tavren-playing-bench: the editing screen while the file plays with the detail view following it, timed,
 // printed as "name value" lines.
-//   tavren-playing-bench [--style-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]
+//   tavren-playing-bench [--style-size N] [--resize-bar-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]
 //       plays for SECONDS (default 30) in a window of the given size (default: the program's 800x600), in the
-//       default style or with its every size N;
+//       default style, with its every size N, or with the resize bar's size N (the bar then fills the window
+//       between the toolbar and the full waveform);
 //       needs a display and an audio driver: scripts/bench.sh playing runs it on Xvfb with SDL's dummy
 //       driver, which consumes the samples in real time.
 // The file is loaded through the real loading screen, then the real editing screen (view, presenter, model,
 // playback device) runs at most 60 frames a second with the default settings and style. Space starts the
 // playback from the start of the recording; the detail view follows the playback cursor once it passes the
 // view's middle, moving every frame; the window is closed after SECONDS. Reports each playing frame's work
-// (everything a frame does but its sleep) against the budget of 1000 div 60 ms, the presenter's and model's
-// share of it, and the peak resident memory against the file's size.
+// (everything a frame does but its sleep) against the budget of 1000 div 60 ms, the same work as processor
+// time of the whole process (frame_cpu_s_*: what the frame costs, far less moved than its duration by other
+// programs busy on the machine), the presenter's and model's share of it, and the peak resident memory against
+// the file's size.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> arguments(argv + 1, argv + argc);
         const std::optional<config::Style> chosen = benchStyle(arguments);
         if (!chosen || arguments.empty()) {
-            std::cerr << "usage: tavren-playing-bench [--style-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]\n";
+            std::cerr << "usage: tavren-playing-bench [--style-size N] [--resize-bar-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]\n";
             return 2;
         }
         const std::string path = arguments[0];
@@ -154,12 +157,10 @@ int main(int argc, char** argv) {
         }
         std::cout << '\n';
         printSummary("frame_work_s", playing);
-        if (!playing.empty()) {
-            std::vector<double> sorted = playing;
-            std::sort(sorted.begin(), sorted.end());
-            std::cout << "frame_work_s_p99 " << sorted[sorted.size() * 99 / 100] << '\n'
-                      << "frame_work_s_p999 " << sorted[sorted.size() * 999 / 1000] << '\n';
-        }
+        printPercentiles("frame_work_s", playing);
+        const std::vector<double> playingCpu = fromPlaying(times.frameCpu);
+        printSummary("frame_cpu_s", playingCpu);
+        printPercentiles("frame_cpu_s", playingCpu);
         // The last message, the close, ends the chain inside its frame: it stops the playback and is no playing
         // frame's.
         std::vector<double> serving = fromPlaying(times.serveTimes);

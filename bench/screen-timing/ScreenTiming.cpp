@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -18,18 +19,24 @@ namespace shared = screens::shared;
 
 std::optional<config::Style> benchStyle(std::vector<std::string>& arguments) {
     config::Style style = config::defaultStyle();
-    if (arguments.empty() || arguments.front() != "--style-size") return style;
-    std::uint64_t size = 0;
-    const std::string& text = arguments.size() > 1 ? arguments[1] : std::string();
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        std::cerr << "--style-size takes an unsigned 64-bit number\n";
-        return std::nullopt;
+    while (!arguments.empty() && (arguments.front() == "--style-size" || arguments.front() == "--resize-bar-size")) {
+        std::uint64_t size = 0;
+        const std::string& text = arguments.size() > 1 ? arguments[1] : std::string();
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+            std::cerr << arguments.front() << " takes an unsigned 64-bit number\n";
+            return std::nullopt;
+        }
+        if (arguments.front() == "--resize-bar-size") {
+            style.resizeBarSize = size;
+        } else {
+            for (std::uint64_t* field : {&style.activeProgressBarPaddingSize, &style.completeProgressBarPaddingSize,
+                                         &style.inactiveProgressBarPaddingSize, &style.navigationBarHeight,
+                                         &style.resizeBarSize})
+                *field = size;
+        }
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
-    for (std::uint64_t* field : {&style.activeProgressBarPaddingSize, &style.completeProgressBarPaddingSize,
-                                 &style.inactiveProgressBarPaddingSize, &style.navigationBarHeight, &style.resizeBarSize})
-        *field = size;
     return style;
 }
 
@@ -37,13 +44,25 @@ double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+namespace {
+/// The processor time of every thread of the process so far, in seconds.
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+}  // namespace
+
 graphics::Ticks FrameTimingClock::ticks() {
     const auto now = SteadyClock::now();
+    const double cpu = processCpuSeconds();
     if (frameStart_) {
         times_.frameWork.push_back(secondsBetween(*frameStart_, now));
+        times_.frameCpu.push_back(cpu - frameStartCpu_);
         frameStart_.reset();
     } else {
         frameStart_ = now;
+        frameStartCpu_ = cpu;
         if (!times_.firstFrame) times_.firstFrame = now;
     }
     return clock_.ticks();
@@ -85,5 +104,11 @@ void printSummary(const std::string& name, std::vector<double> values) {
     std::cout << name << "_min " << values.front() << '\n'
               << name << "_median " << values[values.size() / 2] << '\n'
               << name << "_max " << values.back() << '\n';
+}
+void printPercentiles(const std::string& name, std::vector<double> values) {
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    std::cout << name << "_p99 " << values[values.size() * 99 / 100] << '\n'
+              << name << "_p999 " << values[values.size() * 999 / 1000] << '\n';
 }
 }  // namespace tavren::bench

@@ -24,6 +24,10 @@ struct ScreenTimes {
     std::optional<SteadyClock::time_point> firstFrame;
     /// Each frame's work: everything it does but its sleep.
     std::vector<double> frameWork;
+    /// Each frame's work as processor time of every thread of the process (the renderer's own threads too),
+    /// in seconds: what the frame costs, which other programs on a busy machine change far less than the
+    /// time it takes.
+    std::vector<double> frameCpu;
     /// Each message's serving by the presenter (and, through it, the model).
     std::vector<double> serveTimes;
 };
@@ -39,6 +43,7 @@ private:
     ScreenTimes& times_;
     graphics::SdlClock clock_;
     std::optional<SteadyClock::time_point> frameStart_;
+    double frameStartCpu_ = 0.0;
 };
 
 /// The presenter (and, through it, the model), noting how long each message takes to serve.
@@ -59,11 +64,15 @@ private:
 [[nodiscard]] screens::shared::Output runLoadingScreen(const std::string& path, const config::Style& style,
                                                        const graphics::GraphicsContext& context, ScreenTimes& times);
 
-/// The style a screen benchmark runs with: the default style, or with "--style-size N" first among the
-/// arguments (taken off them) the default style with every size set to N, as style.yaml may give any unsigned
-/// 64-bit size. Returns none after printing a usage error for a size that is no number.
+/// The style a screen benchmark runs with: the default style, changed by the options first among the
+/// arguments (taken off them), in their order: "--style-size N" sets every size to N, as style.yaml may give
+/// any unsigned 64-bit size; "--resize-bar-size N" sets the resize bar's alone, which makes the bar fill the
+/// window between the full waveform and the toolbar. Returns none after printing a usage error for a size
+/// that is no number.
 [[nodiscard]] std::optional<config::Style> benchStyle(std::vector<std::string>& arguments);
 
 /// Prints NAME_min, NAME_median and NAME_max lines; nothing for no values.
 void printSummary(const std::string& name, std::vector<double> values);
+/// Prints NAME_p99 and NAME_p999 lines; nothing for no values.
+void printPercentiles(const std::string& name, std::vector<double> values);
 }  // namespace tavren::bench
