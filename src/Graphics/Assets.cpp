@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +52,11 @@ FontMap loadFonts(const ResourceDirectorySource& resourceDirectory, Density dens
     return fonts;
 }
 
+// The images that views tile over areas of any size.
+bool tiled(const TextureName& name) { return name == TextureKind::EditScreenResizeBarPattern; }
+
+using SurfaceHandle = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
 TextureMap renderCatalogue(SDL_Renderer* renderer, const FontMap& fonts, TextureMap textures,
                            const std::vector<TEXTureDefinition>& catalogue) {
     for (const TEXTureDefinition& definition : catalogue)
@@ -67,12 +76,50 @@ SDL_Surface* loadWindowIcon(const ResourceDirectorySource& resourceDirectory) {
     return checkSdlHandle(IMG_Load(path.c_str()), nullptr, "IMG_Load");
 }
 
+SDL_Surface* repeatedPattern(SDL_Surface* pattern, int side) {
+    const int width = pattern->w, height = pattern->h;
+    if (width <= 0 || height <= 0 || pattern->format->BitsPerPixel < 8) return pattern;
+    const int across = std::max(1, (side + width - 1) / width), down = std::max(1, (side + height - 1) / height);
+    if (across == 1 && down == 1) return pattern;
+    SurfaceHandle owned(pattern, &SDL_FreeSurface);
+    const SDL_PixelFormat& format = *pattern->format;
+    SurfaceHandle tile(checkSdlHandle(SDL_CreateRGBSurfaceWithFormat(0, width * across, height * down,
+                                                                     format.BitsPerPixel, format.format),
+                                      nullptr, "SDL_CreateRGBSurfaceWithFormat"),
+                       &SDL_FreeSurface);
+    if (format.palette != nullptr)
+        checkSdlCall(SDL_SetSurfacePalette(tile.get(), format.palette), nullptr, "SDL_SetSurfacePalette");
+    // Copied byte for byte rather than blitted, so that nothing is converted, blended or keyed out.
+    checkSdlCall(SDL_LockSurface(pattern), nullptr, "SDL_LockSurface");
+    checkSdlCall(SDL_LockSurface(tile.get()), nullptr, "SDL_LockSurface");
+    const auto rowBytes = static_cast<std::size_t>(width) * format.BytesPerPixel;
+    for (int y = 0; y < tile->h; ++y) {
+        const auto* from = static_cast<const std::uint8_t*>(pattern->pixels) +
+                           static_cast<std::ptrdiff_t>(y % height) * pattern->pitch;
+        auto* to = static_cast<std::uint8_t*>(tile->pixels) + static_cast<std::ptrdiff_t>(y) * tile->pitch;
+        for (int copy = 0; copy < across; ++copy) std::memcpy(to + copy * rowBytes, from, rowBytes);
+    }
+    SDL_UnlockSurface(tile.get());
+    SDL_UnlockSurface(pattern);
+    // What turns the pixels into a texture's besides the pixels themselves.
+    if (SDL_HasColorKey(pattern) == SDL_TRUE) {
+        Uint32 key = 0;
+        checkSdlCall(SDL_GetColorKey(pattern, &key), nullptr, "SDL_GetColorKey");
+        checkSdlCall(SDL_SetColorKey(tile.get(), SDL_TRUE, key), nullptr, "SDL_SetColorKey");
+    }
+    SDL_BlendMode blending = SDL_BLENDMODE_NONE;
+    checkSdlCall(SDL_GetSurfaceBlendMode(pattern, &blending), nullptr, "SDL_GetSurfaceBlendMode");
+    checkSdlCall(SDL_SetSurfaceBlendMode(tile.get(), blending), nullptr, "SDL_SetSurfaceBlendMode");
+    return tile.release();
+}
+
 TextureMap loadImageTextures(SDL_Renderer* renderer, Density density, const ResourceDirectorySource& resourceDirectory) {
     const std::string directory = resourceDirectory();
     TextureMap textures;
     for (const ImageFile& image : imageFiles) {
         const std::string path = joinPath(directory, imageFileOf(image, density));
         SDL_Surface* surface = checkSdlHandle(IMG_Load(path.c_str()), nullptr, "IMG_Load");
+        if (tiled(image.name)) surface = repeatedPattern(surface, patternTileSide);
         textures.insert_or_assign(image.name, textureFromSurface(renderer, surface));
     }
     return textures;

@@ -57,9 +57,23 @@ using ResourceDirectorySource = std::function<std::string()>;
 /// Throws SdlCallFailure naming IMG_Load.
 [[nodiscard]] SDL_Surface* loadWindowIcon(const ResourceDirectorySource& resourceDirectory = getResourceDirectory);
 
+/// The least length, in pixels, of each side of the texture a tiled image (the resize bar's pattern) is
+/// loaded as.
+inline constexpr int patternTileSide = 256;
+
+/// The pattern repeated across and down from its top-left corner, in whole copies, to a tile at least `side`
+/// pixels each way: its pixels (alpha included), palette, colour key and blend mode as they are, so copies
+/// of the tile laid from one corner paint what copies of the pattern laid from there paint. A pattern
+/// already that large, or of pixels smaller than a byte, comes back as it is; otherwise it is freed, also
+/// when making the tile fails. Throws SdlCallFailure naming the SDL call that fails.
+[[nodiscard]] SDL_Surface* repeatedPattern(SDL_Surface* pattern, int side);
+
 /// The nine images of the density as textures of the renderer, loaded in table order; each decoded
-/// surface is freed once its texture exists. Throws SdlCallFailure naming IMG_Load or
-/// SDL_CreateTextureFromSurface at the first image that fails; later ones are not loaded.
+/// surface is freed once its texture exists. The resize bar's pattern is loaded as its repeatedPattern of
+/// patternTileSide: a window full of bar then takes a dozen copies of it rather than thousands, which cost
+/// Mesa's software renderer a third of a frame's work. Throws SdlCallFailure naming IMG_Load,
+/// SDL_CreateTextureFromSurface or a call of repeatedPattern at the first image that fails; later ones are
+/// not loaded.
 [[nodiscard]] TextureMap loadImageTextures(SDL_Renderer* renderer, Density density,
                                            const ResourceDirectorySource& resourceDirectory = getResourceDirectory);
 

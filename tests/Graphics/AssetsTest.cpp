@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -87,9 +88,12 @@ TEST_F(Assets, BuildsBothDensitiesInOrderAndReleasesEveryHandleOnce) {
     for (const FontMap* map : {&assets.lowDPIFonts, &assets.highDPIFonts}) EXPECT_EQ(map->size(), 3u);
     for (const ImageFile& image : imageFiles) {
         SCOPED_TRACE(image.lowDensityFile);
-        EXPECT_EQ(getDimensions(lookup(assets.lowDPITextures, image.name)), fixtureImageSize);
-        EXPECT_EQ(getDimensions(lookup(assets.highDPITextures, image.name)),
-                  (Dimensions{fixtureImageSize.width * 2, fixtureImageSize.height * 2}));
+        // The resize bar's pattern (8 by 2, 16 by 4 at high density) comes repeated to a tile of 256 by 256.
+        const bool tiled = image.name == TextureKind::EditScreenResizeBarPattern;
+        const Dimensions tile{patternTileSide, patternTileSide};
+        const Dimensions high{fixtureImageSize.width * 2, fixtureImageSize.height * 2};
+        EXPECT_EQ(getDimensions(lookup(assets.lowDPITextures, image.name)), tiled ? tile : fixtureImageSize);
+        EXPECT_EQ(getDimensions(lookup(assets.highDPITextures, image.name)), tiled ? tile : high);
     }
     const Dimensions low = getDimensions(lookup(assets.lowDPITextures, TextureKind::EditScreenStatusBarUnsaved));
     const Dimensions high = getDimensions(lookup(assets.highDPITextures, TextureKind::EditScreenStatusBarUnsaved));
@@ -110,6 +114,83 @@ TEST_F(Assets, BuildsBothDensitiesInOrderAndReleasesEveryHandleOnce) {
     destroyAssets(assets);
     EXPECT_EQ(sdlCallsOf({"TTF_CloseFont", "SDL_FreeSurface", "SDL_DestroyTexture"}), expected)
         << "fonts (low, then high, each in key order), the icon, then every texture of each density in key order";
+}
+
+/// The bytes of one pixel of the surface, as stored.
+std::string pixelBytes(SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return {row + static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel, surface->format->BytesPerPixel};
+}
+
+/// A surface of the size and format whose every byte of pixel data differs from its neighbours'.
+SDL_Surface* patternSurface(int width, int height, int depth, Uint32 format) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, depth, format);
+    auto* bytes = static_cast<std::uint8_t*>(surface->pixels);
+    for (int i = 0; i < surface->pitch * height; ++i) bytes[i] = static_cast<std::uint8_t>(37 * i + 11);
+    return surface;
+}
+
+// The tile must paint, copy by copy, what the pattern paints: every pixel the pattern's at the same place
+// within its own copy, in the same format with what turns pixels into a texture's.
+TEST_F(Assets, APatternIsRepeatedToATileOfWholeCopies) {
+    struct Case {
+        const char* name;
+        int width, height, depth;
+        Uint32 format;
+        int side;
+        Dimensions tile;  ///< the pattern's own size when it comes back as it is
+    };
+    const Case cases[] = {
+        {"translucent RGBA", 3, 2, 32, SDL_PIXELFORMAT_RGBA32, 7, {9, 8}},
+        {"three bytes a pixel, rows padded", 5, 1, 24, SDL_PIXELFORMAT_RGB24, 7, {10, 7}},
+        {"palette with a colour key", 2, 3, 8, SDL_PIXELFORMAT_INDEX8, 7, {8, 9}},
+        {"wider than the side, repeated down only", 9, 2, 32, SDL_PIXELFORMAT_RGBA32, 7, {9, 8}},
+        {"already as large as the side", 7, 8, 32, SDL_PIXELFORMAT_RGBA32, 7, {7, 8}},
+        {"pixels smaller than a byte", 2, 2, 4, SDL_PIXELFORMAT_INDEX4MSB, 7, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* pattern = patternSurface(c.width, c.height, c.depth, c.format);
+        if (pattern->format->palette != nullptr) {
+            SDL_Color colours[4] = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, {10, 11, 12, 255}};
+            SDL_SetPaletteColors(pattern->format->palette, colours, 0, 4);
+            SDL_SetColorKey(pattern, SDL_TRUE, 2);
+        }
+        SDL_SetSurfaceBlendMode(pattern, SDL_BLENDMODE_ADD);
+        const std::vector<std::string> before = [&] {
+            std::vector<std::string> bytes;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) bytes.push_back(pixelBytes(pattern, x, y));
+            return bytes;
+        }();
+        forgetSdlCalls();
+        SDL_Surface* tile = repeatedPattern(pattern, c.side);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ((Dimensions{tile->w, tile->h}), c.tile);
+        const bool repeated = c.tile != Dimensions{c.width, c.height};
+        EXPECT_EQ(tile != pattern, repeated);
+        EXPECT_EQ(handlesOf(sdlCallsOf({"SDL_FreeSurface"})),
+                  repeated ? std::vector<const void*>{pattern} : std::vector<const void*>{})
+            << "the pattern is freed once repeated";
+        EXPECT_EQ(tile->format->format, c.format);
+        if (c.depth >= 8) {
+            for (int y = 0; y < tile->h; ++y)
+                for (int x = 0; x < tile->w; ++x)
+                    ASSERT_EQ(pixelBytes(tile, x, y), before[static_cast<std::size_t>((y % c.height) * c.width + x % c.width)])
+                        << "at " << x << ", " << y;
+        }
+        if (c.format == SDL_PIXELFORMAT_INDEX8) {
+            ASSERT_NE(tile->format->palette, nullptr);
+            EXPECT_EQ(tile->format->palette->colors[3].b, 12);
+            Uint32 key = 0;
+            EXPECT_EQ(SDL_GetColorKey(tile, &key), 0);
+            EXPECT_EQ(key, 2u);
+        }
+        SDL_BlendMode blending = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(tile, &blending);
+        EXPECT_EQ(blending, SDL_BLENDMODE_ADD);
+        SDL_FreeSurface(tile);
+    }
 }
 
 TEST_F(Assets, AMissingFileStopsAssemblyAtItsStep) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Assets.hpp"
 #include "Graphics/Draw.hpp"
 #include "SdlSupport/DirectCanvas.hpp"
 #include "SdlSupport/SdlFixtures.hpp"
@@ -272,6 +273,79 @@ TEST(SdlCanvasPixels, DrawsWhatEachCallMadeAtOnceDraws) {
         }
         both.draw(c.drawing);
         EXPECT_EQ(both.differences(), std::vector<std::string>{});
+    }
+}
+
+/// A pattern of the size whose every pixel differs from its neighbours', most of them translucent.
+SDL_Surface* translucentPattern(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const SDL_Rect pixel{x, y, 1, 1};
+            SDL_FillRect(surface, &pixel,
+                         SDL_MapRGBA(surface->format, static_cast<Uint8>(40 * x + 10), static_cast<Uint8>(50 * y + 20),
+                                     static_cast<Uint8>(90 + 13 * (x + y)), static_cast<Uint8>(255 - 23 * (x + 2 * y))));
+        }
+    return surface;
+}
+
+// The resize bar's pattern is loaded repeated to a tile far larger than itself, so that a window full of bar
+// takes a few copies, not thousands. Tiled from the same corner, the tile must paint exactly what the pattern
+// tiled copy by copy paints: a bar far larger than the target wherever its corner lies, small bars at odd
+// offsets and across the target's edges, under a clip, at either density; with a tile smaller than the
+// target (many copies, cut at every edge) and with the program's own, larger than the target.
+TEST(SdlCanvasPixels, APatternRepeatedToATileTilesAsThePatternDoes) {
+    const std::int64_t far = std::int64_t{1} << 31, wrap = std::int64_t{1} << 32;
+    const Rectangle everywhere{{-far - 3, -wrap - 7}, {2 * wrap, 4 * wrap}};
+    struct Case {
+        const char* name;
+        bool highDensity;
+        std::optional<Rectangle> clip;
+        std::vector<Rectangle> bars;
+    };
+    const Case cases[] = {
+        {"a bar far larger than the target, its corner far above and to the left", false, std::nullopt, {everywhere}},
+        {"a bar across the target from an odd corner, reaching far below", false, std::nullopt, {{{0, 3}, {60, far}}}},
+        {"a bar of several tiles from outside the target, its last column and row cut inside it",
+         false,
+         std::nullopt,
+         {{{-7, -5}, {53, 38}}}},
+        {"small bars at odd offsets, some across the target's edges",
+         false,
+         std::nullopt,
+         {{{3, 5}, {9, 7}}, {{17, 2}, {1, 1}}, {{-4, -3}, {13, 11}}, {{41, 29}, {30, 30}}, {{22, 14}, {17, 3}}}},
+        {"under a clip at an odd place", false, Rectangle{{7, 9}, {23, 13}}, {everywhere, {{5, 8}, {11, 4}}}},
+        {"at high density", true, std::nullopt, {everywhere, {{3, 5}, {9, 7}}}},
+    };
+    SdlLibraries libraries;
+    for (const int side : {16, patternTileSide}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", tile side " + std::to_string(side));
+            BothWays both(60, 40);
+            *both.plainContext.highDPIFlag = c.highDensity;
+            const auto textureOf = [](SDL_Renderer* renderer, SDL_Surface* surface) {
+                SDL_Texture* made = SDL_CreateTextureFromSurface(renderer, surface);
+                SDL_FreeSurface(surface);
+                return made;
+            };
+            for (const bool high : {false, true}) {
+                const int scale = high ? 2 : 1;
+                SDL_Texture* plain = textureOf(both.plainContext.renderer, translucentPattern(5 * scale, 3 * scale));
+                SDL_Texture* tile = textureOf(both.programContext.renderer,
+                                              repeatedPattern(translucentPattern(5 * scale, 3 * scale), side));
+                (high ? both.plainContext.assets.highDPITextures : both.plainContext.assets.lowDPITextures)
+                    .insert_or_assign(pattern, plain);
+                (high ? both.programContext.assets.highDPITextures : both.programContext.assets.lowDPITextures)
+                    .insert_or_assign(pattern, tile);
+            }
+            both.draw([&c](Canvas& canvas) {
+                canvas.setDrawColor(grey);
+                canvas.clear();
+                canvas.setClip(c.clip);
+                for (const Rectangle& bar : c.bars) tilePattern(canvas, pattern, bar);
+            });
+            EXPECT_EQ(both.differences(), std::vector<std::string>{});
+        }
     }
 }
 
