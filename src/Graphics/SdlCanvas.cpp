@@ -2,29 +2,26 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <climits>
-#include <optional>
 #include <cstdlib>
-#include <vector>
 
 #include "Graphics/SdlCall.hpp"
 #include "InvariantFailure.hpp"
+#include "Primitive/Coverage.hpp"
 
 namespace tavren::graphics {
 namespace {
+using primitive::Opacity;
+
 SDL_Point toSdl(Coordinates c) { return {narrowCoordinate(c.x), narrowCoordinate(c.y)}; }
 SDL_Rect toSdl(const Rectangle& r) {
     return {narrowCoordinate(r.coordinates.x), narrowCoordinate(r.coordinates.y),
             narrowCoordinate(r.dimensions.width), narrowCoordinate(r.dimensions.height)};
 }
-
-// The renderer takes its geometry as floats: within this bound every whole number, and every sum and
-// difference of two of them, is exact, so a fill made of such numbers covers the same pixels however it
-// was put together.
-constexpr std::int64_t exactBound = std::int64_t{1} << 23;
-bool exact(std::int64_t value) { return value > -exactBound && value < exactBound; }
-bool exact(const SDL_Rect& r) { return exact(r.x) && exact(r.y) && exact(r.w) && exact(r.h); }
+Rectangle fromSdl(const SDL_Rect& r) { return {{r.x, r.y}, {r.w, r.h}}; }
+// Values as the renderer takes them, so that what is joined or thinned is what it draws.
+Coordinates narrowed(Coordinates c) { return {narrowCoordinate(c.x), narrowCoordinate(c.y)}; }
+Rectangle narrowed(const Rectangle& r) { return fromSdl(toSdl(r)); }
 
 // True unless SDL was told to draw lines other than as the points or fills they cover.
 bool sdlDrawsLinesAsFills() {
@@ -32,80 +29,6 @@ bool sdlDrawsLinesAsFills() {
     if (method == nullptr) return true;
     const int chosen = std::atoi(method);
     return chosen == 0 || chosen == 1;
-}
-
-// The joined span of [a, a + aLength) and [b, b + bLength) when they overlap or touch (sharing
-// `overlap` places, 0 when they only touch).
-struct Span {
-    int start;
-    int length;
-    int overlap;
-};
-std::optional<Span> joinSpans(int a, int aLength, int b, int bLength) {
-    const int start = std::min(a, b), end = std::max(a + aLength, b + bLength);
-    const int overlap = std::min(a + aLength, b + bLength) - std::max(a, b);
-    if (overlap < 0) return std::nullopt;
-    return Span{start, end - start, overlap};
-}
-
-// The one fill painting what `last` and then `next` paint, when there is one: they have the same rows
-// and overlapping or touching columns, the same columns and overlapping or touching rows, or one covers
-// the other. A translucent colour blends twice where fills overlap, so only fills that do not overlap
-// are joined then.
-std::optional<SDL_Rect> joined(const SDL_Rect& last, const SDL_Rect& next, bool opaque) {
-    if (last.w <= 0 || last.h <= 0 || next.w <= 0 || next.h <= 0 || !exact(last) || !exact(next)) return std::nullopt;
-    if (last.y == next.y && last.h == next.h) {
-        const auto span = joinSpans(last.x, last.w, next.x, next.w);
-        if (span && (opaque || span->overlap == 0)) return SDL_Rect{span->start, last.y, span->length, last.h};
-    }
-    if (last.x == next.x && last.w == next.w) {
-        const auto span = joinSpans(last.y, last.h, next.y, next.h);
-        if (span && (opaque || span->overlap == 0)) return SDL_Rect{last.x, span->start, last.w, span->length};
-    }
-    if (!opaque) return std::nullopt;
-    const auto covers = [](const SDL_Rect& outer, const SDL_Rect& inner) {
-        return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
-               inner.y + inner.h <= outer.y + outer.h;
-    };
-    if (covers(last, next)) return last;
-    if (covers(next, last)) return next;
-    return std::nullopt;
-}
-
-// The polyline through the same pixels in an opaque colour, with each run of more than four consecutive
-// points in one pixel column (but the last run) reduced to its first, lowest, highest and last point. The
-// renderer draws a step within a column as the fill of the pixels between its ends (some renderers leave
-// out the upper end but on the polyline's last step), so the steps of a run paint the column from its
-// lowest point to its highest whatever their order, and so do the four; the last run keeps its points, as
-// its last step may be drawn otherwise. The steps between columns keep their ends. A waveform zoomed in has
-// dozens of samples a column, and a renderer that makes each step a primitive of its own takes longer than
-// a frame for them.
-std::vector<SDL_Point> thinnedColumns(const std::vector<SDL_Point>& points) {
-    const auto exactPoint = [](const SDL_Point& p) { return exact(p.x) && exact(p.y); };
-    if (!std::all_of(points.begin(), points.end(), exactPoint)) return points;
-    std::size_t lastRun = points.size();
-    while (lastRun > 0 && points[lastRun - 1].x == points.back().x) --lastRun;
-    std::vector<SDL_Point> thinned;
-    thinned.reserve(points.size());
-    for (std::size_t first = 0; first < lastRun;) {
-        std::size_t last = first;
-        int lowest = points[first].y, highest = points[first].y;
-        while (last + 1 < lastRun && points[last + 1].x == points[first].x) {
-            ++last;
-            lowest = std::min(lowest, points[last].y);
-            highest = std::max(highest, points[last].y);
-        }
-        if (last - first + 1 > 4) {
-            const int x = points[first].x;
-            thinned.insert(thinned.end(), {points[first], SDL_Point{x, lowest}, SDL_Point{x, highest}, points[last]});
-        } else {
-            thinned.insert(thinned.end(), points.begin() + static_cast<std::ptrdiff_t>(first),
-                           points.begin() + static_cast<std::ptrdiff_t>(last + 1));
-        }
-        first = last + 1;
-    }
-    thinned.insert(thinned.end(), points.begin() + static_cast<std::ptrdiff_t>(lastRun), points.end());
-    return thinned;
 }
 }  // namespace
 
@@ -153,33 +76,36 @@ void SdlCanvas::setBlending(bool blending) {
                  "SDL.Video.setRenderDrawBlendMode", "SDL_SetRenderDrawBlendMode");
 }
 
-void SdlCanvas::fill(const SDL_Rect& rect) {
+Opacity SdlCanvas::opacity() const {
+    return colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE ? Opacity::opaque : Opacity::translucent;
+}
+
+void SdlCanvas::fillRect(const Rectangle& rectangle) {
+    const Rectangle drawn = narrowed(rectangle);
     if (!run_.empty()) {
-        if (const auto both = joined(run_.back(), rect, colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE)) {
-            run_.back() = *both;
+        if (const auto both = primitive::joinedFill(fromSdl(run_.back()), drawn, opacity())) {
+            run_.back() = toSdl(*both);
             return;
         }
     }
-    run_.push_back(rect);
+    run_.push_back(toSdl(drawn));
 }
 
-void SdlCanvas::fillRect(const Rectangle& rectangle) { fill(toSdl(rectangle)); }
-
 void SdlCanvas::drawLine(const Line& line) {
-    const SDL_Point start = toSdl(line.lineStart), end = toSdl(line.lineEnd);
-    const bool point = start.x == end.x && start.y == end.y;
-    const bool straight = start.x == end.x || start.y == end.y;
-    if (linesAsFills_ && straight && !point && exact(start.x) && exact(start.y) && exact(end.x) && exact(end.y)) {
-        // Both end points included, as the renderer itself turns such a line into a fill.
-        fill({std::min(start.x, end.x), std::min(start.y, end.y), std::abs(end.x - start.x) + 1,
-              std::abs(end.y - start.y) + 1});
-        return;
+    const Line drawn{narrowed(line.lineStart), narrowed(line.lineEnd)};
+    if (linesAsFills_) {
+        if (const auto covered = primitive::fillOf(drawn)) {
+            // As the renderer itself turns such a line into a fill.
+            fillRect(*covered);
+            return;
+        }
     }
     flush();
     // A line of one point is drawn blending whatever its colour: SDL's software renderer draws no pixel
     // for it when blending but one when not, and such lines have always been drawn blending.
-    const bool unblended = point && colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE;
+    const bool unblended = drawn.lineStart == drawn.lineEnd && opacity() == Opacity::opaque;
     if (unblended) setBlending(true);
+    const SDL_Point start = toSdl(drawn.lineStart), end = toSdl(drawn.lineEnd);
     checkSdlCall(SDL_RenderDrawLine(context_.renderer, start.x, start.y, end.x, end.y), "SDL.Video.drawLine",
                  "SDL_RenderDrawLine");
     if (unblended) setBlending(false);
@@ -201,14 +127,18 @@ void SdlCanvas::flush() {
 void SdlCanvas::drawLines(std::span<const Coordinates> points) {
     flush();
     if (points.size() > static_cast<std::size_t>(INT_MAX)) throw InvariantFailure("polyline of more than 2^31 points");
-    std::vector<SDL_Point> narrowed;
-    narrowed.reserve(points.size());
-    for (const Coordinates& point : points) narrowed.push_back(toSdl(point));
-    if (linesAsFills_ && colorSet_ && color_.alpha == SDL_ALPHA_OPAQUE) narrowed = thinnedColumns(narrowed);
+    points_.clear();
+    if (linesAsFills_ && opacity() == Opacity::opaque) {
+        drawnPoints_.clear();
+        for (const Coordinates& point : points) drawnPoints_.push_back(narrowed(point));
+        for (const Coordinates& point : primitive::thinnedColumns(drawnPoints_)) points_.push_back(toSdl(point));
+    } else {
+        for (const Coordinates& point : points) points_.push_back(toSdl(point));
+    }
     // SDL refuses a null array even for no points, and an empty vector may have one.
     const SDL_Point none{};
-    const SDL_Point* first = narrowed.empty() ? &none : narrowed.data();
-    checkSdlCall(SDL_RenderDrawLines(context_.renderer, first, static_cast<int>(narrowed.size())),
+    const SDL_Point* first = points_.empty() ? &none : points_.data();
+    checkSdlCall(SDL_RenderDrawLines(context_.renderer, first, static_cast<int>(points_.size())),
                  "SDL.Video.drawLines", "SDL_RenderDrawLines");
 }
 

@@ -5,7 +5,9 @@
 
 #include "Graphics/Canvas.hpp"
 #include "Graphics/Context.hpp"
+#include "Primitive/Coverage.hpp"
 
+struct SDL_Point;
 struct SDL_Rect;
 struct SDL_Renderer;
 
@@ -61,8 +63,8 @@ public:
 
 private:
     void setBlending(bool blending);
-    // Adds a fill of the draw colour to the run, joined to the last one where that paints the same pixels.
-    void fill(const SDL_Rect& rect);
+    // Whether the draw colour replaces what lies beneath; translucent until a colour is set.
+    [[nodiscard]] primitive::Opacity opacity() const;
 
     const GraphicsContext& context_;
     Color color_{};
@@ -70,7 +72,11 @@ private:
     // Whether a horizontal or vertical line is drawn as the fill of the pixels it covers; true unless
     // SDL is told to draw lines some other way.
     bool linesAsFills_;
+    // The fills held back, each joined to the one before it where that paints the same pixels.
     std::vector<SDL_Rect> run_;
     std::optional<Rectangle> clip_;
+    // A polyline's points on their way to the renderer, kept for the next one's storage.
+    std::vector<Coordinates> drawnPoints_;
+    std::vector<SDL_Point> points_;
 };
 }  // namespace tavren::graphics
