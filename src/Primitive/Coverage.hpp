@@ -2,7 +2,8 @@
 // Draws that cover the same pixels as others in fewer renderer calls: two fills joined into one, a
 // horizontal or vertical line as the fill of its pixels, a polyline thinned to four points a pixel column.
 // A renderer takes its geometry as floats, so each applies only where every value, and every sum and
-// difference of two of them, is exact in a float (within 2^23 of zero); elsewhere the draws stay as given.
+// difference of two of them, is exact in a float (within 2^23 of zero), and the draws cover the same pixels
+// however they were put together; elsewhere the draws stay as given.
 #include <optional>
 #include <span>
 #include <vector>
