@@ -25,6 +25,14 @@ std::pair<Wide, Wide> overlap(std::int64_t start1, std::int64_t length1, std::in
 }
 }  // namespace
 
+bool contains(const Rectangle& rectangle, const std::optional<Coordinates>& point) {
+    if (!point) return false;
+    const auto [x, y] = rectangle.coordinates;
+    const auto [w, h] = rectangle.dimensions;
+    // Measured in the wide type, so a rectangle reaching past the 64-bit end still ends where its size says.
+    return x <= point->x && Wide{point->x} < Wide{x} + w && y <= point->y && Wide{point->y} < Wide{y} + h;
+}
+
 std::optional<Rectangle> intersection(const Rectangle& a, const Rectangle& b) {
     const auto [x, w] = overlap(a.coordinates.x, a.dimensions.width, b.coordinates.x, b.dimensions.width);
     if (w <= 0) return std::nullopt;

@@ -62,6 +62,9 @@ inline constexpr Coordinates origin{0, 0};
 /// The empty rectangle at the origin, held until a first layout arrives.
 inline constexpr Rectangle zeroRect{origin, {0, 0}};
 
+/// True when the point is known and lies in the rectangle: x <= px < x + w and y <= py < y + h, so the left
+/// and top edges belong to it and the right and bottom edges do not; an empty rectangle holds no point.
+[[nodiscard]] bool contains(const Rectangle& rectangle, const std::optional<Coordinates>& point);
 /// The overlap of two rectangles; none when they share no pixel (touching edges share none).
 [[nodiscard]] std::optional<Rectangle> intersection(const Rectangle& a, const Rectangle& b);
 /// The overlap of all rectangles, in list order; none for an empty list; a single one as it is.

@@ -58,6 +58,34 @@ TEST(Geometry, TotalIntersection) {
     }
 }
 
+TEST(Geometry, ContainsTheLeftAndTopEdgesButNotTheRightAndBottom) {
+    const Rectangle bounds = rect(10, 20, 30, 40);
+    const auto max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        Rectangle rectangle;
+        std::optional<Coordinates> point;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"top-left corner", bounds, Coordinates{10, 20}, true},
+        {"last column and row", bounds, Coordinates{39, 59}, true},
+        {"right edge", bounds, Coordinates{40, 30}, false},
+        {"bottom edge", bounds, Coordinates{20, 60}, false},
+        {"left of it", bounds, Coordinates{9, 30}, false},
+        {"above it", bounds, Coordinates{20, 19}, false},
+        {"no point", bounds, std::nullopt, false},
+        {"a rectangle without width holds nothing", rect(10, 20, 0, 40), Coordinates{10, 20}, false},
+        {"a negative height holds nothing", rect(10, 20, 30, -40), Coordinates{10, 20}, false},
+        {"before the first layout", zeroRect, Coordinates{0, 0}, false},
+        {"a rectangle reaching past the 64-bit end", rect(max - 1, 0, max, 1), Coordinates{max, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(contains(c.rectangle, c.point), c.expected);
+    }
+}
+
 TEST(Geometry, RectToPolyRunsClockwiseAlongTheCoveredEdges) {
     using P = std::array<Coordinates, 5>;
     EXPECT_EQ(rectToPoly(rect(10, 20, 5, 3)), (P{{{10, 20}, {14, 20}, {14, 22}, {10, 22}, {10, 20}}}));

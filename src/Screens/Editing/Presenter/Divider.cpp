@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "Screens/Editing/Presenter/DynamicWaveform/Lookups.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
@@ -31,7 +30,7 @@ void Divider::reactWithView(const shared::presenter::InputContext& input) {
     const auto left = leftButtonEventOf(message);
     const bool horizontal = orientation_ == Orientation::Horizontal;
     const std::int64_t edge = horizontal ? bounds_.coordinates.y : bounds_.coordinates.x;
-    if (left == shared::InputState::Down && dynamicwaveform::pointerInside(bounds_, position)) {
+    if (left == shared::InputState::Down && primitive::contains(bounds_, position)) {
         grabOffset_ = (horizontal ? position->y : position->x) - edge;
         pendingShift_ = 0;
     } else if (left == shared::InputState::Up || !position) {

@@ -34,7 +34,7 @@ void DynamicWaveform::reactWithView(const InputContext& input) {
     input_ = input;
     const auto& keys = metaKeyStatesOf(input);
     const InteractionInput interaction{inputClassOf(lastInputOf(input)), altHeldOf(keys), commandHeld(keys),
-                                       pointerInside(bounds_, mousePositionOf(mouseStateOf(input))),
+                                       primitive::contains(bounds_, mousePositionOf(mouseStateOf(input))),
                                        sampleUnderPointer()};
     const DynamicState next = nextDynamicState(current, interaction);
     if (next == current)
@@ -62,7 +62,7 @@ std::optional<DynamicRequest> DynamicWaveform::requestOf() const {
     const std::optional<std::int64_t> column =
         position ? std::optional<std::int64_t>(position->x - bounds_.coordinates.x) : std::nullopt;
     const SelectionInput selection{inputClassOf(lastInputOf(input_)), commandHeld(metaKeyStatesOf(input_)),
-                                   pointerInside(bounds_, position), sampleUnderPointer(), column,
+                                   primitive::contains(bounds_, position), sampleUnderPointer(), column,
                                    motionDxOf(lastInputOf(input_))};
     return selectRequest(previous, currentStateOf(state_), selection, segments_, viewModel_);
 }

@@ -1,7 +1,6 @@
 #include "Screens/Editing/Presenter/PrecisionCursor.hpp"
 
 #include "Overloaded.hpp"
-#include "Screens/Editing/Presenter/Pointer.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
@@ -21,7 +20,7 @@ void PrecisionCursor::reactWithModel(const Status& status) { totalSamples_ = sta
 
 void PrecisionCursor::reactWithView(const shared::presenter::InputContext& input) {
     const auto& position = input.mouseState.mousePosition;
-    pointerX_ = pointerInside(bounds_, position) ? std::optional(position->x) : std::nullopt;
+    pointerX_ = primitive::contains(bounds_, position) ? std::optional(position->x) : std::nullopt;
 }
 
 void PrecisionCursor::reactWithViewModel(const ViewModelRecord& record) {

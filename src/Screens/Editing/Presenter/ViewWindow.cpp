@@ -4,7 +4,6 @@
 
 #include "Overloaded.hpp"
 #include "Screens/Editing/Model/State.hpp"
-#include "Screens/Editing/Presenter/Pointer.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
@@ -81,7 +80,7 @@ void ViewWindow::reactWithModel(const Status& status) {
 
 void ViewWindow::reactWithView(const shared::presenter::InputContext& input) {
     const auto& position = input.mouseState.mousePosition;
-    pointerInside_ = pointerInside(bounds_, position);
+    pointerInside_ = primitive::contains(bounds_, position);
     pointerSample_ = pointerSampleIn(bounds_, position, fullViewModel_);
     grabOffset_ = grabAfter(input.lastInput, pointerInside_, pointerSample_, grabOffset_, visibleStart_, visibleSpan_);
 }

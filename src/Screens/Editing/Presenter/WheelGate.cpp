@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "Screens/Editing/Presenter/Pointer.hpp"
 
 namespace tavren::screens::editing::presenter {
 std::optional<primitive::Deltas> wheelStepOf(const shared::ViewToPresenter& message) {
@@ -18,7 +17,7 @@ std::optional<primitive::Deltas> wheelStepOf(const shared::ViewToPresenter& mess
 std::optional<WheelStep> wheelGate(const primitive::Rectangle& bounds,
                                    const std::optional<primitive::Coordinates>& pointer,
                                    const std::optional<primitive::Deltas>& step) {
-    if (!step || !pointerInside(bounds, pointer)) return std::nullopt;
+    if (!step || !primitive::contains(bounds, pointer)) return std::nullopt;
     return WheelStep{*step, *pointer};
 }
 

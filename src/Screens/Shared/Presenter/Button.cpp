@@ -2,13 +2,6 @@
 
 namespace tavren::screens::shared::presenter {
 namespace {
-bool inside(const Rectangle& bounds, const std::optional<Coordinates>& pointer) {
-    if (!pointer) return false;
-    const auto [x0, y0] = bounds.coordinates;
-    const auto [w, h] = bounds.dimensions;
-    return x0 <= pointer->x && pointer->x - x0 < w && y0 <= pointer->y && pointer->y - y0 < h;
-}
-
 bool isLeftButton(const ViewToPresenter& message, InputState state) {
     const auto* interactivity = std::get_if<fromview::Interactivity>(&message);
     const auto* mouse = interactivity ? std::get_if<Mouse>(&interactivity->input) : nullptr;
@@ -19,7 +12,7 @@ bool isLeftButton(const ViewToPresenter& message, InputState state) {
 
 ReactorState<ButtonState> buttonViewReaction(ButtonState current, const Rectangle& bounds, const InputContext& input) {
     using T = Transitioning<ButtonState>;
-    if (!inside(bounds, input.mouseState.mousePosition)) {
+    if (!primitive::contains(bounds, input.mouseState.mousePosition)) {
         if (current == ButtonState::Disabled) return Static<ButtonState>{current};
         return T{current, ButtonState::Enabled};
     }

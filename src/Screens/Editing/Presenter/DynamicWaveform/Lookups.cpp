@@ -23,7 +23,7 @@ Cursor cursorAtOffset(SampleOffset n, const Segments& segments) {
 std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
                                              const view::waveform::WaveformColumns& viewModel,
                                              const std::optional<primitive::Coordinates>& position) {
-    if (!pointerInside(bounds, position)) return std::nullopt;
+    if (!primitive::contains(bounds, position)) return std::nullopt;
     const auto sample = view::waveform::pixelOffsetToSample(position->x - bounds.coordinates.x, viewModel);
     if (!sample) return std::nullopt;
     return *sample - view::waveform::getStartingIndex(viewModel);

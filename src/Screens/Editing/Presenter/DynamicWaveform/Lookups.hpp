@@ -9,13 +9,9 @@
 #include "Audio/Segments.hpp"
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
-#include "Screens/Editing/Presenter/Pointer.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
-/// The one inside test of every pane component (left and top edges inside, right and bottom edges outside).
-using presenter::pointerInside;
-
 /// The sample under the pointer: none without a position, outside the rectangle, or where the view model has
 /// no column (a model narrower than the rectangle, or one that shows nothing). Never negative; with several
 /// columns per sample it may equal the span.

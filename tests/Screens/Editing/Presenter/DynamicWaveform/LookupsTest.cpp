@@ -21,25 +21,6 @@ constexpr Offset none = std::nullopt;
 // Columns 100 .. 107 and rows 50 .. 69.
 const Rectangle bounds{{100, 50}, {8, 20}};
 
-TEST(DynamicWaveformLookups, PointerInsideIncludesTheLeftAndTopEdgesOnly) {
-    struct Case {
-        const char* name;
-        std::optional<Coordinates> position;
-        bool inside;
-    };
-    const Case cases[] = {
-        {"top-left corner", Coordinates{100, 50}, true},      {"bottom-right pixel", Coordinates{107, 69}, true},
-        {"left of the left edge", Coordinates{99, 60}, false}, {"on x + w", Coordinates{108, 60}, false},
-        {"above the top edge", Coordinates{104, 49}, false},  {"on y + h", Coordinates{104, 70}, false},
-        {"no position", std::nullopt, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(pointerInside(bounds, c.position), c.inside);
-    }
-    EXPECT_FALSE(pointerInside(Rectangle{{0, 0}, {0, 0}}, Coordinates{0, 0}));
-}
-
 TEST(DynamicWaveformLookups, SampleUnderTheMouseByColumn) {
     const view::waveform::WaveformColumns tenOverFour = Samples{1000, 10, 4};
     const view::waveform::WaveformColumns oneOverFour = Samples{0, 1, 4};
