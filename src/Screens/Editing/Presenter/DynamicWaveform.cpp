@@ -13,12 +13,8 @@ using shared::presenter::InputContext;
 namespace {
 // The horizontal distance of a pointer motion; 0 for any other message.
 std::int64_t motionDxOf(const shared::ViewToPresenter& message) {
-    const auto* interactivity = std::get_if<shared::fromview::Interactivity>(&message);
-    if (!interactivity) return 0;
-    const auto* mouse = std::get_if<shared::Mouse>(&interactivity->input);
-    if (!mouse) return 0;
-    const auto* motion = std::get_if<shared::Position>(&mouse->input);
-    return motion ? motion->movement.movedBy.dx : 0;
+    const auto motion = shared::presenter::motionOf(message);
+    return motion ? motion->movedBy.dx : 0;
 }
 }  // namespace
 
@@ -33,7 +29,7 @@ void DynamicWaveform::reactWithView(const InputContext& input) {
     const DynamicState current = currentStateOf(state_);
     input_ = input;
     const auto& keys = metaKeyStatesOf(input);
-    const InteractionInput interaction{inputClassOf(lastInputOf(input)), altHeldOf(keys), commandHeld(keys),
+    const InteractionInput interaction{shared::presenter::inputClassOf(lastInputOf(input)), altHeldOf(keys), commandHeld(keys),
                                        primitive::contains(bounds_, mousePositionOf(mouseStateOf(input))),
                                        sampleUnderPointer()};
     const DynamicState next = nextDynamicState(current, interaction);
@@ -61,7 +57,7 @@ std::optional<DynamicRequest> DynamicWaveform::requestOf() const {
     const auto& position = mousePositionOf(mouseStateOf(input_));
     const std::optional<std::int64_t> column =
         position ? std::optional<std::int64_t>(position->x - bounds_.coordinates.x) : std::nullopt;
-    const SelectionInput selection{inputClassOf(lastInputOf(input_)), commandHeld(metaKeyStatesOf(input_)),
+    const SelectionInput selection{shared::presenter::inputClassOf(lastInputOf(input_)), commandHeld(metaKeyStatesOf(input_)),
                                    primitive::contains(bounds_, position), sampleUnderPointer(), column,
                                    motionDxOf(lastInputOf(input_))};
     return selectRequest(previous, currentStateOf(state_), selection, segments_, viewModel_);

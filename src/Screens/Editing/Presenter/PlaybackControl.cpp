@@ -6,28 +6,34 @@
 
 namespace tavren::screens::editing::presenter {
 namespace {
-using shared::InputState;
 using shared::KeyName;
+using shared::presenter::InputClass;
+using shared::presenter::isKeyPress;
+using shared::presenter::isKeyRelease;
 
 // The armed flag after a message: what arms, what keeps and what cancels a pending Space.
 bool armedAfter(const shared::ViewToPresenter& message, bool armed) {
-    const auto* interactivity = std::get_if<shared::fromview::Interactivity>(&message);
-    if (interactivity == nullptr) return armed;  // not user input: Render and the window's messages
-    if (const auto* mouse = std::get_if<shared::Mouse>(&interactivity->input))
-        return std::holds_alternative<shared::Position>(mouse->input) && armed;
-    if (const auto* keyboard = std::get_if<shared::Keyboard>(&interactivity->input)) {
-        const shared::Key key = keyboard->key;
-        if (key.keyName == KeyName::KeySpace) return key.keyState == InputState::Down;
-        if (key.keyName == KeyName::MetaCmd || key.keyName == KeyName::MetaCtrl) return armed;
+    if (isKeyPress(message, KeyName::KeySpace)) return true;
+    if (isKeyRelease(message, KeyName::KeySpace)) return false;
+    switch (shared::presenter::inputClassOf(message)) {
+        case InputClass::Render:
+        case InputClass::OtherViewMessage:  // not user input
+        case InputClass::PointerMotion:
+        case InputClass::CommandKey: return armed;
+        case InputClass::Wheel:
+        case InputClass::PointerLost:
+        case InputClass::LeftButtonDown:
+        case InputClass::RightButtonDown:
+        case InputClass::LeftButtonUp:
+        case InputClass::RightButtonUp:
+        case InputClass::SpaceKey:
+        case InputClass::ShiftKey:
+        case InputClass::AltDown:
+        case InputClass::AltUp:
+        case InputClass::OtherKey:
+        case InputClass::UnspecifiedInput: return false;
     }
     return false;
-}
-
-bool isSpaceRelease(const shared::ViewToPresenter& message) {
-    const auto* interactivity = std::get_if<shared::fromview::Interactivity>(&message);
-    if (interactivity == nullptr) return false;
-    const auto* keyboard = std::get_if<shared::Keyboard>(&interactivity->input);
-    return keyboard != nullptr && keyboard->key == shared::Key{InputState::Up, KeyName::KeySpace};
 }
 }  // namespace
 
@@ -46,7 +52,7 @@ void PlaybackControl::reactWithModel(const Status& status) { playing_ = status.p
 
 void PlaybackControl::reactWithView(const shared::presenter::InputContext& input) {
     modifier_ = shared::presenter::commandHeld(input.metaKeyStates);
-    toggle_ = spaceArmed_ && isSpaceRelease(input.lastInput);
+    toggle_ = spaceArmed_ && isKeyRelease(input.lastInput, KeyName::KeySpace);
     spaceArmed_ = armedAfter(input.lastInput, spaceArmed_);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Overloaded.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -28,41 +27,28 @@ SampleCount grabOffset(SampleCount sample, SampleCount boxStart, SampleCount box
 std::optional<SampleCount> grabAfter(const shared::ViewToPresenter& message, bool pointerInside,
                                      std::optional<SampleCount> pointerSample, std::optional<SampleCount> grab,
                                      SampleCount boxStart, SampleCount boxLength) {
-    using Grab = std::optional<SampleCount>;
-    const auto mouse = [&](const shared::MouseInput& input) -> Grab {
-        return std::visit(
-            Overloaded{
-                [&](const shared::Button& b) -> Grab {
-                    const bool leftPress =
-                        b.state == shared::InputState::Down && b.button == shared::MouseButton::LeftButton;
-                    if (!leftPress || !pointerInside || !pointerSample) return std::nullopt;
-                    return grabOffset(*pointerSample, boxStart, boxLength);
-                },
-                [&](const shared::Position&) { return grab; },
-                [&](const shared::Scroll&) { return grab; },
-                [&](const shared::Lost&) -> Grab { return std::nullopt; },
-            },
-            input);
-    };
-    const auto user = [&](const shared::UserInput& input) -> Grab {
-        return std::visit(Overloaded{
-                              [&](const shared::Keyboard& k) -> Grab {
-                                  const auto name = k.key.keyName;
-                                  if (name == shared::KeyName::KeySpace || name == shared::KeyName::MetaShift)
-                                      return grab;
-                                  return std::nullopt;
-                              },
-                              [&](const shared::Mouse& m) { return mouse(m.input); },
-                              [&](const shared::UnspecifiedInput&) -> Grab { return std::nullopt; },
-                          },
-                          input);
-    };
-    return std::visit(Overloaded{
-                          [&](const shared::fromview::Interactivity& i) { return user(i.input); },
-                          [&](const shared::fromview::Render&) { return grab; },
-                          [&](const auto&) -> Grab { return std::nullopt; },
-                      },
-                      message);
+    using shared::presenter::InputClass;
+    switch (shared::presenter::inputClassOf(message)) {
+        case InputClass::LeftButtonDown:
+            if (!pointerInside || !pointerSample) return std::nullopt;
+            return grabOffset(*pointerSample, boxStart, boxLength);
+        case InputClass::Render:
+        case InputClass::PointerMotion:
+        case InputClass::Wheel:
+        case InputClass::SpaceKey:
+        case InputClass::ShiftKey: return grab;
+        case InputClass::OtherViewMessage:
+        case InputClass::PointerLost:
+        case InputClass::RightButtonDown:
+        case InputClass::LeftButtonUp:
+        case InputClass::RightButtonUp:
+        case InputClass::AltDown:
+        case InputClass::AltUp:
+        case InputClass::CommandKey:
+        case InputClass::OtherKey:
+        case InputClass::UnspecifiedInput: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 model::Edit moveViewStartTo(SampleCount target) {

@@ -4,16 +4,6 @@
 
 
 namespace tavren::screens::editing::presenter {
-std::optional<primitive::Deltas> wheelStepOf(const shared::ViewToPresenter& message) {
-    const auto* interactivity = std::get_if<shared::fromview::Interactivity>(&message);
-    if (interactivity == nullptr) return std::nullopt;
-    const auto* mouse = std::get_if<shared::Mouse>(&interactivity->input);
-    if (mouse == nullptr) return std::nullopt;
-    const auto* scroll = std::get_if<shared::Scroll>(&mouse->input);
-    if (scroll == nullptr) return std::nullopt;
-    return scroll->deltas;
-}
-
 std::optional<WheelStep> wheelGate(const primitive::Rectangle& bounds,
                                    const std::optional<primitive::Coordinates>& pointer,
                                    const std::optional<primitive::Deltas>& step) {
@@ -29,7 +19,7 @@ void WheelControl::reactWithModel(const Status& status) { viewSpan_ = status.vie
 
 void WheelControl::reactWithView(const shared::presenter::InputContext& input) {
     pointer_ = input.mouseState.mousePosition;
-    step_ = wheelStepOf(input.lastInput);
+    step_ = shared::presenter::wheelStepOf(input.lastInput);
 }
 
 void WheelControl::reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds) {

@@ -20,9 +20,6 @@ struct WheelStep {
 /// Readable form for test failures, e.g. "WheelStep{Deltas{0, 1} at (5, 6)}".
 std::ostream& operator<<(std::ostream& out, const WheelStep& step);
 
-/// The amounts of a wheel step; none for every other message.
-[[nodiscard]] std::optional<primitive::Deltas> wheelStepOf(const shared::ViewToPresenter& message);
-
 /// The wheel step of the latest message when the pointer position recorded last (by motion or a button;
 /// a wheel message carries none) lies inside the bounds. None without a step, without a position and
 /// with the pointer outside. Modifier keys and buttons play no part.

@@ -50,13 +50,6 @@ InputContext trackInput(const ViewToPresenter& message, const InputContext& cont
     return next;
 }
 
-bool isKeyPress(const ViewToPresenter& message, KeyName key) {
-    const auto* interactivity = std::get_if<fromview::Interactivity>(&message);
-    if (!interactivity) return false;
-    const auto* keyboard = std::get_if<Keyboard>(&interactivity->input);
-    return keyboard && keyboard->key == Key{InputState::Down, key};
-}
-
 bool commandHeld(const MetaKeyStates& keys) { return keys.cmdHeld || keys.ctrlHeld; }
 
 bool isRedoCommand(const InputContext& context) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Screens/Shared/Messages.hpp"
+#include "Screens/Shared/Presenter/InputReading.hpp"
 
 namespace tavren::screens::shared::presenter {
 /// Which modifier keys are held (either key of a pair).
@@ -57,8 +58,6 @@ inline const InputContext defaultInputContext{};
 /// changes anything.
 [[nodiscard]] InputContext trackInput(const ViewToPresenter& message, const InputContext& context);
 
-/// True when the message is the press (not the release) of the key.
-[[nodiscard]] bool isKeyPress(const ViewToPresenter& message, KeyName key);
 /// True while a Cmd or a Ctrl key is held: the two are interchangeable in every key command.
 [[nodiscard]] bool commandHeld(const MetaKeyStates& keys);
 

@@ -8,45 +8,6 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
 using C = InputClass;
 
-InputClass keyClassOf(const shared::Key& key) {
-    using shared::KeyName;
-    switch (key.keyName) {
-        case KeyName::KeySpace: return C::SpaceKey;
-        case KeyName::MetaShift: return C::ShiftKey;
-        case KeyName::MetaAlt: return key.keyState == shared::InputState::Down ? C::AltDown : C::AltUp;
-        case KeyName::MetaCmd:
-        case KeyName::MetaCtrl: return C::CommandKey;
-        case KeyName::KeyQ:
-        case KeyName::KeyS:
-        case KeyName::KeyY:
-        case KeyName::KeyZ:
-        case KeyName::KeyF4:
-        case KeyName::KeyEnd:
-        case KeyName::KeyHome:
-        case KeyName::KeyPageDown:
-        case KeyName::KeyPageUp:
-        case KeyName::MediaAudioNext:
-        case KeyName::MediaAudioPrev:
-        case KeyName::MediaAudioPlay:
-        case KeyName::MediaAudioStop: return C::OtherKey;
-    }
-    return C::OtherKey;
-}
-
-InputClass mouseClassOf(const shared::MouseInput& input) {
-    return std::visit(Overloaded{
-                          [](const shared::Button& b) {
-                              const bool left = b.button == shared::MouseButton::LeftButton;
-                              if (b.state == shared::InputState::Down) return left ? C::LeftButtonDown : C::RightButtonDown;
-                              return left ? C::LeftButtonUp : C::RightButtonUp;
-                          },
-                          [](const shared::Position&) { return C::PointerMotion; },
-                          [](const shared::Scroll&) { return C::Wheel; },
-                          [](const shared::Lost&) { return C::PointerLost; },
-                      },
-                      input);
-}
-
 // Each function below is one row of the interaction table: the next state for every class of message.
 // "self" is the state itself (the message leaves it where it is).
 
@@ -203,27 +164,6 @@ DynamicState fromPrecisionPress(const DynamicState& self, const DynamicState& ad
 }
 }  // namespace
 
-InputClass inputClassOf(const shared::ViewToPresenter& message) {
-    namespace v = shared::fromview;
-    return std::visit(Overloaded{
-                          [](const v::Render&) { return C::Render; },
-                          [](const v::Interactivity& i) {
-                              return std::visit(Overloaded{
-                                                    [](const shared::Keyboard& k) { return keyClassOf(k.key); },
-                                                    [](const shared::Mouse& m) { return mouseClassOf(m.input); },
-                                                    [](const shared::UnspecifiedInput&) { return C::UnspecifiedInput; },
-                                                },
-                                                i.input);
-                          },
-                          [](const v::CloseRequested&) { return C::OtherViewMessage; },
-                          [](const v::ContentDisplaying&) { return C::OtherViewMessage; },
-                          [](const v::FileDropped&) { return C::OtherViewMessage; },
-                          [](const v::PromptResponse&) { return C::OtherViewMessage; },
-                          [](const v::WindowResized&) { return C::OtherViewMessage; },
-                      },
-                      message);
-}
-
 DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input) {
     return std::visit(Overloaded{
                           [&](const NormalIdle&) { return fromNormalIdle(input); },
@@ -266,27 +206,5 @@ std::ostream& operator<<(std::ostream& out, const DynamicState& state) {
                },
                state);
     return out;
-}
-
-std::ostream& operator<<(std::ostream& out, InputClass inputClass) {
-    switch (inputClass) {
-        case C::Render: return out << "Render";
-        case C::OtherViewMessage: return out << "OtherViewMessage";
-        case C::PointerMotion: return out << "PointerMotion";
-        case C::Wheel: return out << "Wheel";
-        case C::PointerLost: return out << "PointerLost";
-        case C::LeftButtonDown: return out << "LeftButtonDown";
-        case C::RightButtonDown: return out << "RightButtonDown";
-        case C::LeftButtonUp: return out << "LeftButtonUp";
-        case C::RightButtonUp: return out << "RightButtonUp";
-        case C::SpaceKey: return out << "SpaceKey";
-        case C::ShiftKey: return out << "ShiftKey";
-        case C::AltDown: return out << "AltDown";
-        case C::AltUp: return out << "AltUp";
-        case C::CommandKey: return out << "CommandKey";
-        case C::OtherKey: return out << "OtherKey";
-        case C::UnspecifiedInput: return out << "UnspecifiedInput";
-    }
-    return out << "InputClass(" << static_cast<int>(inputClass) << ')';
 }
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "Screens/Editing/Presenter/ViewModel.hpp"
-#include "Screens/Shared/Messages.hpp"
+#include "Screens/Shared/Presenter/InputReading.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// Samples counted from the first sample the waveform shows.
@@ -65,28 +65,8 @@ using DynamicState = std::variant<AdjustmentIdle, AdjustmentDragging, NormalIdle
                                   OperationPrimed, OperationDragging, PrecisionIdle, PrecisionPlayback,
                                   PrecisionOperation>;
 
-/// What kind of message the view sent, as the machine tells them apart.
-enum class InputClass {
-    Render,
-    OtherViewMessage,  ///< close request, content shown or hidden, file dropped, prompt response, resize
-    PointerMotion,     ///< whatever its distance, zero included
-    Wheel,
-    PointerLost,
-    LeftButtonDown,
-    RightButtonDown,
-    LeftButtonUp,
-    RightButtonUp,
-    SpaceKey,    ///< down or up
-    ShiftKey,    ///< down or up
-    AltDown,
-    AltUp,
-    CommandKey,  ///< Cmd or Ctrl, down or up: told apart only by what is held after it
-    OtherKey,    ///< any other named key, down or up
-    UnspecifiedInput,
-};
-
-/// The class of a view message.
-[[nodiscard]] InputClass inputClassOf(const shared::ViewToPresenter& message);
+/// The machine tells messages apart by their flat reading.
+using shared::presenter::InputClass;
 
 /// What the machine reads of one message: its class, the modifiers held after it, whether the pointer is
 /// inside the waveform and the sample under it.
@@ -113,5 +93,4 @@ struct InteractionInput {
 
 /// Readable forms for test failures, e.g. "OperationPrimed 37".
 std::ostream& operator<<(std::ostream& out, const DynamicState& state);
-std::ostream& operator<<(std::ostream& out, InputClass inputClass);
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

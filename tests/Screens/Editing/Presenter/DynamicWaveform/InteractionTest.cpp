@@ -5,8 +5,6 @@
 #include <array>
 #include <string>
 
-#include "Screens/Shared/Fixtures.hpp"
-
 namespace tavren::screens::editing::presenter::dynamicwaveform::interactionTest {
 namespace {
 using C = InputClass;
@@ -129,51 +127,6 @@ TEST(DynamicWaveformInteraction, OperationStatesKeepThePressedSample) {
     EXPECT_EQ(S{OperationPrimed{7}}, S{OperationPrimed{7}});
     EXPECT_NE(S{OperationPrimed{7}}, S{OperationPrimed{8}});
     EXPECT_NE(S{OperationPrimed{7}}, S{OperationDragging{7}});
-}
-
-TEST(DynamicWaveformInteraction, ClassOfEveryViewMessage) {
-    using namespace shared::fixtures;
-    using shared::KeyName;
-    using shared::MouseButton;
-    struct Case {
-        const char* name;
-        shared::ViewToPresenter message;
-        C expected;
-    };
-    const Case cases[] = {
-        {"render", renderMessage(), C::Render},
-        {"close request", closeRequested(), C::OtherViewMessage},
-        {"content hidden", shared::fromview::ContentDisplaying{false}, C::OtherViewMessage},
-        {"file dropped", fileDropped("/a.wav"), C::OtherViewMessage},
-        {"prompt response", shared::fromview::PromptResponse{1}, C::OtherViewMessage},
-        {"window resized", windowResized(640, 480), C::OtherViewMessage},
-        {"motion", moveTo(3, 4), C::PointerMotion},
-        {"motion of zero pixels", mouse(shared::Position{shared::Movement{{3, 4}, {0, 0}}}), C::PointerMotion},
-        {"wheel", wheel(0, -1), C::Wheel},
-        {"pointer lost", pointerLost(), C::PointerLost},
-        {"left press", leftDown(1, 1), C::LeftButtonDown},
-        {"right press", press(MouseButton::RightButton, 1, 1), C::RightButtonDown},
-        {"left release", leftUp(1, 1), C::LeftButtonUp},
-        {"right release", release(MouseButton::RightButton, 1, 1), C::RightButtonUp},
-        {"space down", keyDown(KeyName::KeySpace), C::SpaceKey},
-        {"space up", keyUp(KeyName::KeySpace), C::SpaceKey},
-        {"shift down", keyDown(KeyName::MetaShift), C::ShiftKey},
-        {"shift up", keyUp(KeyName::MetaShift), C::ShiftKey},
-        {"alt down", keyDown(KeyName::MetaAlt), C::AltDown},
-        {"alt up", keyUp(KeyName::MetaAlt), C::AltUp},
-        {"cmd down", keyDown(KeyName::MetaCmd), C::CommandKey},
-        {"cmd up", keyUp(KeyName::MetaCmd), C::CommandKey},
-        {"ctrl down", keyDown(KeyName::MetaCtrl), C::CommandKey},
-        {"ctrl up", keyUp(KeyName::MetaCtrl), C::CommandKey},
-        {"Q", keyDown(KeyName::KeyQ), C::OtherKey},
-        {"page up released", keyUp(KeyName::KeyPageUp), C::OtherKey},
-        {"media stop", keyDown(KeyName::MediaAudioStop), C::OtherKey},
-        {"unspecified", shared::fromview::Interactivity{shared::UnspecifiedInput{}}, C::UnspecifiedInput},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(inputClassOf(c.message), c.expected);
-    }
 }
 
 TEST(DynamicWaveformInteraction, PrecisionCursorModeFollowsThePrecisionStates) {
