@@ -32,7 +32,7 @@ PresenterToModel combine(const PresenterToModel& left, const PresenterToModel& r
     const auto g = editOf(right);
     std::optional<model::Edit> edit;
     if (f && g)
-        edit = [f = *f, g = *g](const model::AppState& state) { return f(g(state)); };
+        edit = g->then(*f);
     else
         edit = f ? f : g;
     const auto x = actionOf(left);
@@ -70,8 +70,8 @@ std::ostream& operator<<(std::ostream& out, const SaveStatus& status) {
 std::ostream& operator<<(std::ostream& out, const PresenterToModel& request) {
     std::visit(Overloaded{
                    [&](const Monitor&) { out << "Monitor"; },
-                   [&](const PerformAction&) { out << "PerformAction"; },
-                   [&](const PerformActions& r) { out << "PerformActions " << r.action; },
+                   [&](const PerformAction& r) { out << "PerformAction " << r.edit; },
+                   [&](const PerformActions& r) { out << "PerformActions " << r.edit << " then " << r.action; },
                    [&](const PerformAudioAction& r) { out << "PerformAudioAction " << r.action; },
                    [&](const Save&) { out << "Save"; },
                    [&](const Stop& r) { out << "Stop " << r.output; },

@@ -11,7 +11,7 @@
 
 #include "Audio/AudioSample.hpp"
 #include "Audio/Segments.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 #include "Screens/Shared/Output.hpp"
 
@@ -46,7 +46,7 @@ using PresenterToModel = std::variant<Monitor, PerformAction, PerformActions, Pe
 
 /// Merges two requests of one frame (the `<>` of requests): associative, with Monitor as neutral
 /// element; Save wins over everything, then the left Stop, then the right Stop. Of two edits the right
-/// one runs first; of two audio actions StartPlayback wins.
+/// one runs first (the merged edit lists its steps in that order); of two audio actions StartPlayback wins.
 [[nodiscard]] PresenterToModel combine(const PresenterToModel& left, const PresenterToModel& right);
 
 /// Saving failed (the file may be damaged).
@@ -112,7 +112,8 @@ struct Status {
 [[nodiscard]] inline audio::SampleCount viewStartOf(const Status& s) { return s.viewStart; }
 [[nodiscard]] inline audio::SampleCount viewSpanOf(const Status& s) { return s.viewSpan; }
 
-/// Readable forms for test failures.
+/// Readable forms for test failures and logs, e.g. "PerformAction removeInvolving 30" or "PerformActions
+/// setPlaybackCursorToMarkingCursor then StartPlayback".
 std::ostream& operator<<(std::ostream& out, AudioAction action);
 std::ostream& operator<<(std::ostream& out, const SaveStatus& status);
 std::ostream& operator<<(std::ostream& out, const PresenterToModel& request);

@@ -75,7 +75,8 @@ TEST_F(PlayedByTheModel, RunningOffTheEndPausesItself) {
     EXPECT_FALSE(first.playbackActive);
     EXPECT_FALSE(first.playbackPosition);
 
-    const Status started = ask(PerformActions{model::setPlaybackCursorToMarkingCursor, AudioAction::StartPlayback});
+    const model::Edit playFromMarking("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor);
+    const Status started = ask(PerformActions{playFromMarking, AudioAction::StartPlayback});
     EXPECT_TRUE(started.playbackActive);
     ASSERT_TRUE(stopsWithin10Seconds());
     EXPECT_FALSE(ask(Monitor{}).playbackPosition);
@@ -91,7 +92,8 @@ TEST_F(PlayedByTheModel, RunningOffTheEndPausesItself) {
 
 TEST_F(PlayedByTheModel, StoppingPausesWhereItIs) {
     (void)ask(Monitor{});
-    EXPECT_TRUE(ask(PerformActions{model::setPlaybackCursorToMarkingCursor, AudioAction::StartPlayback}).playbackActive);
+    const model::Edit playFromMarking("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor);
+    EXPECT_TRUE(ask(PerformActions{playFromMarking, AudioAction::StartPlayback}).playbackActive);
     const Status stopped = ask(PerformAudioAction{AudioAction::StopPlayback});
     EXPECT_FALSE(stopped.playbackActive);
     EXPECT_FALSE(ask(Monitor{}).playbackActive);

@@ -62,12 +62,12 @@ std::string text(const SaveStatus& status) {
 }
 
 model::Edit setSegments(const Segments& segments) {
-    return [segments](const AppState& state) {
+    return model::Edit("setSegments", [segments](const AppState& state) {
         AppState next = state;
         next.model.segments = segments;
         next.saveState.matchesSaved = state.saveState.savedSegments == segments;
         return next;
-    };
+    });
 }
 
 std::exception_ptr audioFileFailure(audio::AudioFileError error) {
@@ -128,12 +128,14 @@ TEST(RequestServer, StopClosesTheDeviceAndEndsWithItsOutput) {
 TEST(RequestServer, EditsAndPlayback) {
     Server s;
     (void)s.ask(Monitor{});
-    Status status = s.ask(PerformAction{[](const AppState& state) { return model::setMarkingCursorInViewTo(1500, state); }});
+    Status status = s.ask(PerformAction{
+        model::Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, model::SampleCount{1500})});
     EXPECT_EQ(markingPositionOf(status), 1500);
     EXPECT_FALSE(playbackActiveOf(status));
 
     // The edit comes before the audio action: playback starts from the new cursor.
-    status = s.ask(PerformActions{model::setPlaybackCursorToMarkingCursor, AudioAction::StartPlayback});
+    status = s.ask(PerformActions{model::Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor),
+                                  AudioAction::StartPlayback});
     EXPECT_EQ(s.player.positionAtResume, 1500);
     EXPECT_TRUE(playbackActiveOf(status));
     EXPECT_EQ(playbackPositionOf(status), 1500);
@@ -146,29 +148,29 @@ TEST(RequestServer, EditsAndPlayback) {
     EXPECT_EQ(s.player.calls, (std::vector<std::string>{"open", "status", "status", "resume", "status", "pause",
                                                          "status", "resume", "status"}));
 
-    status = s.ask(PerformAction{[](const AppState& state) { return model::zoomView(0.0f, 0.5f, state); }});
+    status = s.ask(PerformAction{model::Edit::calling("zoomView", model::zoomView, 0.0f, 0.5f)});
     EXPECT_EQ(viewSpanOf(status), 2500);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 1500}}));
-    status = s.ask(PerformAction{[](const AppState& state) { return model::moveViewCursorBy(1200, state); }});
+    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{1200})});
     EXPECT_EQ(viewStartOf(status), 1200);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{1200, 2500}}));
-    status = s.ask(PerformAction{[](const AppState& state) { return model::seekEndingView(state); }});
+    status = s.ask(PerformAction{model::Edit::calling("seekEndingView", model::seekEndingView)});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{2500, 1500}, ReferenceGap{4000, 1000, 1000}}));
 
     // A span ending exactly where a segment begins keeps that segment, emptied; no padding past the end.
-    status = s.ask(PerformAction{[](const AppState& state) {
+    status = s.ask(PerformAction{model::Edit("seekBeginningView with a span of 1000", [](const AppState& state) {
         AppState next = model::seekBeginningView(state);
         next.model.references.mainView.length = 1000;
         return next;
-    }});
+    })});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 0}}));
-    status = s.ask(PerformAction{[](const AppState& state) { return model::moveViewCursorBy(4500, state); }});
+    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{4500})});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{4500, 500, 500}}));
     EXPECT_EQ(viewSpanOf(status), 1000);
 
     // An edit that keeps its argument leaves the cell's state as it was.
     const AppState before = s.state();
-    (void)s.ask(PerformAction{[](const AppState& state) { return state; }});
+    (void)s.ask(PerformAction{model::Edit("keep", [](const AppState& state) { return state; })});
     EXPECT_EQ(s.state().model.references, before.model.references);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Fakes for the editing presenter's tests: a model that answers from a script and names the edits it
-// receives, and a view whose events, boxes, clock and window are scripted.
+// Fakes for the editing presenter's tests: a model that answers from a script and logs the requests it
+// receives by name, and a view whose events, boxes, clock and window are scripted.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,78 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "Audio/Cursor.hpp"
 #include "Graphics/Clock.hpp"
 #include "Screens/Editing/Messages.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
-#include "Screens/Editing/Model/Fixtures.hpp"
-#include "Screens/Editing/Model/History.hpp"
-#include "Screens/Editing/Model/State.hpp"
 #include "Screens/Editing/Presenter.hpp"
-#include "Screens/Editing/Presenter/KeyCommands.hpp"
 #include "Screens/Shared/View/Dialog.hpp"
 #include "Screens/Shared/View/View.hpp"
 #include "Support/RecordingCanvas.hpp"
 
 namespace tavren::screens::editing::fixtures {
-using audio::Clip;
-using audio::Cursor;
-using audio::Segments;
-using model::AppState;
 
-/// An editing state on which every edit a key or a button sends gives a different result: 300 samples in
-/// segments of 100, 50 and 150, a span of 60 starting at sample 70, the marking cursor at sample 80, one
-/// entry to undo (marking cursor to sample 5) and one to redo (marking cursor to sample 7).
-inline AppState probeState() {
-    AppState state = model::initialAppState(model::fixtures::int16File(300),
-                                            Segments{Clip{0, 100}, Clip{100, 50}, Clip{150, 150}}, 1024, std::nullopt);
-    state.model.references.mainView = {Cursor{0, 70}, 60};
-    state.model.references.markingCursor = Cursor{0, 80};
-    const auto markAt = [](model::SampleCount offset) {
-        return model::ModelStep([offset](const model::Model& m) {
-            model::Model next = m;
-            next.references.markingCursor = Cursor{0, offset};
-            return next;
-        });
-    };
-    state.undoStack = state.undoStack.pushed(model::Patch{markAt(5), markAt(6)});
-    state.redoStack = state.redoStack.pushed(model::Patch{markAt(8), markAt(7)});
-    return state;
-}
-
-/// The name of the editing operation that the edit performs on the probe state, "unknown edit" for none of
-/// those a key or a button sends.
-inline std::string editName(const model::Edit& edit) {
-    const AppState probe = probeState();
-    const AppState result = edit(probe);
-    const auto same = [&](const AppState& other) {
-        return result.model.references == other.model.references &&
-               result.undoStack.size() == other.undoStack.size() && result.redoStack.size() == other.redoStack.size();
-    };
-    const std::pair<const char*, AppState (*)(const AppState&)> candidates[] = {
-        {"seekBeginningView", model::seekBeginningView},
-        {"seekEndingView", model::seekEndingView},
-        {"pageBackwardView", model::pageBackwardView},
-        {"pageForwardView", model::pageForwardView},
-        {"seekBeginningWithMarkingCursor", presenter::seekBeginningWithMarkingCursor},
-        {"seekEndingWithMarkingCursor", presenter::seekEndingWithMarkingCursor},
-        {"undo", model::undo},
-        {"redo", model::redo},
-    };
-    for (const auto& [name, candidate] : candidates)
-        if (same(candidate(probe))) return name;
-    return "unknown edit";
-}
-
-/// A request as the tests compare it: its alternative, with the name of its edit.
+/// A request as the tests compare it: its printed form, e.g. "PerformAction undo".
 inline std::string describe(const PresenterToModel& request) {
     std::ostringstream out;
-    if (const auto* r = std::get_if<PerformAction>(&request))
-        out << "PerformAction " << editName(r->edit);
-    else if (const auto* r = std::get_if<PerformActions>(&request))
-        out << "PerformActions " << editName(r->edit) << ' ' << r->action;
-    else
-        out << request;
+    out << request;
     return out.str();
 }
 

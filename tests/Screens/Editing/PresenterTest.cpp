@@ -16,6 +16,7 @@
 #include "Screens/Editing/Presenter/Components.hpp"
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
 #include "Screens/Editing/Presenter/SaveFailure.hpp"
+#include "Screens/Editing/Presenter/ScrollControl.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
@@ -39,33 +40,18 @@ using shared::KeyName;
 using shared::presenter::InputContext;
 using Log = std::vector<std::string>;
 
-// Edits that leave a trace of their order in the view span, one digit each.
-model::Edit appendDigit(int digit) {
-    return [digit](const model::AppState& state) {
-        model::AppState next = state;
-        next.model.references.mainView.length = state.model.references.mainView.length * 10 + digit;
-        return next;
-    };
-}
-model::SampleCount trace(const PresenterToModel& request) {
-    const auto* perform = std::get_if<PerformAction>(&request);
-    if (!perform) return -1;
-    return perform->edit(model::AppState{}).model.references.mainView.length;
-}
+// A named edit per number, so that a merged request shows which edit runs when: "moveViewCursorBy 7".
+PerformAction moveBy(model::SampleCount samples) { return PerformAction{presenter::moveView(samples)}; }
 
 TEST(Presenter, MergingRequestsFromTheRight) {
     EXPECT_TRUE(std::holds_alternative<Monitor>(mergeModelRequests({})));
-    EXPECT_EQ(trace(mergeModelRequests({PerformAction{appendDigit(7)}})), 7);
-    // a <> (b <> (c <> Monitor)): c's edit runs first, a's last.
-    EXPECT_EQ(trace(mergeModelRequests(
-                  {PerformAction{appendDigit(1)}, PerformAction{appendDigit(2)}, PerformAction{appendDigit(3)}})),
-              321);
-    const PresenterToModel playThenUndo =
-        mergeModelRequests({PerformAudioAction{AudioAction::StartPlayback}, PerformAction{appendDigit(4)}});
-    ASSERT_TRUE(std::holds_alternative<PerformActions>(playThenUndo));
-    EXPECT_EQ(std::get<PerformActions>(playThenUndo).action, AudioAction::StartPlayback);
-    const PresenterToModel saveAmongEdits =
-        mergeModelRequests({PerformAction{appendDigit(1)}, Save{}, Stop{shared::CloseRequested{}}});
+    EXPECT_EQ(fixtures::describe(mergeModelRequests({moveBy(7)})), "PerformAction moveViewCursorBy 7");
+    // a <> (b <> (c <> Monitor)): c's edit runs first, a's last; the merged edit lists its steps as they run.
+    EXPECT_EQ(fixtures::describe(mergeModelRequests({moveBy(1), moveBy(2), moveBy(3)})),
+              "PerformAction moveViewCursorBy 3; moveViewCursorBy 2; moveViewCursorBy 1");
+    EXPECT_EQ(fixtures::describe(mergeModelRequests({PerformAudioAction{AudioAction::StartPlayback}, moveBy(4)})),
+              "PerformActions moveViewCursorBy 4 then StartPlayback");
+    const PresenterToModel saveAmongEdits = mergeModelRequests({moveBy(1), Save{}, Stop{shared::CloseRequested{}}});
     EXPECT_TRUE(std::holds_alternative<Save>(saveAmongEdits));
 }
 
@@ -148,14 +134,14 @@ TEST_F(Cycle, ThreeEditsMergeIntoOneAppliedLastFirst) {
     std::vector<Probe> probes;
     for (int digit : {1, 2, 3}) {
         Probe p = probe(std::to_string(digit));
-        p.request = [digit](const InputContext&) { return std::optional<PresenterToModel>(PerformAction{appendDigit(digit)}); };
+        p.request = [digit](const InputContext&) { return std::optional<PresenterToModel>(moveBy(digit)); };
         probes.push_back(p);
     }
     probes.insert(probes.begin() + 1, probe("silent"));
     Presenter presenter = presenterOf(probes);
     (void)presenter.serve(renderMessage());
     ASSERT_EQ(model.received.size(), 1u);
-    EXPECT_EQ(trace(model.received.front()), 321);
+    EXPECT_EQ(model.requests, Log{"PerformAction moveViewCursorBy 3; moveViewCursorBy 2; moveViewCursorBy 1"});
 }
 
 TEST_F(Cycle, OnlyTheFirstActionCounts) {
@@ -193,7 +179,7 @@ TEST_F(Cycle, ReplyToAQuestionIsNotInput) {
     Probe leaving = probe("A");
     leaving.request = [](const InputContext& input) {
         if (std::holds_alternative<shared::fromview::PromptResponse>(input.lastInput))
-            return std::optional<PresenterToModel>(PerformAction{appendDigit(9)});
+            return std::optional<PresenterToModel>(moveBy(9));
         return std::optional<PresenterToModel>();
     };
     leaving.action = [](const Status&) { return std::optional<PresenterAction>(OutputAction{shared::CloseRequested{}}); };
@@ -421,7 +407,7 @@ struct UniformTextures final : graphics::TextureSizes {
 
 /// The real editing presenter with the real components over the real model's request server, as the editing
 /// screen runs them, driven by view messages: a 400-sample recording at 8000 Hz, whole on view across an
-/// 800-wide window. Each status the model sends up is kept.
+/// 800-wide window. Each status the model sends up is kept, and the requests of the latest message by name.
 class EditingRun {
 public:
     explicit EditingRun(const audio::Segments& segments)
@@ -429,11 +415,12 @@ public:
                   segments,
                   std::make_shared<const view::waveform::WaveformRepresentation>(
                       view::waveform::makeWaveformRepresentation(file_, segments, -60.0F, [](float) {}, {}, 1))),
-          model_(server_, statuses_),
+          model_(server_, statuses_, requests_),
           presenter_(startPresenter({800, 600}, layout_, presenter::editingComponents(), model_, "tavren")) {}
 
     /// Serves one view message; the title of the frame it draws.
     std::string send(const shared::ViewToPresenter& message) {
+        requests_.clear();
         const auto served = presenter_->serve(message);
         return std::get<shared::Display>(std::get<shared::PresenterToView>(served)).title;
     }
@@ -446,18 +433,22 @@ public:
     static constexpr std::int64_t y = 200;
     const Status& status() const { return statuses_.back(); }
     const std::vector<Status>& statuses() const { return statuses_; }
+    /// The requests the latest message sent, e.g. "PerformAction removeInvolving 30".
+    const Log& requests() const { return requests_; }
 
 private:
     struct Recorded final : ModelStage {
-        Recorded(RequestServer<fixtures::FakeOps>& server, std::vector<Status>& statuses)
-            : server_(server), statuses_(statuses) {}
+        Recorded(RequestServer<fixtures::FakeOps>& server, std::vector<Status>& statuses, Log& requests)
+            : server_(server), statuses_(statuses), requests_(requests) {}
         shared::Served<Status> serve(const PresenterToModel& request) override {
+            requests_.push_back(fixtures::describe(request));
             auto served = server_.handle(request);
             if (const auto* status = std::get_if<Status>(&served)) statuses_.push_back(*status);
             return served;
         }
         RequestServer<fixtures::FakeOps>& server_;
         std::vector<Status>& statuses_;
+        Log& requests_;
     };
 
     fixtures::FakePlayer player_;
@@ -465,6 +456,7 @@ private:
     UniformTextures textures_;
     shared::presenter::LayoutContext layout_{textures_, config::defaultStyle()};
     std::vector<Status> statuses_;
+    Log requests_;
     std::shared_ptr<const audio::AudioFile> file_ = model::fixtures::int16File(400, 8000);
     RequestServer<fixtures::FakeOps> server_;
     Recorded model_;
@@ -521,6 +513,8 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
     // A click over the second clip plays it from its first sample.
     run.send(leftDown(run.xOf(160), y));
     settle("click", run.send(leftUp(run.xOf(160), y)));
+    EXPECT_EQ(run.requests(),
+              Log{"PerformActions setMarkingCursorToClipInViewAt 160; setPlaybackCursorToMarkingCursor then StartPlayback"});
     EXPECT_TRUE(run.status().playbackActive);
     EXPECT_EQ(run.status().markingPosition, 150);
     EXPECT_EQ(run.status().playbackPosition, 150);
@@ -528,6 +522,7 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
     // A right click over the first clip removes it with the gap after it.
     run.send(rightDown(run.xOf(30), y));
     const std::string removed = run.send(rightUp(run.xOf(30), y));
+    EXPECT_EQ(run.requests(), Log{"PerformAction removeInvolving 30"});
     history.push_back(Segments{ReferenceGap{0, 20, 20}, Clip{150, 200}, ReferenceGap{350, 50, 50}});
     settle("right click", removed);
 
@@ -538,6 +533,7 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
     run.send(motion(from + 20, y, 20));
     run.send(motion(from + 40, y, 20));
     run.send(leftUp(from + 40, y));
+    EXPECT_EQ(run.requests(), Log{"PerformAction completeGapExpansion"});
     const std::string widened = run.send(keyUp(KeyName::MetaCtrl));
     const audio::SampleCount gap = audio::lengthOf(run.status().currentSegments[0]);
     EXPECT_GT(gap, 20);
@@ -548,6 +544,7 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
     run.send(keyDown(KeyName::MetaAlt));
     run.send(rightDown(run.xOf(gap + 65), y));
     run.send(rightUp(run.xOf(gap + 65), y));
+    EXPECT_EQ(run.requests(), Log{"PerformAction splitClip " + std::to_string(gap + 65)});
     const std::string split = run.send(keyUp(KeyName::MetaAlt));
     history.push_back(Segments{ReferenceGap{0, gap, 20}, Clip{150, 65}, InsertedGap{0}, Clip{215, 135},
                                ReferenceGap{350, 50, 50}});

@@ -116,9 +116,6 @@ struct AppState {
 [[nodiscard]] inline const Model& modelOf(const AppState& state) { return state.model; }
 [[nodiscard]] inline const std::optional<Workspace>& workspaceOf(const AppState& state) { return state.workspace; }
 
-/// A function from one editing state to the next, as the presenter sends it.
-using Edit = std::function<AppState(const AppState&)>;
-
 /// The initial view span: the default span in seconds times the sample rate (saturating), at most the
 /// total; the whole recording when no default is set; at least 1 whenever the recording has a sample.
 [[nodiscard]] SampleCount initialViewSpan(SampleCount total, std::uint32_t sampleRate,

@@ -2,6 +2,7 @@
 
 #include "Audio/AudioFile.hpp"
 #include "Audio/Cursor.hpp"
+#include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
 
@@ -88,6 +89,12 @@ AppState maybeInitPlaybackCursor(const AppState& state) {
 }
 
 AppState moveViewCursorBy(SampleCount n, const AppState& state) { return withModel(state, moveViewCursorBy(n, state.model)); }
+
+AppState moveViewStartTo(SampleCount target, const AppState& state) {
+    const SampleCount viewStart = positionOf(state.model.references.mainView.cursor, state.model.segments);
+    // A target from an extreme curve point must not overflow the difference; the move stops at the ends anyway.
+    return moveViewCursorBy(primitive::saturatingAdd(target, -viewStart), state);
+}
 
 AppState pageBackwardView(const AppState& state) { return withModel(state, pageBackwardView(state.model)); }
 

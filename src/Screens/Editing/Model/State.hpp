@@ -70,6 +70,10 @@ void forEachSegmentToPlay(SampleCount count, const AppState& state, Visit&& visi
 
 // ViewManipulation
 [[nodiscard]] AppState moveViewCursorBy(SampleCount n, const AppState& state);
+/// The main view's first sample at the absolute sample `target`, measured from the view's start in this state
+/// (so that other edits of the same frame do not shift it); the view stops at the first sample, or with its
+/// start on the last sample. Nothing else changes.
+[[nodiscard]] AppState moveViewStartTo(SampleCount target, const AppState& state);
 [[nodiscard]] AppState pageBackwardView(const AppState& state);
 [[nodiscard]] AppState pageForwardView(const AppState& state);
 [[nodiscard]] AppState seekEndingView(const AppState& state);

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "Overloaded.hpp"
-#include "Primitive/Saturating.hpp"
 #include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Presenter/ViewWindow.hpp"
 
 namespace tavren::screens::editing::presenter {
 using namespace autoscrollcontrol;
@@ -71,13 +71,6 @@ AutoscrollState nextState(const AutoscrollState& current, bool inputHeld, const 
 }
 }  // namespace
 
-model::AppState moveViewStartTo(std::int64_t target, const model::AppState& state) {
-    const model::Model& current = modelOf(state);
-    const std::int64_t viewStart = model::positionOf(viewCursorOf(mainViewOf(referencesOf(current))), segmentsOf(current));
-    // A target from an extreme curve point must not overflow the difference; the move stops at the ends anyway.
-    return model::moveViewCursorBy(primitive::saturatingAdd(target, -viewStart), state);
-}
-
 void AutoscrollControl::reactWithModel(const Status& status) {
     state_ = nextState(state_, inputHeld_, status);
     lastPlaybackActive_ = playbackActiveOf(status);
@@ -120,7 +113,7 @@ std::optional<std::int64_t> AutoscrollControl::requestedViewStartOf() const {
 std::optional<PresenterToModel> AutoscrollControl::productForModel() const {
     const std::optional<std::int64_t> target = requestedViewStartOf();
     if (!target) return std::nullopt;
-    return PerformAction{[target = *target](const model::AppState& state) { return moveViewStartTo(target, state); }};
+    return PerformAction{moveViewStartTo(*target)};
 }
 
 namespace autoscrollcontrol {

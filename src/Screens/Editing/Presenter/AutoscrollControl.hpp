@@ -71,11 +71,6 @@ std::ostream& operator<<(std::ostream& out, const StateAfterScroll& state);
 std::ostream& operator<<(std::ostream& out, const AutoscrollState& state);
 }  // namespace autoscrollcontrol
 
-/// The edit that puts the main view's first sample at the absolute sample `target`, measuring the view's start
-/// in the state it is applied to (so that other edits of the same frame do not shift it); the view stops at
-/// the first sample, or with its start on the last sample. Nothing else changes.
-[[nodiscard]] model::AppState moveViewStartTo(std::int64_t target, const model::AppState& state);
-
 /// The autoscroll component. It draws nothing and needs no room; its one product is at most one view move per
 /// frame, computed from the latest status it has seen.
 class AutoscrollControl : public shared::presenter::Reactable {

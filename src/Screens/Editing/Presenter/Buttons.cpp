@@ -17,7 +17,7 @@ EditingButton::Icon iconOf(TextureKind kind) {
 
 bool clicked(ButtonState from, ButtonState to) { return from == ButtonState::Pressed && to == ButtonState::Hovered; }
 
-EditingButton::ModelTrigger performOnClick(model::AppState (*edit)(const model::AppState&)) {
+EditingButton::ModelTrigger performOnClick(const model::Edit& edit) {
     return [edit](ButtonState from, ButtonState to) -> std::optional<PresenterToModel> {
         if (clicked(from, to)) return PerformAction{edit};
         return std::nullopt;
@@ -27,14 +27,14 @@ EditingButton::ModelTrigger performOnClick(model::AppState (*edit)(const model::
 
 EditingButton undoButton() {
     return EditingButton({}, iconOf(TextureKind::EditScreenUndoIcon), Static<ButtonState>{ButtonState::Disabled},
-                         enableOn([](const Status& s) { return undoAvailableOf(s); }), performOnClick(model::undo),
-                         noReaction);
+                         enableOn([](const Status& s) { return undoAvailableOf(s); }),
+                         performOnClick(model::Edit("undo", model::undo)), noReaction);
 }
 
 EditingButton redoButton() {
     return EditingButton({}, iconOf(TextureKind::EditScreenRedoIcon), Static<ButtonState>{ButtonState::Disabled},
-                         enableOn([](const Status& s) { return redoAvailableOf(s); }), performOnClick(model::redo),
-                         noReaction);
+                         enableOn([](const Status& s) { return redoAvailableOf(s); }),
+                         performOnClick(model::Edit("redo", model::redo)), noReaction);
 }
 
 EditingButton saveButton() {

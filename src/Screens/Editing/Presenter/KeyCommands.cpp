@@ -1,5 +1,7 @@
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
 
+#include <string_view>
+
 #include "Audio/Cursor.hpp"
 #include "Overloaded.hpp"
 #include "Screens/Editing/Model/History.hpp"
@@ -12,7 +14,9 @@ using shared::presenter::InputContext;
 using shared::presenter::isKeyPress;
 
 namespace {
-PresenterToModel perform(model::AppState (*edit)(const model::AppState&)) { return PerformAction{edit}; }
+PresenterToModel perform(std::string_view name, model::AppState (*operation)(const model::AppState&)) {
+    return PerformAction{model::Edit(name, operation)};
+}
 
 bool pressed(const InputContext& input, KeyName key) { return isKeyPress(input.lastInput, key); }
 }  // namespace
@@ -34,27 +38,27 @@ model::AppState seekEndingWithMarkingCursor(const model::AppState& state) {
 std::optional<PresenterToModel> navigationCommand(const InputContext& input) {
     const bool command = commandHeld(input.metaKeyStates);
     if (pressed(input, KeyName::KeyHome)) {
-        if (command) return perform(seekBeginningWithMarkingCursor);
-        return perform(model::seekBeginningView);
+        if (command) return perform("seekBeginningWithMarkingCursor", seekBeginningWithMarkingCursor);
+        return perform("seekBeginningView", model::seekBeginningView);
     }
     if (pressed(input, KeyName::KeyEnd)) {
-        if (command) return perform(seekEndingWithMarkingCursor);
-        return perform(model::seekEndingView);
+        if (command) return perform("seekEndingWithMarkingCursor", seekEndingWithMarkingCursor);
+        return perform("seekEndingView", model::seekEndingView);
     }
     if (command) return std::nullopt;
-    if (pressed(input, KeyName::KeyPageUp)) return perform(model::pageBackwardView);
-    if (pressed(input, KeyName::KeyPageDown)) return perform(model::pageForwardView);
+    if (pressed(input, KeyName::KeyPageUp)) return perform("pageBackwardView", model::pageBackwardView);
+    if (pressed(input, KeyName::KeyPageDown)) return perform("pageForwardView", model::pageForwardView);
     return std::nullopt;
 }
 
 std::optional<PresenterToModel> undoCommand(const InputContext& input) {
     if (commandHeld(input.metaKeyStates) && !input.metaKeyStates.shiftHeld && pressed(input, KeyName::KeyZ))
-        return perform(model::undo);
+        return perform("undo", model::undo);
     return std::nullopt;
 }
 
 std::optional<PresenterToModel> redoCommand(const InputContext& input) {
-    if (shared::presenter::isRedoCommand(input)) return perform(model::redo);
+    if (shared::presenter::isRedoCommand(input)) return perform("redo", model::redo);
     return std::nullopt;
 }
 

@@ -41,9 +41,12 @@ PresenterToModel playbackRequest(PlaybackCommand command) {
     switch (command) {
         case PlaybackCommand::Stop: return PerformAudioAction{AudioAction::StopPlayback};
         case PlaybackCommand::StartAtMarking:
-            return PerformActions{model::setPlaybackCursorToMarkingCursor, AudioAction::StartPlayback};
+            return PerformActions{
+                model::Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor),
+                AudioAction::StartPlayback};
         case PlaybackCommand::Resume:
-            return PerformActions{model::maybeInitPlaybackCursor, AudioAction::StartPlayback};
+            return PerformActions{model::Edit("maybeInitPlaybackCursor", model::maybeInitPlaybackCursor),
+                                  AudioAction::StartPlayback};
     }
     return Monitor{};
 }

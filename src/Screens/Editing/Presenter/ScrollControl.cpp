@@ -11,7 +11,7 @@ SampleCount scrollShift(SampleCount span, primitive::Deltas deltas) {
 }
 
 model::Edit moveView(SampleCount shift) {
-    return [shift](const model::AppState& state) { return model::moveViewCursorBy(shift, state); };
+    return model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, shift);
 }
 
 std::optional<PresenterToModel> ScrollControl::productForModel() const {

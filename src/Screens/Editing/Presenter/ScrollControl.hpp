@@ -5,7 +5,7 @@
 
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Messages.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/Presenter/WheelGate.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -16,7 +16,7 @@ using model::SampleCount;
 /// falls short, not at all when they are equal.
 [[nodiscard]] SampleCount scrollShift(SampleCount span, primitive::Deltas deltas);
 /// The edit that moves the main view's start by `shift` samples, stopping at the first and the last
-/// sample. Only the main view changes: nothing enters the undo history.
+/// sample ("moveViewCursorBy -40"). Only the main view changes: nothing enters the undo history.
 [[nodiscard]] model::Edit moveView(SampleCount shift);
 
 /// Laid over the full waveform (not its time axis): a wheel step with the pointer inside moves the main

@@ -52,11 +52,7 @@ std::optional<SampleCount> grabAfter(const shared::ViewToPresenter& message, boo
 }
 
 model::Edit moveViewStartTo(SampleCount target) {
-    return [target](const model::AppState& state) {
-        const model::Model& current = state.model;
-        const SampleCount start = model::positionOf(current.references.mainView.cursor, current.segments);
-        return model::moveViewCursorBy(target - start, state);
-    };
+    return model::Edit::calling("moveViewStartTo", model::moveViewStartTo, target);
 }
 
 void ViewWindow::reactWithModel(const Status& status) {

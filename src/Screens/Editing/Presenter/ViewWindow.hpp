@@ -6,7 +6,7 @@
 #include "Graphics/Renderable.hpp"
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Messages.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/Presenter/ViewModel.hpp"
 #include "Screens/Editing/View/ViewWindow.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
@@ -36,8 +36,9 @@ using model::SampleCount;
                                                    std::optional<SampleCount> grab, SampleCount boxStart,
                                                    SampleCount boxLength);
 /// The edit that makes the main view start at `target`, or at the first or the last sample when the
-/// target lies beyond them. It reads the view start of the state it is applied to, so it sets an
-/// absolute start and applying it twice changes nothing more. Only the main view changes.
+/// target lies beyond them ("moveViewStartTo 300"). It reads the view start of the state it is applied
+/// to, so it sets an absolute start and applying it twice changes nothing more. Only the main view
+/// changes. The autoscroll sends it too.
 [[nodiscard]] model::Edit moveViewStartTo(SampleCount target);
 
 /// The presenter side of the box: where the model last put the detail view, the full waveform's

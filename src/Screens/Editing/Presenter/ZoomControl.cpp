@@ -16,9 +16,8 @@ float zoomAnchor(std::int64_t offset, std::int64_t width) {
 }
 
 model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift) {
-    return [=](const model::AppState& state) {
-        return model::moveViewCursorBy(shift, model::zoomView(anchor, factor, state));
-    };
+    return model::Edit::calling("zoomView", model::zoomView, anchor, factor)
+        .then(model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, shift));
 }
 
 std::optional<PresenterToModel> ZoomControl::productForModel() const {

@@ -6,7 +6,7 @@
 
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Messages.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/Presenter/WheelGate.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -21,7 +21,8 @@ using model::SampleCount;
 /// or less (no view to point into) gives 0.
 [[nodiscard]] float zoomAnchor(std::int64_t offset, std::int64_t width);
 /// The edit of one zoom step: the main view zoomed by the factor about the anchor, then its start moved
-/// by the shift. Only the main view changes: nothing enters the undo history.
+/// by the shift ("zoomView 0.5 0.9; moveViewCursorBy 0"). Only the main view changes: nothing enters the
+/// undo history.
 [[nodiscard]] model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift);
 
 /// Laid over the whole detail area (waveform and time axis): a wheel step with the pointer inside

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "Screens/Editing/Model/EditFixtures.hpp"
@@ -278,7 +279,7 @@ TEST(AutoscrollControl, RequestMovesTheViewStartAsMeasuredWhenApplied) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const model::AppState moved = moveViewStartTo(c.target, state);
+        const model::AppState moved = model::moveViewStartTo(c.target, state);
         EXPECT_EQ(viewStart(moved), c.expected);
         EXPECT_EQ(moved.model.references.mainView.length, state.model.references.mainView.length);
         EXPECT_EQ(moved.model.references.markingCursor, state.model.references.markingCursor);
@@ -286,7 +287,7 @@ TEST(AutoscrollControl, RequestMovesTheViewStartAsMeasuredWhenApplied) {
     }
     // Another edit of the same frame moved the view first: the target still holds.
     const model::AppState shifted = model::moveViewCursorBy(450, state);
-    EXPECT_EQ(viewStart(moveViewStartTo(1700, shifted)), 1700);
+    EXPECT_EQ(viewStart(model::moveViewStartTo(1700, shifted)), 1700);
 
     // The component's request carries that edit.
     AutoscrollControl control;
@@ -295,6 +296,7 @@ TEST(AutoscrollControl, RequestMovesTheViewStartAsMeasuredWhenApplied) {
     ASSERT_EQ(control.autoscrollStateOf(), AutoscrollState{Matching{}});
     const auto request = control.productForModel();
     ASSERT_TRUE(request);
+    EXPECT_EQ((std::ostringstream() << *request).str(), "PerformAction moveViewStartTo 1700");
     const auto* action = std::get_if<PerformAction>(&*request);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(viewStart(action->edit(state)), 1700);

@@ -420,8 +420,8 @@ public:
         answer();
     }
     /// An edit from elsewhere in the screen (undo and redo are keyboard commands).
-    void edit(const model::Edit& edit) {
-        state_ = edit(state_);
+    void edit(model::AppState (*operation)(const model::AppState&)) {
+        state_ = operation(state_);
         answer();
     }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Screens/Editing/Model/Fixtures.hpp"
+#include "Screens/Editing/Model/History.hpp"
+#include "Screens/Editing/Model/State.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
@@ -160,7 +163,16 @@ TEST(KeyCommands, SeekingWithTheMarkingCursor) {
 
 // Moves, not edits: history, save state and a gap expansion in progress stay as they were.
 TEST(KeyCommands, SeekingKeepsHistorySaveStateAndWorkspace) {
-    AppState state = editing::fixtures::probeState();
+    AppState state = stateOver({Clip{0, 100}, Clip{100, 50}, Clip{150, 150}}, {0, 70}, {0, 80});
+    const auto markAt = [](model::SampleCount offset) {
+        return model::ModelStep([offset](const model::Model& m) {
+            model::Model next = m;
+            next.references.markingCursor = Cursor{0, offset};
+            return next;
+        });
+    };
+    state.undoStack = state.undoStack.pushed(model::Patch{markAt(5), markAt(6)});
+    state.redoStack = state.redoStack.pushed(model::Patch{markAt(8), markAt(7)});
     state.saveState = model::SaveState{std::nullopt, false};
     state.workspace = model::Workspace{Cursor{1, 3}, model::ModelStep([](const model::Model& m) { return m; })};
     for (const auto seek : {seekBeginningWithMarkingCursor, seekEndingWithMarkingCursor}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "Screens/Editing/Model/State.hpp"
@@ -150,6 +151,8 @@ TEST(PlaybackControl, RequestsOfTheCommands) {
         bool withPlaybackCursor;
         SampleCount playsFrom;
     };
+    const char* const startAtMarking = "PerformActions setPlaybackCursorToMarkingCursor then StartPlayback";
+    const char* const resume = "PerformActions maybeInitPlaybackCursor then StartPlayback";
     const Case cases[] = {
         {"start: at the marking cursor", StartAtMarking, true, 500},
         {"start without a playback cursor", StartAtMarking, false, 500},
@@ -158,6 +161,8 @@ TEST(PlaybackControl, RequestsOfTheCommands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ((std::ostringstream() << playbackRequest(c.command)).str(),
+                  c.command == StartAtMarking ? startAtMarking : resume);
         const auto request = std::get<PerformActions>(playbackRequest(c.command));
         EXPECT_EQ(request.action, AudioAction::StartPlayback);
         const AppState before = playbackState(c.withPlaybackCursor);

@@ -13,7 +13,7 @@
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
-using model::AppState;
+using model::Edit;
 using view::waveform::Extremes;
 using view::waveform::Samples;
 
@@ -44,12 +44,19 @@ std::optional<std::int64_t> offsetUnderColumn(std::int64_t p, const view::wavefo
 
 // The requests that are the same for every frame are built once.
 const PresenterToModel& completeRequest() {
-    static const PresenterToModel request = PerformAction{[](const AppState& s) { return model::completeGapExpansion(s); }};
+    static const PresenterToModel request = PerformAction{Edit("completeGapExpansion", model::completeGapExpansion)};
     return request;
 }
 const PresenterToModel& abortRequest() {
-    static const PresenterToModel request = PerformAction{[](const AppState& s) { return model::abortGapExpansion(s); }};
+    static const PresenterToModel request = PerformAction{Edit("abortGapExpansion", model::abortGapExpansion)};
     return request;
+}
+
+// Marking and playback cursor to where the edit puts the marking cursor, then play.
+PresenterToModel playAfter(const Edit& markingEdit) {
+    return PerformActions{
+        markingEdit.then(Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor)),
+        AudioAction::StartPlayback};
 }
 }  // namespace
 
@@ -57,46 +64,38 @@ PresenterToModel modelRequestFor(const DynamicRequest& request) {
     return std::visit(
         Overloaded{
             [](const StartGapExpansion& r) -> PresenterToModel {
-                return PerformAction{[at = r.at](const AppState& s) { return model::startGapExpansion(at, s); }};
+                return PerformAction{Edit::calling("startGapExpansion", model::startGapExpansion, r.at)};
             },
             [](const ContinueGapExpansion& r) -> PresenterToModel {
-                return PerformAction{[by = r.by](const AppState& s) { return model::continueGapExpansion(by, s); }};
+                return PerformAction{Edit::calling("continueGapExpansion", model::continueGapExpansion, r.by)};
             },
             [](const CompleteGapExpansion&) { return completeRequest(); },
             [](const AbortGapExpansion&) { return abortRequest(); },
             [](const MoveViewCursorBy& r) -> PresenterToModel {
-                return PerformAction{[by = r.by](const AppState& s) { return model::moveViewCursorBy(by, s); }};
+                return PerformAction{Edit::calling("moveViewCursorBy", model::moveViewCursorBy, r.by)};
             },
-            [](const PlayClipInViewAt& r) -> PresenterToModel {
-                return PerformActions{[at = r.at](const AppState& s) {
-                                          return model::setPlaybackCursorToMarkingCursor(
-                                              model::setMarkingCursorToClipInViewAt(at, s));
-                                      },
-                                      AudioAction::StartPlayback};
+            [](const PlayClipInViewAt& r) {
+                return playAfter(
+                    Edit::calling("setMarkingCursorToClipInViewAt", model::setMarkingCursorToClipInViewAt, r.at));
             },
             [](const SetMarkingCursorInViewTo& r) -> PresenterToModel {
-                return PerformAction{[at = r.at](const AppState& s) { return model::setMarkingCursorInViewTo(at, s); }};
+                return PerformAction{Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, r.at)};
             },
             [](const RemoveInvolving& r) -> PresenterToModel {
-                return PerformAction{[at = r.at](const AppState& s) { return model::removeInvolving(at, s); }};
+                return PerformAction{Edit::calling("removeInvolving", model::removeInvolving, r.at)};
             },
             [](const RemoveInvolvingSpan& r) -> PresenterToModel {
-                return PerformAction{[pressed = r.pressedAt, released = r.releasedAt](const AppState& s) {
-                    return model::removeInvolvingSpan(pressed, released, s);
-                }};
+                return PerformAction{
+                    Edit::calling("removeInvolvingSpan", model::removeInvolvingSpan, r.pressedAt, r.releasedAt)};
             },
-            [](const PlayFromSampleInViewAt& r) -> PresenterToModel {
-                return PerformActions{[at = r.at](const AppState& s) {
-                                          return model::setPlaybackCursorToMarkingCursor(
-                                              model::setMarkingCursorInViewTo(at, s));
-                                      },
-                                      AudioAction::StartPlayback};
+            [](const PlayFromSampleInViewAt& r) {
+                return playAfter(Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, r.at));
             },
             [](const SplitClip& r) -> PresenterToModel {
-                return PerformAction{[at = r.at](const AppState& s) { return model::splitClip(at, s); }};
+                return PerformAction{Edit::calling("splitClip", model::splitClip, r.at)};
             },
             [](const TruncateGap& r) -> PresenterToModel {
-                return PerformAction{[at = r.at](const AppState& s) { return model::truncateGap(at, s); }};
+                return PerformAction{Edit::calling("truncateGap", model::truncateGap, r.at)};
             },
         },
         request);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sstream>
 
 #include "Screens/Editing/Model/ClipSplit.hpp"
 #include "Screens/Editing/Model/EditFixtures.hpp"
@@ -52,37 +53,45 @@ TEST(DynamicWaveformRequests, EachRequestCarriesItsModelOperation) {
         DynamicRequest request;
         AppState state;
         Operation expected;
-        std::optional<AudioAction> audio;
+        const char* printed;
     };
     const Case cases[] = {
-        {StartGapExpansion{110}, viewed, [](const AppState& s) { return model::startGapExpansion(110, s); }, {}},
-        {ContinueGapExpansion{-4}, expanding, [](const AppState& s) { return model::continueGapExpansion(-4, s); }, {}},
-        {CompleteGapExpansion{}, expanding, [](const AppState& s) { return model::completeGapExpansion(s); }, {}},
-        {AbortGapExpansion{}, expanding, [](const AppState& s) { return model::abortGapExpansion(s); }, {}},
-        {MoveViewCursorBy{-15}, viewed, [](const AppState& s) { return model::moveViewCursorBy(-15, s); }, {}},
+        {StartGapExpansion{110}, viewed, [](const AppState& s) { return model::startGapExpansion(110, s); },
+         "PerformAction startGapExpansion 110"},
+        {ContinueGapExpansion{-4}, expanding, [](const AppState& s) { return model::continueGapExpansion(-4, s); },
+         "PerformAction continueGapExpansion -4"},
+        {CompleteGapExpansion{}, expanding, [](const AppState& s) { return model::completeGapExpansion(s); },
+         "PerformAction completeGapExpansion"},
+        {AbortGapExpansion{}, expanding, [](const AppState& s) { return model::abortGapExpansion(s); },
+         "PerformAction abortGapExpansion"},
+        {MoveViewCursorBy{-15}, viewed, [](const AppState& s) { return model::moveViewCursorBy(-15, s); },
+         "PerformAction moveViewCursorBy -15"},
         {SetMarkingCursorInViewTo{40}, viewed,
-         [](const AppState& s) { return model::setMarkingCursorInViewTo(40, s); }, {}},
-        {RemoveInvolving{40}, viewed, [](const AppState& s) { return model::removeInvolving(40, s); }, {}},
+         [](const AppState& s) { return model::setMarkingCursorInViewTo(40, s); },
+         "PerformAction setMarkingCursorInViewTo 40"},
+        {RemoveInvolving{40}, viewed, [](const AppState& s) { return model::removeInvolving(40, s); },
+         "PerformAction removeInvolving 40"},
         {RemoveInvolvingSpan{110, 40}, viewed,
-         [](const AppState& s) { return model::removeInvolvingSpan(110, 40, s); }, {}},
-        {SplitClip{40}, viewed, [](const AppState& s) { return model::splitClip(40, s); }, {}},
-        {TruncateGap{100}, viewed, [](const AppState& s) { return model::truncateGap(100, s); }, {}},
+         [](const AppState& s) { return model::removeInvolvingSpan(110, 40, s); },
+         "PerformAction removeInvolvingSpan 110 40"},
+        {SplitClip{40}, viewed, [](const AppState& s) { return model::splitClip(40, s); }, "PerformAction splitClip 40"},
+        {TruncateGap{100}, viewed, [](const AppState& s) { return model::truncateGap(100, s); },
+         "PerformAction truncateGap 100"},
         {PlayClipInViewAt{40}, viewed,
          [](const AppState& s) {
              return model::setPlaybackCursorToMarkingCursor(model::setMarkingCursorToClipInViewAt(40, s));
          },
-         AudioAction::StartPlayback},
+         "PerformActions setMarkingCursorToClipInViewAt 40; setPlaybackCursorToMarkingCursor then StartPlayback"},
         {PlayFromSampleInViewAt{40}, viewed,
          [](const AppState& s) { return model::setPlaybackCursorToMarkingCursor(model::setMarkingCursorInViewTo(40, s)); },
-         AudioAction::StartPlayback},
+         "PerformActions setMarkingCursorInViewTo 40; setPlaybackCursorToMarkingCursor then StartPlayback"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.request);
         const PresenterToModel request = modelRequestFor(c.request);
-        if (c.audio) {
-            const auto* actions = std::get_if<PerformActions>(&request);
-            ASSERT_NE(actions, nullptr);
-            EXPECT_EQ(actions->action, *c.audio);
+        EXPECT_EQ((std::ostringstream() << request).str(), c.printed);
+        if (const auto* actions = std::get_if<PerformActions>(&request)) {
+            EXPECT_EQ(actions->action, AudioAction::StartPlayback);
             EXPECT_TRUE(sameState(actions->edit(c.state), c.expected(c.state)));
         } else {
             const auto* action = std::get_if<PerformAction>(&request);
