@@ -141,6 +141,20 @@ TEST(DynamicWaveform, StatusesAndRecordsKeepAStateChange) {
     EXPECT_EQ(waveform.dynamicStateOf(), (DynamicWaveform::State{T{PrecisionIdle{}, PrecisionPlayback{}}}));
 }
 
+// The message is read once, over the columns it met; the drawing, made after the reply and this frame's
+// view-model updates, highlights the sample under the same pointer among the columns it draws.
+TEST(DynamicWaveform, OneReadingOfEachMessageAndTheDrawingOverItsOwnColumns) {
+    DynamicWaveform waveform = ready();
+    waveform.reactWithView(tracked({moveTo(40, 90)}));
+    const PointerReading over30{shared::presenter::InputClass::PointerMotion, false, false, true, 30, 30, 1};
+    EXPECT_EQ(waveform.dynamicPointerOf(), over30);
+    EXPECT_EQ(waveform.waveformOf().interactivity, (view::WaveformInteractivity{view::Hovering{30}}));
+    // Zoomed in to two columns a sample: the kept reading stays, the highlight follows the columns.
+    waveform.reactWithViewModel(ViewModelRecord{ViewModelRecord::DynamicWaveform{view::waveform::Samples{1000, 200, 400}}});
+    EXPECT_EQ(waveform.dynamicPointerOf(), over30);
+    EXPECT_EQ(waveform.waveformOf().interactivity, (view::WaveformInteractivity{view::Hovering{15}}));
+}
+
 TEST(DynamicWaveform, PrecisionCursorModeOfTheNewState) {
     DynamicWaveform waveform = ready();
     waveform.reactWithView(tracked({keyDown(KeyName::MetaAlt)}));

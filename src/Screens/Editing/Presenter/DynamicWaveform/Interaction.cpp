@@ -11,7 +11,7 @@ using C = InputClass;
 // Each function below is one row of the interaction table: the next state for every class of message.
 // "self" is the state itself (the message leaves it where it is).
 
-DynamicState fromNormalIdle(const InteractionInput& in) {
+DynamicState fromNormalIdle(const PointerReading& in) {
     if (in.commandHeld) return AdjustmentIdle{};
     if (in.altHeld) return PrecisionIdle{};
     if (!in.pointerInside) return NormalIdle{};
@@ -22,7 +22,7 @@ DynamicState fromNormalIdle(const InteractionInput& in) {
 }
 
 // NormalPrimed and NormalDragging.
-DynamicState fromNormalPress(const DynamicState& self, const InteractionInput& in) {
+DynamicState fromNormalPress(const DynamicState& self, const PointerReading& in) {
     switch (in.inputClass) {
         case C::Render:
         case C::Wheel:
@@ -45,7 +45,7 @@ DynamicState fromNormalPress(const DynamicState& self, const InteractionInput& i
 }
 
 // OperationPrimed and OperationDragging, pressed over `pressedAt`.
-DynamicState fromOperationPress(const DynamicState& self, SampleOffset pressedAt, const InteractionInput& in) {
+DynamicState fromOperationPress(const DynamicState& self, SampleOffset pressedAt, const PointerReading& in) {
     switch (in.inputClass) {
         case C::Render:
         case C::Wheel:
@@ -67,7 +67,7 @@ DynamicState fromOperationPress(const DynamicState& self, SampleOffset pressedAt
     return self;
 }
 
-DynamicState fromAdjustmentIdle(const InteractionInput& in) {
+DynamicState fromAdjustmentIdle(const PointerReading& in) {
     switch (in.inputClass) {
         case C::LeftButtonDown: return in.pointerInside ? DynamicState{AdjustmentDragging{}} : AdjustmentIdle{};
         case C::AltDown: return PrecisionIdle{};
@@ -91,7 +91,7 @@ DynamicState fromAdjustmentIdle(const InteractionInput& in) {
     return AdjustmentIdle{};
 }
 
-DynamicState fromAdjustmentDragging(const InteractionInput& in) {
+DynamicState fromAdjustmentDragging(const PointerReading& in) {
     switch (in.inputClass) {
         case C::Render:
         case C::PointerMotion:
@@ -115,7 +115,7 @@ DynamicState fromAdjustmentDragging(const InteractionInput& in) {
     return AdjustmentDragging{};
 }
 
-DynamicState fromPrecisionIdle(const InteractionInput& in) {
+DynamicState fromPrecisionIdle(const PointerReading& in) {
     switch (in.inputClass) {
         case C::LeftButtonDown: return in.pointerInside ? DynamicState{PrecisionPlayback{}} : PrecisionIdle{};
         case C::RightButtonDown: return in.pointerInside ? DynamicState{PrecisionOperation{}} : PrecisionIdle{};
@@ -141,7 +141,7 @@ DynamicState fromPrecisionIdle(const InteractionInput& in) {
 // `adjustment` or (Alt released without Cmd or Ctrl) `normal`: the dragging states for the left button's
 // press, the idle states for the right button's, which is abandoned.
 DynamicState fromPrecisionPress(const DynamicState& self, const DynamicState& adjustment, const DynamicState& normal,
-                                const InteractionInput& in) {
+                                const PointerReading& in) {
     switch (in.inputClass) {
         case C::Render:
         case C::PointerMotion:
@@ -164,7 +164,7 @@ DynamicState fromPrecisionPress(const DynamicState& self, const DynamicState& ad
 }
 }  // namespace
 
-DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input) {
+DynamicState nextDynamicState(const DynamicState& current, const PointerReading& input) {
     return std::visit(Overloaded{
                           [&](const NormalIdle&) { return fromNormalIdle(input); },
                           [&](const NormalPrimed&) { return fromNormalPress(current, input); },
@@ -205,6 +205,16 @@ std::ostream& operator<<(std::ostream& out, const DynamicState& state) {
                    [&](const PrecisionOperation&) { out << "PrecisionOperation"; },
                },
                state);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const PointerReading& reading) {
+    out << reading.inputClass << (reading.pointerInside ? " inside" : " outside");
+    if (reading.altHeld) out << ", Alt";
+    if (reading.commandHeld) out << ", Cmd/Ctrl";
+    if (reading.pointerColumn) out << ", column " << *reading.pointerColumn;
+    if (reading.sampleUnderPointer) out << ", sample " << *reading.sampleUnderPointer;
+    if (reading.motionDx != 0) out << ", moved " << reading.motionDx;
     return out;
 }
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

@@ -68,16 +68,22 @@ using DynamicState = std::variant<AdjustmentIdle, AdjustmentDragging, NormalIdle
 /// The machine tells messages apart by their flat reading.
 using shared::presenter::InputClass;
 
-/// What the machine reads of one message: its class, the modifiers held after it, whether the pointer is
-/// inside the waveform and the sample under it.
-struct InteractionInput {
+/// One reading of a view message over the detail waveform, made when the message arrives and kept for the
+/// frame: its class, the modifiers held after it, and the pointer against the waveform's rectangle and the
+/// view model's columns the message met. The interaction machine and the request both read it.
+struct PointerReading {
     InputClass inputClass = InputClass::Render;
     bool altHeld = false;
     /// Cmd or Ctrl held.
     bool commandHeld = false;
     bool pointerInside = false;
-    /// The sample under the pointer, from the first sample shown; read only by a right press in NormalIdle.
+    /// The sample under the pointer, from the first sample shown; none outside the waveform or past its columns.
     std::optional<SampleOffset> sampleUnderPointer;
+    /// The pointer's column from the waveform's left edge, when its position is known (inside or not).
+    std::optional<std::int64_t> pointerColumn;
+    /// For a pointer motion, how far it moved along x in pixels (positive to the right); 0 for any other message.
+    std::int64_t motionDx = 0;
+    friend bool operator==(const PointerReading&, const PointerReading&) = default;
 };
 
 /// The state after a message. In NormalIdle the modifiers come first (Cmd or Ctrl held: AdjustmentIdle; else
@@ -86,11 +92,13 @@ struct InteractionInput {
 /// the interaction table: idle states wait for a press inside or a modifier change, pressed and dragging
 /// states end on any button event, pointer loss, unrelated key, unspecified input or window message, and the
 /// modifiers move a gesture between the families at the stage it has reached.
-[[nodiscard]] DynamicState nextDynamicState(const DynamicState& current, const InteractionInput& input);
+[[nodiscard]] DynamicState nextDynamicState(const DynamicState& current, const PointerReading& input);
 
 /// How the precision cursor is drawn in a state.
 [[nodiscard]] PrecisionCursorMode precisionCursorModeOf(const DynamicState& state);
 
-/// Readable forms for test failures, e.g. "OperationPrimed 37".
+/// Readable forms for test failures and logs, e.g. "OperationPrimed 37" and "RightButtonUp inside, Alt, column 30,
+/// sample 60".
 std::ostream& operator<<(std::ostream& out, const DynamicState& state);
+std::ostream& operator<<(std::ostream& out, const PointerReading& reading);
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

@@ -29,6 +29,24 @@ std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
     return *sample - view::waveform::getStartingIndex(viewModel);
 }
 
+PointerReading readPointer(const shared::presenter::InputContext& input, const primitive::Rectangle& bounds,
+                           const view::waveform::WaveformColumns& viewModel) {
+    const shared::ViewToPresenter& message = shared::presenter::lastInputOf(input);
+    const shared::presenter::MetaKeyStates& keys = shared::presenter::metaKeyStatesOf(input);
+    const std::optional<primitive::Coordinates>& position =
+        shared::presenter::mousePositionOf(shared::presenter::mouseStateOf(input));
+    const auto motion = shared::presenter::motionOf(message);
+    return PointerReading{
+        shared::presenter::inputClassOf(message),
+        shared::presenter::altHeldOf(keys),
+        shared::presenter::commandHeld(keys),
+        primitive::contains(bounds, position),
+        sampleUnderMouse(bounds, viewModel, position),
+        position ? std::optional<std::int64_t>(position->x - bounds.coordinates.x) : std::nullopt,
+        motion ? motion->movedBy.dx : 0,
+    };
+}
+
 std::optional<RemovalSpan> removalPreview(const Segments& segments, SampleOffset anchor,
                                           const std::optional<SampleOffset>& pointer) {
     if (!pointer || segments.empty()) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// What lies under the pointer on the detail waveform: the sample, and the span a removal with the right
-// button would take away. Offsets count samples from the first sample shown.
+// What lies under the pointer on the detail waveform: the reading of a message, the sample, and the span a
+// removal with the right button would take away. Offsets count samples from the first sample shown.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "Primitive/Geometry.hpp"
 #include "Screens/Editing/Presenter/DynamicWaveform/Interaction.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
+#include "Screens/Shared/Presenter/InputContext.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// The sample under the pointer: none without a position, outside the rectangle, or where the view model has
@@ -18,6 +19,11 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 [[nodiscard]] std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
                                                            const view::waveform::WaveformColumns& viewModel,
                                                            const std::optional<primitive::Coordinates>& position);
+
+/// The reading of the input context's latest message over a waveform in the rectangle that shows these columns.
+[[nodiscard]] PointerReading readPointer(const shared::presenter::InputContext& input,
+                                         const primitive::Rectangle& bounds,
+                                         const view::waveform::WaveformColumns& viewModel);
 
 /// The cursor `n` samples after the first of the segments: the first sample for a negative n, the last one
 /// when n runs past the end. The segments must not be empty.

@@ -12,7 +12,7 @@ bool is(const DynamicState& state) {
 }
 
 // Every change out of a gap resize ends it, so that the model never keeps a resize open.
-DynamicRequest endOfGapExpansion(const SelectionInput& in) {
+DynamicRequest endOfGapExpansion(const PointerReading& in) {
     const bool released = in.inputClass == C::LeftButtonUp && in.pointerInside;
     const bool commandReleased = in.inputClass == C::CommandKey && !in.commandHeld;
     if (released || commandReleased || in.inputClass == C::AltDown) return CompleteGapExpansion{};
@@ -21,7 +21,7 @@ DynamicRequest endOfGapExpansion(const SelectionInput& in) {
 
 // The request for a change from `previous` to `current` that ends a press over a sample, if any.
 std::optional<DynamicRequest> releaseRequest(const DynamicState& previous, const DynamicState& current,
-                                             const SelectionInput& in, const audio::Segments& segments) {
+                                             const PointerReading& in, const audio::Segments& segments) {
     if (!in.sampleUnderPointer) return std::nullopt;
     const SampleOffset s = *in.sampleUnderPointer;
     if (in.inputClass == C::RightButtonUp) {
@@ -51,7 +51,7 @@ std::optional<DynamicRequest> releaseRequest(const DynamicState& previous, const
 }  // namespace
 
 std::optional<DynamicRequest> selectRequest(const std::optional<DynamicState>& previous, const DynamicState& current,
-                                            const SelectionInput& input, const audio::Segments& segments,
+                                            const PointerReading& input, const audio::Segments& segments,
                                             const view::waveform::WaveformColumns& viewModel) {
     // A message that left the state equal to what it was changed nothing.
     const bool changed = previous && *previous != current;

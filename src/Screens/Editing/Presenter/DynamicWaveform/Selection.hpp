@@ -1,7 +1,6 @@
 #pragma once
 // Which request the detail waveform sends for the message just applied to it: one for a change of state
 // (a click, a release that ends a press, the start and end of a gap resize), one for every motion of a drag.
-#include <cstdint>
 #include <optional>
 
 #include "Audio/Segments.hpp"
@@ -10,20 +9,6 @@
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
-/// What the choice reads of the message and the pointer, besides the states.
-struct SelectionInput {
-    InputClass inputClass = InputClass::Render;
-    /// Cmd or Ctrl held after the message.
-    bool commandHeld = false;
-    bool pointerInside = false;
-    /// The sample under the pointer, from the first sample shown.
-    std::optional<SampleOffset> sampleUnderPointer;
-    /// The pointer's column from the waveform's left edge, when its position is known.
-    std::optional<std::int64_t> pointerColumn;
-    /// For a pointer motion, how far it moved along x in pixels (positive to the right).
-    std::int64_t motionDx = 0;
-};
-
 /// The request for a message that left the interaction state at `current`, having come from `previous` when
 /// the message moved it (none, or a state equal to `current`, when it did not). A change into AdjustmentDragging starts a gap
 /// resize over a sample; every change out of it completes the resize (left release inside, Alt down, or
@@ -34,7 +19,7 @@ struct SelectionInput {
 /// gap resize (AdjustmentDragging) or moves the view with the pointer (NormalDragging, wherever the pointer
 /// is). With no visible segments only the end of a gap resize is sent.
 [[nodiscard]] std::optional<DynamicRequest> selectRequest(const std::optional<DynamicState>& previous,
-                                                          const DynamicState& current, const SelectionInput& input,
+                                                          const DynamicState& current, const PointerReading& input,
                                                           const audio::Segments& segments,
                                                           const view::waveform::WaveformColumns& viewModel);
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

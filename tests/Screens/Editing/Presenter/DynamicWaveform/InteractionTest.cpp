@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace tavren::screens::editing::presenter::dynamicwaveform::interactionTest {
@@ -21,14 +22,18 @@ const S PI = PrecisionIdle{};
 const S PP = PrecisionPlayback{};
 const S PO = PrecisionOperation{};
 
-InteractionInput in(C c, bool inside = true) { return InteractionInput{c, false, false, inside, 250}; }
-InteractionInput withAlt(C c) { return InteractionInput{c, true, false, true, 250}; }
-InteractionInput withCommand(C c) { return InteractionInput{c, false, true, true, 250}; }
+// The machine reads the class, the modifiers, whether the pointer is inside and the sample under it.
+PointerReading reading(C c, bool alt, bool command, bool inside, std::optional<SampleOffset> sample) {
+    return PointerReading{c, alt, command, inside, sample, std::nullopt, 0};
+}
+PointerReading in(C c, bool inside = true) { return reading(c, false, false, inside, 250); }
+PointerReading withAlt(C c) { return reading(c, true, false, true, 250); }
+PointerReading withCommand(C c) { return reading(c, false, true, true, 250); }
 
 // Every class of message with the modifiers it leaves held on its own (Alt down holds Alt, a Cmd/Ctrl key
 // event splits by what it leaves held), the pointer inside over sample 250 unless said otherwise.
 constexpr std::size_t columns = 20;
-const std::array<std::pair<const char*, InteractionInput>, columns> situations{{
+const std::array<std::pair<const char*, PointerReading>, columns> situations{{
     {"render", in(C::Render)},
     {"window message", in(C::OtherViewMessage)},
     {"motion", in(C::PointerMotion)},
@@ -81,11 +86,11 @@ TEST(DynamicWaveformInteraction, EveryStateByEveryClassOfMessage) {
 
 // The rows where the modifiers held, the pointer or the sample under it decide.
 TEST(DynamicWaveformInteraction, HeldModifiersAndThePointerWhereTheyMatter) {
-    const auto held = [](C c, bool alt, bool command) { return InteractionInput{c, alt, command, true, 250}; };
+    const auto held = [](C c, bool alt, bool command) { return reading(c, alt, command, true, 250); };
     struct Case {
         const char* name;
         S state;
-        InteractionInput input;
+        PointerReading input;
         S expected;
     };
     const Case cases[] = {
@@ -94,8 +99,8 @@ TEST(DynamicWaveformInteraction, HeldModifiersAndThePointerWhereTheyMatter) {
         {"Cmd or Ctrl wins over Alt", NI, held(C::Render, true, true), AI},
         {"a left press with Cmd held adjusts, not presses", NI, held(C::LeftButtonDown, false, true), AI},
         {"a right press inside without a sample under it", NI,
-         InteractionInput{C::RightButtonDown, false, false, true, std::nullopt}, NI},
-        {"a right press over the first sample", NI, InteractionInput{C::RightButtonDown, false, false, true, 0},
+         reading(C::RightButtonDown, false, false, true, std::nullopt), NI},
+        {"a right press over the first sample", NI, reading(C::RightButtonDown, false, false, true, 0),
          OperationPrimed{0}},
         {"motion outside still turns a right press into a drag", OP, in(C::PointerMotion, false), OD},
         {"a release outside ends an operation press", OD, in(C::RightButtonUp, false), NI},

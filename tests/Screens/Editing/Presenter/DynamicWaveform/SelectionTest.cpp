@@ -22,22 +22,22 @@ const Segments visible{Clip{0, 100}, ReferenceGap{100, 50, 50}, Clip{150, 100}, 
 // Two samples per column.
 const view::waveform::WaveformColumns columns = view::waveform::Samples{5000, 1000, 500};
 
-SelectionInput overSample(C c, SampleOffset s, bool commandHeld = false) {
-    return SelectionInput{c, commandHeld, true, s, s / 2, 0};
+PointerReading overSample(C c, SampleOffset s, bool commandHeld = false) {
+    return PointerReading{c, false, commandHeld, true, s, s / 2, 0};
 }
-SelectionInput outside(C c, bool commandHeld = false) {
-    return SelectionInput{c, commandHeld, false, std::nullopt, -20, 0};
+PointerReading outside(C c, bool commandHeld = false) {
+    return PointerReading{c, false, commandHeld, false, std::nullopt, -20, 0};
 }
-SelectionInput noPointer(C c) { return SelectionInput{c, false, false, std::nullopt, std::nullopt, 0}; }
-SelectionInput motion(std::int64_t column, std::int64_t dx, std::optional<SampleOffset> s) {
-    return SelectionInput{C::PointerMotion, false, s.has_value(), s, column, dx};
+PointerReading noPointer(C c) { return PointerReading{c, false, false, false, std::nullopt, std::nullopt, 0}; }
+PointerReading motion(std::int64_t column, std::int64_t dx, std::optional<SampleOffset> s) {
+    return PointerReading{C::PointerMotion, false, false, s.has_value(), s, column, dx};
 }
 
 struct Case {
     const char* name;
     Previous previous;
     S current;
-    SelectionInput input;
+    PointerReading input;
     Request expected;
 };
 
@@ -138,11 +138,10 @@ TEST(DynamicWaveformSelection, DragsSendARequestForEveryMotion) {
          MoveViewCursorBy{-20}},
         {"and to the left", unchanged, NormalDragging{}, motion(90, -10, 180), MoveViewCursorBy{20}},
         {"a vertical motion moves it by 0", unchanged, NormalDragging{}, motion(90, 0, 180), MoveViewCursorBy{0}},
-        {"outside the waveform", unchanged, NormalDragging{}, SelectionInput{C::PointerMotion, false, false,
-                                                                             std::nullopt, -30, 10},
-         MoveViewCursorBy{-20}},
+        {"outside the waveform", unchanged, NormalDragging{},
+         PointerReading{C::PointerMotion, false, false, false, std::nullopt, -30, 10}, MoveViewCursorBy{-20}},
         {"with no pointer position", unchanged, NormalDragging{},
-         SelectionInput{C::PointerMotion, false, false, std::nullopt, std::nullopt, 10}, MoveViewCursorBy{-20}},
+         PointerReading{C::PointerMotion, false, false, false, std::nullopt, std::nullopt, 10}, MoveViewCursorBy{-20}},
         {"the first motion of a drag", NormalPrimed{}, NormalDragging{}, motion(110, 10, 220), MoveViewCursorBy{-20}},
         {"a wheel step in a drag", unchanged, NormalDragging{}, overSample(C::Wheel, 30), none},
         {"a drag turned from a gap resize moves from its next motion", AdjustmentDragging{}, NormalDragging{},
@@ -153,7 +152,7 @@ TEST(DynamicWaveformSelection, DragsSendARequestForEveryMotion) {
          ContinueGapExpansion{0}},
         {"a motion from right of the last column", unchanged, AdjustmentDragging{}, motion(10, -495, 20), none},
         {"a motion outside the waveform", unchanged, AdjustmentDragging{},
-         SelectionInput{C::PointerMotion, true, false, std::nullopt, 600, 10}, none},
+         PointerReading{C::PointerMotion, false, true, false, std::nullopt, 600, 10}, none},
         {"motion in an idle state", unchanged, NormalIdle{}, motion(103, 3, 206), none},
         {"motion in an operation drag", unchanged, OperationDragging{40}, motion(103, 3, 206), none},
     };

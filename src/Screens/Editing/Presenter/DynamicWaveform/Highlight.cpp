@@ -1,4 +1,4 @@
-#include "Screens/Editing/Presenter/DynamicWaveform/Display.hpp"
+#include "Screens/Editing/Presenter/DynamicWaveform/Highlight.hpp"
 
 #include <variant>
 

@@ -1,10 +1,10 @@
-#include "Screens/Editing/Presenter/DynamicWaveform/Display.hpp"
+#include "Screens/Editing/Presenter/DynamicWaveform/Highlight.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace tavren::screens::editing::presenter::dynamicwaveform::displayTest {
+namespace tavren::screens::editing::presenter::dynamicwaveform::highlightTest {
 namespace {
 using audio::Clip;
 using audio::InsertedGap;
@@ -18,7 +18,7 @@ constexpr Offset none = std::nullopt;
 const Segments visible{Clip{0, 100}, InsertedGap{50}, Clip{400, 200}};
 const Segments withReferenceGap{Clip{0, 100}, ReferenceGap{100, 50, 50}, Clip{400, 200}};
 
-TEST(DynamicWaveformDisplay, InteractivityByStateAndPointer) {
+TEST(DynamicWaveformHighlight, InteractivityByStateAndPointer) {
     struct Case {
         const char* name;
         DynamicState state;
@@ -62,7 +62,7 @@ TEST(DynamicWaveformDisplay, InteractivityByStateAndPointer) {
     }
 }
 
-TEST(DynamicWaveformDisplay, NothingHighlightedWithoutVisibleSegments) {
+TEST(DynamicWaveformHighlight, NothingHighlightedWithoutVisibleSegments) {
     const DynamicState states[] = {NormalIdle{},         NormalPrimed{},      NormalDragging{},  AdjustmentIdle{},
                                    AdjustmentDragging{}, OperationPrimed{3},  OperationDragging{3},
                                    PrecisionIdle{},      PrecisionPlayback{}, PrecisionOperation{}};
@@ -72,4 +72,4 @@ TEST(DynamicWaveformDisplay, NothingHighlightedWithoutVisibleSegments) {
     }
 }
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::dynamicwaveform::displayTest
+}  // namespace tavren::screens::editing::presenter::dynamicwaveform::highlightTest
