@@ -62,8 +62,8 @@ public:
     [[nodiscard]] const audio::Segments& dynamicSegmentsOf() const { return segments_; }
     [[nodiscard]] const Representation& dynamicClipsOf() const { return clips_; }
     [[nodiscard]] const view::waveform::WaveformColumns& dynamicViewModelOf() const { return viewModel_; }
-    [[nodiscard]] std::int64_t dynamicMarkingOffsetOf() const { return markingOffset_; }
-    [[nodiscard]] std::int64_t dynamicViewStartOf() const { return viewStart_; }
+    [[nodiscard]] audio::SampleCount dynamicMarkingOffsetOf() const { return markingOffset_; }
+    [[nodiscard]] audio::SampleCount dynamicViewStartOf() const { return viewStart_; }
 
 private:
     primitive::Rectangle bounds_ = primitive::zeroRect;
@@ -73,7 +73,7 @@ private:
     audio::Segments segments_;
     Representation clips_ = std::make_shared<const view::waveform::WaveformRepresentation>();
     view::waveform::WaveformColumns viewModel_ = view::waveform::emptyWaveformViewModel;
-    std::int64_t markingOffset_ = 0;
-    std::int64_t viewStart_ = 0;
+    audio::SampleCount markingOffset_ = 0;
+    audio::SampleCount viewStart_ = 0;
 };
 }  // namespace tavren::screens::editing::presenter

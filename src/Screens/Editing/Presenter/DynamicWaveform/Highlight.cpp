@@ -10,17 +10,17 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
 using view::WaveformInteractivity;
 
-WaveformInteractivity preview(const audio::Segments& segments, SampleOffset anchor, SampleOffset pointer) {
+WaveformInteractivity preview(const audio::Segments& segments, SampleCount anchor, SampleCount pointer) {
     const auto span = removalPreview(segments, anchor, pointer);
     if (!span) return view::NoInteractivity{};
     return view::RemovingBetween{span->from, span->to};
 }
 }  // namespace
 
-WaveformInteractivity interactivityOf(const DynamicState& current, const std::optional<SampleOffset>& pointer,
-                                      const audio::Segments& segments, SampleOffset markingOffset) {
+WaveformInteractivity interactivityOf(const DynamicState& current, const std::optional<SampleCount>& pointer,
+                                      const audio::Segments& segments, SampleCount markingOffset) {
     if (!pointer || segments.empty()) return view::NoInteractivity{};
-    const SampleOffset s = *pointer;
+    const SampleCount s = *pointer;
     return std::visit(
         Overloaded{
             [&](const NormalIdle&) -> WaveformInteractivity { return view::Hovering{s}; },

@@ -15,7 +15,7 @@ namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// pointer's; PrecisionOperation marks the truncation of a gap under the pointer. Everything else, any state
 /// without a pointer sample, and any state over no visible segments, highlights nothing.
 [[nodiscard]] view::WaveformInteractivity interactivityOf(const DynamicState& current,
-                                                          const std::optional<SampleOffset>& pointer,
+                                                          const std::optional<SampleCount>& pointer,
                                                           const audio::Segments& segments,
-                                                          SampleOffset markingOffset);
+                                                          SampleCount markingOffset);
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

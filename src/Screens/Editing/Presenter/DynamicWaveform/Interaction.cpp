@@ -45,7 +45,7 @@ DynamicState fromNormalPress(const DynamicState& self, const PointerReading& in)
 }
 
 // OperationPrimed and OperationDragging, pressed over `pressedAt`.
-DynamicState fromOperationPress(const DynamicState& self, SampleOffset pressedAt, const PointerReading& in) {
+DynamicState fromOperationPress(const DynamicState& self, SampleCount pressedAt, const PointerReading& in) {
     switch (in.inputClass) {
         case C::Render:
         case C::Wheel:

@@ -7,12 +7,14 @@
 #include <optional>
 #include <variant>
 
+#include "Audio/Segments.hpp"
 #include "Screens/Editing/Presenter/ViewModel.hpp"
 #include "Screens/Shared/Presenter/InputReading.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
-/// Samples counted from the first sample the waveform shows.
-using SampleOffset = std::int64_t;
+/// Samples, the one type of the program's sample counts and positions. Here a position counts from the first
+/// sample the waveform shows (an offset), unless its name says otherwise.
+using audio::SampleCount;
 
 /// Cmd or Ctrl held, no button pressed: ready to change a gap's length by dragging.
 struct AdjustmentIdle {
@@ -37,13 +39,13 @@ struct NormalDragging {
 /// The right button went down inside over the sample `pressedAt`, no motion since: the release removes what
 /// involves the sample under the pointer.
 struct OperationPrimed {
-    SampleOffset pressedAt = 0;
+    SampleCount pressedAt = 0;
     friend bool operator==(const OperationPrimed&, const OperationPrimed&) = default;
 };
 /// The right button is held and the pointer has moved since it went down over `pressedAt`: the release
 /// removes the span from there to the pointer.
 struct OperationDragging {
-    SampleOffset pressedAt = 0;
+    SampleCount pressedAt = 0;
     friend bool operator==(const OperationDragging&, const OperationDragging&) = default;
 };
 /// Alt held, no precision press.
@@ -78,7 +80,7 @@ struct PointerReading {
     bool commandHeld = false;
     bool pointerInside = false;
     /// The sample under the pointer, from the first sample shown; none outside the waveform or past its columns.
-    std::optional<SampleOffset> sampleUnderPointer;
+    std::optional<SampleCount> sampleUnderPointer;
     /// The pointer's column from the waveform's left edge, when its position is known (inside or not).
     std::optional<std::int64_t> pointerColumn;
     /// For a pointer motion, how far it moved along x in pixels (positive to the right); 0 for any other message.

@@ -13,16 +13,16 @@ using audio::Segments;
 bool isClip(const audio::Segment& segment) { return std::holds_alternative<audio::Clip>(segment); }
 }  // namespace
 
-Cursor cursorAtOffset(SampleOffset n, const Segments& segments) {
+Cursor cursorAtOffset(SampleCount n, const Segments& segments) {
     const Cursor first = model::firstSampleCursor(segments);
     if (n < 0) return first;
     const auto cursor = audio::advanceCursor(n, first, segments);
     return cursor ? *cursor : audio::cursorAtLastSample(segments);
 }
 
-std::optional<SampleOffset> sampleUnderMouse(const primitive::Rectangle& bounds,
-                                             const view::waveform::WaveformColumns& viewModel,
-                                             const std::optional<primitive::Coordinates>& position) {
+std::optional<SampleCount> sampleUnderMouse(const primitive::Rectangle& bounds,
+                                            const view::waveform::WaveformColumns& viewModel,
+                                            const std::optional<primitive::Coordinates>& position) {
     if (!primitive::contains(bounds, position)) return std::nullopt;
     const auto sample = view::waveform::pixelOffsetToSample(position->x - bounds.coordinates.x, viewModel);
     if (!sample) return std::nullopt;
@@ -47,8 +47,8 @@ PointerReading readPointer(const shared::presenter::InputContext& input, const p
     };
 }
 
-std::optional<RemovalSpan> removalPreview(const Segments& segments, SampleOffset anchor,
-                                          const std::optional<SampleOffset>& pointer) {
+std::optional<RemovalSpan> removalPreview(const Segments& segments, SampleCount anchor,
+                                          const std::optional<SampleCount>& pointer) {
     if (!pointer || segments.empty()) return std::nullopt;
     const Cursor a = cursorAtOffset(anchor, segments);
     const Cursor b = cursorAtOffset(*pointer, segments);

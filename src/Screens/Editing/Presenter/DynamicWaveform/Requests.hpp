@@ -14,12 +14,12 @@
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 /// Start resizing the gap under the sample (the gap before it under a clip).
 struct StartGapExpansion {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const StartGapExpansion&, const StartGapExpansion&) = default;
 };
 /// Change the length of the gap being resized by `by` samples, never below 0.
 struct ContinueGapExpansion {
-    std::int64_t by = 0;
+    SampleCount by = 0;
     friend bool operator==(const ContinueGapExpansion&, const ContinueGapExpansion&) = default;
 };
 /// End the resize as one undoable edit.
@@ -32,44 +32,44 @@ struct AbortGapExpansion {
 };
 /// Move the view's start by `by` samples (toward the beginning when negative); the span stays.
 struct MoveViewCursorBy {
-    std::int64_t by = 0;
+    SampleCount by = 0;
     friend bool operator==(const MoveViewCursorBy&, const MoveViewCursorBy&) = default;
 };
 /// Marking and playback cursor to the first sample of the segment under the sample, then play.
 struct PlayClipInViewAt {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const PlayClipInViewAt&, const PlayClipInViewAt&) = default;
 };
 /// Marking cursor to the sample.
 struct SetMarkingCursorInViewTo {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const SetMarkingCursorInViewTo&, const SetMarkingCursorInViewTo&) = default;
 };
 /// Remove the clip under the sample with the segment after it, or, over a gap, everything from the marking
 /// cursor to the sample.
 struct RemoveInvolving {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const RemoveInvolving&, const RemoveInvolving&) = default;
 };
 /// Remove the segments from the one under the pressed sample to the one under the released sample.
 struct RemoveInvolvingSpan {
-    SampleOffset pressedAt = 0;
-    SampleOffset releasedAt = 0;
+    SampleCount pressedAt = 0;
+    SampleCount releasedAt = 0;
     friend bool operator==(const RemoveInvolvingSpan&, const RemoveInvolvingSpan&) = default;
 };
 /// Marking and playback cursor to the exact sample, then play.
 struct PlayFromSampleInViewAt {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const PlayFromSampleInViewAt&, const PlayFromSampleInViewAt&) = default;
 };
 /// Split the clip under the sample there.
 struct SplitClip {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const SplitClip&, const SplitClip&) = default;
 };
 /// Cut the gap under the sample so that it ends there.
 struct TruncateGap {
-    SampleOffset at = 0;
+    SampleCount at = 0;
     friend bool operator==(const TruncateGap&, const TruncateGap&) = default;
 };
 
@@ -88,9 +88,8 @@ using DynamicRequest =
 /// motion, x - dx, and `sample`. None without a sample, when the previous column lies at or past the view
 /// model's last column, before the first column of an `Extremes` model, or in a model without columns. Over
 /// `Samples` a previous column left of the waveform maps to a sample before its start.
-[[nodiscard]] std::optional<std::int64_t> expansionDelta(const std::optional<SampleOffset>& sample, std::int64_t x,
-                                                         std::int64_t dx,
-                                                         const view::waveform::WaveformColumns& viewModel);
+[[nodiscard]] std::optional<SampleCount> expansionDelta(const std::optional<SampleCount>& sample, std::int64_t x,
+                                                        std::int64_t dx, const view::waveform::WaveformColumns& viewModel);
 
 std::ostream& operator<<(std::ostream& out, const DynamicRequest& request);
 }  // namespace tavren::screens::editing::presenter::dynamicwaveform

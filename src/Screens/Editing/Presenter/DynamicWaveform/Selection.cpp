@@ -23,7 +23,7 @@ DynamicRequest endOfGapExpansion(const PointerReading& in) {
 std::optional<DynamicRequest> releaseRequest(const DynamicState& previous, const DynamicState& current,
                                              const PointerReading& in, const audio::Segments& segments) {
     if (!in.sampleUnderPointer) return std::nullopt;
-    const SampleOffset s = *in.sampleUnderPointer;
+    const SampleCount s = *in.sampleUnderPointer;
     if (in.inputClass == C::RightButtonUp) {
         if (is<OperationPrimed>(previous)) return RemoveInvolving{s};
         if (const auto* dragging = std::get_if<OperationDragging>(&previous))

@@ -11,7 +11,7 @@ using audio::InsertedGap;
 using audio::ReferenceGap;
 using audio::Segments;
 using I = view::WaveformInteractivity;
-using Offset = std::optional<SampleOffset>;
+using Offset = std::optional<SampleCount>;
 constexpr Offset none = std::nullopt;
 
 // Offsets 0 .. 99 (clip), 100 .. 149 (inserted gap), 150 .. 349 (clip).
@@ -23,7 +23,7 @@ TEST(DynamicWaveformHighlight, InteractivityByStateAndPointer) {
         const char* name;
         DynamicState state;
         Offset pointer;
-        SampleOffset marking;
+        SampleCount marking;
         Segments segments;
         I expected;
     };

@@ -23,7 +23,7 @@ const S PP = PrecisionPlayback{};
 const S PO = PrecisionOperation{};
 
 // The machine reads the class, the modifiers, whether the pointer is inside and the sample under it.
-PointerReading reading(C c, bool alt, bool command, bool inside, std::optional<SampleOffset> sample) {
+PointerReading reading(C c, bool alt, bool command, bool inside, std::optional<SampleCount> sample) {
     return PointerReading{c, alt, command, inside, sample, std::nullopt, 0};
 }
 PointerReading in(C c, bool inside = true) { return reading(c, false, false, inside, 250); }

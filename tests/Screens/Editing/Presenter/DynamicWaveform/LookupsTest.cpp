@@ -15,7 +15,7 @@ using primitive::Coordinates;
 using primitive::Rectangle;
 using view::waveform::Extremes;
 using view::waveform::Samples;
-using Offset = std::optional<SampleOffset>;
+using Offset = std::optional<SampleCount>;
 constexpr Offset none = std::nullopt;
 
 // Columns 100 .. 107 and rows 50 .. 69.
@@ -63,7 +63,7 @@ TEST(DynamicWaveformLookups, RemovalPreviewWidensLikeTheModelsRemoval) {
     struct Case {
         const char* name;
         Segments segments;
-        SampleOffset anchor;
+        SampleCount anchor;
         Offset pointer;
         Span expected;
     };

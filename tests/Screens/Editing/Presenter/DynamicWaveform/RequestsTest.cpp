@@ -133,7 +133,7 @@ TEST(DynamicWaveformRequests, ExpansionDeltaBetweenTheColumnsBeforeAndAfterAMoti
     const view::waveform::WaveformColumns extremes = Extremes{{{500, 519}, {520, 539}, {540, 559}}, 60};
     struct Case {
         const char* name;
-        std::optional<SampleOffset> sample;
+        std::optional<SampleCount> sample;
         std::int64_t x, dx;
         view::waveform::WaveformColumns viewModel;
         Delta expected;

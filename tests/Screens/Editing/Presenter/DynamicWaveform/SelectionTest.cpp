@@ -22,14 +22,14 @@ const Segments visible{Clip{0, 100}, ReferenceGap{100, 50, 50}, Clip{150, 100}, 
 // Two samples per column.
 const view::waveform::WaveformColumns columns = view::waveform::Samples{5000, 1000, 500};
 
-PointerReading overSample(C c, SampleOffset s, bool commandHeld = false) {
+PointerReading overSample(C c, SampleCount s, bool commandHeld = false) {
     return PointerReading{c, false, commandHeld, true, s, s / 2, 0};
 }
 PointerReading outside(C c, bool commandHeld = false) {
     return PointerReading{c, false, commandHeld, false, std::nullopt, -20, 0};
 }
 PointerReading noPointer(C c) { return PointerReading{c, false, false, false, std::nullopt, std::nullopt, 0}; }
-PointerReading motion(std::int64_t column, std::int64_t dx, std::optional<SampleOffset> s) {
+PointerReading motion(std::int64_t column, std::int64_t dx, std::optional<SampleCount> s) {
     return PointerReading{C::PointerMotion, false, false, s.has_value(), s, column, dx};
 }
 
