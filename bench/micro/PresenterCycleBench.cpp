@@ -19,8 +19,6 @@
 
 namespace {
 using namespace tavren;
-using screens::editing::PresenterToModel;
-using screens::editing::Status;
 
 constexpr audio::SampleCount sampleRate = 44100;
 constexpr audio::SampleCount hourOfSamples = 3600 * sampleRate;
@@ -72,17 +70,6 @@ public:
     primitive::Dimensions lowDensitySizeOf(const graphics::TextureName&) const override { return {12, 16}; }
 };
 
-/// The model as the presenter's upstream stage.
-class ModelStage final : public screens::editing::ModelStage {
-public:
-    using Server = screens::editing::RequestServer<control::concurrent::IOOperation>;
-    explicit ModelStage(Server& server) : server_(server) {}
-    screens::shared::Served<Status> serve(const PresenterToModel& request) override { return server_.handle(request); }
-
-private:
-    Server& server_;
-};
-
 std::int64_t peakRssKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -96,9 +83,8 @@ void PresenterCycle(benchmark::State& bench, screens::shared::ViewToPresenter me
         screens::editing::view::waveform::makeWaveformRepresentation(file, segments, -60.0f, [](float) {}));
     SilentPlayer player;
     const control::concurrent::IOOperation operations;
-    ModelStage::Server server({nullptr, player, operations, [] { return config::defaultSettings; }}, file, segments,
-                              representation);
-    ModelStage model(server);
+    screens::editing::RequestServer<control::concurrent::IOOperation> model(
+        {nullptr, player, operations, [] { return config::defaultSettings; }}, file, segments, representation);
     FixedTextures textures;
     const config::Style style = config::defaultStyle();
     screens::shared::presenter::LayoutContext layoutContext{textures, style};

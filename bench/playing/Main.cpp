@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
 
         ScreenTimes times;
         PlayingScript script(times, seconds);
-        const shared::Output output = screens::editingScreen(
-            screens::EditingServices{context, settings, style, programName}, {}, file->audioFile, file->segments,
-            file->representation,
+        const globalcontext::GlobalContext global{programName, config::Config{settings, style}, context};
+        const shared::Output output = screens::editingScreenThrough(
+            global, {}, *file,
             [&](const std::vector<std::string>& messages, shared::view::PresenterStage& presenter) {
                 shared::view::SdlDialogs dialogs;
                 FrameTimingClock clock(times);

@@ -16,7 +16,7 @@ ScreenLoopServices programServices() {
     services.waitForRunningSaves = control::waitForRunningSaves;
     services.screens.instructions = screens::instructionsScreen;
     services.screens.loading = screens::loadingScreen;
-    services.screens.editing = screens::editingScreen<globalcontext::GlobalContext>;
+    services.screens.editing = screens::editingScreen;
     services.showAudioFailure = [](const audio::AudioOutputFailure& failure) {
         screens::shared::view::SdlDialogs dialogs;
         screens::shared::view::showAudioOutputFailure(dialogs, failure);

@@ -1,7 +1,10 @@
 #include "Screens/Editing.hpp"
 
+#include <memory>
+
 #include "Control/AudioLoading.hpp"
 #include "Control/Concurrent/Operation.hpp"
+#include "Graphics/Context.hpp"
 #include "Screens/Editing/AudioPlayer.hpp"
 #include "Screens/Editing/Model.hpp"
 #include "Screens/Editing/Presenter.hpp"
@@ -9,54 +12,33 @@
 #include "Screens/Shared/View/SdlView.hpp"
 
 namespace tavren::screens {
-namespace {
-using editing::ModelStage;
-using editing::PresenterToModel;
-using editing::Status;
-
-/// The model's request server as the stage above the presenter.
-class ModelServer final : public ModelStage {
-public:
-    using Server = editing::RequestServer<control::concurrent::IOOperation>;
-    ModelServer(Server::Services services, std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
-                std::shared_ptr<const editing::view::waveform::WaveformRepresentation> representation)
-        : server_(std::move(services), std::move(audioFile), std::move(segments), std::move(representation)) {}
-    [[nodiscard]] shared::Served<Status> serve(const PresenterToModel& request) override {
-        return server_.handle(request);
-    }
-
-private:
-    Server server_;
-};
-}  // namespace
-
-shared::Output editingScreen(const EditingServices& services, const std::vector<std::string>& startupMessages,
-                             std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
-                             std::shared_ptr<const editing::view::waveform::WaveformRepresentation> representation) {
-    shared::view::SdlView view(services.graphics, services.style, services.settings.audioDriverName);
-    return editingScreen(services, startupMessages, std::move(audioFile), std::move(segments),
-                         std::move(representation),
-                         [&view](const std::vector<std::string>& messages, shared::view::PresenterStage& presenter) {
-                             return view.run(messages, presenter);
-                         });
+shared::Output editingScreen(const globalcontext::GlobalContext& context,
+                             const std::vector<std::string>& startupMessages, const shared::FileLoaded& loaded) {
+    shared::view::SdlView view(graphicsContextOf(context), getStyle(context), getSettings(context).audioDriverName);
+    return editingScreenThrough(
+        context, startupMessages, loaded,
+        [&view](const std::vector<std::string>& messages, shared::view::PresenterStage& presenter) {
+            return view.run(messages, presenter);
+        });
 }
 
-shared::Output editingScreen(const EditingServices& services, const std::vector<std::string>& startupMessages,
-                             std::shared_ptr<const audio::AudioFile> audioFile, audio::Segments segments,
-                             std::shared_ptr<const editing::view::waveform::WaveformRepresentation> representation,
-                             const RunView& runView) {
-    const primitive::Dimensions window = graphics::windowDims(services.graphics);
-    const graphics::ContextTextureSizes textures(services.graphics);
-    shared::presenter::LayoutContext layoutContext{textures, services.style};
+shared::Output editingScreenThrough(const globalcontext::GlobalContext& context,
+                                    const std::vector<std::string>& startupMessages, const shared::FileLoaded& loaded,
+                                    const RunView& runView) {
+    const graphics::GraphicsContext& graphics = graphicsContextOf(context);
+    const primitive::Dimensions window = graphics::windowDims(graphics);
+    const graphics::ContextTextureSizes textures(graphics);
+    shared::presenter::LayoutContext layoutContext{textures, getStyle(context)};
 
-    const std::unique_ptr<editing::model::Player> player = editing::makeAudioPlayer(services.settings);
+    const std::unique_ptr<editing::model::Player> player = editing::makeAudioPlayer(getSettings(context));
     const control::concurrent::IOOperation operations;
-    ModelServer model({std::make_shared<const control::IOAudioLoader>(), *player, operations,
-                       [&services] { return services.settings; }},
-                      std::move(audioFile), std::move(segments), std::move(representation));
+    editing::RequestServer<control::concurrent::IOOperation> model(
+        {std::make_shared<const control::IOAudioLoader>(), *player, operations,
+         [&context] { return getSettings(context); }},
+        loaded.audioFile, loaded.segments, loaded.representation);
     shared::LazyStage<shared::ViewToPresenter, shared::PresenterToView> presenter([&] {
         return editing::startPresenter(window, layoutContext, editing::presenter::editingComponents(), model,
-                                       services.programName);
+                                       getProgramName(context));
     });
     return runView(startupMessages, presenter);
 }

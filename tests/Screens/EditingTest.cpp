@@ -44,12 +44,13 @@ protected:
     }
 
     shared::Output run() {
-        const EditingServices services{context, settings, config::defaultStyle(), programName};
         const auto file = editing::model::fixtures::int16File(300, 8000, "/recordings/take3.wav");
         const audio::Segments segments{audio::ReferenceGap{0, 100, 100}, audio::Clip{100, 200}};
         auto representation = std::make_shared<const editing::view::waveform::WaveformRepresentation>(
             editing::view::waveform::makeWaveformRepresentation(file, segments, 0.0f, [](float) {}, {}, 1));
-        return editingScreen(services, {}, file, segments, std::move(representation));
+        const globalcontext::GlobalContext global{programName, config::Config{settings, config::defaultStyle()},
+                                                  context};
+        return editingScreen(global, {}, shared::FileLoaded{file, segments, std::move(representation)});
     }
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 

@@ -13,6 +13,7 @@
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
+#include "Screens/Shared/Chain.hpp"
 #include "Screens/Shared/Output.hpp"
 
 namespace tavren::screens::editing {
@@ -111,6 +112,9 @@ struct Status {
 [[nodiscard]] inline std::uint32_t audioSampleRateOf(const Status& s) { return s.audioSampleRate; }
 [[nodiscard]] inline audio::SampleCount viewStartOf(const Status& s) { return s.viewStart; }
 [[nodiscard]] inline audio::SampleCount viewSpanOf(const Status& s) { return s.viewSpan; }
+
+/// The editing model as the presenter sees it: one Status per request, or the Output of Stop.
+using ModelStage = shared::Stage<PresenterToModel, Status>;
 
 /// Readable forms for test failures and logs, e.g. "PerformAction removeInvolving 30" or "PerformActions
 /// setPlaybackCursorToMarkingCursor then StartPlayback".

@@ -1,7 +1,7 @@
 #pragma once
 // The editing screen's model: a request server that holds the editing state of one loaded recording
-// and answers each of the presenter's requests with one Status, until a Stop ends it. The presenter
-// calls `handle` once per frame on the main thread.
+// and answers each of the presenter's requests with one Status, until a Stop ends it: the top stage of the
+// editing screen's chain, which the presenter asks once per frame on the main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,12 +25,9 @@ public:
     RequestAfterStop() : InvariantFailure("request sent to the editing model after Stop") {}
 };
 
-/// The reply to one request: a Status, or the Output with which Stop ended the server.
-using ModelReply = std::variant<Status, shared::Output>;
-
 /// The request server; `Ops` runs background saves (control::concurrent::Operation).
 template <class Ops>
-class RequestServer {
+class RequestServer final : public ModelStage {
 public:
     /// The services of the screen the server runs in; all must outlive the server.
     struct Services {
@@ -52,8 +49,8 @@ public:
     RequestServer(const RequestServer&) = delete;
     RequestServer& operator=(const RequestServer&) = delete;
 
-    /// Handles one request: its effect first, then the reply built after it.
-    [[nodiscard]] ModelReply handle(const PresenterToModel& request) {
+    /// Serves one request: its effect first, then the Status built after it; Stop's Output ends the chain.
+    [[nodiscard]] shared::Served<Status> serve(const PresenterToModel& request) override {
         if (stopped_) throw RequestAfterStop();
         if (!context_) setUp();
         auto& context = *context_;

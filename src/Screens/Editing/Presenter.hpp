@@ -20,8 +20,6 @@
 #include "Screens/Shared/Presenter/LayoutContext.hpp"
 
 namespace tavren::screens::editing {
-/// The editing model as the presenter sees it: one Status per request, or the Output of Stop.
-using ModelStage = shared::Stage<PresenterToModel, Status>;
 /// The presenter as the view sees it.
 using PresenterStage = shared::Stage<shared::ViewToPresenter, shared::PresenterToView>;
 /// The presenter's components, laid out.

@@ -55,7 +55,7 @@ protected:
         nullptr};
 
     Status ask(const PresenterToModel& request) {
-        ModelReply reply = server.handle(request);
+        shared::Served<Status> reply = server.serve(request);
         EXPECT_TRUE(std::holds_alternative<Status>(reply));
         return std::get<Status>(reply);
     }
@@ -87,7 +87,7 @@ TEST_F(PlayedByTheModel, RunningOffTheEndPausesItself) {
     ASSERT_TRUE(stopsWithin10Seconds());
     EXPECT_FALSE(ask(Monitor{}).playbackPosition);
 
-    EXPECT_TRUE(std::holds_alternative<shared::Output>(server.handle(Stop{shared::CloseRequested{}})));
+    EXPECT_TRUE(std::holds_alternative<shared::Output>(server.serve(Stop{shared::CloseRequested{}})));
 }
 
 TEST_F(PlayedByTheModel, StoppingPausesWhereItIs) {
@@ -97,7 +97,7 @@ TEST_F(PlayedByTheModel, StoppingPausesWhereItIs) {
     const Status stopped = ask(PerformAudioAction{AudioAction::StopPlayback});
     EXPECT_FALSE(stopped.playbackActive);
     EXPECT_FALSE(ask(Monitor{}).playbackActive);
-    EXPECT_TRUE(std::holds_alternative<shared::Output>(server.handle(Stop{shared::CloseRequested{}})));
+    EXPECT_TRUE(std::holds_alternative<shared::Output>(server.serve(Stop{shared::CloseRequested{}})));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Server {
         representation};
 
     Status ask(const PresenterToModel& request) {
-        auto reply = server.handle(request);
+        auto reply = server.serve(request);
         EXPECT_TRUE(std::holds_alternative<Status>(reply));
         return std::get<Status>(std::move(reply));
     }
@@ -117,11 +117,11 @@ TEST(RequestServer, SettingsAreReadAtSetUp) {
 
 TEST(RequestServer, StopClosesTheDeviceAndEndsWithItsOutput) {
     Server s;
-    const auto reply = s.server.handle(Stop{shared::FileDropped{"next.wav"}});
+    const auto reply = s.server.serve(Stop{shared::FileDropped{"next.wav"}});
     ASSERT_TRUE(std::holds_alternative<shared::Output>(reply));
     EXPECT_EQ(std::get<shared::Output>(reply), shared::Output(shared::FileDropped{"next.wav"}));
     EXPECT_EQ(s.player.calls, (std::vector<std::string>{"open", "release"}));
-    EXPECT_THROW((void)s.server.handle(Monitor{}), RequestAfterStop);
+    EXPECT_THROW((void)s.server.serve(Monitor{}), RequestAfterStop);
     EXPECT_EQ(s.player.calls.size(), 2u);
 }
 
@@ -317,7 +317,7 @@ TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     s.ops.script = {Progressing{0.1f}};
     (void)s.ask(Save{});
     const int polls = s.ops.pollCount;
-    EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.handle(Stop{shared::CloseRequested{}})));
+    EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
     EXPECT_EQ(s.ops.pollCount, polls);
 }
 
@@ -331,15 +331,15 @@ TEST(RequestServer, SavesARealFileInTheBackground) {
     RequestServer<control::concurrent::IOOperation> server(
         {std::make_shared<control::IOAudioLoader>(), player, operations, [] { return config::Settings{}; }}, file,
         loaded, std::make_shared<const view::waveform::WaveformRepresentation>());
-    (void)server.handle(PerformAction{setSegments(edited)});
-    (void)server.handle(Save{});
+    (void)server.serve(PerformAction{setSegments(edited)});
+    (void)server.serve(Save{});
     // The presenter polls once per frame; here as often as it takes, within a bound.
-    auto reply = server.handle(Monitor{});
+    auto reply = server.serve(Monitor{});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::holds_alternative<Saving>(saveStatusOf(std::get<Status>(reply))) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
-        reply = server.handle(Monitor{});
+        reply = server.serve(Monitor{});
     }
     EXPECT_EQ(text(saveStatusOf(std::get<Status>(reply))), "Saved");
     EXPECT_FALSE(saveErrorOf(std::get<Status>(reply)));

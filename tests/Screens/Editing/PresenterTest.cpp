@@ -442,7 +442,7 @@ private:
             : server_(server), statuses_(statuses), requests_(requests) {}
         shared::Served<Status> serve(const PresenterToModel& request) override {
             requests_.push_back(fixtures::describe(request));
-            auto served = server_.handle(request);
+            auto served = server_.serve(request);
             if (const auto* status = std::get_if<Status>(&served)) statuses_.push_back(*status);
             return served;
         }
@@ -624,13 +624,8 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
             {std::make_shared<fixtures::FakeLoader>(), player, ops, [] { return config::Settings{}; }}, file, recording,
             std::make_shared<const view::waveform::WaveformRepresentation>(
                 view::waveform::makeWaveformRepresentation(file, recording, -60.0F, [](float) {}, {}, 1)));
-        struct Served final : ModelStage {
-            explicit Served(RequestServer<fixtures::FakeOps>& s) : server(s) {}
-            shared::Served<Status> serve(const PresenterToModel& request) override { return server.handle(request); }
-            RequestServer<fixtures::FakeOps>& server;
-        } model(server);
         shared::presenter::LayoutContext layout{textures, config::defaultStyle()};
-        const auto presenter = startPresenter({800, 600}, layout, presenter::editingComponents(), model, "tavren");
+        const auto presenter = startPresenter({800, 600}, layout, presenter::editingComponents(), server, "tavren");
         // The view's part, without drawing: a box is answered at once within its frame (Return on a question).
         Log seen;
         std::optional<shared::Output> output;
