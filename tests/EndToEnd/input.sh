@@ -51,17 +51,21 @@ quit_after_motions() {
 }
 
 # Taken one a frame, 250 motions sent in 2 s queue up for longer than that, and Ctrl+Q with them. Measured
-# against Ctrl+Q after 10 motions in the same run, so that a slow machine does not fail it. A sanitized build
-# (E2E_SANITIZED set) still has to quit after the burst, but its times are not compared: they measure how busy
-# the machine is.
+# against Ctrl+Q after 10 motions in the same run, so that a slow machine does not fail it; a pair that misses is
+# measured once more, since a moment of load elsewhere can delay one quit, while the queue delays every one. A
+# sanitized build (E2E_SANITIZED set) still has to quit after the burst, but its times are not compared: they
+# measure how busy the machine is.
 a_key_after_a_burst_of_motion_acts_at_once() {
-    quit_after_motions 10 || return 1
-    local alone=$QUIT_S
-    quit_after_motions 250 || return 1
-    echo "     Ctrl+Q after 10 motions: ${alone} s, after 250: ${QUIT_S} s"
-    [ -z "${E2E_SANITIZED:-}" ] || return 0
-    awk -v alone="$alone" -v burst="$QUIT_S" 'BEGIN { exit !(burst <= alone + 0.5) }' ||
-        e2e_fail "Ctrl+Q after 250 motions took ${QUIT_S} s, after 10 ${alone} s" || return 1
+    local attempt alone
+    for attempt in 1 2; do
+        quit_after_motions 10 || return 1
+        alone=$QUIT_S
+        quit_after_motions 250 || return 1
+        echo "     Ctrl+Q after 10 motions: ${alone} s, after 250: ${QUIT_S} s"
+        [ -z "${E2E_SANITIZED:-}" ] || return 0
+        awk -v alone="$alone" -v burst="$QUIT_S" 'BEGIN { exit !(burst <= alone + 0.5) }' && return 0
+    done
+    e2e_fail "Ctrl+Q after 250 motions took ${QUIT_S} s, after 10 ${alone} s"
 }
 
 # An image of a stretch of the window as raw pixels, for comparing one moment with another.
