@@ -6,7 +6,8 @@
 #   scripts/bench.sh startup [RUNS]                   the graphics context's start-up, on Xvfb
 #   scripts/bench.sh startup FILE.wav                 the real program on Xvfb: start-up to the editing screen
 #                                                     and peak memory, beside the loading stages of the same file
-#   scripts/bench.sh loading FILE.wav [RUNS]          the loading screen over the file, on Xvfb
+#   scripts/bench.sh loading FILE.wav [RUNS]          the loading screen over the file, on Xvfb: its time and
+#                                                     its frame gaps (median, p99, largest, by run and stage)
 #   scripts/bench.sh playing FILE.wav [SECONDS]       the editing screen while the file plays with the view
 #                                                     following, on Xvfb with SDL's dummy audio driver
 #   scripts/bench.sh style-sizes FILE.wav [SECONDS]   both screens' frame work with every style size set to

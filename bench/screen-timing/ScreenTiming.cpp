@@ -44,6 +44,15 @@ double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+const char* nameOf(LoadingStage stage) {
+    switch (stage) {
+        case LoadingStage::reading: return "reading";
+        case LoadingStage::segmenting: return "segmenting";
+        case LoadingStage::creatingVisuals: return "visuals";
+    }
+    return "?";
+}
+
 namespace {
 /// The processor time of every thread of the process so far, in seconds.
 double processCpuSeconds() {
@@ -51,6 +60,26 @@ double processCpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
+
+// The loading model, noting which stage each of its answers shows running.
+class StageNotingModel final : public screens::loading::ModelStage {
+public:
+    StageNotingModel(screens::loading::ModelStage& model, ScreenTimes& times) : model_(model), times_(times) {}
+    shared::Served<screens::loading::ModelToPresenter> serve(const screens::loading::PresenterToModel& request) override {
+        auto served = model_.serve(request);
+        if (const auto* progress = std::get_if<screens::loading::Progress>(&served)) {
+            const LoadingStage stage = progress->fileLoadProgress < 1.0F      ? LoadingStage::reading
+                                       : progress->segmentationProgress < 1.0F ? LoadingStage::segmenting
+                                                                               : LoadingStage::creatingVisuals;
+            times_.stageAnswers.emplace_back(SteadyClock::now(), stage);
+        }
+        return served;
+    }
+
+private:
+    screens::loading::ModelStage& model_;
+    ScreenTimes& times_;
+};
 }  // namespace
 
 graphics::Ticks FrameTimingClock::ticks() {
@@ -64,6 +93,7 @@ graphics::Ticks FrameTimingClock::ticks() {
         frameStart_ = now;
         frameStartCpu_ = cpu;
         if (!times_.firstFrame) times_.firstFrame = now;
+        times_.frameStarts.push_back(now);
     }
     return clock_.ticks();
 }
@@ -85,8 +115,9 @@ shared::Output runLoadingScreen(const std::string& path, const config::Style& st
     screens::loading::Model<control::concurrent::IOOperation> model(
         path, screens::loading::programStages(std::make_shared<const control::IOAudioLoader>()),
         [] { return config::defaultSettings; });
+    StageNotingModel noting(model, times);
     shared::LazyStage<shared::ViewToPresenter, shared::PresenterToView> presenter(
-        [&] { return std::make_unique<screens::loading::Presenter>(style, textures, "tavren", window, model); });
+        [&] { return std::make_unique<screens::loading::Presenter>(style, textures, "tavren", window, noting); });
     shared::view::SdlEventSource events;
     shared::view::SdlDialogs dialogs;
     FrameTimingClock clock(times);

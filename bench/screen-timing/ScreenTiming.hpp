@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Config/Style.hpp"
@@ -18,10 +19,17 @@ using SteadyClock = std::chrono::steady_clock;
 
 [[nodiscard]] double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b);
 
+/// A stage of loading a file, as the loading model's answers show it.
+enum class LoadingStage { reading, segmenting, creatingVisuals };
+/// "reading", "segmenting", "visuals".
+[[nodiscard]] const char* nameOf(LoadingStage stage);
+
 /// What a screen's run took.
 struct ScreenTimes {
     /// The start of the first frame.
     std::optional<SteadyClock::time_point> firstFrame;
+    /// The start of every frame, the first included.
+    std::vector<SteadyClock::time_point> frameStarts;
     /// Each frame's work: everything it does but its sleep.
     std::vector<double> frameWork;
     /// Each frame's work as processor time of every thread of the process (the renderer's own threads too),
@@ -30,6 +38,8 @@ struct ScreenTimes {
     std::vector<double> frameCpu;
     /// Each message's serving by the presenter (and, through it, the model).
     std::vector<double> serveTimes;
+    /// The loading screen only: when the model answered, and the stage its answer showed running.
+    std::vector<std::pair<SteadyClock::time_point, LoadingStage>> stageAnswers;
 };
 
 /// The program's clock, noting the work between each frame's two readings: the frame's start and end.
