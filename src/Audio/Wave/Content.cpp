@@ -77,20 +77,31 @@ std::shared_ptr<T[]> allocateSamples(SampleCount n) {
     return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
 }
 
-// Obtains the pages under `bytes` at `memory` (part of a large array, a mapping of its own) in one kernel call
-// (Linux 5.14 on), just before a reader copies into them: faulting them in one by one during the copy costs a trap
-// per page. Each reader obtains the pages of its own piece, so no pass over the whole array comes before the reading.
-// Where the kernel cannot, the copy faults the pages in itself.
-void obtainPages(const void* memory, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
+// Obtains the pages under `bytes` at `memory` (part of a large array, a mapping of its own) just before a reader
+// copies into them, one huge-page region at a time, without holding the process's memory-map lock for long: every
+// mmap, brk and mprotect of the process waits for that lock, the main thread's too (its heap growing, the renderer
+// mapping what it builds), and a frame would wait behind the readers for most of the read. For each region:
+// - this thread writes the first byte of the piece in it. A fault taken in user space locks only the array's mapping,
+//   and brings the whole huge page where the kernel has one (which can take tens of milliseconds: memory compacted
+//   and zeroed, on a virtual machine taken from the host). The same fault taken inside the read's copy, in the
+//   kernel, would hold the memory-map lock all that time.
+// - then one kernel call (Linux 5.14 on) maps the region's other small pages, where no huge page came, without a
+//   trap per page. It holds the lock for one region of small pages at most, and barely at all after a huge page.
+// The byte written lies in this reader's own piece, which its read then overwrites; the call writes nothing.
+void obtainPages(void* memory, std::size_t bytes) {
     constexpr std::uintptr_t pageBytes = 4096;
-    const auto first = reinterpret_cast<std::uintptr_t>(memory) / pageBytes * pageBytes;
-    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes + pageBytes - 1) / pageBytes * pageBytes;
-    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-    (void)memory;
-    (void)bytes;
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t end = start + bytes;
+    for (std::uintptr_t at = start; at < end;) {
+        const std::uintptr_t regionEnd = std::min(end, (at / hugePageBytes + 1) * hugePageBytes);
+        *reinterpret_cast<volatile std::uint8_t*>(at) = 0;
+#ifdef MADV_POPULATE_WRITE
+        const std::uintptr_t first = at / pageBytes * pageBytes;
+        const std::uintptr_t last = (regionEnd + pageBytes - 1) / pageBytes * pageBytes;
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
+        at = regionEnd;
+    }
 }
 
 // Decodes samples `from` to `to` - 1 of `stream` into `destination`, up to samplesPerRead samples per pull; types

@@ -238,12 +238,11 @@ TEST(WaveContent, FailureOfTheProgressCallbackIsErrorReadingContents) {
 // Files this long are read as several pieces on several threads.
 constexpr SampleCount multiPieceLength = 2'500'000;
 
-// Reads a long file of `bits`-bit noise and decodes the same bytes with the sequential loop: the samples and every
-// progress report must agree.
+// Reads a file of `n` samples of `bits`-bit noise and decodes the same bytes with the sequential loop: the samples
+// and every progress report must agree.
 template <typename T, typename Of>
-void expectSameAsSequentialDecode(std::uint16_t bits) {
+void expectSameAsSequentialDecode(std::uint16_t bits, SampleCount n) {
     TempDir dir;
-    const SampleCount n = multiPieceLength;
     const Bytes data = noise(static_cast<std::size_t>(n) * AudioSample<T>::sizeInBytes, bits);
     Recorder parallel;
     const WaveFile file = readWaveFileContents(dir.write("long.wav", monoFile(bits, data)), parallel.progress());
@@ -258,18 +257,24 @@ void expectSameAsSequentialDecode(std::uint16_t bits) {
     EXPECT_EQ(parallel.reports, sequential.reports);
 }
 
+// Arrays of 8 MiB and more are mapped of their own and their pages obtained by each reader, one huge-page region
+// at a time; smaller ones come from the heap.
 TEST(WaveContent, LongFilesReadInPiecesGiveTheSequentialSamplesAndProgress) {
     {
-        SCOPED_TRACE("16-bit, stored as read");
-        expectSameAsSequentialDecode<std::int16_t, OfInt16>(16);
+        SCOPED_TRACE("16-bit, stored as read, from the heap");
+        expectSameAsSequentialDecode<std::int16_t, OfInt16>(16, multiPieceLength);
+    }
+    {
+        SCOPED_TRACE("16-bit, stored as read, in an array mapped of its own");
+        expectSameAsSequentialDecode<std::int16_t, OfInt16>(16, 4'500'000);
     }
     {
         SCOPED_TRACE("24-bit, converted, in an array mapped of its own");
-        expectSameAsSequentialDecode<Int24, OfInt24>(24);
+        expectSameAsSequentialDecode<Int24, OfInt24>(24, multiPieceLength);
     }
     {
-        SCOPED_TRACE("8-bit, pieces smaller than a huge page");
-        expectSameAsSequentialDecode<std::uint8_t, OfWord8>(8);
+        SCOPED_TRACE("8-bit, mapped, pieces smaller than a huge page");
+        expectSameAsSequentialDecode<std::uint8_t, OfWord8>(8, 9'000'000);
     }
 }
 
