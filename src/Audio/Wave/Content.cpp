@@ -157,8 +157,16 @@ private:
     SampleCount next_;
 };
 
-// Threads reading one file at most: copying from the page cache into fresh pages scales to about this many.
+// Threads reading one file: one core fewer than the machine has, at most eight (copying from the page cache into
+// fresh pages scales to about this many). The core left over is the window's: a reader on every core takes the
+// processors from the thread that draws the window and from the renderer's, and the loading window's first frame
+// took longer beside eight readers than beside seven, which read as fast.
 constexpr unsigned maxReaders = 8;
+
+unsigned readerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, maxReaders);
+}
 
 template <typename T>
 WaveFileContents readSamples(BinaryFile& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {
@@ -299,7 +307,7 @@ void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> de
             throw WaveFileContentsException(ContentsAlternative::FileCutOffUnexpectedly);
         }
     };
-    readInPieces(n, samplesPerRead, std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders), readPiece,
+    readInPieces(n, samplesPerRead, readerCount(), readPiece,
                  [&blocks](SampleCount stored) { blocks.reportUpTo(stored); });
     blocks.complete();
 }
