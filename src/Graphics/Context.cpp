@@ -40,6 +40,23 @@ std::string pathText(const std::string& path, const GraphicsContext& context) {
         return true;
     });
 }
+
+// Draws once, off the screen's course, everything the screens draw with: a filled rectangle and a line in the
+// blended draw colour and every asset texture, then a black window. A software renderer builds its drawing code
+// for each kind of drawing and each texture format the first time one is drawn, and sets up the window's buffers
+// at the first present: on a busy machine the first screen's first frame took 0.06 to 0.2 s longer than the next
+// ones, and that screen (loading a file, most often) must answer input at once. A failing call here changes nothing: the
+// screen's first frame makes the same calls and reports their failure.
+void prepareRenderer(SDL_Renderer* renderer, const Assets& assets) {
+    const SDL_Rect pixel{0, 0, 1, 1};
+    (void)SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    (void)SDL_RenderFillRect(renderer, &pixel);
+    (void)SDL_RenderDrawLine(renderer, 0, 0, 1, 1);
+    for (const TextureMap* textures : {&assets.lowDPITextures, &assets.highDPITextures})
+        for (const auto& [name, texture] : *textures) (void)SDL_RenderCopy(renderer, texture, nullptr, &pixel);
+    (void)SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
 }  // namespace
 
 GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title) {
@@ -68,6 +85,7 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
     context.assets = buildAssets(style, context.renderer);
     context.highDPIFlag = std::make_shared<bool>(false);
     SDL_SetWindowIcon(context.window, context.assets.windowIcon);
+    prepareRenderer(context.renderer, context.assets);
     return context;
 }
 

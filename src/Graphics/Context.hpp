@@ -26,11 +26,12 @@ struct GraphicsContext {
 /// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), SDL_ttf and SDL_image
 /// (PNG), opens the 800x600 resizable, high-density-aware window with the title (at least 400x300),
 /// creates its accelerated renderer (blending the draw colour), builds the assets on it, sets the window
-/// icon, and starts with the flag false. Throws SdlCallFailure naming the first call that fails (SDL_Init,
-/// TTF_Init, IMG_Init, SDL_CreateWindow, SDL_CreateRenderer, SDL_SetRenderDrawBlendMode, or an asset's),
-/// releasing nothing: the program ends. When SDL starts without audio but not with it (no audio driver it
-/// can start), video and events are left running and the failure is an AudioOutputFailure with SDL's text
-/// of the first attempt, so that it can be shown in a box.
+/// icon, draws once with each kind of drawing and every asset and presents a black window (so that the first
+/// screen's first frame costs no more than a later one), and starts with the flag false. Throws SdlCallFailure
+/// naming the first call that fails (SDL_Init, TTF_Init, IMG_Init, SDL_CreateWindow, SDL_CreateRenderer,
+/// SDL_SetRenderDrawBlendMode, or an asset's), releasing nothing: the program ends. When SDL starts without
+/// audio but not with it (no audio driver it can start), video and events are left running and the failure is
+/// an AudioOutputFailure with SDL's text of the first attempt, so that it can be shown in a box.
 [[nodiscard]] GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title);
 /// Releases the assets, destroys the renderer and the window, and shuts SDL_ttf, SDL_image and SDL down,
 /// in that order. Nothing of the context may be used afterwards.
