@@ -73,23 +73,26 @@ cmake --build build/release --target clean >/dev/null
 build_without_warnings build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+# The builds below only run tests: their libraries compile in batches, and with line tables only (-g1), which
+# is all a sanitizer's report needs for its files and lines.
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 # At -O1 the instrumented tests run several times faster than unoptimised, and compile no slower.
-configure build/asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DTAVREN_SANITIZE=address,undefined
+configure build/asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DTAVREN_SANITIZE=address,undefined \
+    -DTAVREN_UNITY_LIBRARIES=ON
 build build/asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 step "ThreadSanitizer (tests labelled threaded)"
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-g -O1 -DNDEBUG" \
-    -DTAVREN_SANITIZE=thread
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-g1 -O1 -DNDEBUG" \
+    -DTAVREN_SANITIZE=thread -DTAVREN_UNITY_LIBRARIES=ON
 build build/tsan threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded --no-tests=error
 
 step "Fuzzing (${fuzz_seconds}s per target)"
 # Optimised and with line tables only, as fuzzing builds usually are: quick to build, quick to run.
 CXX=clang++-14 configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DTAVREN_FUZZ=ON
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DTAVREN_FUZZ=ON -DTAVREN_UNITY_LIBRARIES=ON
 build build/fuzz fuzz_targets
 shopt -s nullglob
 for target in build/fuzz/fuzz_*; do

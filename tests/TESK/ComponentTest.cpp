@@ -5,7 +5,7 @@
 #include "TESK/Container.hpp"
 #include "TestSupport.hpp"
 
-namespace tesk {
+namespace tesk::componentTest {
 namespace {
 using fixtures::Ctx;
 using fixtures::Leaf;
@@ -80,4 +80,4 @@ TEST(Component, MappingChangesOnlyTheComponent) {
     EXPECT_EQ(componentOf(mapped), 3u);
 }
 }  // namespace
-}  // namespace tesk
+}  // namespace tesk::componentTest

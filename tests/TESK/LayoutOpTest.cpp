@@ -4,7 +4,7 @@
 
 #include "TestSupport.hpp"
 
-namespace tesk {
+namespace tesk::layoutOpTest {
 namespace {
 using fixtures::Ctx;
 using fixtures::Leaf;
@@ -80,4 +80,4 @@ TEST(LayoutOp, ContextActionsRunInSequenceAndChangeNothing) {
     EXPECT_TRUE(run.output().empty());
 }
 }  // namespace
-}  // namespace tesk
+}  // namespace tesk::layoutOpTest

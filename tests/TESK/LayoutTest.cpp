@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tesk {
+namespace tesk::layoutTest {
 namespace {
 using internal::Entries;
 using internal::get;
@@ -281,4 +281,4 @@ TEST(Layout, GetGuidesOfAbsentAndRepeatedGuides) {
     EXPECT_EQ(getGuides({4, 1, 4, 99, 0, 3}, layout), (std::vector<std::int64_t>{9, 0, 9, 0, 0, -3}));
 }
 }  // namespace
-}  // namespace tesk
+}  // namespace tesk::layoutTest

@@ -8,7 +8,7 @@
 #include "TESK/Container/Window.hpp"
 #include "TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::screenLayoutTest {
 namespace {
 using config::Orientation;
 using fixtures::Ctx;
@@ -155,4 +155,4 @@ TEST_F(ScreenLayout, SizesOfTheContent) {
     EXPECT_EQ(minHeight<Leaf>(content.restChild.restChild, query), 206);
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::screenLayoutTest

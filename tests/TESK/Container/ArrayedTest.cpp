@@ -4,7 +4,7 @@
 
 #include "../TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::arrayedTest {
 namespace {
 using config::Orientation;
 using fixtures::Ctx;
@@ -129,4 +129,4 @@ TEST(Arrayed, NestedArrayedIsPlacedAtItsOwnMinimum) {
     EXPECT_EQ(getGuides({a.top, a.left, a.right, a.bottom}, layout), (std::vector<std::int64_t>{4, 8, 18, 9}));
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::arrayedTest

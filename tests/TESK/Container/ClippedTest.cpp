@@ -4,7 +4,7 @@
 
 #include "../TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::clippedTest {
 namespace {
 using fixtures::box;
 using fixtures::Ctx;
@@ -51,4 +51,4 @@ TEST(Clipped, SizesAreTheChilds) {
     EXPECT_EQ(minHeight<Leaf>(Clipped<Leaf>{Leaf{"c", 3, std::nullopt}}, ctx), std::nullopt);
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::clippedTest

@@ -4,7 +4,7 @@
 
 #include "../TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::dividedTest {
 namespace {
 using config::Orientation;
 using fixtures::box;
@@ -192,4 +192,4 @@ TEST(Divided, NestedDivisionHangsFromTheEdgeItWasGiven) {
     EXPECT_EQ(getGuides({5, 6, 7}, moved), (std::vector<std::int64_t>{90, 10, 170}));
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::dividedTest

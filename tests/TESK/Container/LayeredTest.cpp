@@ -5,7 +5,7 @@
 #include "../TestSupport.hpp"
 #include "TESK/Container/Unreckoned.hpp"
 
-namespace tesk::container {
+namespace tesk::container::layeredTest {
 namespace {
 using fixtures::box;
 using fixtures::Ctx;
@@ -93,4 +93,4 @@ TEST(Layered, LaterChildrenSeeTheGuidesOfEarlierOnes) {
     EXPECT_EQ(run.output()[1].bounds, Bounds(1, 2, 7, 8));
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::layeredTest

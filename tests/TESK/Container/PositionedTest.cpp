@@ -5,7 +5,7 @@
 #include "TESK/Container/Clipped.hpp"
 #include "../TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::positionedTest {
 namespace {
 using fixtures::box;
 using fixtures::boxSpecs;
@@ -103,4 +103,4 @@ TEST(Positioned, AsksWidthThenHeightBeforeAddingGuidesAndPassesThroughSizes) {
     EXPECT_EQ(minHeight<Leaf>(nested, ctx), 8);
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::positionedTest

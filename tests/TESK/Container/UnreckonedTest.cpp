@@ -4,7 +4,7 @@
 
 #include "../TestSupport.hpp"
 
-namespace tesk::container {
+namespace tesk::container::unreckonedTest {
 namespace {
 using config::Orientation;
 using fixtures::box;
@@ -81,4 +81,4 @@ TEST(Unreckoned, ChildFollowsTheTopLeftCornerAndKeepsItsSize) {
     EXPECT_EQ(getGuides({5, 6}, moved), (std::vector<std::int64_t>{127, 48}));
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::unreckonedTest

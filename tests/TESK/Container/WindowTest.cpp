@@ -5,7 +5,7 @@
 #include "../TestSupport.hpp"
 #include "TESK/Container/Layered.hpp"
 
-namespace tesk::container {
+namespace tesk::container::windowTest {
 namespace {
 using fixtures::Ctx;
 using fixtures::Leaf;
@@ -65,4 +65,4 @@ TEST(Window, NegativeSizes) {
     }
 }
 }  // namespace
-}  // namespace tesk::container
+}  // namespace tesk::container::windowTest

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-namespace tesk::internal {
+namespace tesk::internal::sparseTest {
 namespace {
 Matrix mat(Index rows, Index columns, Entries entries) { return Matrix({rows, columns}, std::move(entries)); }
 
@@ -180,4 +180,4 @@ TEST(Sparse, ProductsMatchTheFullScanBitForBit) {
     }
 }
 }  // namespace
-}  // namespace tesk::internal
+}  // namespace tesk::internal::sparseTest

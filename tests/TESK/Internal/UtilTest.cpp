@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tesk::internal {
+namespace tesk::internal::utilTest {
 namespace {
 TEST(Util, GetMaxAndTotalSize) {
     struct Case {
@@ -54,4 +54,4 @@ TEST(Util, FloorDivOfWideIntegersBeyondSixtyFourBits) {
     EXPECT_TRUE(floorDiv<__int128>(-big, 4) == -(big / 4));
 }
 }  // namespace
-}  // namespace tesk::internal
+}  // namespace tesk::internal::utilTest

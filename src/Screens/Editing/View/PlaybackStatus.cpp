@@ -11,17 +11,17 @@ using graphics::TextureKind;
 const graphics::TEXT playing{TextureKind::EditScreenStatusBarPlaying};
 const graphics::TEXT stopped{TextureKind::EditScreenStatusBarStopped};
 
-graphics::TEXT rowOf(const graphics::TEXT& value) {
+graphics::TEXT playbackRowOf(const graphics::TEXT& value) {
     return statusBarRow(TextureKind::EditScreenStatusBarPlaybackStatusLabel, value);
 }
 }  // namespace
 
 void render(const graphics::RenderContext& context, PlaybackStatus status, const primitive::Rectangle& bounds) {
-    renderStatusBarRow(context.canvas, rowOf(status == PlaybackStatus::Playing ? playing : stopped), bounds);
+    renderStatusBarRow(context.canvas, playbackRowOf(status == PlaybackStatus::Playing ? playing : stopped), bounds);
 }
 
 tesk::OptionalSize requiredWidth(PlaybackStatus, const graphics::TextureSizes& sizes) {
-    return widestRow(sizes, {rowOf(playing), rowOf(stopped)});
+    return widestRow(sizes, {playbackRowOf(playing), playbackRowOf(stopped)});
 }
 
 tesk::OptionalSize requiredHeight(PlaybackStatus, const graphics::TextureSizes& sizes) {

@@ -20,7 +20,7 @@ MetaKeyStates trackKey(const Key& key, MetaKeyStates keys) {
 
 MouseState trackMouse(const MouseInput& input, MouseState mouse) {
     std::visit(Overloaded{
-                   [&](const Button& b) {
+                   [&](const shared::Button& b) {
                        mouse.mousePosition = b.position;
                        const bool down = b.state == InputState::Down;
                        if (b.button == MouseButton::LeftButton)
