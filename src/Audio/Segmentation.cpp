@@ -26,13 +26,19 @@ struct SilentRun {
     SampleCount to = 0;
 };
 
+/// A silent run inside a clip may be this long; one sample more splits the clip.
+SampleCount toleratedSilence(std::uint32_t rate, std::int64_t maxSilenceMs) {
+    return std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
+}
+
 /// The silent runs of samples first .. last - 1 (first a multiple of the block size), each maximal within
 /// that range, that are longer than tolerated or touch either end of the range: the only ones that can be
-/// (part of) a gap. done counts the samples scanned, for progress; stop is checked as often.
-template <class T>
+/// (part of) a gap. reached(blockStart) is called every segmentationReportInterval samples from first, at a
+/// block start with every sample before it scanned; when it answers false the scan stops there, and the
+/// runs found so far are incomplete.
+template <class T, class Reached>
 std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCount first, SampleCount last,
-                                    SampleCount tolerated, std::atomic<SampleCount>& done,
-                                    const std::atomic<bool>& stop) {
+                                    SampleCount tolerated, Reached&& reached) {
     constexpr SampleCount block = SilenceTest<T>::blockSize;
     std::vector<SilentRun> runs;
     SampleCount runStart = -1;  // of the open run, or -1
@@ -45,9 +51,8 @@ std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCoun
     SampleCount skipped = -1;  // the last block passed without its mask
     for (SampleCount blockStart = first; blockStart < last; blockStart += block) {
         if (blockStart - reported >= segmentationReportInterval) {
-            done.store(blockStart - first, std::memory_order_relaxed);
             reported = blockStart;
-            if (stop.load(std::memory_order_relaxed)) return runs;
+            if (!reached(blockStart)) return runs;
         }
         const SampleCount length = std::min(block, last - blockStart);
         const bool allSilent = length == block && isSilentAt.allSilentInBlock(blockStart);
@@ -94,8 +99,43 @@ std::vector<SilentRun> silentRunsIn(const SilenceTest<T>& isSilentAt, SampleCoun
         }
     }
     if (runStart >= 0) close(last);
-    done.store(last - first, std::memory_order_relaxed);
     return runs;
+}
+
+/// The segments of n samples (n > 0) from the silent runs that silentRunsIn listed for consecutive stretches
+/// covering them, in order: runs that meet at the end of a stretch are joined, the gaps among them kept, and
+/// the clips cut between the gaps.
+Segments segmentsAround(std::span<const std::vector<SilentRun>> stretches, SampleCount tolerated, SampleCount n) {
+    std::vector<SilentRun> gaps;
+    const auto keep = [&](const SilentRun& run) {
+        if (run.to - run.from > tolerated || run.from == 0 || run.to == n) gaps.push_back(run);
+    };
+    std::optional<SilentRun> open;
+    for (const std::vector<SilentRun>& runs : stretches)
+        for (const SilentRun& run : runs) {
+            if (open && open->to == run.from) {
+                open->to = run.to;
+                continue;
+            }
+            if (open) keep(*open);
+            open = run;
+        }
+    if (open) keep(*open);
+
+    std::vector<Segment> emitted;
+    emitted.reserve(2 * gaps.size() + 3);
+    SampleCount at = 0;  // the end of the last gap
+    if (gaps.empty() || gaps.front().from != 0) emitted.push_back(InsertedGap{0});
+    for (const SilentRun& gap : gaps) {
+        if (gap.from > at) emitted.push_back(Clip{at, gap.from - at});
+        emitted.push_back(ReferenceGap{gap.from, gap.to - gap.from, gap.to - gap.from});
+        at = gap.to;
+    }
+    if (at < n) {
+        emitted.push_back(Clip{at, n - at});
+        emitted.push_back(InsertedGap{0});
+    }
+    return Segments(std::move(emitted));
 }
 
 }  // namespace
@@ -114,121 +154,16 @@ Segments segmentSamplesInBlocks(std::span<const T> samples, std::uint32_t rate, 
                                 std::int64_t maxSilenceMs, const ProgressReporter& progress) {
     const auto n = static_cast<SampleCount>(samples.size());
     if (n == 0) return singletonSegments(InsertedGap{0});
-    const SilenceTest<T> isSilentAt(samples, thresholdDb);
-    constexpr SampleCount block = SilenceTest<T>::blockSize;
-    // A silent run inside a clip may be this long; one sample more splits the clip.
-    const SampleCount tolerated = std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
+    const SampleCount tolerated = toleratedSilence(rate, maxSilenceMs);
     const ProgressFraction fraction(n);
-    constexpr SampleCount never = std::numeric_limits<SampleCount>::max();
-    const auto reportAfter = [n](SampleCount i) {
-        return n - i > segmentationReportInterval ? i + segmentationReportInterval : never;
-    };
-    SampleCount nextReport = reportAfter(0);
-
-    // Called as the scan first reaches each block (blocks start at multiples of their size), after
-    // every sample before it has been tested; a report point is always a block start.
-    const auto reach = [&](SampleCount blockStart) {
-        if (blockStart == nextReport) {
+    const std::vector<SilentRun> runs =
+        silentRunsIn(SilenceTest<T>(samples, thresholdDb), 0, n, tolerated, [&](SampleCount blockStart) {
             progress(fraction(blockStart - 1));
-            nextReport = reportAfter(blockStart);
-        }
-    };
-    // The silence bits of a block; the last one built is kept, since a scan asks for it again and again.
-    SampleCount maskStart = -1;
-    std::uint64_t mask = 0;
-    const auto maskOf = [&](SampleCount blockStart) {
-        if (blockStart == maskStart) return mask;
-        reach(blockStart);
-        if (n - blockStart >= block) {
-            mask = isSilentAt.silenceMask(blockStart);
-        } else {  // the last, short block
-            mask = 0;
-            for (SampleCount k = 0; k < n - blockStart; ++k)
-                mask |= static_cast<std::uint64_t>(isSilentAt(blockStart + k)) << k;
-        }
-        maskStart = blockStart;
-        return mask;
-    };
-    // The first index in i .. end - 1 (end <= n) whose sample is silent (Silent) or loud, else end.
-    const auto find = [&]<bool Silent>(SampleCount i, SampleCount end) {
-        while (i < end) {
-            if constexpr (!Silent) {  // long gaps: whole silent blocks are passed without building their masks
-                if (i % block == 0 && end - i >= block) {
-                    reach(i);
-                    if (isSilentAt.allSilentInBlock(i)) {
-                        i += block;
-                        continue;
-                    }
-                }
-            }
-            const SampleCount blockStart = i - i % block;
-            const std::uint64_t bits = Silent ? maskOf(blockStart) : ~maskOf(blockStart);
-            const std::uint64_t ahead = bits & (~std::uint64_t{0} << (i - blockStart));
-            // Bits past n are never set in a mask, so a loud "sample" there is clamped to end.
-            if (ahead != 0) return std::min(end, blockStart + std::countr_zero(ahead));
-            i = blockStart + block;
-        }
-        return end;
-    };
-    // In a clip at i (sample i - 1 loud), a silent run can only end the clip when it is longer than the
-    // tolerated length. When that length is two blocks or more, such a run covers a whole silent block,
-    // so the scan skips from block to block to the first run that does, without stopping at the many
-    // short runs of speech (zero crossings, quiet consonants). It returns where the exact walk goes on:
-    // the first sample of that run; or, when only the last short block is left, just after the last
-    // loud sample before it (the runs skipped all end at a loud sample and are too short to split).
-    const bool skipsShortRuns = tolerated >= 2 * block;
-    const auto toLongSilence = [&](SampleCount i) {
-        const SampleCount first = i - i % block;
-        SampleCount b = first;
-        for (; n - b >= block; b += block) {
-            reach(b);
-            if (!isSilentAt.allSilentInBlock(b)) continue;
-            // The block before is not all silent (or this is the first block, which then starts at i).
-            return b == first ? i : b - std::countl_one(maskOf(b - block));
-        }
-        if (b == first) return i;
-        return std::max(i, b - std::countl_one(maskOf(b - block)));
-    };
-    const auto findSilent = [&](SampleCount i, SampleCount end) { return find.template operator()<true>(i, end); };
-    const auto findLoud = [&](SampleCount i, SampleCount end) { return find.template operator()<false>(i, end); };
-
-    std::vector<Segment> emitted;
-    SampleCount start = 0;  // of the current gap or clip
-    SampleCount i = 1;      // the next sample to test
-    bool inGap = (maskOf(0) & 1u) != 0;
-    if (!inGap) emitted.push_back(InsertedGap{0});
-    for (;;) {
-        if (inGap) {  // any loud sample ends a gap
-            const SampleCount loud = findLoud(i, n);
-            emitted.push_back(ReferenceGap{start, loud - start, loud - start});
-            if (loud == n) break;
-            start = loud;
-            i = loud + 1;
-            inGap = false;
-            continue;
-        }
-        if (skipsShortRuns) i = toLongSilence(i);
-        const SampleCount runStart = findSilent(i, n);
-        if (runStart == n) {
-            emitted.push_back(Clip{start, n - start});
-            emitted.push_back(InsertedGap{0});
-            break;
-        }
-        // The run stays inside the clip when a loud sample comes within the tolerated length after its
-        // first sample; otherwise it is a gap from its first sample, as is a run that reaches the end.
-        const SampleCount runLimit = n - runStart > tolerated ? runStart + tolerated + 1 : n;
-        const SampleCount loud = findLoud(runStart + 1, runLimit);
-        if (loud < runLimit) {
-            i = loud + 1;
-            continue;
-        }
-        emitted.push_back(Clip{start, runStart - start});
-        start = runStart;
-        i = runLimit;
-        inGap = true;
-    }
+            return true;
+        });
+    Segments segments = segmentsAround(std::span(&runs, 1), tolerated, n);
     progress(1.0f);
-    return Segments(std::move(emitted));
+    return segments;
 }
 
 template <class T>
@@ -238,7 +173,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
     if (n == 0) return singletonSegments(InsertedGap{0});
     const SilenceTest<T> isSilentAt(samples, thresholdDb);
     constexpr SampleCount block = SilenceTest<T>::blockSize;
-    const SampleCount tolerated = std::max<SampleCount>(longestSilenceInSamples(rate, maxSilenceMs), 1);
+    const SampleCount tolerated = toleratedSilence(rate, maxSilenceMs);
     const ProgressFraction fraction(n);
 
     const auto count = static_cast<SampleCount>(std::max(chunks, 1u));
@@ -257,8 +192,14 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
     const auto work = [&](std::size_t c) {
         const SampleCount first = static_cast<SampleCount>(c) * chunkSize;
         try {
-            found[c] = silentRunsIn(isSilentAt, first, std::min(n, first + chunkSize), tolerated,
-                                                         done[c], stop);
+            const SampleCount last = std::min(n, first + chunkSize);
+            bool stopped = false;
+            found[c] = silentRunsIn(isSilentAt, first, last, tolerated, [&](SampleCount blockStart) {
+                done[c].store(blockStart - first, std::memory_order_relaxed);
+                stopped = stop.load(std::memory_order_relaxed);
+                return !stopped;
+            });
+            if (!stopped) done[c].store(last - first, std::memory_order_relaxed);
         } catch (...) {
             errors[c] = std::current_exception();
             stop.store(true);
@@ -319,38 +260,9 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
     for (const std::exception_ptr& error : errors)
         if (error) std::rethrow_exception(error);
 
-    // Join the runs that meet at the ends of stretches; keep the gaps.
-    std::vector<SilentRun> gaps;
-    const auto keep = [&](const SilentRun& run) {
-        if (run.to - run.from > tolerated || run.from == 0 || run.to == n) gaps.push_back(run);
-    };
-    std::optional<SilentRun> open;
-    for (const std::vector<SilentRun>& runs : found)
-        for (const SilentRun& run : runs) {
-            if (open && open->to == run.from) {
-                open->to = run.to;
-                continue;
-            }
-            if (open) keep(*open);
-            open = run;
-        }
-    if (open) keep(*open);
-
-    std::vector<Segment> emitted;
-    emitted.reserve(2 * gaps.size() + 3);
-    SampleCount at = 0;  // the end of the last gap
-    if (gaps.empty() || gaps.front().from != 0) emitted.push_back(InsertedGap{0});
-    for (const SilentRun& gap : gaps) {
-        if (gap.from > at) emitted.push_back(Clip{at, gap.from - at});
-        emitted.push_back(ReferenceGap{gap.from, gap.to - gap.from, gap.to - gap.from});
-        at = gap.to;
-    }
-    if (at < n) {
-        emitted.push_back(Clip{at, n - at});
-        emitted.push_back(InsertedGap{0});
-    }
+    Segments segments = segmentsAround(found, tolerated, n);
     progress(1.0f);
-    return Segments(std::move(emitted));
+    return segments;
 }
 
 unsigned segmentationThreadsFor(SampleCount n) {

@@ -78,9 +78,10 @@ template <class T, class Progress>
 /// Samples between two progress reports of segmentSamplesInBlocks.
 inline constexpr SampleCount segmentationReportInterval = 65536;
 
-/// The same segments as segmentSamples (and so constructSegments over SilenceTest<T>), found by jumping
-/// from one change of silence to the next a block of samples at a time instead of stepping through a
-/// state machine per sample.
+/// The same segments as segmentSamples (and so constructSegments over SilenceTest<T>), found a block of
+/// samples at a time instead of by a state machine stepping through every sample: the scan lists the silent
+/// runs that can be gaps (the longer ones and those at either end), and the clips are cut between them.
+/// segmentSamplesInChunks runs the same scan on stretches of the samples at once.
 ///
 /// Progress: reporting after every sample cost more than the scan itself, and the reader (a background
 /// operation polled once per frame) only ever sees the latest value. So this reports once every
