@@ -1,6 +1,5 @@
 #include "Screens/Editing/Presenter/DynamicWaveform/Requests.hpp"
 
-#include <cmath>
 #include <ostream>
 
 #include "Overloaded.hpp"
@@ -14,33 +13,6 @@
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
 using model::Edit;
-using view::waveform::Extremes;
-using view::waveform::Samples;
-
-const double twoToThe63 = std::ldexp(1.0, 63);
-
-// The offset from the first sample shown of the sample under column p, which may lie left of the waveform.
-std::optional<SampleCount> offsetUnderColumn(std::int64_t p, const view::waveform::WaveformColumns& viewModel) {
-    return std::visit(Overloaded{
-                          [&](const Samples& s) -> std::optional<SampleCount> {
-                              if (s.width <= 0 || p >= s.width) return std::nullopt;
-                              // Finite: the divisor is at least 1. Halves go to the even neighbour. Only a
-                              // product at the very end of the range can round to 2^63, which no integer holds.
-                              const double q = std::nearbyint(static_cast<double>(primitive::saturatingMul(s.span, p)) /
-                                                              static_cast<double>(s.width));
-                              if (!(q < twoToThe63)) return std::nullopt;
-                              return static_cast<SampleCount>(q);
-                          },
-                          [&](const Extremes& e) -> std::optional<SampleCount> {
-                              // No column left of the waveform: no sample to measure from.
-                              const auto columns = static_cast<std::int64_t>(e.columnRanges.size());
-                              if (p < 0 || p >= columns) return std::nullopt;
-                              return e.columnRanges[static_cast<std::size_t>(p)].first -
-                                     view::waveform::getStartingIndex(viewModel);
-                          },
-                      },
-                      viewModel);
-}
 
 // The requests that are the same for every frame are built once.
 const PresenterToModel& completeRequest() {
@@ -104,7 +76,7 @@ PresenterToModel modelRequestFor(const DynamicRequest& request) {
 std::optional<SampleCount> expansionDelta(const std::optional<SampleCount>& sample, std::int64_t x, std::int64_t dx,
                                           const view::waveform::WaveformColumns& viewModel) {
     if (!sample) return std::nullopt;
-    const std::optional<SampleCount> before = offsetUnderColumn(x - dx, viewModel);
+    const std::optional<SampleCount> before = view::waveform::sampleOffsetUnderColumn(x - dx, viewModel);
     if (!before) return std::nullopt;
     return primitive::saturatingAdd(*sample, primitive::saturatingNegate(*before));
 }

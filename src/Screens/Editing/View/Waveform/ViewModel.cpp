@@ -18,6 +18,9 @@ std::int64_t roundToNearest(double value) { return static_cast<std::int64_t>(std
 // A Samples model from which pixels can be computed without dividing by zero.
 bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
 
+// The first power of two beyond the 64-bit range; its negation is the range's lowest value.
+const double twoToThe63 = std::ldexp(1.0, 63);
+
 }  // namespace
 
 WaveformColumns makeWaveformViewModel(Pixels width, SampleCount start, SampleCount span, std::int64_t blockFactor) {
@@ -144,18 +147,30 @@ SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x) {
     return {range.first + h + 1, range.last};
 }
 
+std::optional<SampleCount> sampleOffsetUnderColumn(Pixels x, const WaveformColumns& model) {
+    return std::visit(
+        Overloaded{[&](const Samples& s) -> std::optional<SampleCount> {
+                       if (!showsSamples(s) || x >= s.width) return std::nullopt;
+                       // The product in 128 bits, where it cannot overflow; converted to double it is the
+                       // 64-bit product converted whenever that one fits.
+                       const double q = std::nearbyint(static_cast<double>(static_cast<__int128>(s.span) * x) /
+                                                       static_cast<double>(s.width));
+                       if (!(q >= -twoToThe63 && q < twoToThe63)) return std::nullopt;
+                       return static_cast<SampleCount>(q);
+                   },
+                   [&](const Extremes& e) -> std::optional<SampleCount> {
+                       if (x < 0 || x >= static_cast<std::int64_t>(e.columnRanges.size())) return std::nullopt;
+                       return e.columnRanges[static_cast<std::size_t>(x)].first - getStartingIndex(model);
+                   }},
+        model);
+}
+
 std::optional<SampleCount> pixelOffsetToSample(Pixels x, const WaveformColumns& model) {
     if (x < 0) return std::nullopt;
-    return std::visit(Overloaded{[&](const Samples& s) -> std::optional<std::int64_t> {
-                                     if (!showsSamples(s) || x >= s.width) return std::nullopt;
-                                     return s.start + roundToNearest(static_cast<double>(s.span * x) /
-                                                                     static_cast<double>(s.width));
-                                 },
-                                 [&](const Extremes& e) -> std::optional<std::int64_t> {
-                                     if (x >= static_cast<std::int64_t>(e.columnRanges.size())) return std::nullopt;
-                                     return e.columnRanges[static_cast<std::size_t>(x)].first;
-                                 }},
-                      model);
+    const std::optional<SampleCount> offset = sampleOffsetUnderColumn(x, model);
+    SampleCount sample = 0;
+    if (!offset || __builtin_add_overflow(getStartingIndex(model), *offset, &sample)) return std::nullopt;
+    return sample;
 }
 
 SampleCount samplesToShift(Pixels d, const WaveformColumns& model) {

@@ -102,7 +102,16 @@ inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
 /// The half of a column's range that physical pixel `x` shows when highDPI is set; else the range.
 [[nodiscard]] SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x);
 
-/// The sample under logical pixel `x`, or none outside the model.
+/// The sample under logical pixel column `x`, counted from the model's first sample (`getStartingIndex`).
+/// `Samples`: span * x / width rounded to the nearest integer, halves to the even one, the product exact
+/// however large (a huge width or pointer motion gives the nearest sample, never a wrapped or clamped one);
+/// a negative x (left of the view) gives a sample before its start. `Extremes`: the offset of column x's
+/// first sample. None at or past the last column, for a negative x over `Extremes`, for a model that shows
+/// nothing, and for an offset beyond the 64-bit range.
+[[nodiscard]] std::optional<SampleCount> sampleOffsetUnderColumn(Pixels x, const WaveformColumns& model);
+
+/// The sample under logical pixel `x`: `getStartingIndex` plus `sampleOffsetUnderColumn`. None outside the
+/// model, for a negative x, and for a position beyond the 64-bit range.
 [[nodiscard]] std::optional<SampleCount> pixelOffsetToSample(Pixels x, const WaveformColumns& model);
 
 /// The segment holding the sample `offset` samples after the sequence's first one (empty segments hold

@@ -154,6 +154,9 @@ TEST(DynamicWaveformRequests, ExpansionDeltaBetweenTheColumnsBeforeAndAfterAMoti
         {"a view model without columns", 0, 0, 0, view::waveform::emptyWaveformViewModel, none},
         // A span at the end of the range (no real view has one) saturates instead of overflowing.
         {"begun left of a view model of absurd span", 0, 0, 1, Samples{0, max, 1}, max},
+        // A style's huge width: span * p passes 2^63, the samples between the columns do not.
+        {"begun 2^32 columns left of a view 2^32 + 1 wide", 0, 0, std::int64_t{1} << 32,
+         Samples{0, std::int64_t{1} << 37, (std::int64_t{1} << 32) + 1}, 137438953440},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -267,6 +267,60 @@ TEST(ViewModel, PixelOffsetToSample) {
     }
 }
 
+// The column-to-sample conversion both the pointer lookups and the gap resize use: the offset from the first
+// sample shown, and the position pixelOffsetToSample makes of it (only for columns from 0 on). A style may
+// make the zoomed waveform 2^32 + 1 columns wide, and a pointer motion may start billions of columns away, so
+// span * x can pass 2^63 long before the sample it gives does: the product is exact, and only an offset or a
+// position beyond the 64-bit range is none.
+TEST(ViewModel, SampleOffsetUnderColumn) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t hugeWidth = (std::int64_t{1} << 32) + 1;
+    constexpr std::int64_t hugeSpan = std::int64_t{1} << 37;  // below 64 samples a column: a Samples model
+    const WaveformColumns huge = Samples{hugeWidth, hugeSpan, hugeWidth};
+    const WaveformColumns uneven = makeWaveformViewModel(7, 500, 1000, 32);  // columns from 428
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t x;
+        std::optional<std::int64_t> offset, position;
+    };
+    const Case cases[] = {
+        {"samples: first column", samplesModel, 0, 0, 1000},
+        {"samples: second column", samplesModel, 1, 5, 1005},
+        {"samples: last column", samplesModel, 99, 495, 1495},
+        {"samples: past the last column", samplesModel, 100, none, none},
+        {"samples: 2.5 goes to the even 2", Samples{0, 10, 4}, 1, 2, 2},
+        {"samples: 7.5 goes to the even 8", Samples{0, 10, 4}, 3, 8, 8},
+        {"samples: left of the view, before its start", samplesModel, -1, -5, none},
+        {"samples: far left of the view", Samples{0, 100, 100}, -5, -5, none},
+        {"samples: span 0 shows nothing", Samples{7, 0, 10}, 0, none, none},
+        {"samples: a negative span shows nothing", Samples{7, -10, 10}, 1, none, none},
+        {"samples: the empty model", emptyWaveformViewModel, 0, none, none},
+        {"columns: first", extremesModel, 0, 0, 0},
+        {"columns: third", extremesModel, 2, 200, 200},
+        {"columns: past the last", extremesModel, 4, none, none},
+        {"columns: left of the first", extremesModel, -1, none, none},
+        {"columns: counted from the first column's first sample", uneven, 1, 143, 571},
+        {"columns: none at all", Extremes{{}, 400}, 0, none, none},
+        // 2^37 * 2^32 = 2^69 wrapped to 0 in 64 bits, and clamped it gave 2^63 / (2^32 + 1).
+        {"huge width: the last column, past 2^63 in the product", huge, hugeWidth - 1, 137438953440,
+         hugeWidth + 137438953440},
+        {"huge width: a motion begun 2^32 columns left", huge, -(hugeWidth - 1), -137438953440, none},
+        {"huge span: -(2^63 - 1) as a double is the range's lowest", Samples{0, max, 1}, -1,
+         std::numeric_limits<std::int64_t>::min(), none},
+        {"huge span: an offset below the range", Samples{0, max, 1}, -2, none, none},
+        {"huge span: a quotient the double rounds up to 2^63", Samples{0, max, std::int64_t{1} << 60},
+         (std::int64_t{1} << 60) - 1, none, none},
+        {"a position past the range", Samples{max - 10, 100, 10}, 5, 50, none},
+        {"the range's last position", Samples{max - 10, 100, 10}, 1, 10, max},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sampleOffsetUnderColumn(c.x, c.model), c.offset);
+        EXPECT_EQ(pixelOffsetToSample(c.x, c.model), c.position);
+    }
+}
+
 TEST(ViewModel, SamplesToShift) {
     struct Case {
         const char* name;
