@@ -12,7 +12,9 @@ namespace tavren::screens::shared::view {
 /// The message an event makes, by itself: window shown/exposed/maximized/restored and hidden/minimized,
 /// size changed, close, pointer entering and leaving; named keys pressed or released (repeats give Render),
 /// other keys UnspecifiedInput; pointer motion, left and right buttons (others UnspecifiedInput), the wheel in
-/// its normal direction; a dropped file. Everything else, SDL_QUIT among it, gives Render. Frees nothing.
+/// its normal direction; a dropped file. Everything else, SDL_QUIT among it, gives Render. A modifier is held
+/// while either of its two keys is down: a modifier key's press or release while the other key of its pair is
+/// down (as the modifier state the event carries says) gives Render too. Frees nothing.
 [[nodiscard]] ViewToPresenter translateEvent(const SDL_Event& event);
 
 /// Lets the window system queue its pending events, takes the oldest one (the rest wait for later frames)
