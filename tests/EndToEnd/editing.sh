@@ -96,7 +96,7 @@ undo_and_redo_by_key() {
 # Control_L too.)
 keys_one_by_one() {
     timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || timeout 10 xdotool windowfocus "$E2E_WINDOW"
-    timeout 10 "$(dirname "$0")/xtest-keys.py" "$@" || e2e_fail "the keys could not be sent: $*"
+    timeout 10 /usr/bin/python3 "$(dirname "$0")/xtest-keys.py" "$@" || e2e_fail "the keys could not be sent: $*"
 }
 
 # A modifier stays held while either of its keys is down: letting go of the other key does not let go of it.

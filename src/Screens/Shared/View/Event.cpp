@@ -174,7 +174,15 @@ ViewToPresenter readInput() {
     return message;
 }
 
-SdlEventSource::SdlEventSource() {
+std::optional<Coordinates> sdlPointerOverWindow() {
+    if (SDL_GetMouseFocus() == nullptr) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    return Coordinates{x, y};
+}
+
+SdlEventSource::SdlEventSource(PointerLookup pointerOverWindow) : pointerOverWindow_(std::move(pointerOverWindow)) {
     const SDL_Keymod held = SDL_GetModState();
     // In the order the presenter keeps them (Alt, Cmd, Ctrl, Shift), taken from the back.
     for (const auto& [mask, key] : {std::pair{KMOD_SHIFT, KeyName::MetaShift}, std::pair{KMOD_CTRL, KeyName::MetaCtrl},
@@ -184,9 +192,34 @@ SdlEventSource::SdlEventSource() {
 }
 
 ViewToPresenter SdlEventSource::readInput() {
-    if (heldAtStart_.empty()) return view::readInput();
-    const KeyName key = heldAtStart_.back();
-    heldAtStart_.pop_back();
-    return interactivity(Keyboard{Key{InputState::Down, key}});
+    if (!heldAtStart_.empty()) {
+        const KeyName key = heldAtStart_.back();
+        heldAtStart_.pop_back();
+        return interactivity(Keyboard{Key{InputState::Down, key}});
+    }
+    if (held_) {
+        ViewToPresenter showing = std::move(*held_);
+        held_.reset();
+        return showing;
+    }
+    ViewToPresenter message = view::readInput();
+    follow(message);
+    const auto* displaying = std::get_if<fromview::ContentDisplaying>(&message);
+    if (pointerKnown_ || !displaying || !displaying->displaying) return message;
+    const std::optional<Coordinates> pointer = pointerOverWindow_();
+    if (!pointer) return message;
+    held_ = std::move(message);
+    pointerKnown_ = true;
+    return mouse(Position{Movement{*pointer, {0, 0}}});
+}
+
+void SdlEventSource::follow(const ViewToPresenter& message) {
+    const auto* interactivity = std::get_if<fromview::Interactivity>(&message);
+    const auto* pointer = interactivity ? std::get_if<Mouse>(&interactivity->input) : nullptr;
+    if (!pointer) return;
+    if (std::holds_alternative<Lost>(pointer->input))
+        pointerKnown_ = false;
+    else if (std::holds_alternative<Position>(pointer->input) || std::holds_alternative<Button>(pointer->input))
+        pointerKnown_ = true;
 }
 }  // namespace tavren::screens::shared::view

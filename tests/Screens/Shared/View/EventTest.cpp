@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,52 @@ TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
     EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::KeyQ));
     EXPECT_EQ(noneHeld.readInput(), renderMessage()) << "an empty queue";
     EXPECT_EQ(allHeld.readInput(), renderMessage());
+}
+
+// Covered by another window and uncovered, the window hears the pointer leave, then is exposed, then hears the
+// pointer come back: the screens learn where the pointer is before the exposure, so that the frame drawn for it
+// draws what the pointer is over. Where the screens know the pointer already, or it is not over the window,
+// or the window is hidden, the events pass as they came.
+TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
+    std::optional<Coordinates> pointer = Coordinates{300, 200};
+    const auto lookup = [&pointer] { return pointer; };
+    const ViewToPresenter restingAt = mouse(Position{Movement{{300, 200}, {0, 0}}});
+    push(motionEvent(300, 200, 4, 0));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_ENTER));
+    push(motionEvent(300, 200, 0, 0));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    SdlEventSource source(lookup);
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {4, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+    EXPECT_EQ(source.readInput(), pointerLost());
+    EXPECT_EQ(source.readInput(), displaying(false)) << "hidden, nothing is drawn";
+    EXPECT_EQ(source.readInput(), restingAt) << "uncovered";
+    EXPECT_EQ(source.readInput(), displaying(true));
+    EXPECT_EQ(source.readInput(), unspecified());
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}})) << "SDL's own report follows";
+    EXPECT_EQ(source.readInput(), pointerLost());
+    pointer.reset();
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is elsewhere";
+    pointer = Coordinates{10, 20};
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true));
+    EXPECT_EQ(source.readInput(), renderMessage());
+
+    // A screen starts knowing no pointer; the modifiers held come first, as ever.
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    SDL_SetModState(KMOD_LSHIFT);
+    SdlEventSource nextScreen(lookup);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(nextScreen.readInput(), keyDown(K::MetaShift));
+    EXPECT_EQ(nextScreen.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
+    EXPECT_EQ(nextScreen.readInput(), displaying(true));
+    EXPECT_EQ(nextScreen.readInput(), renderMessage());
 }
 
 }  // namespace
