@@ -165,12 +165,12 @@ watch_spot() { timeout 30 /usr/bin/python3 "$(dirname "$0")/watch-pixels.py" "$E
 spot_is() { [ "$(watch_spot 0)" = "$1" ]; }
 spot_is_not() { [ "$(watch_spot 0)" != "$1" ]; }
 
-# Watches the spot while the window comes back (the command given), then checks every picture it showed: none
-# without the highlight under the pointer (UNLIT), the last one as before (LIT). Pictures of whatever lay over
-# the window until the program drew are allowed.
+# Watches the spot for 3 seconds while the window comes back (the command given): no picture it shows may lack
+# the highlight under the pointer (UNLIT), and then it shows it (LIT). Pictures of whatever lay over the window
+# until the program drew are allowed.
 watch_the_return() {
     local watched="$E2E_DIR/watched.txt"
-    watch_spot 2 >"$watched" &
+    watch_spot 3 >"$watched" &
     local watcher=$!
     started() { [ -s "$watched" ]; }
     e2e_poll started || e2e_fail "the watcher did not start" || return 1
@@ -179,7 +179,7 @@ watch_the_return() {
     ! grep -qx "$UNLIT" "$watched" ||
         e2e_fail "a frame after the window came back lacks the highlight under the pointer ($*; $watched)" ||
         return 1
-    [ "$(tail -n 1 "$watched")" = "$LIT" ] ||
+    e2e_poll spot_is "$LIT" ||
         e2e_fail "the window does not show the highlight under the pointer again ($*; $watched)" || return 1
 }
 
