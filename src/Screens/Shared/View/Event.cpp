@@ -197,9 +197,9 @@ ViewToPresenter SdlEventSource::readInput() {
         heldAtStart_.pop_back();
         return interactivity(Keyboard{Key{InputState::Down, key}});
     }
-    if (held_) {
-        ViewToPresenter showing = std::move(*held_);
-        held_.reset();
+    if (showingAfterPointer_) {
+        ViewToPresenter showing = std::move(*showingAfterPointer_);
+        showingAfterPointer_.reset();
         return showing;
     }
     ViewToPresenter message = view::readInput();
@@ -208,7 +208,7 @@ ViewToPresenter SdlEventSource::readInput() {
     if (pointerKnown_ || !displaying || !displaying->displaying) return message;
     const std::optional<Coordinates> pointer = pointerOverWindow_();
     if (!pointer) return message;
-    held_ = std::move(message);
+    showingAfterPointer_ = std::move(message);
     pointerKnown_ = true;
     return mouse(Position{Movement{*pointer, {0, 0}}});
 }

@@ -55,6 +55,6 @@ private:
     std::vector<KeyName> heldAtStart_;  // still to be handed on, the last first
     PointerLookup pointerOverWindow_;
     bool pointerKnown_ = false;
-    std::optional<ViewToPresenter> held_;  // the showing, handed on after the pointer's position
+    std::optional<ViewToPresenter> showingAfterPointer_;  // the showing, handed on after the pointer's position
 };
 }  // namespace tavren::screens::shared::view
