@@ -14,6 +14,8 @@ packages=(
     sox ffmpeg
     # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3).
     python3-xlib
+    # A window manager for the end-to-end cases that cover, minimise and restore the window.
+    openbox
     # The input benchmark's pointer and keys, through the XTest extension.
     libxtst-dev
     # A compiler cache: a test run after a build on the same machine reuses its objects.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/editing.sh: the editing screen as a user meets it, on a 6-second recording (gap, tone, gap,
 # tone, gap): the title and its save gauge, quitting and its questions, edits with the mouse, undo and redo by
-# key and by button, saving (and being killed in the middle of it; saves that fail are in saving.sh), playback,
-# the audio driver setting, a resized window and signals.
+# key and by button, chords made with both keys of a modifier, saving (and being killed in the middle of it;
+# saves that fail are in saving.sh), playback, the audio driver setting, a resized window and signals.
 # Usage: editing.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -89,6 +89,32 @@ undo_and_redo_by_key() {
     done
     # No box came up; the edit is still unsaved, so quitting asks.
     quit_unsaved
+}
+
+# Presses and lets go of keys one at a time, a hand's pace apart, in the window: "down KEY" and "up KEY" steps
+# (X key names), so that a key can be held while others come and go. (xdotool's keyup Control_R would let go of
+# Control_L too.)
+keys_one_by_one() {
+    timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || timeout 10 xdotool windowfocus "$E2E_WINDOW"
+    timeout 10 /usr/bin/python3 "$(dirname "$0")/xtest-keys.py" "$@" || e2e_fail "the keys could not be sent: $*"
+}
+
+# A modifier stays held while either of its keys is down: letting go of the other key does not let go of it.
+both_keys_of_a_modifier_count() {
+    start_editing || return 1
+    remove_first_tone || return 1
+    # Left Ctrl held, right Ctrl tapped, then S: a save.
+    keys_one_by_one down Control_L down Control_R up Control_R down s up s up Control_L || return 1
+    wait_title_starts "☰ " || return 1
+    ! cmp -s "$FILE" "$pristine" || e2e_fail "the edit was not saved" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+z
+    wait_title_starts "☷ " || return 1
+    # Ctrl and left Shift held, right Shift tapped, then Z: a redo (an undo would find nothing more to undo).
+    keys_one_by_one down Control_L down Shift_L down Shift_R up Shift_R down z up z up Shift_L up Control_L ||
+        return 1
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
 }
 
 undo_by_button() {
@@ -214,6 +240,7 @@ e2e_case q_alone_does_nothing_ctrl_q_quits_a_saved_file
 e2e_case saving_an_unedited_file
 e2e_case quitting_unsaved_work_asks_first
 e2e_case undo_and_redo_by_key
+e2e_case both_keys_of_a_modifier_count
 e2e_case undo_by_button
 e2e_case saving_an_edit
 e2e_case unknown_audio_driver

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/input.sh: input as a person gives it, on a 6-second recording: a key right after the pointer
 # swept the detail waveform at a mouse's rate acts as soon as after a few motions, and the window shows the
-# editing screen whole again after a box covered part of it.
+# editing screen whole again after a box covered part of it. Under a window manager (openbox): the window
+# covered by another and uncovered, or minimised and restored, shows what a resting pointer is over from its
+# first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize.
 # Usage: input.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -99,6 +101,157 @@ the_window_is_whole_again_after_a_box() {
     e2e_wait_exit 0
 }
 
+# --- Under a window manager: openbox, started for these cases alone, as a desktop's would run.
+WM_PID=
+COVER_PID=
+
+# Starts openbox on the display and waits until it manages windows; sets WM_PID. The program's window then
+# sits inside openbox's frame, no longer a child of the root window, and is found by its process. Openbox's
+# settings are its own but for the animation of a window minimised and restored: while the frame grows back
+# to its place the pointer is not over the window yet, and what the window shows under it then is not what
+# these cases look at.
+start_openbox() {
+    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' /etc/xdg/openbox/rc.xml \
+        >"$E2E_DIR/openbox-rc.xml" || { echo "FAIL $E2E_CASE: no settings of openbox to start from" >&2; return 1; }
+    openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_DIR/openbox.txt" 2>&1 &
+    WM_PID=$!
+    # Before the program runs, so not through e2e_poll, which stops waiting once the program has ended.
+    local deadline=$((SECONDS + e2e_timeout))
+    until timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$WM_PID" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
+            { echo "FAIL $E2E_CASE: openbox did not start (kept: $E2E_DIR/openbox.txt)" >&2; return 1; }
+        sleep 0.05
+    done
+}
+stop_openbox() {
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
+}
+
+framed_window_titled() {
+    E2E_WINDOW=$(timeout 10 xdotool search --pid "$E2E_PID" 2>/dev/null | head -n 1)
+    [ -n "$E2E_WINDOW" ] && [ "$(e2e_title "$E2E_WINDOW")" = "$1" ]
+}
+# Starts the program on a copy of the recording under openbox and waits for its editing screen; sets FILE and
+# E2E_WINDOW.
+start_editing_framed() {
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    e2e_start "$FILE"
+    e2e_poll framed_window_titled "☰ take3.wav - tavren - $FILE" || e2e_fail "no window of the program" || return 1
+    E2E_MAIN=$E2E_WINDOW
+}
+
+# Another program's window over the given rectangle of the screen (WIDTHxHEIGHT+X+Y); sets COVER_PID.
+cover() {
+    xmessage -geometry "$1" cover >/dev/null 2>&1 &
+    COVER_PID=$!
+}
+uncover() {
+    kill "$COVER_PID" 2>/dev/null
+    wait "$COVER_PID" 2>/dev/null
+}
+
+# Where the window's top-left corner is on the screen: sets WIN_X and WIN_Y.
+window_place() {
+    read -r WIN_X WIN_Y < <(timeout 10 xwininfo -id "$E2E_WINDOW" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+}
+
+# The pixels of the 40x40 stretch around the pointer's resting place (300, 200), as fast as X hands them over:
+# one line for the first picture and one for each change, for the given seconds (0: one look).
+spot=(280 180 40 40)
+watch_spot() { timeout 30 /usr/bin/python3 "$(dirname "$0")/watch-pixels.py" "$E2E_WINDOW" "${spot[@]}" "$1"; }
+spot_is() { [ "$(watch_spot 0)" = "$1" ]; }
+spot_is_not() { [ "$(watch_spot 0)" != "$1" ]; }
+
+# Watches the spot for 3 seconds while the window comes back (the command given): no picture it shows may lack
+# the highlight under the pointer (UNLIT), and then it shows it (LIT). Pictures of whatever lay over the window
+# until the program drew are allowed.
+watch_the_return() {
+    local watched="$E2E_DIR/watched.txt"
+    watch_spot 3 >"$watched" &
+    local watcher=$!
+    started() { [ -s "$watched" ]; }
+    e2e_poll started || e2e_fail "the watcher did not start" || return 1
+    "$@"
+    wait "$watcher"
+    ! grep -qx "$UNLIT" "$watched" ||
+        e2e_fail "a frame after the window came back lacks the highlight under the pointer ($*; $watched)" ||
+        return 1
+    e2e_poll spot_is "$LIT" ||
+        e2e_fail "the window does not show the highlight under the pointer again ($*; $watched)" || return 1
+}
+
+restore() { timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null; }
+
+# With the pointer resting over the detail waveform, the window covered by another and uncovered, or minimised
+# and restored, draws what the pointer is over from its first frame on. The pointer left the window while it was
+# covered: the program hears it come back only after the window is exposed.
+the_pointer_is_drawn_at_once_when_the_window_comes_back() {
+    start_openbox || return 1
+    start_editing_framed || return 1
+    timeout 10 xdotool mousemove 0 0
+    sleep 0.3
+    UNLIT=$(watch_spot 0)
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 300 200
+    e2e_poll spot_is_not "$UNLIT" || e2e_fail "no highlight under the pointer" || return 1
+    sleep 0.3
+    LIT=$(watch_spot 0)
+    window_place
+    local round
+    for round in 1 2 3; do
+        cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
+        e2e_poll spot_is_not "$LIT" || e2e_fail "the other window does not cover the program's" || return 1
+        watch_the_return uncover || return 1
+    done
+    timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
+    watch_the_return restore || return 1
+    stop_openbox
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+# With the pointer outside the window, the window looks as before once it is uncovered, restored, moved, or
+# resized and given its size back.
+the_window_looks_as_before_after_the_window_manager_moved_it() {
+    start_openbox || return 1
+    start_editing_framed || return 1
+    timeout 10 xdotool mousemove 0 0
+    sleep 0.5
+    local whole="800x600+0+0" before step
+    before=$(pixels "$E2E_WINDOW" "$whole")
+    as_before() { [ "$(pixels "$E2E_WINDOW" "$whole")" = "$before" ]; }
+    window_place
+    for step in uncovered restored moved resized; do
+        case $step in
+            uncovered)
+                cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
+                sleep 0.5
+                uncover ;;
+            restored)
+                timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1
+                restore ;;
+            moved) timeout 10 xdotool windowmove --sync "$E2E_WINDOW" 40 60 || e2e_fail "cannot move" || return 1 ;;
+            resized)
+                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize" || return 1
+                sleep 0.3
+                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
+        esac
+        e2e_poll as_before || e2e_fail "the window looks different once $step" || return 1
+    done
+    stop_openbox
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
 e2e_case a_key_after_a_burst_of_motion_acts_at_once
 e2e_case the_window_is_whole_again_after_a_box
+e2e_case the_pointer_is_drawn_at_once_when_the_window_comes_back
+uncover
+stop_openbox
+e2e_case the_window_looks_as_before_after_the_window_manager_moved_it
+# What a failed case leaves running.
+uncover
+stop_openbox
 e2e_finish

@@ -57,11 +57,42 @@ std::optional<KeyName> keyNameOf(SDL_Keycode key) {
 
 InputState inputStateOf(Uint8 state) { return state == SDL_PRESSED ? InputState::Down : InputState::Up; }
 
+// The modifier bits of the key itself and of both keys of its pair; none for a key that is no modifier.
+struct ModifierBits {
+    Uint16 own = 0;
+    Uint16 pair = 0;
+};
+ModifierBits modifierBitsOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LALT: return {KMOD_LALT, KMOD_ALT};
+        case SDLK_RALT: return {KMOD_RALT, KMOD_ALT};
+        case SDLK_LGUI: return {KMOD_LGUI, KMOD_GUI};
+        case SDLK_RGUI: return {KMOD_RGUI, KMOD_GUI};
+        case SDLK_LCTRL: return {KMOD_LCTRL, KMOD_CTRL};
+        case SDLK_RCTRL: return {KMOD_RCTRL, KMOD_CTRL};
+        case SDLK_LSHIFT: return {KMOD_LSHIFT, KMOD_SHIFT};
+        case SDLK_RSHIFT: return {KMOD_RSHIFT, KMOD_SHIFT};
+        default: return {};
+    }
+}
+
+// True when the press or release of a modifier key leaves its modifier as it was, because the other key of
+// its pair is down. SDL stamps each key event with the modifier keys held once the event has happened, left
+// and right apart, and keeps that state across focus changes: it releases every key as the window loses the
+// focus and presses the modifiers found held as it gains it, one key at a time.
+bool otherKeyOfPairHeld(const SDL_KeyboardEvent& event) {
+    const ModifierBits bits = modifierBitsOf(event.keysym.sym);
+    return (event.keysym.mod & bits.pair & ~bits.own) != 0;
+}
+
 ViewToPresenter translateKey(const SDL_KeyboardEvent& event) {
     // A held key acts once: the system's automatic repeats are nothing to the screens.
     if (event.repeat != 0) return fromview::Render{};
     const std::optional<KeyName> name = keyNameOf(event.keysym.sym);
     if (!name) return interactivity(UnspecifiedInput{});
+    // A modifier is held while either of its keys is down: the screens hear of its first key going down and
+    // its last key coming up, and nothing of the other key in between.
+    if (otherKeyOfPairHeld(event)) return fromview::Render{};
     return interactivity(Keyboard{Key{inputStateOf(event.state), *name}});
 }
 
@@ -143,7 +174,15 @@ ViewToPresenter readInput() {
     return message;
 }
 
-SdlEventSource::SdlEventSource() {
+std::optional<Coordinates> sdlPointerOverWindow() {
+    if (SDL_GetMouseFocus() == nullptr) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    return Coordinates{x, y};
+}
+
+SdlEventSource::SdlEventSource(PointerLookup pointerOverWindow) : pointerOverWindow_(std::move(pointerOverWindow)) {
     const SDL_Keymod held = SDL_GetModState();
     // In the order the presenter keeps them (Alt, Cmd, Ctrl, Shift), taken from the back.
     for (const auto& [mask, key] : {std::pair{KMOD_SHIFT, KeyName::MetaShift}, std::pair{KMOD_CTRL, KeyName::MetaCtrl},
@@ -153,9 +192,34 @@ SdlEventSource::SdlEventSource() {
 }
 
 ViewToPresenter SdlEventSource::readInput() {
-    if (heldAtStart_.empty()) return view::readInput();
-    const KeyName key = heldAtStart_.back();
-    heldAtStart_.pop_back();
-    return interactivity(Keyboard{Key{InputState::Down, key}});
+    if (!heldAtStart_.empty()) {
+        const KeyName key = heldAtStart_.back();
+        heldAtStart_.pop_back();
+        return interactivity(Keyboard{Key{InputState::Down, key}});
+    }
+    if (showingAfterPointer_) {
+        ViewToPresenter showing = std::move(*showingAfterPointer_);
+        showingAfterPointer_.reset();
+        return showing;
+    }
+    ViewToPresenter message = view::readInput();
+    follow(message);
+    const auto* displaying = std::get_if<fromview::ContentDisplaying>(&message);
+    if (pointerKnown_ || !displaying || !displaying->displaying) return message;
+    const std::optional<Coordinates> pointer = pointerOverWindow_();
+    if (!pointer) return message;
+    showingAfterPointer_ = std::move(message);
+    pointerKnown_ = true;
+    return mouse(Position{Movement{*pointer, {0, 0}}});
+}
+
+void SdlEventSource::follow(const ViewToPresenter& message) {
+    const auto* interactivity = std::get_if<fromview::Interactivity>(&message);
+    const auto* pointer = interactivity ? std::get_if<Mouse>(&interactivity->input) : nullptr;
+    if (!pointer) return;
+    if (std::holds_alternative<Lost>(pointer->input))
+        pointerKnown_ = false;
+    else if (std::holds_alternative<Position>(pointer->input) || std::holds_alternative<Button>(pointer->input))
+        pointerKnown_ = true;
 }
 }  // namespace tavren::screens::shared::view

@@ -35,7 +35,7 @@ TEST(InputContext, TracksModifiersAndPointerFromInteractivityOnly) {
          {keyDown(K::MetaShift), keyDown(K::MetaCtrl), keyUp(K::MetaShift)},
          {false, false, true, false},
          {}},
-        // Both Shift keys arrive as one name, so the release of either clears the flag.
+        // The view names a modifier, not its keys: it reports the release once neither Shift key is down.
         {"left Shift, right Shift, right Shift released",
          {keyDown(K::MetaShift), keyDown(K::MetaShift), keyUp(K::MetaShift)},
          {false, false, false, false},

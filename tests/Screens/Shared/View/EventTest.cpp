@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,128 @@ TEST(EventTranslation, DroppedFilesKeepTheirBytesAndOtherEventsAreNothing) {
     });
 }
 
+// A keyboard as SDL keeps it: each key event carries the modifier keys held once it has happened, left and
+// right apart.
+class StampingKeyboard {
+public:
+    SDL_Event press(SDL_Keycode key) { return stamped(SDL_KEYDOWN, key); }
+    SDL_Event release(SDL_Keycode key) { return stamped(SDL_KEYUP, key); }
+
+private:
+    SDL_Event stamped(Uint32 type, SDL_Keycode key) {
+        const Uint16 bit = bitOf(key);
+        held_ = static_cast<Uint16>(type == SDL_KEYDOWN ? held_ | bit : held_ & ~bit);
+        SDL_Event e = keyEvent(type, key);
+        e.key.keysym.mod = held_;
+        return e;
+    }
+    static Uint16 bitOf(SDL_Keycode key) {
+        switch (key) {
+            case SDLK_LCTRL: return KMOD_LCTRL;
+            case SDLK_RCTRL: return KMOD_RCTRL;
+            case SDLK_LSHIFT: return KMOD_LSHIFT;
+            case SDLK_RSHIFT: return KMOD_RSHIFT;
+            case SDLK_LALT: return KMOD_LALT;
+            case SDLK_RALT: return KMOD_RALT;
+            case SDLK_LGUI: return KMOD_LGUI;
+            case SDLK_RGUI: return KMOD_RGUI;
+            default: return 0;
+        }
+    }
+    Uint16 held_ = KMOD_NONE;
+};
+
+// A modifier is held while either of its keys is down, whatever the order in which its two keys go down and
+// come up; the screens hear one press and one release of it. SDL releases every key as the window loses the
+// focus, in the order of its scan codes (the left keys first), so a focus change still clears what the window
+// no longer sees.
+TEST(EventTranslation, AModifierIsHeldWhileEitherOfItsKeysIsDown) {
+    struct Pair {
+        SDL_Keycode left;
+        SDL_Keycode right;
+        K name;
+        bool presenter::MetaKeyStates::*held;
+    };
+    const Pair pairs[] = {
+        {SDLK_LCTRL, SDLK_RCTRL, K::MetaCtrl, &presenter::MetaKeyStates::ctrlHeld},
+        {SDLK_LSHIFT, SDLK_RSHIFT, K::MetaShift, &presenter::MetaKeyStates::shiftHeld},
+        {SDLK_LALT, SDLK_RALT, K::MetaAlt, &presenter::MetaKeyStates::altHeld},
+        {SDLK_LGUI, SDLK_RGUI, K::MetaCmd, &presenter::MetaKeyStates::cmdHeld},
+    };
+    enum Step { LeftDown, LeftUp, RightDown, RightUp };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool heldAfter;
+        int presses;  // what the screens hear
+        int releases;
+    };
+    const Case cases[] = {
+        {"left alone", {LeftDown}, true, 1, 0},
+        {"left tapped", {LeftDown, LeftUp}, false, 1, 1},
+        {"right tapped", {RightDown, RightUp}, false, 1, 1},
+        {"left held, right tapped", {LeftDown, RightDown, RightUp}, true, 1, 0},
+        {"right held, left tapped", {RightDown, LeftDown, LeftUp}, true, 1, 0},
+        {"both, left let go first", {LeftDown, RightDown, LeftUp}, true, 1, 0},
+        {"both, right let go first", {RightDown, LeftDown, RightUp}, true, 1, 0},
+        {"both let go, left first", {LeftDown, RightDown, LeftUp, RightUp}, false, 1, 1},
+        {"both let go, right first", {LeftDown, RightDown, RightUp, LeftUp}, false, 1, 1},
+        {"left held, right tapped twice", {LeftDown, RightDown, RightUp, RightDown, RightUp}, true, 1, 0},
+        {"hand over from left to right and back",
+         {LeftDown, RightDown, LeftUp, LeftDown, RightUp, LeftUp},
+         false,
+         1,
+         1},
+        {"pressed again after both let go", {LeftDown, RightDown, RightUp, LeftUp, RightDown}, true, 2, 1},
+    };
+    for (const Pair& pair : pairs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SDL_GetKeyName(pair.left)) + ": " + c.name);
+            StampingKeyboard keyboard;
+            presenter::InputContext context = presenter::defaultInputContext;
+            int presses = 0;
+            int releases = 0;
+            for (const Step step : c.steps) {
+                const SDL_Keycode key = step == LeftDown || step == LeftUp ? pair.left : pair.right;
+                const bool down = step == LeftDown || step == RightDown;
+                const ViewToPresenter message = translateEvent(down ? keyboard.press(key) : keyboard.release(key));
+                presses += message == keyDown(pair.name) ? 1 : 0;
+                releases += message == keyUp(pair.name) ? 1 : 0;
+                context = presenter::trackInput(message, context);
+            }
+            EXPECT_EQ(context.metaKeyStates.*pair.held, c.heldAfter);
+            EXPECT_EQ(presses, c.presses);
+            EXPECT_EQ(releases, c.releases);
+        }
+    }
+}
+
+// The chords a person makes with both keys of a modifier: the letter acts with the modifier still held by the
+// other key, and Command stands in for Ctrl whichever of the two is let go.
+TEST(EventTranslation, ChordsKeepAModifierThatItsOtherKeyHolds) {
+    StampingKeyboard keyboard;
+    const auto contextAfter = [&keyboard](std::initializer_list<SDL_Event> events) {
+        presenter::InputContext context = presenter::defaultInputContext;
+        for (const SDL_Event& event : events) context = presenter::trackInput(translateEvent(event), context);
+        return context;
+    };
+    const presenter::InputContext save =
+        contextAfter({keyboard.press(SDLK_LCTRL), keyboard.press(SDLK_RCTRL), keyboard.release(SDLK_RCTRL),
+                      keyboard.press(SDLK_s)});
+    EXPECT_TRUE(presenter::commandHeld(save.metaKeyStates) && presenter::isKeyPress(save.lastInput, K::KeyS))
+        << "left Ctrl held, right Ctrl tapped, S: " << save;
+    const presenter::InputContext redo =
+        contextAfter({keyboard.release(SDLK_LCTRL), keyboard.release(SDLK_s), keyboard.press(SDLK_LCTRL),
+                      keyboard.press(SDLK_LSHIFT), keyboard.press(SDLK_RSHIFT), keyboard.release(SDLK_RSHIFT),
+                      keyboard.press(SDLK_z)});
+    EXPECT_TRUE(presenter::isRedoCommand(redo)) << "Ctrl and left Shift held, right Shift tapped, Z: " << redo;
+    const presenter::InputContext commandForCtrl =
+        contextAfter({keyboard.release(SDLK_LSHIFT), keyboard.release(SDLK_z), keyboard.press(SDLK_RGUI),
+                      keyboard.release(SDLK_LCTRL), keyboard.press(SDLK_s)});
+    EXPECT_TRUE(presenter::commandHeld(commandForCtrl.metaKeyStates)) << commandForCtrl;
+    EXPECT_FALSE(commandForCtrl.metaKeyStates.shiftHeld) << commandForCtrl;
+}
+
 struct EventQueue : ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -295,6 +419,52 @@ TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
     EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::KeyQ));
     EXPECT_EQ(noneHeld.readInput(), renderMessage()) << "an empty queue";
     EXPECT_EQ(allHeld.readInput(), renderMessage());
+}
+
+// Covered by another window and uncovered, the window hears the pointer leave, then is exposed, then hears the
+// pointer come back: the screens learn where the pointer is before the exposure, so that the frame drawn for it
+// draws what the pointer is over. Where the screens know the pointer already, or it is not over the window,
+// or the window is hidden, the events pass as they came.
+TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
+    std::optional<Coordinates> pointer = Coordinates{300, 200};
+    const auto lookup = [&pointer] { return pointer; };
+    const ViewToPresenter restingAt = mouse(Position{Movement{{300, 200}, {0, 0}}});
+    push(motionEvent(300, 200, 4, 0));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_ENTER));
+    push(motionEvent(300, 200, 0, 0));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    SdlEventSource source(lookup);
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {4, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+    EXPECT_EQ(source.readInput(), pointerLost());
+    EXPECT_EQ(source.readInput(), displaying(false)) << "hidden, nothing is drawn";
+    EXPECT_EQ(source.readInput(), restingAt) << "uncovered";
+    EXPECT_EQ(source.readInput(), displaying(true));
+    EXPECT_EQ(source.readInput(), unspecified());
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}})) << "SDL's own report follows";
+    EXPECT_EQ(source.readInput(), pointerLost());
+    pointer.reset();
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is elsewhere";
+    pointer = Coordinates{10, 20};
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true));
+    EXPECT_EQ(source.readInput(), renderMessage());
+
+    // A screen starts knowing no pointer; the modifiers held come first, as ever.
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    SDL_SetModState(KMOD_LSHIFT);
+    SdlEventSource nextScreen(lookup);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(nextScreen.readInput(), keyDown(K::MetaShift));
+    EXPECT_EQ(nextScreen.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
+    EXPECT_EQ(nextScreen.readInput(), displaying(true));
+    EXPECT_EQ(nextScreen.readInput(), renderMessage());
 }
 
 }  // namespace
