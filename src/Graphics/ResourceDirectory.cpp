@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Audio/IOError.hpp"
+#include "File/IOError.hpp"
 
 namespace tavren::graphics {
 std::string joinPath(std::string_view a, std::string_view b) {
@@ -27,7 +27,7 @@ std::string resourceDirectoryFor(std::string_view executablePath) {
 
 std::string executablePath() {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath("/proc/self/exe", nullptr), &std::free);
-    if (!resolved) throw audio::ioErrorFromErrno(errno, "/proc/self/exe", "realpath");
+    if (!resolved) throw file::ioErrorFromErrno(errno, "/proc/self/exe", "realpath");
     return resolved.get();
 }
 

@@ -1,4 +1,4 @@
-#include "Audio/Wave/BinaryFile.hpp"
+#include "File/File.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,19 +12,18 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 
-namespace tavren::audio::wave::binaryFileTest {
+namespace tavren::file::fileTest {
 namespace {
 using testing::readBytes;
 using testing::runInChild;
 using testing::TempDir;
 using testing::writeBytes;
 
-// What an opened descriptor is: "regular, blocking" for the descriptor a save wants. Closes it.
-std::string described(int fd) {
+// What an opened file is: "regular, blocking" for the descriptor a save wants.
+std::string described(const File& file) {
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const bool blocking = (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
-    ::close(fd);
+    const bool regular = ::fstat(file.descriptor(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool blocking = (::fcntl(file.descriptor(), F_GETFL) & O_NONBLOCK) == 0;
     return std::string(regular ? "regular" : "other") + (blocking ? ", blocking" : ", non-blocking");
 }
 
@@ -40,10 +39,20 @@ std::string openedIn(const std::function<std::string()>& open) {
     });
 }
 
+TEST(File, DirectoryPartOfAPath) {
+    struct Case { const char* path; const char* directory; };
+    const Case cases[] = {{"settings.yaml", "."},  {"a/b/settings.yaml", "a/b"}, {"/settings.yaml", "/"},
+                          {"a//b//", "a"},         {"/a/b", "/a"},              {"a/b/", "a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(directoryPartOf(c.path), c.directory);
+    }
+}
+
 // Reading a file to back it up or to load it, and opening it to write it, never wait on what stands at the path: a
 // named pipe without a writer or a reader, a directory and a device are refused as no regular file; a regular file
 // is kept, in blocking mode, and emptied only by createForWriting.
-TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
+TEST(File, OpensOnlyRegularFilesAndNeverWaits) {
     TempDir dir;
     const std::string pipe = dir.file("pipe"), folder = dir.file("folder"), device = dir.file("device"),
                       file = dir.file("file"), missing = dir.file("missing");
@@ -56,25 +65,25 @@ TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
     };
     struct Case { const char* name; std::function<std::string()> open; std::string expected; };
     const Case cases[] = {
-        {"pipe, to read", [&] { return described(openRegularFile(pipe, O_RDONLY, 0, "copyFile")); }, refused(pipe, "copyFile")},
-        {"pipe, to write", [&] { return described(openRegularFile(pipe, O_WRONLY | O_CREAT, 0644, "copyFile")); },
+        {"pipe, to read", [&] { return described(File::openRegular(pipe, File::Access::Read, 0, "copyFile")); }, refused(pipe, "copyFile")},
+        {"pipe, to write", [&] { return described(File::openRegular(pipe, File::Access::Write, 0644, "copyFile")); },
          refused(pipe, "copyFile")},
-        {"pipe, to write over", [&] { return BinaryFile::openForOverwriting(pipe).pathOf(); },
+        {"pipe, to write over", [&] { return File::openForOverwriting(pipe).pathOf(); },
          refused(pipe, "openBinaryFile")},
-        {"pipe, to replace", [&] { return BinaryFile::createForWriting(pipe).pathOf(); },
+        {"pipe, to replace", [&] { return File::createForWriting(pipe).pathOf(); },
          refused(pipe, "openBinaryFile")},
-        {"directory, to read", [&] { return described(openRegularFile(folder, O_RDONLY, 0, "copyFile")); },
+        {"directory, to read", [&] { return described(File::openRegular(folder, File::Access::Read, 0, "copyFile")); },
          refused(folder, "copyFile")},
-        {"directory, to write", [&] { return BinaryFile::createForWriting(folder).pathOf(); },
+        {"directory, to write", [&] { return File::createForWriting(folder).pathOf(); },
          refused(folder, "openBinaryFile")},
-        {"device, to read", [&] { return described(openRegularFile(device, O_RDONLY, 0, "copyFile")); },
+        {"device, to read", [&] { return described(File::openRegular(device, File::Access::Read, 0, "copyFile")); },
          refused(device, "copyFile")},
-        {"device, to write", [&] { return BinaryFile::openForOverwriting(device).pathOf(); },
+        {"device, to write", [&] { return File::openForOverwriting(device).pathOf(); },
          refused(device, "openBinaryFile")},
-        {"pipe, to load", [&] { return std::to_string(BinaryFile::openForReading(pipe).size()); },
+        {"pipe, to load", [&] { return std::to_string(File::openForReading(pipe).size()); },
          refused(pipe, "hFileSize")},
-        {"regular file", [&] { return described(openRegularFile(file, O_RDONLY, 0, "copyFile")); }, "regular, blocking"},
-        {"missing file, created", [&] { return described(openRegularFile(missing, O_WRONLY | O_CREAT, 0644, "copyFile")); },
+        {"regular file", [&] { return described(File::openRegular(file, File::Access::Read, 0, "copyFile")); }, "regular, blocking"},
+        {"missing file, created", [&] { return described(File::openRegular(missing, File::Access::Write, 0644, "copyFile")); },
          "regular, blocking"},
     };
     for (const auto& c : cases) {
@@ -83,8 +92,8 @@ TEST(BinaryFile, OpensOnlyRegularFilesAndNeverWaits) {
     }
     EXPECT_EQ(readBytes(file), (testing::Bytes{1, 2, 3}));
     std::filesystem::remove(missing);
-    EXPECT_EQ(BinaryFile::openForOverwriting(file).size(), 3u);
-    EXPECT_EQ(BinaryFile::createForWriting(file).size(), 0u);
+    EXPECT_EQ(File::openForOverwriting(file).size(), 3u);
+    EXPECT_EQ(File::createForWriting(file).size(), 0u);
 }
 }  // namespace
-}  // namespace tavren::audio::wave::binaryFileTest
+}  // namespace tavren::file::fileTest
