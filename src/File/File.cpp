@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -166,6 +168,21 @@ std::string finalTargetOf(const std::string& path) {
         target = next.is_absolute() ? next : std::filesystem::path(directoryPartOf(target)) / next;
     }
     return target;
+}
+
+std::string resolvedPathOf(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) throw ioErrorFromErrno(errno, path, "realpath");
+    return resolved.get();
+}
+
+std::string canonicalFormOf(const std::string& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
+    if (!error) return canonical.string();
+    auto absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (!error) return absolute.lexically_normal().string();
+    return path;
 }
 
 void createDirectories(const std::string& path) { std::filesystem::create_directories(path); }

@@ -37,6 +37,12 @@ struct FileStatus {
 /// Where a chain of symbolic links that starts at `path` ends (40 links at most): the path itself when it is no
 /// link; a link that cannot be read ends the chain.
 [[nodiscard]] std::string finalTargetOf(const std::string& path);
+/// The absolute path of the existing file at `path` with every symbolic link, "." and ".." resolved. Throws IOError
+/// naming "realpath".
+[[nodiscard]] std::string resolvedPathOf(const std::string& path);
+/// The path spelled one way for one file: absolute, with symbolic links, "." and ".." resolved as far as it exists and
+/// the rest normalised; the path as given when not even its absolute form can be had.
+[[nodiscard]] std::string canonicalFormOf(const std::string& path);
 /// Creates the directory and every missing parent. Throws std::filesystem::filesystem_error.
 void createDirectories(const std::string& path);
 /// The permission bits a file that replaces the one at `path` keeps: that file's, or those of a new file (0666 less
