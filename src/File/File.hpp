@@ -131,8 +131,8 @@ public:
     /// the whole file. Only a head start: the flush still makes the bytes durable, and still reports any failure of
     /// these writes.
     void startWritebackBefore(std::uint64_t end);
-    /// Copies everything readable from `source`'s position on to this file, which is empty, starting the disk writes
-    /// as it goes (startWritebackBefore). In the kernel where it can; else read and written.
+    /// Copies all of `source`, freshly opened, into this file, which is empty, starting the disk writes as it goes
+    /// (startWritebackBefore). In the kernel where it can; else read and written.
     void copyAllFrom(File& source);
     /// Cuts or extends the file to `length` bytes.
     void truncate(std::uint64_t length);
