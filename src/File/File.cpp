@@ -84,21 +84,29 @@ std::optional<FileStatus> examined(const std::string& path, const std::string& o
     return statusFrom(info);
 }
 
-/// Calls `put(done, count)`, one system call that writes up to `count` bytes from byte `done` on and returns what
-/// the system returned, until every byte is written or it fails with another error than an interruption. Returns the
-/// bytes written; fewer than `total` leave the failure in errno.
-template <typename Put>
-std::size_t putAll(std::size_t total, Put put) {
-    std::size_t done = 0;
-    while (done < total) {
-        const ssize_t written = put(done, std::min(total - done, maxStep));
-        if (written < 0) {
+/// What moveAll moved: the bytes, and whether a call failed (the failure left in errno).
+struct Moved {
+    std::size_t bytes = 0;
+    bool failed = false;
+};
+
+/// Calls `move(done, count)`, one system call that reads or writes up to `count` bytes from byte `done` on and
+/// returns what the system returned, until `total` bytes are moved, a call moves none (a read at the end of the file)
+/// or one fails with another error than an interruption.
+template <typename Move>
+Moved moveAll(std::size_t total, Move move) {
+    Moved moved;
+    while (moved.bytes < total) {
+        const ssize_t count = move(moved.bytes, std::min(total - moved.bytes, maxStep));
+        if (count < 0) {
             if (errno == EINTR) continue;
+            moved.failed = true;
             break;
         }
-        done += static_cast<std::size_t>(written);
+        if (count == 0) break;
+        moved.bytes += static_cast<std::size_t>(count);
     }
-    return done;
+    return moved;
 }
 
 /// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
@@ -295,56 +303,42 @@ void File::seek(std::uint64_t offset) {
 
 std::size_t File::readFully(void* destination, std::size_t count) {
     auto* out = static_cast<unsigned char*>(destination);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(fd_, out + done, std::min(count - done, maxStep));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail("hGetBuf");
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const Moved read = moveAll(count, [&](std::size_t done, std::size_t step) { return ::read(fd_, out + done, step); });
+    if (read.failed) fail("hGetBuf");
+    return read.bytes;
 }
 
 std::size_t File::readAt(std::uint64_t offset, void* destination, std::size_t count) {
     auto* out = static_cast<unsigned char*>(destination);
-    std::size_t done = 0;
-    while (done < count) {
+    const Moved read = moveAll(count, [&](std::size_t done, std::size_t step) -> ssize_t {
         const std::uint64_t at = offset + done;
-        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
-        const ssize_t got = ::pread(fd_, out + done, std::min(count - done, maxStep), static_cast<off_t>(at));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail("hGetBuf");
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+        return ::pread(fd_, out + done, step, static_cast<off_t>(at));
+    });
+    if (read.failed) fail("hGetBuf");
+    return read.bytes;
 }
 
 void File::writeAll(const void* source, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(source);
-    if (putAll(count, [&](std::size_t done, std::size_t step) { return ::write(fd_, in + done, step); }) < count)
+    if (moveAll(count, [&](std::size_t done, std::size_t step) { return ::write(fd_, in + done, step); }).bytes < count)
         fail("hPutBuf");
 }
 
 void File::writeAt(std::uint64_t offset, const void* source, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(source);
-    const std::size_t written = putAll(count, [&](std::size_t done, std::size_t step) {
+    const Moved written = moveAll(count, [&](std::size_t done, std::size_t step) {
         return ::pwrite(fd_, in + done, step, static_cast<off_t>(offset + done));
     });
-    if (written < count) fail("hPutBuf");
+    if (written.bytes < count) fail("hPutBuf");
 }
 
 void File::writeThroughAt(std::uint64_t offset, const void* source, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(source);
-    const std::size_t written = putAll(count, [&](std::size_t done, std::size_t step) {
+    const std::size_t written = moveAll(count, [&](std::size_t done, std::size_t step) {
         iovec piece{const_cast<unsigned char*>(in + done), step};
         return ::pwritev2(fd_, &piece, 1, static_cast<off_t>(offset + done), RWF_DSYNC);
-    });
+    }).bytes;
     if (written == count) return;
     if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) fail("hPutBuf");
     // No write-through here: the plain write, then a flush of all of the file's data.
