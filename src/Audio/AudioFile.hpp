@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "Audio/AudioData.hpp"
-#include "Audio/IOError.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"

@@ -5,7 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "Audio/IOError.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/Wave/Header.hpp"

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 #include "Config/Settings.hpp"
 #include "Config/Style.hpp"
+#include "File/File.hpp"
 
 namespace tavren::config {
 namespace {
@@ -66,9 +66,12 @@ std::string configDirectory() {
 }
 
 bool fileExistsAt(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+    try {
+        const auto status = file::statusOf(path, "fileExistsAt");
+        return status && status->type != file::FileStatus::Type::Directory;
+    } catch (const file::IOError&) {
+        return false;
+    }
 }
 
 void establishSettingsFile(const std::filesystem::path& path) {
@@ -81,7 +84,7 @@ void establishSettingsFile(const std::filesystem::path& path) {
 ConfigFilePaths establishConfigFiles(const std::optional<std::filesystem::path>& settingsOverride,
                                      const std::optional<std::filesystem::path>& styleOverride) {
     const std::string directory = configDirectory();
-    std::filesystem::create_directories(directory);
+    file::createDirectories(directory);
     const std::filesystem::path settingsPath =
         settingsOverride ? *settingsOverride : std::filesystem::path(joinPath(directory, "settings.yaml"));
     establishSettingsFile(settingsPath);

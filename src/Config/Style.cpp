@@ -7,6 +7,7 @@
 #include "Config/Style/VBeta.hpp"
 #include "Config/TextFile.hpp"
 #include "Config/Yaml.hpp"
+#include "File/File.hpp"
 #include "Primitive/Parser.hpp"
 
 namespace tavren::config {
@@ -68,7 +69,7 @@ std::string defaultStyleFileText() { return emitYaml(*style::vbeta::encode(style
 
 void establishStyleFile(const std::filesystem::path& path) {
     if (fileExistsAt(path)) return;
-    std::filesystem::create_directories(directoryPartOf(path));
+    file::createDirectories(file::directoryPartOf(path));
     const std::string text = defaultStyleFileText();
     try {
         replaceTextFile(path, text);

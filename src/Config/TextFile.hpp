@@ -20,12 +20,9 @@ inline constexpr std::size_t maxConfigFileSize = std::size_t{4} << 20;
 /// read; opening never waits. Throws FileError (a missing file, a directory, a pipe or device, a file
 /// too large, no permission).
 [[nodiscard]] std::string readTextFile(const std::filesystem::path& path);
-/// The path's directory part: the path without its last component and trailing separators, or
-/// "." when there is none.
-[[nodiscard]] std::filesystem::path directoryPartOf(const std::filesystem::path& path);
 /// Creates the path's directory part with every missing parent, writes the bytes to a new
 /// temporary file beside the target, flushes it to disk and renames it over the target, so the
 /// old file stays whole until the new one is complete. A symbolic link is kept: its target is
-/// replaced. Throws FileError or std::filesystem::filesystem_error; the temporary file is removed.
+/// replaced. Throws FileError or std::filesystem::filesystem_error (the directory); the temporary file is removed.
 void replaceTextFile(const std::filesystem::path& path, std::string_view bytes);
 }  // namespace tavren::config

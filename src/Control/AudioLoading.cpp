@@ -1,10 +1,10 @@
 #include "Control/AudioLoading.hpp"
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <vector>
+
+#include "File/File.hpp"
 
 namespace tavren::control {
 
@@ -70,14 +70,7 @@ void waitForRunningSaves() {
     });
 }
 
-std::string fileKeyOf(const std::string& path) {
-    std::error_code error;
-    auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
-    if (!error) return canonical.string();
-    auto absolute = std::filesystem::absolute(std::filesystem::path(path), error);
-    if (!error) return absolute.lexically_normal().string();
-    return path;
-}
+std::string fileKeyOf(const std::string& path) { return file::canonicalFormOf(path); }
 
 audio::AudioFile IOAudioLoader::readAudio(const std::string& path, const ProgressReporter& progress) const {
     // A save of this file that still runs would leave it half-written under the reader.

@@ -1,10 +1,6 @@
 #include "Graphics/ResourceDirectory.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
-
-#include "Audio/IOError.hpp"
+#include "File/File.hpp"
 
 namespace tavren::graphics {
 std::string joinPath(std::string_view a, std::string_view b) {
@@ -25,11 +21,7 @@ std::string resourceDirectoryFor(std::string_view executablePath) {
     return joinPath(directory, joinPath("../Resources", "assets"));
 }
 
-std::string executablePath() {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath("/proc/self/exe", nullptr), &std::free);
-    if (!resolved) throw audio::ioErrorFromErrno(errno, "/proc/self/exe", "realpath");
-    return resolved.get();
-}
+std::string executablePath() { return file::resolvedPathOf("/proc/self/exe"); }
 
 std::string getResourceDirectory() { return resourceDirectoryFor(executablePath()); }
 }  // namespace tavren::graphics

@@ -18,7 +18,7 @@ namespace tavren::graphics {
 /// build; otherwise the executable's directory joined with "../Resources/assets", not normalised.
 [[nodiscard]] std::string resourceDirectoryFor(std::string_view executablePath);
 
-/// The running executable's absolute path with links, "." and ".." resolved. Throws audio::IOError at
+/// The running executable's absolute path with links, "." and ".." resolved. Throws file::IOError at
 /// "realpath" with the system's reason when it cannot be had (the file was removed while running).
 [[nodiscard]] std::string executablePath();
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "Audio/AudioFileFixtures.hpp"
-#include "Audio/Wave/BinaryFile.hpp"
+#include "File/File.hpp"
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
 
@@ -331,7 +331,7 @@ TEST(WaveFile, EncodedBytesOfRuns) {
     auto encoded = [&](auto run) {
         using T = typename decltype(run)::value_type;
         {
-            BinaryFile file = BinaryFile::createForWriting(dir.file("run.bin"));
+            file::File file = file::File::createForWriting(dir.file("run.bin"));
             WaveDataSink sink(file);
             encodeSampleRun<T>(std::span<const T>(run), sink);
             sink.flush();

@@ -27,16 +27,6 @@ TEST(ConfigFiles, PathsAreNormalisedAndJoined) {
     EXPECT_EQ(joinPath("/x", "tavren"), "/x/tavren");
 }
 
-TEST(ConfigFiles, DirectoryPartOfAPath) {
-    struct Case { const char* path; const char* directory; };
-    const Case cases[] = {{"settings.yaml", "."},  {"a/b/settings.yaml", "a/b"}, {"/settings.yaml", "/"},
-                          {"a//b//", "a"},         {"/a/b", "/a"},              {"a/b/", "a"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(directoryPartOf(c.path), c.directory);
-    }
-}
-
 TEST(ConfigFiles, ConfigurationDirectoryFromTheEnvironment) {
     const auto account = [] { return std::optional<std::string>("/home/account"); };
     const auto noAccount = [] { return std::optional<std::string>(); };

@@ -1,7 +1,5 @@
 #include "Audio/Wave/Content.hpp"
 
-#include <sys/mman.h>
-
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -10,9 +8,10 @@
 #include <thread>
 #include <type_traits>
 
-#include "Audio/Wave/BinaryFile.hpp"
 #include "Audio/Wave/PieceReading.hpp"
+#include "File/File.hpp"
 #include "InvariantFailure.hpp"
+#include "Memory/LargeArray.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -57,51 +56,6 @@ WaveFileContents contentsHolding(SampleArray<T> array) {
     if constexpr (std::is_same_v<T, Int24>) return OfInt24{std::move(array)};
     if constexpr (std::is_same_v<T, std::int32_t>) return OfInt32{std::move(array)};
     if constexpr (std::is_same_v<T, float>) return OfFloat{std::move(array)};
-}
-
-// Arrays this large get a mapping of their own, in huge pages where the kernel has them: a multi-hour file then
-// costs a few hundred page faults instead of tens of thousands. On a virtual machine a small page costs a trap when
-// the read copies into it and another when the program first touches it, which outweighs the copy itself.
-constexpr std::size_t hugeArrayBytes = std::size_t{8} << 20;
-constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
-
-// A new sample array, uninitialised: every element is read before it is handed out.
-template <typename T>
-std::shared_ptr<T[]> allocateSamples(SampleCount n) {
-    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
-    if (bytes < hugeArrayBytes) return std::shared_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
-    const std::size_t mapped = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
-    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    (void)::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the array still works, only slower
-    return std::shared_ptr<T[]>(static_cast<T*>(memory), [mapped](T* p) { ::munmap(p, mapped); });
-}
-
-// Obtains the pages under `bytes` at `memory` (part of a large array, a mapping of its own) just before a reader
-// copies into them, one huge-page region at a time, without holding the process's memory-map lock for long: every
-// mmap, brk and mprotect of the process waits for that lock, the main thread's too (its heap growing, the renderer
-// mapping what it builds), and a frame would wait behind the readers for most of the read. For each region:
-// - this thread writes the first byte of the piece in it. A fault taken in user space locks only the array's mapping,
-//   and brings the whole huge page where the kernel has one (which can take tens of milliseconds: memory compacted
-//   and zeroed, on a virtual machine taken from the host). The same fault taken inside the read's copy, in the
-//   kernel, would hold the memory-map lock all that time.
-// - then one kernel call (Linux 5.14 on) maps the region's other small pages, where no huge page came, without a
-//   trap per page. It holds the lock for one region of small pages at most, and barely at all after a huge page.
-// The byte written lies in this reader's own piece, which its read then overwrites; the call writes nothing.
-void obtainPages(void* memory, std::size_t bytes) {
-    constexpr std::uintptr_t pageBytes = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t end = start + bytes;
-    for (std::uintptr_t at = start; at < end;) {
-        const std::uintptr_t regionEnd = std::min(end, (at / hugePageBytes + 1) * hugePageBytes);
-        *reinterpret_cast<volatile std::uint8_t*>(at) = 0;
-#ifdef MADV_POPULATE_WRITE
-        const std::uintptr_t first = at / pageBytes * pageBytes;
-        const std::uintptr_t last = (regionEnd + pageBytes - 1) / pageBytes * pageBytes;
-        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
-        at = regionEnd;
-    }
 }
 
 // Decodes samples `from` to `to` - 1 of `stream` into `destination`, up to samplesPerRead samples per pull; types
@@ -169,14 +123,14 @@ unsigned readerCount() {
 }
 
 template <typename T>
-WaveFileContents readSamples(BinaryFile& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {
+WaveFileContents readSamples(file::File& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {
     if (n == 0) return contentsHolding(SampleArray<T>());
-    std::shared_ptr<T[]> data = allocateSamples<T>(n);
+    std::shared_ptr<T[]> data = memory::allocateArray<T>(static_cast<std::size_t>(n));
     readSamplesInPieces<T>(file, offset, std::span<T>(data.get(), static_cast<std::size_t>(n)), progress);
     return contentsHolding(SampleArray<T>(std::move(data), n));
 }
 
-WaveFileContents readContents(BinaryFile& file, std::uint64_t offset, const ProgressReporter& progress,
+WaveFileContents readContents(file::File& file, std::uint64_t offset, const ProgressReporter& progress,
                               SampleEncoding encoding, SampleCount n) {
     switch (encoding) {
         case SampleEncoding::Word8NE: return readSamples<std::uint8_t>(file, offset, progress, n);
@@ -291,12 +245,11 @@ template void decodeSampleBlocks<float>(ByteStream&, const ProgressReporter&, Sa
                                         std::span<float>);
 
 template <typename T>
-void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress) {
+void readSamplesInPieces(file::File& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress) {
     const auto n = static_cast<SampleCount>(destination.size());
-    const bool large = destination.size_bytes() >= hugeArrayBytes;
     BlockProgress blocks(progress, 0, n);
     const PieceRead readPiece = [&](SampleCount from, SampleCount to, std::vector<std::uint8_t>& scratch) {
-        if (large) obtainPages(destination.data() + from, static_cast<std::size_t>(to - from) * sizeof(T));
+        memory::obtainPagesOf(destination, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
         std::uint64_t position = offset + static_cast<std::uint64_t>(from) * AudioSample<T>::sizeInBytes;
         ByteStream stream([&file, &position](std::uint8_t* out, std::size_t count) {
             const std::size_t got = file.readAt(position, out, count);
@@ -312,18 +265,18 @@ void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> de
     blocks.complete();
 }
 
-template void readSamplesInPieces<std::uint8_t>(BinaryFile&, std::uint64_t, std::span<std::uint8_t>, const ProgressReporter&);
-template void readSamplesInPieces<std::int16_t>(BinaryFile&, std::uint64_t, std::span<std::int16_t>, const ProgressReporter&);
-template void readSamplesInPieces<Int24>(BinaryFile&, std::uint64_t, std::span<Int24>, const ProgressReporter&);
-template void readSamplesInPieces<std::int32_t>(BinaryFile&, std::uint64_t, std::span<std::int32_t>, const ProgressReporter&);
-template void readSamplesInPieces<float>(BinaryFile&, std::uint64_t, std::span<float>, const ProgressReporter&);
+template void readSamplesInPieces<std::uint8_t>(file::File&, std::uint64_t, std::span<std::uint8_t>, const ProgressReporter&);
+template void readSamplesInPieces<std::int16_t>(file::File&, std::uint64_t, std::span<std::int16_t>, const ProgressReporter&);
+template void readSamplesInPieces<Int24>(file::File&, std::uint64_t, std::span<Int24>, const ProgressReporter&);
+template void readSamplesInPieces<std::int32_t>(file::File&, std::uint64_t, std::span<std::int32_t>, const ProgressReporter&);
+template void readSamplesInPieces<float>(file::File&, std::uint64_t, std::span<float>, const ProgressReporter&);
 
 // --- Reading a file. ---
 
 WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& progress) {
     WaveFileHeader header = readWaveFileHeader(path);
     try {
-        BinaryFile file = BinaryFile::openForReading(path);
+        file::File file = file::File::openForReading(path);
         const SampleCount n = sampleCountOf(header);
         const SampleEncoding encoding = sampleEncodingOf(header);
         if (static_cast<std::uint64_t>(n) >

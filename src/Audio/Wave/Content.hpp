@@ -16,11 +16,14 @@
 
 #include "Audio/AudioData.hpp"
 #include "Audio/AudioSample.hpp"
-#include "Audio/IOError.hpp"
 #include "Audio/Int24.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Header.hpp"
 #include "ProgressReporter.hpp"
+
+namespace tavren::file {
+class File;
+}  // namespace tavren::file
 
 namespace tavren::audio::wave {
 /// One contiguous, immutable array of samples, shared by every copy.
@@ -131,14 +134,13 @@ template <typename T>
 void decodeSampleBlocks(ByteStream& stream, const ProgressReporter& progress, SampleCount start, SampleCount count,
                         std::span<T> destination);
 
-class BinaryFile;
 /// Reads destination.size() samples from `file`, the first at byte `offset`, straight into `destination`: pieces of
 /// about a million samples, each from its own offset, on this thread and a few helper threads at once. Reports
 /// progress on this thread as decodeSampleBlocks does, the samples stored so far counting; a report that throws stops
 /// the read within a piece. Throws FileCutOffUnexpectedly when the file ends first; read errors pass unchanged.
 /// Defined for the five sample types.
 template <typename T>
-void readSamplesInPieces(BinaryFile& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress);
+void readSamplesInPieces(file::File& file, std::uint64_t offset, std::span<T> destination, const ProgressReporter& progress);
 
 /// Reads the header (its failures pass unchanged) and then every sample of the file at `path` with
 /// readSamplesInPieces. Checks that the file can hold the samples before allocating them. Throws

@@ -6,9 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "Audio/IOError.hpp"
 #include "Audio/Segment.hpp"
 #include "Audio/Wave/HeaderFacility.hpp"
+#include "File/IOError.hpp"
+
+namespace tavren::audio {
+/// The audio engine's failures carry the file layer's description of a failed file operation.
+using file::IOError;
+using file::IOErrorKind;
+}  // namespace tavren::audio
 
 namespace tavren::audio::wave {
 /// How each sample is stored in the data chunk, in this order.

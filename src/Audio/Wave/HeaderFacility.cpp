@@ -6,11 +6,11 @@
 #include <optional>
 #include <ostream>
 
-#include "Audio/IOError.hpp"
-#include "Audio/Wave/BinaryFile.hpp"
+#include "File/File.hpp"
 
 namespace tavren::audio::wave {
 namespace {
+using file::File;
 using Reason = WaveFormatError::Reason;
 
 constexpr std::uint16_t tagPcm = 1;
@@ -97,7 +97,7 @@ Format parseFormat(const std::vector<std::uint8_t>& body) {
     return Format{format, channels, rate, mask};
 }
 
-std::vector<std::uint8_t> readBody(BinaryFile& file, std::uint64_t offset, std::uint64_t size) {
+std::vector<std::uint8_t> readBody(File& file, std::uint64_t offset, std::uint64_t size) {
     std::vector<std::uint8_t> body(static_cast<std::size_t>(size));
     if (file.readAt(offset, body.data(), body.size()) != body.size()) {
         refuse(Reason::NotWaveFormat, "file ends inside a chunk");  // the file shrank under us
@@ -148,7 +148,7 @@ bool isWrittenAnew(const std::uint8_t* tag) {
 // The size of a whole chunk whose header lies at `position`, its body within `end` (its pad byte may be missing at
 // the very end); none when the bytes there are no chunk: too few, a tag that is not printable text, or a size that
 // runs past the end.
-std::optional<std::uint64_t> chunkAt(BinaryFile& file, std::uint64_t position, std::uint64_t end,
+std::optional<std::uint64_t> chunkAt(File& file, std::uint64_t position, std::uint64_t end,
                                      std::array<std::uint8_t, 8>& header) {
     if (position > end || end - position < 8) return std::nullopt;
     if (file.readAt(position, header.data(), header.size()) != header.size()) return std::nullopt;
@@ -162,7 +162,7 @@ std::optional<std::uint64_t> chunkAt(BinaryFile& file, std::uint64_t position, s
 // The chunks after the data chunk, whose declared samples end at `dataEnd`, up to `end`. Recorders put their tags
 // there (LIST, id3, ...). Some writers leave out the pad byte after odd data: the chunk is then looked for right
 // after the samples. The first bytes that form no chunk (junk, a file cut short) end the list.
-std::vector<Chunk> readTrailingChunks(BinaryFile& file, std::uint64_t dataEnd, std::uint64_t end) {
+std::vector<Chunk> readTrailingChunks(File& file, std::uint64_t dataEnd, std::uint64_t end) {
     std::vector<Chunk> chunks;
     std::array<std::uint8_t, 8> header{};
     std::uint64_t position = dataEnd + (dataEnd & 1);
@@ -224,7 +224,7 @@ std::uint32_t bytesPerSampleOf(const SampleFormat& format) {
 }
 
 WaveHeaderRecord readWaveHeader(const std::string& path) {
-    BinaryFile file = BinaryFile::openForReading(path);
+    File file = File::openForReading(path);
     const std::uint64_t fileSize = file.size();
     std::array<std::uint8_t, 12> riff{};
     if (file.readAt(0, riff.data(), riff.size()) != riff.size()) refuse(Reason::NotWaveFormat, "file too short");
@@ -329,7 +329,7 @@ bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
     return dataBytes <= 0xFFFFFFFFu && fileLength - 8 <= 0xFFFFFFFFu;
 }
 
-WaveDataSink::WaveDataSink(BinaryFile& file) : file_(file), buffer_(new std::uint8_t[sinkBufferSize]) {}
+WaveDataSink::WaveDataSink(File& file) : file_(file), buffer_(new std::uint8_t[sinkBufferSize]) {}
 
 std::uint8_t* WaveDataSink::reserve(std::size_t count) {
     if (sinkBufferSize - used_ < count) flush();
@@ -430,7 +430,7 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
     if (inPlace) std::fill_n(header.begin(), tag.size(), std::uint8_t{0});
 
     try {
-        BinaryFile file = inPlace ? BinaryFile::openForOverwriting(path) : BinaryFile::createForWriting(path);
+        File file = inPlace ? File::openForOverwriting(path) : File::createForWriting(path);
         if (inPlace) file.writeThroughAt(0, header.data(), tag.size());
         WaveDataSink sink(file);
         sink.write(header.data(), header.size());
@@ -456,7 +456,7 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         // Everything else is on the disk: the tag makes it a WAVE file again.
         if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
         file.close();
-    } catch (const IOError& error) {
+    } catch (const file::IOError& error) {
         throw error.relabelled(path, "withBinaryFile");
     }
 }

@@ -12,8 +12,11 @@
 #include <variant>
 #include <vector>
 
+namespace tavren::file {
+class File;
+}  // namespace tavren::file
+
 namespace tavren::audio::wave {
-class BinaryFile;
 
 /// Plain RIFF (32-bit sizes) or RF64 (64-bit sizes in a ds64 chunk).
 enum class ContainerKind { Riff, Rf64 };
@@ -102,7 +105,7 @@ private:
 /// Where a writer appends sample bytes: a large buffer flushed to the file in order.
 class WaveDataSink {
 public:
-    explicit WaveDataSink(BinaryFile& file);
+    explicit WaveDataSink(file::File& file);
     /// A place for `count` contiguous bytes (count <= the buffer size), flushing the buffer when fewer are free.
     [[nodiscard]] std::uint8_t* reserve(std::size_t count);
     /// Commits `count` bytes written at the place reserve gave.
@@ -115,7 +118,7 @@ public:
     [[nodiscard]] std::uint64_t bytesWritten() const { return flushed_ + used_; }
 
 private:
-    BinaryFile& file_;
+    file::File& file_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Audio/Wave/BinaryFile.hpp"
+#include "File/File.hpp"
 #include "Support/MemoryWave.hpp"
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
@@ -314,7 +314,7 @@ TEST(WaveContent, FileEndingBeforeALaterPieceFailsAsCutOff) {
         SCOPED_TRACE(c.name);
         Bytes bytes(offset + c.present, 0);
         std::copy_n(samples.begin(), c.present, bytes.begin() + static_cast<long>(offset));
-        BinaryFile file = BinaryFile::openForReading(dir.write("cut.wav", bytes));
+        file::File file = file::File::openForReading(dir.write("cut.wav", bytes));
         std::vector<std::int16_t> read(static_cast<std::size_t>(n));
         Recorder recorder;
         try {

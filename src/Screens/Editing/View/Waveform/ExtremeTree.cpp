@@ -1,15 +1,13 @@
 #include "Screens/Editing/View/Waveform/ExtremeTree.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <limits>
 #include <ostream>
 #include <utility>
+
+#include "Memory/LargeArray.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
@@ -96,19 +94,6 @@ struct CodedStorage {
     std::shared_ptr<const float> table;
 };
 
-// Memory for the trees of a whole recording: huge pages when it is large enough to gain from them.
-std::shared_ptr<void> allocateBytes(std::size_t bytes) {
-    constexpr std::size_t hugePage = std::size_t{2} << 20;
-    if (bytes < 2 * hugePage) return std::shared_ptr<void>(::operator new(std::max<std::size_t>(bytes, 1)), [](void* p) { ::operator delete(p); });
-    const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-    void* memory = std::aligned_alloc(hugePage, rounded);
-    if (memory == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    (void)::madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are merely smaller
-#endif
-    return std::shared_ptr<void>(memory, [](void* p) { std::free(p); });
-}
-
 }  // namespace
 
 std::vector<float> makeBlockExtremes(std::span<const float> levels, BlockReduction reduction,
@@ -142,16 +127,17 @@ std::vector<TreeStorage> allocateTreeStorage(std::span<const std::size_t> sizes,
     // Node values of their own unless each node is one block whose level is stored as it is.
     const bool nodeValues = blocksPerNode > 1 || coded;
     const std::size_t levelBytes = blocks * (coded ? sizeof(std::uint16_t) : sizeof(float));
-    auto memory = allocateBytes(nodes * ((nodeValues ? sizeof(float) : 0) + 2 * sizeof(ExtremeTree::Node)) + levelBytes);
+    std::shared_ptr<void> bytes =
+        memory::allocateBytes(nodes * ((nodeValues ? sizeof(float) : 0) + 2 * sizeof(ExtremeTree::Node)) + levelBytes);
     // All node values, all left children, all right children, then all block extremes: the 4-byte
     // arrays first, so every array is aligned.
-    auto* nodeValueArray = static_cast<float*>(memory.get());
+    auto* nodeValueArray = static_cast<float*>(bytes.get());
     auto* left = reinterpret_cast<ExtremeTree::Node*>(nodeValueArray + (nodeValues ? nodes : 0));
     auto* right = left + nodes;
     auto* values = coded ? nullptr : reinterpret_cast<float*>(right + nodes);
     auto* codes = coded ? reinterpret_cast<std::uint16_t*>(right + nodes) : nullptr;
-    std::shared_ptr<void> owner = memory;
-    if (coded) owner = std::make_shared<CodedStorage>(CodedStorage{std::move(memory), table});
+    std::shared_ptr<void> owner = bytes;
+    if (coded) owner = std::make_shared<CodedStorage>(CodedStorage{std::move(bytes), table});
     std::vector<TreeStorage> storage;
     storage.reserve(sizes.size());
     for (const std::size_t size : sizes) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavren::audio {
+namespace tavren::file {
 /// What went wrong, in words the user reads ("does not exist", "permission denied", ...).
 enum class IOErrorKind {
     AlreadyExists, DoesNotExist, ResourceBusy, ResourceExhausted, EndOfFile, IllegalOperation,
@@ -47,4 +47,4 @@ private:
 [[nodiscard]] IOError ioErrorFromErrno(int errnoValue, const std::string& path, const std::string& operation);
 
 std::ostream& operator<<(std::ostream& out, const IOError& error);
-}  // namespace tavren::audio
+}  // namespace tavren::file

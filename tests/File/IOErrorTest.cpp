@@ -1,10 +1,10 @@
-#include "Audio/IOError.hpp"
+#include "File/IOError.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-namespace tavren::audio::iOErrorTest {
+namespace tavren::file::iOErrorTest {
 namespace {
 TEST(IOError, TextHasOnlyTheKnownParts) {
     struct Case { const char* name; IOError error; const char* text; };
@@ -53,4 +53,4 @@ TEST(IOError, RelabellingKeepsKindAndReason) {
     EXPECT_EQ(std::string(relabelled.what()), "/y.wav: withBinaryFile: resource exhausted (" + *original.reasonOf() + ")");
 }
 }  // namespace
-}  // namespace tavren::audio::iOErrorTest
+}  // namespace tavren::file::iOErrorTest

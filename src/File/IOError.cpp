@@ -1,11 +1,11 @@
-#include "Audio/IOError.hpp"
+#include "File/IOError.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <sstream>
 
-namespace tavren::audio {
+namespace tavren::file {
 namespace {
 std::string textOf(const std::optional<std::string>& path, bool handleOnly, const std::optional<std::string>& operation,
                    IOErrorKind kind, const std::optional<std::string>& reason) {
@@ -88,4 +88,4 @@ IOError ioErrorFromErrno(int errnoValue, const std::string& path, const std::str
 }
 
 std::ostream& operator<<(std::ostream& out, const IOError& error) { return out << error.what(); }
-}  // namespace tavren::audio
+}  // namespace tavren::file

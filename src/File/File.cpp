@@ -1,0 +1,424 @@
+#include "File/File.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <random>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace tavren::file {
+namespace {
+// One system call never moves more than this, so every count fits ssize_t and off_t arithmetic.
+constexpr std::size_t maxStep = std::size_t{1} << 30;
+// Bytes whose disk writes start at once: large enough for few calls, small enough that the writer never waits long
+// for the disk. Also what one in-kernel copy call moves.
+constexpr std::uint64_t writebackWindow = std::uint64_t{32} << 20;
+
+/// Closes a descriptor that is being given up because of `error`, and returns the error.
+IOError closingWith(int fd, IOError error) {
+    ::close(fd);
+    return error;
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+/// Puts the descriptor, opened without waiting, back into blocking mode.
+bool makeBlocking(int fd) {
+    const int status = ::fcntl(fd, F_GETFL);
+    return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+/// Opens `path` with `flags` (O_RDONLY, or O_WRONLY with O_CREAT creating it with `mode`) as File::openRegular says;
+/// failures name `operation`.
+int openRegularDescriptor(const std::string& path, int flags, mode_t mode, const std::string& operation) {
+    const int fd = openRetrying(path, flags | O_NONBLOCK | O_NOCTTY, mode);
+    struct stat info {};
+    if (fd < 0) {
+        const int error = errno;
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, operation);
+        throw ioErrorFromErrno(error, path, operation);
+    }
+    if (::fstat(fd, &info) != 0) throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
+    if (!S_ISREG(info.st_mode)) throw closingWith(fd, notARegularFile(path, operation));
+    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
+    return fd;
+}
+
+FileStatus statusFrom(const struct stat& info) {
+    FileStatus status;
+    if (S_ISREG(info.st_mode)) {
+        status.type = FileStatus::Type::Regular;
+    } else if (S_ISDIR(info.st_mode)) {
+        status.type = FileStatus::Type::Directory;
+    } else if (S_ISLNK(info.st_mode)) {
+        status.type = FileStatus::Type::SymbolicLink;
+    }
+    status.permissions = info.st_mode & 07777;
+    status.links = static_cast<std::uint64_t>(info.st_nlink);
+    return status;
+}
+
+template <typename Examine>
+std::optional<FileStatus> examined(const std::string& path, const std::string& operation, Examine examine) {
+    struct stat info {};
+    if (examine(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw ioErrorFromErrno(errno, path, operation);
+    }
+    return statusFrom(info);
+}
+
+/// What moveAll moved: the bytes, and whether a call failed (the failure left in errno).
+struct Moved {
+    std::size_t bytes = 0;
+    bool failed = false;
+};
+
+/// Calls `move(done, count)`, one system call that reads or writes up to `count` bytes from byte `done` on and
+/// returns what the system returned, until `total` bytes are moved, a call moves none (a read at the end of the file)
+/// or one fails with another error than an interruption.
+template <typename Move>
+Moved moveAll(std::size_t total, Move move) {
+    Moved moved;
+    while (moved.bytes < total) {
+        const ssize_t count = move(moved.bytes, std::min(total - moved.bytes, maxStep));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            moved.failed = true;
+            break;
+        }
+        if (count == 0) break;
+        moved.bytes += static_cast<std::size_t>(count);
+    }
+    return moved;
+}
+
+/// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
+bool unnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+/// A short name pattern for a temporary file beside `path`, ending in the "XXXXXX" that createTemporary replaces: it
+/// fits wherever the path's own name fits.
+std::string temporaryPatternBeside(const std::string& path) { return directoryPartOf(path) + "/.tavren-XXXXXX"; }
+
+/// The pattern with random letters and digits for its "XXXXXX".
+std::string randomNameFrom(std::string pattern) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (std::size_t k = pattern.size() - 6; k < pattern.size(); ++k)
+        pattern[k] = letters[random() % (sizeof letters - 1)];
+    return pattern;
+}
+
+/// Gives the unnamed file open as `fd` the name `name`, replacing a file there. A file already there stays as it
+/// was until then: the file gets a short temporary name first and is renamed over it.
+void linkIntoPlace(int fd, const std::string& name, const std::string& operation) {
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) throw ioErrorFromErrno(errno, name, operation);
+    for (int attempt = 0;; ++attempt) {
+        const std::string temporary = randomNameFrom(temporaryPatternBeside(name));
+        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(temporary.c_str(), name.c_str()) == 0) return;
+            const int error = errno;
+            removeFileIgnoringFailure(temporary);
+            throw ioErrorFromErrno(error, name, operation);
+        }
+        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, name, operation);
+    }
+}
+}  // namespace
+
+IOError notARegularFile(const std::string& path, const std::string& operation) {
+    return IOError(path, false, operation, IOErrorKind::InappropriateType, std::string("not a regular file"));
+}
+
+std::optional<FileStatus> statusOf(const std::string& path, const std::string& operation) {
+    return examined(path, operation, ::stat);
+}
+
+std::optional<FileStatus> ownStatusOf(const std::string& path, const std::string& operation) {
+    return examined(path, operation, ::lstat);
+}
+
+std::string directoryPartOf(const std::string& path) {
+    std::string text = path;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const auto slash = text.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    text.resize(slash);
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string finalTargetOf(const std::string& path) {
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+        const auto next = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : std::filesystem::path(directoryPartOf(target)) / next;
+    }
+    return target;
+}
+
+std::string resolvedPathOf(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) throw ioErrorFromErrno(errno, path, "realpath");
+    return resolved.get();
+}
+
+std::string canonicalFormOf(const std::string& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
+    if (!error) return canonical.string();
+    auto absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (!error) return absolute.lexically_normal().string();
+    return path;
+}
+
+void createDirectories(const std::string& path) { std::filesystem::create_directories(path); }
+
+mode_t permissionsToReplace(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void renameFile(const std::string& from, const std::string& to, const std::string& operation) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw ioErrorFromErrno(errno, to, operation);
+}
+
+void removeFileIgnoringFailure(const std::string& path) noexcept { static_cast<void>(::unlink(path.c_str())); }
+
+void syncDirectoryOf(const std::string& path) {
+    const std::string directory = directoryPartOf(path);
+    const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY, 0);
+    if (fd < 0) throw ioErrorFromErrno(errno, directory, "openDirectory");
+    // Some file systems cannot sync a directory; there is nothing more to do on them.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        throw closingWith(fd, ioErrorFromErrno(errno, directory, "syncDirectory"));
+    if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, directory, "closeDirectory");
+}
+
+File File::openForReading(const std::string& path) {
+    // Anything but a regular file is refused when its size is asked for.
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0) throw ioErrorFromErrno(errno, path, "openBinaryFile");
+    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, "openBinaryFile"));
+    return File(fd, path);
+}
+
+File File::createForWriting(const std::string& path) {
+    File file = openForOverwriting(path);
+    file.truncate(0);  // only once it is known to be a regular file
+    return file;
+}
+
+File File::openForOverwriting(const std::string& path) {
+    return File(openRegularDescriptor(path, O_WRONLY | O_CREAT, 0666, "openBinaryFile"), path);
+}
+
+File File::openRegular(const std::string& path, Access access, mode_t permissions, const std::string& step) {
+    const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
+    return File(openRegularDescriptor(path, flags, permissions, step), path, step);
+}
+
+File File::createTemporary(std::string pattern, const std::string& step) {
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) throw ioErrorFromErrno(errno, pattern, step);
+    return File(fd, pattern, step);
+}
+
+File File::createUnnamedBeside(const std::string& name, const std::string& step) {
+    const bool linkable = unnamedFilesCanBeLinked();
+    const int fd = linkable ? openRetrying(directoryPartOf(name), O_TMPFILE | O_WRONLY, 0600) : -1;
+    if (fd >= 0) return File(fd, name, step);
+    // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
+    if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw ioErrorFromErrno(errno, name, step);
+    std::string temporary = temporaryPatternBeside(name);
+    const int temporaryFd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (temporaryFd < 0) throw ioErrorFromErrno(errno, name, step);
+    File file(temporaryFd, name, step);
+    file.temporaryName_ = std::move(temporary);
+    return file;
+}
+
+File::File(int fd, std::string path, std::optional<std::string> step)
+    : fd_(fd), path_(std::move(path)), step_(std::move(step)) {}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      step_(std::move(other.step_)),
+      temporaryName_(std::exchange(other.temporaryName_, std::string())),
+      writebackStarted_(other.writebackStarted_) {}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporaryName_.empty()) removeFileIgnoringFailure(temporaryName_);
+}
+
+void File::fail(const char* operation) const { fail(errno, operation); }
+
+void File::fail(int error, const char* operation) const {
+    throw ioErrorFromErrno(error, path_, step_ ? *step_ : std::string(operation));
+}
+
+FileStatus File::status() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail("getFileStatus");
+    return statusFrom(info);
+}
+
+std::uint64_t File::size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail("hFileSize");
+    if (!S_ISREG(info.st_mode)) throw notARegularFile(path_, step_ ? *step_ : std::string("hFileSize"));
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void File::seek(std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EINVAL, "hSeek");
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail("hSeek");
+}
+
+std::size_t File::readFully(void* destination, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(destination);
+    const Moved read = moveAll(count, [&](std::size_t done, std::size_t step) { return ::read(fd_, out + done, step); });
+    if (read.failed) fail("hGetBuf");
+    return read.bytes;
+}
+
+std::size_t File::readAt(std::uint64_t offset, void* destination, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(destination);
+    const Moved read = moveAll(count, [&](std::size_t done, std::size_t step) -> ssize_t {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+        return ::pread(fd_, out + done, step, static_cast<off_t>(at));
+    });
+    if (read.failed) fail("hGetBuf");
+    return read.bytes;
+}
+
+void File::writeAll(const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    if (moveAll(count, [&](std::size_t done, std::size_t step) { return ::write(fd_, in + done, step); }).bytes < count)
+        fail("hPutBuf");
+}
+
+void File::writeAt(std::uint64_t offset, const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    const Moved written = moveAll(count, [&](std::size_t done, std::size_t step) {
+        return ::pwrite(fd_, in + done, step, static_cast<off_t>(offset + done));
+    });
+    if (written.bytes < count) fail("hPutBuf");
+}
+
+void File::writeThroughAt(std::uint64_t offset, const void* source, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(source);
+    const std::size_t written = moveAll(count, [&](std::size_t done, std::size_t step) {
+        iovec piece{const_cast<unsigned char*>(in + done), step};
+        return ::pwritev2(fd_, &piece, 1, static_cast<off_t>(offset + done), RWF_DSYNC);
+    }).bytes;
+    if (written == count) return;
+    if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) fail("hPutBuf");
+    // No write-through here: the plain write, then a flush of all of the file's data.
+    writeAt(offset + written, in + written, count - written);
+    if (::fdatasync(fd_) != 0) fail("hFlush");
+}
+
+void File::startWritebackBefore(std::uint64_t end) {
+    while (end >= writebackStarted_ && end - writebackStarted_ >= writebackWindow) {
+        // Starting the writes consumes no failure: a write that fails sets the file's error state, which the flush
+        // at the end reports. A file that cannot do this (a pipe, a device) simply gets no head start.
+        static_cast<void>(::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
+                                            static_cast<off_t>(writebackWindow), SYNC_FILE_RANGE_WRITE));
+        writebackStarted_ += writebackWindow;
+    }
+}
+
+void File::copyAllFrom(File& source) {
+    std::uint64_t copied = 0;
+    while (true) {
+        const ssize_t moved = ::copy_file_range(source.fd_, nullptr, fd_, nullptr, writebackWindow, 0);
+        if (moved > 0) {
+            copied += static_cast<std::uint64_t>(moved);
+            startWritebackBefore(copied);
+            continue;
+        }
+        if (moved == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
+            fail("copyFile");
+        break;
+    }
+    // The kernel or the file system cannot copy: a plain read and write, started over, as the kernel may have copied
+    // part before it gave up.
+    source.seek(0);
+    truncate(0);
+    seek(0);
+    writebackStarted_ = 0;
+    copied = 0;
+    std::vector<std::byte> buffer(std::size_t{1} << 20);
+    while (true) {
+        const ssize_t got = ::read(source.fd_, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            source.fail("hGetBuf");
+        }
+        if (got == 0) return;
+        writeAll(buffer.data(), static_cast<std::size_t>(got));
+        copied += static_cast<std::uint64_t>(got);
+        startWritebackBefore(copied);
+    }
+}
+
+void File::truncate(std::uint64_t length) {
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EFBIG, "hSetFileSize");
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) fail("hSetFileSize");
+    }
+}
+
+void File::setPermissions(mode_t permissions) {
+    if (::fchmod(fd_, permissions) != 0) fail("setPermissions");
+}
+
+void File::sync() {
+    if (::fsync(fd_) != 0) fail("hFlush");
+}
+
+void File::giveName() {
+    if (temporaryName_.empty()) {
+        linkIntoPlace(fd_, path_, step_ ? *step_ : std::string("giveName"));
+        return;
+    }
+    renameFile(temporaryName_, path_, step_ ? *step_ : std::string("giveName"));
+    temporaryName_.clear();
+}
+
+void File::close() {
+    const int fd = std::exchange(fd_, -1);
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail("hClose");
+}
+}  // namespace tavren::file

@@ -1,0 +1,163 @@
+#pragma once
+// The program's one way to the file system: an open file, owned by one File and closed once, and the operations
+// on paths that loading, saving and the configuration files need. Every failing system call becomes an IOError
+// naming the path and the step, with the system's kind and message.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "File/IOError.hpp"
+
+namespace tavren::file {
+/// The failure of `operation` on `path` that stands for something other than a regular file: "inappropriate type
+/// (not a regular file)".
+[[nodiscard]] IOError notARegularFile(const std::string& path, const std::string& operation);
+
+/// What stands at a path, as the system describes it.
+struct FileStatus {
+    enum class Type { Regular, Directory, SymbolicLink, Other };
+    Type type = Type::Other;
+    /// The permission bits (07777).
+    mode_t permissions = 0;
+    /// Names the file has (hard links).
+    std::uint64_t links = 0;
+};
+/// What `path` names, symbolic links followed; nothing when nothing is there ("no such file"). Any other failure to
+/// look is an IOError naming `operation`.
+[[nodiscard]] std::optional<FileStatus> statusOf(const std::string& path, const std::string& operation);
+/// What the path itself is: a symbolic link is not followed. As statusOf otherwise.
+[[nodiscard]] std::optional<FileStatus> ownStatusOf(const std::string& path, const std::string& operation);
+
+/// The path's directory part: the path without its last component and trailing separators, or "." when there is
+/// none.
+[[nodiscard]] std::string directoryPartOf(const std::string& path);
+/// Where a chain of symbolic links that starts at `path` ends (40 links at most): the path itself when it is no
+/// link; a link that cannot be read ends the chain.
+[[nodiscard]] std::string finalTargetOf(const std::string& path);
+/// The absolute path of the existing file at `path` with every symbolic link, "." and ".." resolved. Throws IOError
+/// naming "realpath".
+[[nodiscard]] std::string resolvedPathOf(const std::string& path);
+/// The path spelled one way for one file: absolute, with symbolic links, "." and ".." resolved as far as it exists and
+/// the rest normalised; the path as given when not even its absolute form can be had.
+[[nodiscard]] std::string canonicalFormOf(const std::string& path);
+/// Creates the directory and every missing parent. Throws std::filesystem::filesystem_error.
+void createDirectories(const std::string& path);
+/// The permission bits a file that replaces the one at `path` keeps: that file's, or those of a new file (0666 less
+/// the process's file mode mask) when there is none or it cannot be examined.
+[[nodiscard]] mode_t permissionsToReplace(const std::string& path);
+
+/// Renames `from` to `to`, replacing a file there. Throws IOError naming `to` and `operation`.
+void renameFile(const std::string& from, const std::string& to, const std::string& operation);
+/// Removes the file at `path` (never a directory); a failure is ignored, for callers that have reached their outcome.
+void removeFileIgnoringFailure(const std::string& path) noexcept;
+/// Makes a rename, or a new file, in the directory of `path` durable. Throws IOError naming the directory and the
+/// step ("openDirectory", "syncDirectory", "closeDirectory"); a file system that cannot sync a directory is no
+/// failure.
+void syncDirectoryOf(const std::string& path);
+
+class File {
+public:
+    /// What a regular file is opened for.
+    enum class Access {
+        Read,
+        /// Writing, created with the given permissions when missing; nothing is emptied.
+        Write,
+    };
+
+    // Opened as handles: each failure names its own step ("openBinaryFile", "hGetBuf", "hPutBuf", "hSeek",
+    // "hFileSize", "hSetFileSize", "hFlush", "hClose").
+
+    /// Opens the file for reading without waiting on what is there: a named pipe with no writer would hold an ordinary
+    /// open for ever. Whatever was opened is read in blocking mode; size() refuses anything but a regular file.
+    [[nodiscard]] static File openForReading(const std::string& path);
+    /// Creates the file, or empties an existing one, for writing; refuses anything but a regular file (openRegular).
+    [[nodiscard]] static File createForWriting(const std::string& path);
+    /// Opens the file for writing over its bytes in place, creating it if missing; nothing is freed or emptied.
+    /// Refuses anything but a regular file (openRegular).
+    [[nodiscard]] static File openForOverwriting(const std::string& path);
+
+    // Opened for one step of work: every failure, the opening's included, names that step.
+
+    /// Opens `path`, never waiting on what is there, and keeps it only when it is a regular file: a named pipe or a
+    /// device at the path would hold an ordinary open for ever, or swallow what is written. The file is then used in
+    /// blocking mode. Refuses anything else with notARegularFile (also when the open itself failed because of what
+    /// stands at the path, such as a pipe without a reader).
+    [[nodiscard]] static File openRegular(const std::string& path, Access access, mode_t permissions,
+                                          const std::string& step);
+    /// Creates a new file (permissions 0600) named after `pattern`, whose last six characters, "XXXXXX", are replaced
+    /// to make a name that is free. pathOf() is that name.
+    [[nodiscard]] static File createTemporary(std::string pattern, const std::string& step);
+    /// A new file (permissions 0600) in the directory of `name` that takes that name only at giveName(), replacing
+    /// whatever was there, and never appears under it before: a file without a name where the system can link one
+    /// into place, else a file under a short temporary name beside `name`, removed unless it is named. Failures name
+    /// `name`.
+    [[nodiscard]] static File createUnnamedBeside(const std::string& name, const std::string& step);
+
+    File(File&& other) noexcept;
+    File& operator=(File&&) = delete;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    /// Closes the file if close() was not called; a failure here is not reported (the work already failed).
+    ~File();
+
+    /// The path failures name.
+    [[nodiscard]] const std::string& pathOf() const { return path_; }
+    /// The open descriptor, for inspecting what was opened; every operation on it is here.
+    [[nodiscard]] int descriptor() const { return fd_; }
+
+    /// What the open file is.
+    [[nodiscard]] FileStatus status() const;
+    /// Size of the file in bytes; refuses anything but a regular file.
+    [[nodiscard]] std::uint64_t size() const;
+    /// Moves the read/write position to `offset` bytes from the start.
+    void seek(std::uint64_t offset);
+    /// Reads up to `count` bytes at the current position, fewer only at the end of the file; returns how many.
+    [[nodiscard]] std::size_t readFully(void* destination, std::size_t count);
+    /// Reads up to `count` bytes at `offset` without moving the position; fewer only at the end of the file. Several
+    /// threads may read at once.
+    [[nodiscard]] std::size_t readAt(std::uint64_t offset, void* destination, std::size_t count);
+    /// Writes all `count` bytes at the current position.
+    void writeAll(const void* source, std::size_t count);
+    /// Writes all `count` bytes at `offset` without moving the position.
+    void writeAt(std::uint64_t offset, const void* source, std::size_t count);
+    /// Writes all `count` bytes at `offset` without moving the position and flushes them to the storage device with
+    /// the metadata needed to read them back before returning. Where the system can, only these bytes are flushed.
+    void writeThroughAt(std::uint64_t offset, const void* source, std::size_t count);
+    /// The file, written from its start onward, holds its bytes up to `end`: starts the disk writes of every whole
+    /// window of 32 MiB below it not yet started, so that the flush at the end waits for the last window instead of
+    /// the whole file. Only a head start: the flush still makes the bytes durable, and still reports any failure of
+    /// these writes.
+    void startWritebackBefore(std::uint64_t end);
+    /// Copies all of `source`, freshly opened, into this file, which is empty, starting the disk writes as it goes
+    /// (startWritebackBefore). In the kernel where it can; else read and written.
+    void copyAllFrom(File& source);
+    /// Cuts or extends the file to `length` bytes.
+    void truncate(std::uint64_t length);
+    /// Sets the permission bits.
+    void setPermissions(mode_t permissions);
+    /// Flushes the file's data and metadata to the storage device.
+    void sync();
+    /// Gives a file made by createUnnamedBeside its name, replacing whatever was there. A name already there stays as
+    /// it was until then.
+    void giveName();
+    /// Closes the file, reporting a failure of the close itself.
+    void close();
+
+private:
+    File(int fd, std::string path, std::optional<std::string> step = std::nullopt);
+    [[noreturn]] void fail(const char* operation) const;
+    [[noreturn]] void fail(int error, const char* operation) const;
+
+    int fd_;
+    std::string path_;
+    // The step every failure names, for a file opened for one step.
+    std::optional<std::string> step_;
+    // The temporary name of a file of createUnnamedBeside that has one, until giveName().
+    std::string temporaryName_;
+    // Bytes whose disk writes were started.
+    std::uint64_t writebackStarted_ = 0;
+};
+}  // namespace tavren::file
