@@ -397,7 +397,7 @@ void render(const graphics::RenderContext& context, const Waveform& waveform, co
     waveform::ClipColumnsCache once;
     waveform::ClipColumnsCache& cache = waveform.keeper.cache ? *waveform.keeper.cache : once;
     const waveform::ClipColumns& columns =
-        cache.columnsFor(waveform.segments, waveform.start, waveform.clips, *zoomedOut, canvas.highDensity());
+        cache.columnsFor(waveform.segments, waveform.start, waveform.clips, waveform.viewModel, canvas.highDensity());
     graphics::draw(canvas, deadSpaceColorOf(style), bounds);
     renderGapAndMark(canvas, style, waveform, startingIndex, columns.totalLength(), bounds);
     renderClipColumns(canvas, style, waveform, columns, bounds);

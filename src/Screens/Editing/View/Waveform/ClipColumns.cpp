@@ -11,9 +11,22 @@ LevelSpan drawnSpan(std::pair<float, float> extremes) {
 }
 }  // namespace
 
-ClipColumns::ClipColumns(const audio::Segments& segments, SampleCount start,
-                         const WaveformRepresentation* representation, const Extremes& model, bool highDensity,
-                         EntryFinder* finder) {
+void ClipColumns::make(const audio::Segments& segments, SampleCount start,
+                       const WaveformRepresentation* representation, const WaveformColumns& columns,
+                       bool highDensity, EntryFinder* finder) {
+    const auto* zoomedOut = std::get_if<Extremes>(&columns);
+    if (zoomedOut == nullptr) throw InvariantFailure("clip columns of a zoomed-in view model");
+    // The mapping is handed the view model itself: one made from `model` would copy its columns every clip.
+    const Extremes& model = *zoomedOut;
+    // The arrays keep their storage from the last state: a long recording's are megabytes, whose fresh pages
+    // would cost the frame after an edit more than filling them.
+    clips_.clear();
+    spans_.clear();
+    totalLength_ = 0;
+    ordered_ = true;
+    columns_.clear();
+    unions_.clear();
+    clips_.reserve(static_cast<std::size_t>(segments.size() / 2 + 1));
     const SampleCount startingIndex = model.columnRanges.empty() ? 0 : model.columnRanges.front().first;
     const bool shows = model.span > 0 && !model.columnRanges.empty();
     const int shift = highDensity ? 1 : 0;
@@ -25,7 +38,7 @@ ClipColumns::ClipColumns(const audio::Segments& segments, SampleCount start,
         if (const auto* clip = std::get_if<audio::Clip>(&segment)) {
             ClipRun run{segment, position, {0, -1}, spans_.size()};
             const SampleCount first = startingIndex + position;
-            if (length > 0 && shows) run.columns = runToPixelOffsets(highDensity, length, first, model);
+            if (length > 0 && shows) run.columns = runToPixelOffsets(highDensity, length, first, columns);
             const PixelRange pixels = run.columns;
             if (pixels.first <= pixels.last) {
                 if ((pixels.first >> shift) < 0 || (pixels.last >> shift) >= modelColumns) {
@@ -118,23 +131,21 @@ void appendUnion(std::span<const LevelSpan> spans, std::vector<LevelSpan>& out) 
 
 const ClipColumns& ClipColumnsCache::columnsFor(const audio::Segments& segments, SampleCount start,
                                                 const std::shared_ptr<const WaveformRepresentation>& representation,
-                                                const Extremes& model, bool highDensity) {
-    if (source_ && columns_ && source_->segments == segments && source_->start == start &&
+                                                const WaveformColumns& model, bool highDensity) {
+    if (source_ && source_->segments == segments && source_->start == start &&
         source_->representation == representation && source_->highDensity == highDensity && source_->model == model) {
-        return *columns_;
+        return columns_;
     }
     if (representation != indexed_ || !finder_) {
         finder_ = representation ? std::make_unique<EntryFinder>(*representation) : nullptr;
         indexed_ = representation;
     }
-    // Made before anything is replaced: a state that fails to draw leaves nothing half made behind.
-    auto columns = std::make_unique<const ClipColumns>(segments, start, representation.get(), model, highDensity,
-                                                       finder_.get());
+    // Columns that failed to be made stand for no state, and are made again when next asked for.
     source_.reset();
-    columns_ = std::move(columns);
+    columns_.make(segments, start, representation.get(), model, highDensity, finder_.get());
     source_ = Source{segments, start, representation, model, highDensity};
     ++made_;
-    return *columns_;
+    return columns_;
 }
 
 }  // namespace tavren::screens::editing::view::waveform

@@ -46,13 +46,15 @@ struct ColumnClips {
     std::size_t unionCount = 0;
 };
 
-/// What the pane's segments, from `start`, draw over the columns of a zoomed-out view model on a display of
-/// the given density. Throws InvariantFailure for a clip the representation holds no levels for (or no
-/// representation), as drawing it would.
+/// What a pane's segments draw over the columns of a zoomed-out (`Extremes`) view model.
 class ClipColumns {
 public:
-    ClipColumns(const audio::Segments& segments, SampleCount start, const WaveformRepresentation* representation,
-                const Extremes& model, bool highDensity, EntryFinder* finder);
+    /// Makes the columns of `segments`, from `start`, over `model` on a display of the given density, in
+    /// place of those held. Throws InvariantFailure for a zoomed-in model, and for a clip the representation
+    /// holds no levels for (or no representation), as drawing it would; the columns held are then unusable
+    /// until made again.
+    void make(const audio::Segments& segments, SampleCount start, const WaveformRepresentation* representation,
+              const WaveformColumns& model, bool highDensity, EntryFinder* finder);
 
     /// The clips in order.
     [[nodiscard]] const std::vector<ClipRun>& clips() const { return clips_; }
@@ -92,7 +94,7 @@ public:
     /// The columns for that state: the kept ones when it is the state they were made for.
     [[nodiscard]] const ClipColumns& columnsFor(const audio::Segments& segments, SampleCount start,
                                                 const std::shared_ptr<const WaveformRepresentation>& representation,
-                                                const Extremes& model, bool highDensity);
+                                                const WaveformColumns& model, bool highDensity);
     /// How often the columns were made: for the tests that the state named is the state used.
     [[nodiscard]] std::int64_t made() const { return made_; }
 
@@ -102,11 +104,11 @@ private:
         audio::Segments segments;
         SampleCount start = 0;
         std::shared_ptr<const WaveformRepresentation> representation;
-        Extremes model;
+        WaveformColumns model;
         bool highDensity = false;
     };
-    std::optional<Source> source_;
-    std::unique_ptr<const ClipColumns> columns_;
+    std::optional<Source> source_;  // none while the columns stand for no state
+    ClipColumns columns_;
     // The entry index of the representation, kept across edits, zooms and resizes.
     std::shared_ptr<const WaveformRepresentation> indexed_;
     std::unique_ptr<EntryFinder> finder_;
