@@ -210,7 +210,7 @@ void renderClipsOneByOne(Canvas& canvas, const config::Style& style, const Wavef
         canvas.setDrawColor(colourOf(style, ClipState::ClipNeutral));
         ClipState carried = ClipState::ClipNeutral;
         for (const waveform::ClipRun& clip : columns.clips()) {
-            const ClipState state = clipStateFor(waveform.interactivity, clip.clip, clip.position);
+            const ClipState state = clipStateFor(waveform.interactivity, columns.segmentOf(clip), clip.position);
             if (state != carried) {
                 canvas.setDrawColor(colourOf(style, state));
                 carried = state;
@@ -242,7 +242,7 @@ MarkedClips markedClips(const WaveformInteractivity& interactivity, const wavefo
         const std::size_t after = columns.firstClipAfter(position);
         if (after == 0) return std::nullopt;
         const waveform::ClipRun& clip = clips[after - 1];
-        if (position - clip.position >= audio::lengthOf(clip.clip)) return std::nullopt;
+        if (position - clip.position >= audio::lengthOf(columns.segmentOf(clip))) return std::nullopt;
         return after - 1;
     };
     const auto one = [&](SampleCount position, ClipState state) {

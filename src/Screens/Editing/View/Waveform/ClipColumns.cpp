@@ -20,6 +20,7 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     const Extremes& model = *zoomedOut;
     // The arrays keep their storage from the last state: a long recording's are megabytes, whose fresh pages
     // would cost the frame after an edit more than filling them.
+    segments_ = segments;
     clips_.clear();
     spans_.clear();
     totalLength_ = 0;
@@ -33,10 +34,11 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     const auto modelColumns = static_cast<std::int64_t>(model.columnRanges.size());
     SampleCount position = start - startingIndex;
     std::optional<PixelRange> previous;  // the columns of the last clip that has some
-    for (const audio::Segment& segment : segments) {
+    for (SampleCount index = 0; index < segments.size(); ++index) {
+        const audio::Segment& segment = segments[index];
         const SampleCount length = audio::lengthOf(segment);
         if (const auto* clip = std::get_if<audio::Clip>(&segment)) {
-            ClipRun run{segment, position, {0, -1}, spans_.size()};
+            ClipRun run{index, position, {0, -1}, spans_.size()};
             const SampleCount first = startingIndex + position;
             if (length > 0 && shows) run.columns = runToPixelOffsets(highDensity, length, first, columns);
             const PixelRange pixels = run.columns;

@@ -28,7 +28,8 @@ struct LevelSpan {
 
 /// One clip of the pane.
 struct ClipRun {
-    audio::Segment clip;
+    /// Its index among the pane's segments.
+    SampleCount index = 0;
     /// Its first sample counted as the pane's pointer positions count (see clipStateFor).
     SampleCount position = 0;
     /// Its renderer columns; empty (0, -1) when it has no samples.
@@ -58,6 +59,8 @@ public:
 
     /// The clips in order.
     [[nodiscard]] const std::vector<ClipRun>& clips() const { return clips_; }
+    /// The segment of a clip.
+    [[nodiscard]] const audio::Segment& segmentOf(const ClipRun& clip) const { return segments_[clip.index]; }
     /// A clip's span in each of its columns, left to right.
     [[nodiscard]] std::span<const LevelSpan> spansOf(const ClipRun& clip) const;
     /// Samples in the segments.
@@ -73,6 +76,7 @@ public:
     [[nodiscard]] std::size_t firstClipAfter(SampleCount position) const;
 
 private:
+    audio::Segments segments_;
     std::vector<ClipRun> clips_;
     std::vector<LevelSpan> spans_;
     SampleCount totalLength_ = 0;
