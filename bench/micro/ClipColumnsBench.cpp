@@ -1,9 +1,9 @@
 // The full waveform of 1, 60 and 600 minutes of narration on a pane 1600 columns wide: what the frame after an
 // edit, a zoom or a resize does for it (ClipColumnsMade: every clip's columns and levels made anew, in the
-// storage of the last ones), and what every other frame does (FullPaneFrame: the pane drawn from its kept
-// columns on a canvas that only counts its calls). The recording is made up as it is read: clips of speech-like
-// noise between pauses, about 12,000 clips an hour as the generated benchmark files have, so that ten hours
-// need no samples in memory.
+// storage of the last ones; ClipColumnsMadeFirst: in fresh storage, as the pane's first frame), and what every
+// other frame does (FullPaneFrame: the pane drawn from its kept columns on a canvas that only counts its calls).
+// The recording is made up as it is read: clips of speech-like noise between pauses, about 6,800 clips an hour
+// (the generated benchmark files have nearly twice as many), so that ten hours need no samples in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -116,6 +116,21 @@ void ClipColumnsMade(benchmark::State& state) {
     countClips(state, r);
 }
 BENCHMARK(ClipColumnsMade)->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// The same in storage of their own, as the pane's first frame makes them: the difference is the cost of
+// fresh memory.
+void ClipColumnsMadeFirst(benchmark::State& state) {
+    const Recording& r = recording(state.range(0));
+    const waveform::WaveformColumns model = waveform::makeWaveformViewModel(paneWidth, 0, r.samples, 32);
+    waveform::EntryFinder finder(*r.representation);
+    for (auto _ : state) {
+        waveform::ClipColumns columns;
+        columns.make(r.segments, 0, r.representation.get(), model, false, &finder);
+        benchmark::DoNotOptimize(columns.clips().data());
+    }
+    countClips(state, r);
+}
+BENCHMARK(ClipColumnsMadeFirst)->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMillisecond);
 
 void FullPaneFrame(benchmark::State& state) {
     const Recording& r = recording(state.range(0));

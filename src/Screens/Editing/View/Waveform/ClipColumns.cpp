@@ -27,7 +27,9 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     ordered_ = true;
     columns_.clear();
     unions_.clear();
-    clips_.reserve(static_cast<std::size_t>(segments.size() / 2 + 1));
+    // With room to spare, so that the edits after this one (a split adds two segments) find it.
+    const auto clips = static_cast<std::size_t>(segments.size() / 2 + 1);
+    if (clips_.capacity() < clips) clips_.reserve(clips + clips / 8);
     const SampleCount startingIndex = model.columnRanges.empty() ? 0 : model.columnRanges.front().first;
     const bool shows = model.span > 0 && !model.columnRanges.empty();
     const int shift = highDensity ? 1 : 0;
