@@ -9,6 +9,47 @@ LevelSpan drawnSpan(std::pair<float, float> extremes) {
     const float a = drawableLevel(extremes.first), b = drawableLevel(extremes.second);
     return {std::min(a, b), std::max(a, b)};
 }
+// The renderer columns of runs of samples as runToPixelOffsets gives them, for runs that mostly follow one
+// another: the column holding a sample is found by moving on from the one found last, so a pass over a
+// pane's clips costs its clips and its columns rather than two 128-bit divisions a clip. Only for columns
+// that follow one another without a gap and hold the model's span, as makeWaveformViewModel makes them (where
+// moving on and runToPixelOffsets' proportional guess find the same column).
+class RunColumns {
+public:
+    RunColumns(const Extremes& model, bool highDensity) : ranges_(model.columnRanges), highDensity_(highDensity) {}
+
+    [[nodiscard]] static bool applies(const Extremes& model) {
+        const auto& ranges = model.columnRanges;
+        if (ranges.empty() || columnsSampleCount(ranges) != model.span) return false;
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            if (ranges[i].first != ranges[i - 1].last + 1 || ranges[i].last < ranges[i].first) return false;
+        }
+        return ranges.front().last >= ranges.front().first;
+    }
+
+    [[nodiscard]] PixelRange operator()(SampleCount length, SampleCount start) {
+        const auto n = static_cast<std::int64_t>(ranges_.size());
+        const auto f = columnOf(start);
+        const auto l = columnOf(start + length - 1);
+        const PixelRange logical = f && l ? PixelRange{*f, *l}
+                                   : f    ? PixelRange{*f, n - 1}
+                                   : l    ? PixelRange{0, *l}
+                                          : PixelRange{n - 1, n - 1};
+        return highDensity_ ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+    }
+
+private:
+    std::optional<std::int64_t> columnOf(SampleCount sample) {
+        if (sample < ranges_.front().first || sample > ranges_.back().last) return std::nullopt;
+        while (sample > ranges_[at_].last) ++at_;
+        while (sample < ranges_[at_].first) --at_;
+        return static_cast<std::int64_t>(at_);
+    }
+
+    const std::vector<ColumnRange>& ranges_;
+    bool highDensity_;
+    std::size_t at_ = 0;
+};
 }  // namespace
 
 void ClipColumns::make(const audio::Segments& segments, SampleCount start,
@@ -36,13 +77,18 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     const auto modelColumns = static_cast<std::int64_t>(model.columnRanges.size());
     SampleCount position = start - startingIndex;
     std::optional<PixelRange> previous;  // the columns of the last clip that has some
+    std::optional<RunColumns> following;
+    if (shows && RunColumns::applies(model)) following.emplace(model, highDensity);
     for (SampleCount index = 0; index < segments.size(); ++index) {
         const audio::Segment& segment = segments[index];
         const SampleCount length = audio::lengthOf(segment);
         if (const auto* clip = std::get_if<audio::Clip>(&segment)) {
             ClipRun run{index, position, {0, -1}, spans_.size()};
             const SampleCount first = startingIndex + position;
-            if (length > 0 && shows) run.columns = runToPixelOffsets(highDensity, length, first, columns);
+            if (length > 0 && shows) {
+                run.columns = following ? (*following)(length, first)
+                                        : runToPixelOffsets(highDensity, length, first, columns);
+            }
             const PixelRange pixels = run.columns;
             if (pixels.first <= pixels.last) {
                 if ((pixels.first >> shift) < 0 || (pixels.last >> shift) >= modelColumns) {

@@ -68,12 +68,12 @@ struct Expected {
     std::vector<std::vector<LevelSpan>> spans;
     std::vector<std::vector<LevelSpan>> unions;
 };
-Expected askEveryClip(const Segments& segments, const WaveformColumns& model, bool highDensity) {
+Expected askEveryClip(const Segments& segments, SampleCount start, const WaveformColumns& model, bool highDensity) {
     const auto& ranges = std::get<Extremes>(model).columnRanges;
     const int shift = highDensity ? 1 : 0;
     Expected expected;
     std::vector<std::vector<LevelSpan>> meeting(ranges.size() << shift);
-    SampleCount first = ranges.front().first;
+    SampleCount first = start;
     for (const Segment& segment : segments) {
         if (std::holds_alternative<Clip>(segment)) {
             PixelRange pixels{0, -1};
@@ -126,6 +126,7 @@ TEST(ClipColumns, EachClipAndColumnHoldWhatAskingEveryClipFinds) {
         const char* name;
         Segments segments;
         std::int64_t width;
+        SampleCount viewStart = 0;  // where the columns begin, the segments beginning at 0
     };
     const Case cases[] = {
         {"as loaded: dozens of clips a column", all, 20},
@@ -134,14 +135,15 @@ TEST(ClipColumns, EachClipAndColumnHoldWhatAskingEveryClipFinds) {
         {"empty clips and gaps among them", Segments{all[1], Clip{0, 0}, InsertedGap{0}, all[3], InsertedGap{600}, Clip{5, 0}, all[5]}, 8},
         {"after a removal in the middle", afterRemoval, 20},
         {"clips out of file order, as a move leaves them", pick({41, 7, -100, 9, 3, -100, 99, 1}), 4},
+        {"columns from inside the recording, clips on either side of them", all, 13, 1234},
     };
     for (const auto& c : cases) {
-        const SampleCount length = audio::totalLengthOf(c.segments);
+        const SampleCount length = audio::totalLengthOf(c.segments) - 2 * c.viewStart;
         ASSERT_GE(length, 2 * 32 * c.width) << c.name;
-        const WaveformColumns model = makeWaveformViewModel(c.width, 0, length, 32);
+        const WaveformColumns model = makeWaveformViewModel(c.width, c.viewStart, length, 32);
         for (const bool highDensity : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (highDensity ? ", high density" : ""));
-            const Expected expected = askEveryClip(c.segments, model, highDensity);
+            const Expected expected = askEveryClip(c.segments, 0, model, highDensity);
             EntryFinder finder(*loaded().representation);
             ClipColumns columns;
             columns.make(c.segments, 0, loaded().representation.get(), model, highDensity, &finder);
@@ -152,7 +154,7 @@ TEST(ClipColumns, EachClipAndColumnHoldWhatAskingEveryClipFinds) {
                 const auto spans = columns.spansOf(clip);
                 EXPECT_EQ(std::vector<LevelSpan>(spans.begin(), spans.end()), expected.spans[k]) << "clip " << k;
             }
-            EXPECT_EQ(columns.totalLength(), length);
+            EXPECT_EQ(columns.totalLength(), audio::totalLengthOf(c.segments));
             if (!columns.ordered()) continue;
             ASSERT_EQ(columns.columns().size(), expected.unions.size());
             for (std::size_t c2 = 0; c2 < expected.unions.size(); ++c2) {
