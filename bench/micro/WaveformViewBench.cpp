@@ -1,7 +1,8 @@
 // One frame of both waveform panes of the editing screen on a 1600x1000 window, over the one-hour
 // benchmark recording: the full pane shows the whole hour, the detail pane a zoomed span (from ten
 // minutes down into the range drawn as a line through every sample). BothPanes draws on a canvas that
-// only counts its calls, so its figures are the views' own cost (the allocations a frame makes are
+// only counts its calls, so its figures are the views' own cost (each pane keeps its clip columns as the
+// presenters' panes do, so every frame but the first draws from them) (the allocations a frame makes are
 // counted too); BothPanesOnSoftwareRenderer draws the same frames with the SDL canvas into a surface,
 // BothPanesOnAcceleratedRenderer on a window's accelerated renderer (it needs a display: run it under
 // xvfb-run, where it measures Mesa's OpenGL; without one it is skipped).
@@ -22,6 +23,7 @@
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
 #include "Config/Style.hpp"
+#include "CountingCanvas.hpp"
 #include "Graphics/SdlCanvas.hpp"
 #include "Screens/Editing/View/Waveform.hpp"
 
@@ -48,32 +50,7 @@ using namespace tavren;
 using namespace tavren::screens::editing::view;
 using audio::SampleCount;
 
-// Draws nothing; counts the calls a frame makes.
-class CountingCanvas final : public graphics::Canvas {
-public:
-    std::int64_t calls = 0;
-    std::int64_t points = 0;
-    [[nodiscard]] primitive::Dimensions lowDensitySizeOf(const graphics::TextureName&) const override {
-        return {8, 16};
-    }
-    [[nodiscard]] bool highDensity() const override { return false; }
-    [[nodiscard]] primitive::Dimensions sizeOf(const graphics::TextureName&) const override { return {8, 16}; }
-    void setDrawColor(primitive::Color) override { ++calls; }
-    void fillRect(const primitive::Rectangle&) override { ++calls; }
-    void drawLine(const primitive::Line&) override { ++calls; }
-    void drawLines(std::span<const primitive::Coordinates> p) override {
-        ++calls;
-        points += static_cast<std::int64_t>(p.size());
-    }
-    void copy(const graphics::TextureName&, const std::optional<primitive::Rectangle>&,
-              const primitive::Rectangle&) override {
-        ++calls;
-    }
-    void setClip(const std::optional<primitive::Rectangle>&) override { ++calls; }
-    [[nodiscard]] primitive::Rectangle visibleArea() const override { return {{0, 0}, {1920, 1080}}; }
-    void clear() override { ++calls; }
-    void present() override { ++calls; }
-};
+using tavren::bench::CountingCanvas;
 
 struct Recording {
     std::shared_ptr<const audio::WaveFile> file;
@@ -110,7 +87,8 @@ Waveform detailWaveform(const Recording& r, SampleCount viewStart, SampleCount s
     const audio::Cursor at = audio::advanceCursor(first, origin, r.segments).value();
     const SampleCount shown = std::min(span, r.samples - first);
     return Waveform{Hovering{span / 3}, audio::getExactSegments({shown, audio::SpanMode::Exact}, at, r.segments),
-                    first, r.representation, std::move(model)};
+                    first, r.representation, std::move(model),
+                    ClipColumnsKeeper{std::make_shared<waveform::ClipColumnsCache>()}};
 }
 
 // The frames of one detail span: the full pane, and the detail pane mid-recording, where speech and
@@ -126,7 +104,8 @@ std::optional<Frame> frameFor(benchmark::State& state) {
         return std::nullopt;
     }
     return Frame{Waveform{NoInteractivity{}, r->segments, 0, r->representation,
-                          waveform::makeWaveformViewModel(windowWidth, 0, r->samples, 32)},
+                          waveform::makeWaveformViewModel(windowWidth, 0, r->samples, 32),
+                          ClipColumnsKeeper{std::make_shared<waveform::ClipColumnsCache>()}},
                  detailWaveform(*r, r->samples / 2 + 12345, state.range(0))};
 }
 

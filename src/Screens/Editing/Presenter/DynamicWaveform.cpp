@@ -52,7 +52,7 @@ view::Waveform DynamicWaveform::waveformOf() const {
     // The pointer's sample among the columns drawn, which the model's reply may have moved or zoomed.
     const auto pointer = sampleUnderMouse(bounds_, viewModel_, mousePositionOf(mouseStateOf(input_)));
     return view::Waveform{interactivityOf(currentStateOf(state_), pointer, segments_, markingOffset_), segments_,
-                          viewStart_, clips_, viewModel_};
+                          viewStart_, clips_, viewModel_, {columns_}};
 }
 
 ViewModelRecord DynamicWaveform::productForViewModel() const {

@@ -75,5 +75,7 @@ private:
     view::waveform::WaveformColumns viewModel_ = view::waveform::emptyWaveformViewModel;
     audio::SampleCount markingOffset_ = 0;
     audio::SampleCount viewStart_ = 0;
+    // The pane's clip columns, kept from frame to frame while the view and the edit stay.
+    std::shared_ptr<view::waveform::ClipColumnsCache> columns_ = std::make_shared<view::waveform::ClipColumnsCache>();
 };
 }  // namespace tavren::screens::editing::presenter

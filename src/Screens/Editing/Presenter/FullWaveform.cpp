@@ -16,6 +16,6 @@ void FullWaveform::reactWithViewModel(const ViewModelRecord& record) {
 }
 
 view::Waveform FullWaveform::waveformOf() const {
-    return view::Waveform{view::NoInteractivity{}, segments_, 0, clips_, viewModel_};
+    return view::Waveform{view::NoInteractivity{}, segments_, 0, clips_, viewModel_, {columns_}};
 }
 }  // namespace tavren::screens::editing::presenter

@@ -1,5 +1,7 @@
 #pragma once
 // The overview waveform: the whole edited audio from its first sample, without pointer feedback.
+#include <memory>
+
 #include "Audio/Segments.hpp"
 #include "Graphics/Renderable.hpp"
 #include "Screens/Editing/Messages.hpp"
@@ -33,5 +35,7 @@ private:
     audio::Segments segments_;
     Representation clips_;
     view::waveform::WaveformColumns viewModel_ = view::waveform::emptyWaveformViewModel;
+    // The pane's clip columns, kept from frame to frame while the segments, levels, columns and density stay.
+    std::shared_ptr<view::waveform::ClipColumnsCache> columns_ = std::make_shared<view::waveform::ClipColumnsCache>();
 };
 }  // namespace tavren::screens::editing::presenter

@@ -1,6 +1,7 @@
 #include "Screens/Editing/View/Waveform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -62,9 +63,9 @@ Run markRun(const audio::Segments& segments, SampleCount from, SampleCount to) {
 
 // Step 2: one gap background under all segments, then the mark of a previewed removal or truncation.
 void renderGapAndMark(Canvas& canvas, const config::Style& style, const Waveform& waveform,
-                      SampleCount startingIndex, const Rectangle& pane) {
+                      SampleCount startingIndex, SampleCount totalLength, const Rectangle& pane) {
     const auto& segments = waveform.segments;
-    const PixelRange background = runColumns(canvas, audio::totalLengthOf(segments), startingIndex, waveform.viewModel);
+    const PixelRange background = runColumns(canvas, totalLength, startingIndex, waveform.viewModel);
     canvas.setDrawColor(neutralGapBackgroundColorOf(style));
     fillColumns(canvas, pane, background);
 
@@ -150,36 +151,6 @@ const waveform::WaveformRepresentation& representationFor(const audio::Clip& cli
     throw InvariantFailure(message.str());
 }
 
-// Step 4, zoomed out: one vertical line per renderer column between the lowest and highest level of
-// the samples the column stands for (half a view-model column each on a high-density display).
-void traceExtremes(Canvas& canvas, const waveform::Extremes& model, const Waveform& waveform,
-                   const audio::Clip& clip, SampleCount first, const Rectangle& pane, float halfHeight,
-                   std::optional<waveform::EntryFinder>& finder) {
-    const bool highDensity = canvas.highDensity();
-    const PixelRange pixels = runColumns(canvas, clip.length, first, waveform.viewModel);
-    if (pixels.last < pixels.first) return;
-    const int shift = highDensity ? 1 : 0;
-    const auto columns = static_cast<std::int64_t>(model.columnRanges.size());
-    if ((pixels.first >> shift) < 0 || (pixels.last >> shift) >= columns) {
-        std::ostringstream message;
-        message << "waveform trace of " << audio::Segment{clip} << ": renderer columns " << pixels.first << " to "
-                << pixels.last << " lie outside the view model's " << columns << " columns";
-        throw InvariantFailure(message.str());
-    }
-    const auto& representation = representationFor(clip, waveform);
-    if (!finder) finder.emplace(representation);
-    const auto extremes = waveform::getRepresentationExtremePair(first, clip, representation, *finder);
-    const std::int64_t left = pane.coordinates.x;
-    const std::int64_t top = pane.coordinates.y;
-    for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
-        const auto range = waveform::maybeSplitRange(model.columnRanges[static_cast<std::size_t>(c >> shift)],
-                                                     highDensity, c);
-        const auto [lowest, highest] = extremes(range);
-        canvas.drawLine({{left + c, levelToYWith(top, halfHeight, lowest)},
-                         {left + c, levelToYWith(top, halfHeight, highest)}});
-    }
-}
-
 // Step 4, zoomed in: one polyline through every sample of the clip; a sample outside the span shown
 // lies on the pane's left edge.
 struct PolylineBuffers {
@@ -214,19 +185,180 @@ void renderTraces(Canvas& canvas, const config::Style& style, const Waveform& wa
     const bool drawn = showsSamples(waveform.viewModel);
     const float halfHeight = static_cast<float>(pane.dimensions.height) / 2.0F;
     PolylineBuffers buffers;
-    std::optional<waveform::EntryFinder> finder;  // the clips come in order: each entry is found from the last
+    const auto* model = std::get_if<waveform::Samples>(&waveform.viewModel);
     walkClips(
         waveform, startingIndex, [&](ClipState state) { canvas.setDrawColor(foregroundColorOf(style, state)); },
         [&](const audio::Clip& clip, SampleCount first) {
-            if (!drawn) return;
-            std::visit(Overloaded{[&](const waveform::Extremes& m) {
-                                      traceExtremes(canvas, m, waveform, clip, first, pane, halfHeight, finder);
-                                  },
-                                  [&](const waveform::Samples& m) {
-                                      traceSamples(canvas, m, waveform, clip, first, pane, halfHeight, buffers);
-                                  }},
-                       waveform.viewModel);
+            if (drawn && model != nullptr) traceSamples(canvas, *model, waveform, clip, first, pane, halfHeight, buffers);
         });
+}
+
+// ---- Zoomed out: the clips from their columns, made once for the state they depend on. ----
+
+// One vertical line of the trace in renderer column `c`.
+void drawSpan(Canvas& canvas, const Rectangle& pane, float halfHeight, std::int64_t c, waveform::LevelSpan span) {
+    const std::int64_t x = pane.coordinates.x + c;
+    canvas.drawLine({{x, levelToYWith(pane.coordinates.y, halfHeight, span.lowest)},
+                     {x, levelToYWith(pane.coordinates.y, halfHeight, span.highest)}});
+}
+
+// Steps 3 and 4 clip after clip, as the zoomed-in pane is drawn: each clip's columns in its state's
+// background colour, then one vertical line per renderer column of each clip's trace.
+void renderClipsOneByOne(Canvas& canvas, const config::Style& style, const Waveform& waveform,
+                         const waveform::ClipColumns& columns, const Rectangle& pane, float halfHeight) {
+    const auto walk = [&](auto&& colourOf, auto&& paint) {
+        canvas.setDrawColor(colourOf(style, ClipState::ClipNeutral));
+        ClipState carried = ClipState::ClipNeutral;
+        for (const waveform::ClipRun& clip : columns.clips()) {
+            const ClipState state = clipStateFor(waveform.interactivity, columns.segmentOf(clip), clip.position);
+            if (state != carried) {
+                canvas.setDrawColor(colourOf(style, state));
+                carried = state;
+            }
+            paint(clip);
+        }
+    };
+    walk(backgroundColorOf, [&](const waveform::ClipRun& clip) { fillColumns(canvas, pane, clip.columns); });
+    walk(foregroundColorOf, [&](const waveform::ClipRun& clip) {
+        const auto spans = columns.spansOf(clip);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            drawSpan(canvas, pane, halfHeight, clip.columns.first + static_cast<std::int64_t>(i), spans[i]);
+        }
+    });
+}
+
+// The clips that pointer feedback shows in a state other than neutral: one run of consecutive clips, all
+// in one state (see clipStateFor): the clip under a hovering or pressing pointer, or those a removal
+// reaches, from the clip holding its first position to the last one starting at or before its second.
+struct MarkedClips {
+    std::size_t first = 0;
+    std::size_t end = 0;  // one past the last
+    ClipState state = ClipState::ClipNeutral;
+};
+MarkedClips markedClips(const WaveformInteractivity& interactivity, const waveform::ClipColumns& columns) {
+    const auto& clips = columns.clips();
+    // The clip holding `position` is the last one starting at or before it, if any holds it.
+    const auto holder = [&](SampleCount position) -> std::optional<std::size_t> {
+        const std::size_t after = columns.firstClipAfter(position);
+        if (after == 0) return std::nullopt;
+        const waveform::ClipRun& clip = clips[after - 1];
+        if (position - clip.position >= audio::lengthOf(columns.segmentOf(clip))) return std::nullopt;
+        return after - 1;
+    };
+    const auto one = [&](SampleCount position, ClipState state) {
+        const auto k = holder(position);
+        return k ? MarkedClips{*k, *k + 1, state} : MarkedClips{};
+    };
+    return std::visit(Overloaded{[&](const Hovering& h) { return one(h.position, ClipState::ClipHover); },
+                                 [&](const Activating& a) { return one(a.position, ClipState::ClipActive); },
+                                 [&](const RemovingBetween& r) {
+                                     const std::size_t first = holder(r.from).value_or(columns.firstClipAfter(r.from));
+                                     const std::size_t end = columns.firstClipAfter(r.to);
+                                     return first < end ? MarkedClips{first, end, ClipState::ClipRemoving}
+                                                        : MarkedClips{};
+                                 },
+                                 [](const NoInteractivity&) { return MarkedClips{}; },
+                                 [](const Truncating&) { return MarkedClips{}; }},
+                      interactivity);
+}
+
+// Steps 3 and 4 column by column, for opaque colours: what clip after clip leaves in each column. Its
+// background is the colour of the last clip meeting there; its trace the union of the lines of each run
+// of clips in one state meeting there, in clip order.
+void renderClipsByColumn(Canvas& canvas, const config::Style& style, const waveform::ClipColumns& columns,
+                         const MarkedClips& marked, const Rectangle& pane, float halfHeight) {
+    const auto stateOf = [&](std::int64_t k) {
+        const auto clip = static_cast<std::size_t>(k);
+        return clip >= marked.first && clip < marked.end ? marked.state : ClipState::ClipNeutral;
+    };
+    const auto& perColumn = columns.columns();
+    const auto count = static_cast<std::int64_t>(perColumn.size());
+
+    canvas.setDrawColor(backgroundColorOf(style, ClipState::ClipNeutral));
+    ClipState carried = ClipState::ClipNeutral;
+    for (std::int64_t c = 0; c < count;) {
+        const waveform::ColumnClips& column = perColumn[static_cast<std::size_t>(c)];
+        if (column.firstClip > column.lastClip) {
+            ++c;
+            continue;
+        }
+        // A run of columns whose last clips share a state.
+        const ClipState state = stateOf(column.lastClip);
+        std::int64_t last = c;
+        while (last + 1 < count) {
+            const waveform::ColumnClips& next = perColumn[static_cast<std::size_t>(last + 1)];
+            if (next.firstClip > next.lastClip || stateOf(next.lastClip) != state) break;
+            ++last;
+        }
+        if (state != carried) {
+            canvas.setDrawColor(backgroundColorOf(style, state));
+            carried = state;
+        }
+        fillColumns(canvas, pane, {c, last});
+        c = last + 1;
+    }
+
+    canvas.setDrawColor(foregroundColorOf(style, ClipState::ClipNeutral));
+    carried = ClipState::ClipNeutral;
+    const auto paint = [&](ClipState state, std::int64_t c, std::span<const waveform::LevelSpan> spans) {
+        if (spans.empty()) return;
+        if (state != carried) {
+            canvas.setDrawColor(foregroundColorOf(style, state));
+            carried = state;
+        }
+        for (const waveform::LevelSpan& span : spans) drawSpan(canvas, pane, halfHeight, c, span);
+    };
+    std::vector<waveform::LevelSpan> meeting, united;
+    for (std::int64_t c = 0; c < count; ++c) {
+        const waveform::ColumnClips& column = perColumn[static_cast<std::size_t>(c)];
+        if (column.firstClip > column.lastClip) continue;
+        const auto markedFirst = static_cast<std::int64_t>(marked.first);
+        const auto markedEnd = static_cast<std::int64_t>(marked.end);
+        if (column.lastClip < markedFirst || column.firstClip >= markedEnd) {
+            paint(ClipState::ClipNeutral, c, columns.unionIn(column));
+            continue;
+        }
+        if (column.firstClip >= markedFirst && column.lastClip < markedEnd) {
+            paint(marked.state, c, columns.unionIn(column));
+            continue;
+        }
+        // Where the marked clips begin or end: each run of clips in one state in turn.
+        std::int64_t k = column.firstClip;
+        while (k <= column.lastClip) {
+            const ClipState state = stateOf(k);
+            meeting.clear();
+            for (; k <= column.lastClip && stateOf(k) == state; ++k) {
+                const waveform::ClipRun& clip = columns.clips()[static_cast<std::size_t>(k)];
+                if (clip.columns.first <= c && c <= clip.columns.last)
+                    meeting.push_back(columns.spansOf(clip)[static_cast<std::size_t>(c - clip.columns.first)]);
+            }
+            united.clear();
+            waveform::appendUnion(meeting, united);
+            paint(state, c, united);
+        }
+    }
+}
+
+bool opaque(Color colour) { return colour.alpha == 255; }
+
+// Steps 3 and 4, zoomed out.
+void renderClipColumns(Canvas& canvas, const config::Style& style, const Waveform& waveform,
+                       const waveform::ClipColumns& columns, const Rectangle& pane) {
+    const float halfHeight = static_cast<float>(pane.dimensions.height) / 2.0F;
+    const MarkedClips marked = markedClips(waveform.interactivity, columns);
+    const bool opaqueColours = std::ranges::all_of(
+        std::array{ClipState::ClipNeutral, marked.state}, [&](ClipState state) {
+            return opaque(backgroundColorOf(style, state)) && opaque(foregroundColorOf(style, state));
+        });
+    // Column by column only where that saves work: with fewer clips than columns, clip after clip draws
+    // no more, and every call it makes is as it always was.
+    const bool byColumn = opaqueColours && columns.ordered() && !columns.columns().empty() &&
+                          columns.clips().size() > columns.columns().size();
+    if (byColumn) {
+        renderClipsByColumn(canvas, style, columns, marked, pane, halfHeight);
+    } else {
+        renderClipsOneByOne(canvas, style, waveform, columns, pane, halfHeight);
+    }
 }
 }  // namespace
 
@@ -253,10 +385,22 @@ void render(const graphics::RenderContext& context, const Waveform& waveform, co
     Canvas& canvas = context.canvas;
     const config::Style& style = context.style;
     const SampleCount startingIndex = waveform::getStartingIndex(waveform.viewModel);
+    const auto* zoomedOut = std::get_if<waveform::Extremes>(&waveform.viewModel);
+    if (zoomedOut == nullptr || !showsSamples(waveform.viewModel)) {
+        graphics::draw(canvas, deadSpaceColorOf(style), bounds);
+        renderGapAndMark(canvas, style, waveform, startingIndex, audio::totalLengthOf(waveform.segments), bounds);
+        renderClipBackgrounds(canvas, style, waveform, startingIndex, bounds);
+        renderTraces(canvas, style, waveform, startingIndex, bounds);
+        return;
+    }
+    // A pane drawn without a keeper keeps its columns for this frame only.
+    waveform::ClipColumnsCache once;
+    waveform::ClipColumnsCache& cache = waveform.keeper.cache ? *waveform.keeper.cache : once;
+    const waveform::ClipColumns& columns =
+        cache.columnsFor(waveform.segments, waveform.start, waveform.clips, waveform.viewModel, canvas.highDensity());
     graphics::draw(canvas, deadSpaceColorOf(style), bounds);
-    renderGapAndMark(canvas, style, waveform, startingIndex, bounds);
-    renderClipBackgrounds(canvas, style, waveform, startingIndex, bounds);
-    renderTraces(canvas, style, waveform, startingIndex, bounds);
+    renderGapAndMark(canvas, style, waveform, startingIndex, columns.totalLength(), bounds);
+    renderClipColumns(canvas, style, waveform, columns, bounds);
 }
 
 std::int64_t levelToY(std::int64_t top, std::int64_t height, float level) {

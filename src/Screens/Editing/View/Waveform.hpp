@@ -10,6 +10,7 @@
 #include "Audio/Segment.hpp"
 #include "Audio/Segments.hpp"
 #include "Graphics/Renderable.hpp"
+#include "Screens/Editing/View/Waveform/ClipColumns.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
@@ -48,6 +49,14 @@ using WaveformInteractivity = std::variant<NoInteractivity, Hovering, Activating
 /// How a clip is shown; selects its background and trace colours.
 enum class ClipState : std::uint8_t { ClipActive, ClipHover, ClipNeutral, ClipRemoving };
 
+/// Where a pane keeps its clip columns from one frame to the next: held by the presenter that makes the
+/// pane, so that every frame of that pane finds the columns its previous frame made. No part of what the
+/// pane shows: any two are equal. Without one, each frame makes its columns anew.
+struct ClipColumnsKeeper {
+    std::shared_ptr<waveform::ClipColumnsCache> cache;
+    friend bool operator==(const ClipColumnsKeeper&, const ClipColumnsKeeper&) { return true; }
+};
+
 /// One pane's frame.
 struct Waveform {
     WaveformInteractivity interactivity;
@@ -59,6 +68,8 @@ struct Waveform {
     std::shared_ptr<const waveform::WaveformRepresentation> clips;
     /// How samples map to the pane's columns.
     waveform::WaveformColumns viewModel;
+    /// The columns kept for the pane (zoomed out).
+    ClipColumnsKeeper keeper{};
     /// The same representation object, not equal levels: a frame compares in constant time.
     friend bool operator==(const Waveform&, const Waveform&) = default;
 };
@@ -76,8 +87,11 @@ struct Waveform {
                                      SampleCount position);
 
 /// Paints the pane in four passes: dead space, gap background and mark, clip backgrounds, clip traces.
-/// The draw colour changes only where a clip's state differs from the previous clip's. Throws
-/// InvariantFailure for a clip the representation has no levels for.
+/// The draw colour changes only where a clip's state differs from the previous clip's. Zoomed out with
+/// more clips than renderer columns, in opaque colours, each column is painted once a pass in the colour
+/// its clips leave it (its trace: once for each run of clips in one state that meet there), which paints
+/// the same pixels as painting clip after clip. Throws InvariantFailure for a clip the representation has
+/// no levels for.
 void render(const graphics::RenderContext& context, const Waveform& waveform, const primitive::Rectangle& bounds);
 
 /// The y of a display level (-1 .. 1) in a pane `height` pixels high from `top`: 1 on the top row, -1

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -441,6 +443,161 @@ TEST(WaveformView, AClipTheRepresentationDoesNotCoverIsAnInvariantFailure) {
     const std::vector<Line> lines = linesOf(drawn(canvas, beyond, pane));
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_EQ(lines.back(), (Line{{8, 12}, {8, 12}}));
+}
+
+
+// ---- Many clips a column: the pane drawn column by column paints what clip after clip paints. ----
+
+// The style with opaque colours (as the default style has), and the same with the clip colours a shade
+// translucent, which the pane draws clip after clip.
+config::Style opaqueStyle(std::uint8_t clipAlpha = 255) {
+    config::Style s = distinctStyle();
+    for (primitive::Color* c : {&s.deadSpaceColor, &s.neutralGapBackgroundColor, &s.removingGapBackgroundColor})
+        c->alpha = 255;
+    for (primitive::Color* c : {&s.activeClipBackgroundColor, &s.activeClipForegroundColor,
+                                &s.hoverClipBackgroundColor, &s.hoverClipForegroundColor,
+                                &s.neutralClipBackgroundColor, &s.neutralClipForegroundColor,
+                                &s.removingClipBackgroundColor, &s.removingClipForegroundColor})
+        c->alpha = clipAlpha;
+    return s;
+}
+
+// The pixels the calls paint, colours taken as opaque: fills and straight lines (both ends included).
+std::map<std::pair<std::int64_t, std::int64_t>, Color> paint(const std::vector<DrawCall>& calls) {
+    std::map<std::pair<std::int64_t, std::int64_t>, Color> pixels;
+    Color colour{};
+    const auto put = [&](std::int64_t x, std::int64_t y) { pixels[{x, y}] = Color{colour.red, colour.green, colour.blue, 255}; };
+    for (const DrawCall& call : calls) {
+        if (const auto* set = std::get_if<SetDrawColor>(&call)) colour = set->color;
+        if (const auto* fill = std::get_if<FillRect>(&call)) {
+            const Rectangle& r = fill->rectangle;
+            for (std::int64_t x = r.coordinates.x; x < r.coordinates.x + r.dimensions.width; ++x)
+                for (std::int64_t y = r.coordinates.y; y < r.coordinates.y + r.dimensions.height; ++y) put(x, y);
+        }
+        if (const auto* line = std::get_if<DrawLine>(&call)) {
+            const Line& l = line->line;
+            EXPECT_TRUE(l.lineStart.x == l.lineEnd.x || l.lineStart.y == l.lineEnd.y);
+            for (std::int64_t x = std::min(l.lineStart.x, l.lineEnd.x); x <= std::max(l.lineStart.x, l.lineEnd.x); ++x)
+                for (std::int64_t y = std::min(l.lineStart.y, l.lineEnd.y); y <= std::max(l.lineStart.y, l.lineEnd.y); ++y)
+                    put(x, y);
+        }
+        EXPECT_FALSE(std::holds_alternative<DrawLines>(call));
+    }
+    return pixels;
+}
+
+// 3000 samples of changing loudness (some silent stretches, some all above or all below the centre line),
+// cut into clips and gaps of 3 to 22 samples, an empty clip and an empty gap among them.
+struct Crowded {
+    Segments segments;
+    std::shared_ptr<const WaveformRepresentation> representation;
+};
+const Crowded& crowded() {
+    static const Crowded made = [] {
+        std::mt19937 random(11);
+        std::vector<float> samples(3000);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto kind = (i / 37) % 6;
+            const float noise = static_cast<float>(random() % 1001) / 1000.0F;
+            samples[i] = kind == 0 ? 0.0F : kind == 1 ? noise : kind == 2 ? -noise : (2.0F * noise - 1.0F) * static_cast<float>(kind) / 6.0F;
+        }
+        std::vector<audio::Segment> segments;
+        for (SampleCount at = 0; at < 3000;) {
+            const SampleCount length = std::min<SampleCount>(3000 - at, 3 + random() % 20);
+            if (segments.size() % 2 == 1) {
+                segments.emplace_back(Clip{at, length});
+            } else {
+                segments.emplace_back(ReferenceGap{at, length, length});
+            }
+            at += length;
+            if (segments.size() == 41) segments.insert(segments.end(), {Clip{at, 0}, InsertedGap{0}});
+        }
+        Crowded c{Segments(std::move(segments)), nullptr};
+        c.representation = std::make_shared<const WaveformRepresentation>(waveform::makeWaveformRepresentation(
+            memoryAudio(std::move(samples)), c.segments, -60.0F, [](float) {}, {}, 1));
+        return c;
+    }();
+    return made;
+}
+
+TEST(WaveformView, ManyClipsAColumnPaintTheSamePixelsColumnByColumnAsClipAfterClip) {
+    const Segments& segments = crowded().segments;
+    const SampleCount total = audio::totalLengthOf(segments);
+    const WaveformColumns model = waveform::makeWaveformViewModel(20, 0, total, 32);
+    // Positions of a clip's first sample, a gap's, and some in between.
+    SampleCount firstClip = 0, tenthClip = 0;
+    for (SampleCount i = 0, at = 0, clips = 0; i < segments.size(); at += audio::lengthOf(segments[i]), ++i) {
+        if (!std::holds_alternative<Clip>(segments[i]) || audio::lengthOf(segments[i]) == 0) continue;
+        if (clips == 0) firstClip = at;
+        if (clips == 9) tenthClip = at;
+        ++clips;
+    }
+    const WaveformInteractivity interactivities[] = {
+        NoInteractivity{},         Hovering{firstClip},          Hovering{tenthClip + 1},     Hovering{total - 1},
+        Hovering{tenthClip - 1},   Activating{tenthClip},        RemovingBetween{5, 40},      RemovingBetween{tenthClip, 1500},
+        RemovingBetween{0, total}, RemovingBetween{tenthClip + 1, tenthClip + 2}, Truncating{700},
+    };
+    const config::Style opaque = opaqueStyle(), translucent = opaqueStyle(254);
+    const Rectangle bounds{{30, 4}, {20, 60}}, doubled{{60, 8}, {40, 120}};
+    for (const bool highDensity : {false, true}) {
+        for (const WaveformInteractivity& interactivity : interactivities) {
+            SCOPED_TRACE(::testing::PrintToString(interactivity) + (highDensity ? ", high density" : ""));
+            const Waveform pane{interactivity, segments, 0, crowded().representation, model};
+            RecordingCanvas byColumn(highDensity), byClip(highDensity);
+            render(graphics::RenderContext{byColumn, opaque}, pane, highDensity ? doubled : bounds);
+            render(graphics::RenderContext{byClip, translucent}, pane, highDensity ? doubled : bounds);
+            EXPECT_EQ(paint(byColumn.calls()), paint(byClip.calls()));
+            // Column by column: about one line a column instead of one a clip and column.
+            EXPECT_LT(4 * byColumn.calls().size(), byClip.calls().size());
+        }
+    }
+}
+
+TEST(WaveformView, AKeptPaneDrawsWhatAFreshOneDrawsAfterEveryChange) {
+    const Segments& all = crowded().segments;
+    const SampleCount total = audio::totalLengthOf(all);
+    const Segments edited = audio::concatSegments({audio::sliceSegments(0, 50, all), audio::sliceSegments(90, all.size() - 90, all)});
+    const SampleCount editedTotal = audio::totalLengthOf(edited);
+    const auto other = representationOf(std::vector<float>(3000, 0.25F), all);
+    const config::Style style = opaqueStyle();
+    const Rectangle bounds{{30, 4}, {20, 60}};
+    struct Step {
+        const char* name;
+        Waveform pane;
+        bool highDensity;
+        Rectangle bounds;
+    };
+    const auto full = [&](const Segments& segments, SampleCount length, std::int64_t width = 20,
+                          std::shared_ptr<const WaveformRepresentation> levels = crowded().representation,
+                          WaveformInteractivity interactivity = NoInteractivity{}) {
+        return Waveform{interactivity, segments, 0, std::move(levels), waveform::makeWaveformViewModel(width, 0, length, 32)};
+    };
+    const Step steps[] = {
+        {"the first frame", full(all, total), false, bounds},
+        {"the same again", full(all, total), false, bounds},
+        {"an edit", full(edited, editedTotal), false, bounds},
+        {"its undo", full(all, total), false, bounds},
+        {"a zoom", full(all, total / 2), false, bounds},
+        {"a resize", full(all, total, 25), false, {{30, 4}, {25, 60}}},
+        {"taller and moved", full(all, total, 25), false, {{10, 40}, {25, 90}}},
+        {"another representation", full(all, total, 25, other), false, bounds},
+        {"high density", full(all, total, 25, other), true, {{60, 8}, {50, 120}}},
+        {"hovering", full(all, total, 25, other, Hovering{1500}), true, {{60, 8}, {50, 120}}},
+    };
+    const ClipColumnsKeeper keeper{std::make_shared<waveform::ClipColumnsCache>()};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Waveform kept = step.pane;
+        kept.keeper = keeper;
+        RecordingCanvas fromKept(step.highDensity), fresh(step.highDensity);
+        render(graphics::RenderContext{fromKept, style}, kept, step.bounds);
+        render(graphics::RenderContext{fresh, style}, step.pane, step.bounds);
+        EXPECT_EQ(fromKept.calls(), fresh.calls());
+    }
+    // The keeper is no part of what the pane shows.
+    Waveform kept = steps[0].pane;
+    kept.keeper = keeper;
+    EXPECT_EQ(kept, steps[0].pane);
 }
 
 }  // namespace

@@ -322,26 +322,28 @@ DisplayLevels getRepresentationSamples(const audio::Segment& segment, const Wave
     return entry->levels.slice(start - audio::startOf(entry->clipSegment), audio::lengthOf(segment));
 }
 
-EntryFinder::EntryFinder(const WaveformRepresentation& representation)
-    : representation_(&representation), next_(representation.begin()) {}
+EntryFinder::EntryFinder(const WaveformRepresentation& representation) {
+    starts_.reserve(representation.size());
+    entries_.reserve(representation.size());
+    for (const auto& [start, data] : representation) {
+        starts_.push_back(start);
+        entries_.push_back(&data);
+    }
+}
 
 const ClipData* EntryFinder::entryAtOrBefore(SampleCount start) {
-    const auto end = representation_->end();
-    // Steps on from the last entry found while that is still at or before the start; a few steps at most,
-    // so a far jump costs no more than the search.
-    constexpr int steps = 8;
-    bool found = false;
-    if (next_ != representation_->begin() && std::prev(next_)->first <= start) {
-        for (int step = 0; step < steps; ++step) {
-            if (next_ == end || next_->first > start) {
-                found = true;
-                break;
-            }
-            ++next_;
+    const std::size_t n = starts_.size();
+    // The entry found last, or the next one: a pane's clips mostly follow one another in the file.
+    for (std::size_t i = last_; i < n && i <= last_ + 1; ++i) {
+        if (starts_[i] <= start && (i + 1 == n || starts_[i + 1] > start)) {
+            last_ = i;
+            return entries_[i];
         }
     }
-    if (!found) next_ = representation_->upper_bound(start);
-    return next_ == representation_->begin() ? nullptr : &std::prev(next_)->second;
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), start);
+    if (after == starts_.begin()) return nullptr;
+    last_ = static_cast<std::size_t>(after - starts_.begin()) - 1;
+    return entries_[last_];
 }
 
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,

@@ -70,10 +70,10 @@ using CancellationCheck = std::function<void()>;
 [[nodiscard]] DisplayLevels getRepresentationSamples(const audio::Segment& segment,
                                                      const WaveformRepresentation& representation);
 
-/// Finds the entries of segments whose starts mostly rise from one to the next, as the clips of a pane do
-/// from left to right: the entry of a start at or after the last one found is reached by stepping on from
-/// that one, any other by a search. A long recording's overview asks for every entry each frame, where a
-/// search apiece would cost more than all else the pane's drawing does. The representation must outlive it.
+/// Finds entries by a binary search over a flat copy of the representation's keys: at most a logarithm of
+/// the number of entries, and constant time for the entry found last or the one after it, as the clips of
+/// a pane ask from left to right. Made in time linear in the entries, so it is made once per
+/// representation and kept. The representation must outlive it.
 class EntryFinder {
 public:
     explicit EntryFinder(const WaveformRepresentation& representation);
@@ -81,8 +81,9 @@ public:
     [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start);
 
 private:
-    const WaveformRepresentation* representation_;
-    WaveformRepresentation::const_iterator next_;  // the entry after the one found last
+    std::vector<SampleCount> starts_;       // the keys, ascending
+    std::vector<const ClipData*> entries_;  // the entry of each key
+    std::size_t last_ = 0;                  // index of the entry found last
 };
 
 /// The lowest and highest level over the blocks that a range of positions touches within one segment.
