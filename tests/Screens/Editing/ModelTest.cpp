@@ -222,6 +222,8 @@ TEST(RequestServer, SaveStatusTransitions) {
             if (i == 0 && c.editWhileSaving) (void)s.ask(PerformAction{setSegments(edited)});
             EXPECT_EQ(text(saveStatusOf(status)), c.replies[i].status);
             EXPECT_EQ(saveErrorOf(status).has_value(), c.replies[i].error);
+            // The reply tells what became of the file as the model recorded it.
+            if (saveErrorOf(status)) EXPECT_EQ(audio::leavesFileDamaged(*saveErrorOf(status)), !c.savedPresent);
         }
         EXPECT_EQ(s.ops.started.size(), 1u);
         const AppState state = s.state();
@@ -278,9 +280,11 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
     // records it before starting anew, and its failure must still reach a reply.
     const std::exception_ptr first = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
     const std::exception_ptr second = std::make_exception_ptr(std::runtime_error("disk on fire"));
+    const audio::SaveFailure firstFailure = audio::saveFailureOf(first, "/recordings/take.wav");
+    const audio::SaveFailure secondFailure = audio::saveFailureOf(second, "/recordings/take.wav");
     struct Reply {
         std::string status;
-        std::optional<std::exception_ptr> error;
+        std::optional<audio::SaveFailure> error;
     };
     struct Case {
         const char* name;
@@ -288,9 +292,9 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
         std::vector<Reply> replies;                       // to the second Save, then to each Monitor
     };
     const Case cases[] = {
-        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", first}, {"Saving 0", std::nullopt}}},
+        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", firstFailure}, {"Saving 0", std::nullopt}}},
         {"the next save fails at once", {Errored{second}},
-         {{"Saved", first}, {"Saved", second}, {"Saved", std::nullopt}}},
+         {{"Saved", firstFailure}, {"Saved", secondFailure}, {"Saved", std::nullopt}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
