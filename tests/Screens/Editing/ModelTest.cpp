@@ -13,6 +13,7 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Cursor.hpp"
 #include "Control/AudioLoading.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/ModelFixtures.hpp"
 
@@ -128,14 +129,12 @@ TEST(RequestServer, StopClosesTheDeviceAndEndsWithItsOutput) {
 TEST(RequestServer, EditsAndPlayback) {
     Server s;
     (void)s.ask(Monitor{});
-    Status status = s.ask(PerformAction{
-        model::Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, model::SampleCount{1500})});
+    Status status = s.ask(PerformAction{model::edits::setMarkingCursorInViewTo(1500)});
     EXPECT_EQ(markingPositionOf(status), 1500);
     EXPECT_FALSE(playbackActiveOf(status));
 
     // The edit comes before the audio action: playback starts from the new cursor.
-    status = s.ask(PerformActions{model::Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor),
-                                  AudioAction::StartPlayback});
+    status = s.ask(PerformActions{model::edits::setPlaybackCursorToMarkingCursor(), AudioAction::StartPlayback});
     EXPECT_EQ(s.player.positionAtResume, 1500);
     EXPECT_TRUE(playbackActiveOf(status));
     EXPECT_EQ(playbackPositionOf(status), 1500);
@@ -148,13 +147,13 @@ TEST(RequestServer, EditsAndPlayback) {
     EXPECT_EQ(s.player.calls, (std::vector<std::string>{"open", "status", "status", "resume", "status", "pause",
                                                          "status", "resume", "status"}));
 
-    status = s.ask(PerformAction{model::Edit::calling("zoomView", model::zoomView, 0.0f, 0.5f)});
+    status = s.ask(PerformAction{model::edits::zoomView(0.0f, 0.5f)});
     EXPECT_EQ(viewSpanOf(status), 2500);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 1500}}));
-    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{1200})});
+    status = s.ask(PerformAction{model::edits::moveViewCursorBy(1200)});
     EXPECT_EQ(viewStartOf(status), 1200);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{1200, 2500}}));
-    status = s.ask(PerformAction{model::Edit::calling("seekEndingView", model::seekEndingView)});
+    status = s.ask(PerformAction{model::edits::seekEndingView()});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{2500, 1500}, ReferenceGap{4000, 1000, 1000}}));
 
     // A span ending exactly where a segment begins keeps that segment, emptied; no padding past the end.
@@ -164,7 +163,7 @@ TEST(RequestServer, EditsAndPlayback) {
         return next;
     })});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 0}}));
-    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{4500})});
+    status = s.ask(PerformAction{model::edits::moveViewCursorBy(4500)});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{4500, 500, 500}}));
     EXPECT_EQ(viewSpanOf(status), 1000);
 
@@ -223,7 +222,9 @@ TEST(RequestServer, SaveStatusTransitions) {
             EXPECT_EQ(text(saveStatusOf(status)), c.replies[i].status);
             EXPECT_EQ(saveErrorOf(status).has_value(), c.replies[i].error);
             // The reply tells what became of the file as the model recorded it.
-            if (saveErrorOf(status)) EXPECT_EQ(audio::leavesFileDamaged(*saveErrorOf(status)), !c.savedPresent);
+            if (saveErrorOf(status)) {
+                EXPECT_EQ(audio::leavesFileDamaged(*saveErrorOf(status)), !c.savedPresent);
+            }
         }
         EXPECT_EQ(s.ops.started.size(), 1u);
         const AppState state = s.state();

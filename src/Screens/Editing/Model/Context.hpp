@@ -18,6 +18,7 @@
 #include "Control/Concurrent/Operation.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::model {
 
@@ -117,8 +118,9 @@ void closePlaybackDevice(Player& player, const Context<Ops>& context) {
     player.releasePlaybackDevice(context.audioDevice);
 }
 
-/// Polls the held save and, once it has ended, records its outcome in the editing state and forgets
-/// it. How the save failed, when it ended in failure.
+/// Polls the held save and, once it has ended, records its outcome in the editing state (recordSavedSegments after
+/// success, forgetSavedSegments after a failure that may have damaged the file) and forgets it. How the save failed,
+/// when it ended in failure.
 template <class Ops>
 [[nodiscard]] std::optional<audio::SaveFailure> recordEndedSave(const Ops& operations, Context<Ops>& context) {
     if (!context.saveOperation) return std::nullopt;
@@ -126,24 +128,13 @@ template <class Ops>
     if (std::holds_alternative<control::concurrent::Progressing>(status)) return std::nullopt;
     context.saveOperation.reset();
     if (auto* completed = std::get_if<control::concurrent::Completed<audio::Segments>>(&status)) {
-        const audio::Segments written = std::move(completed->result);
-        control::concurrent::modifyValue(*context.appStateContainer, [&](const AppState& state) {
-            AppState next = state;
-            next.saveState = SaveState{written, written == state.model.segments};
-            return next;
-        });
+        updateMainState(edits::recordSavedSegments(std::move(completed->result)), context);
         return std::nullopt;
     }
     const AppState state = control::concurrent::readValue(*context.appStateContainer);
     audio::SaveFailure failure = audio::saveFailureOf(std::get<control::concurrent::Errored>(status).exception,
                                                       audio::pathOf(*state.model.audioFile));
-    if (audio::leavesFileDamaged(failure)) {
-        control::concurrent::modifyValue(*context.appStateContainer, [](const AppState& state) {
-            AppState next = state;
-            next.saveState = SaveState{std::nullopt, false};
-            return next;
-        });
-    }
+    if (audio::leavesFileDamaged(failure)) updateMainState(edits::forgetSavedSegments(), context);
     return failure;
 }
 
