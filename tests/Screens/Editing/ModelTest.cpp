@@ -326,6 +326,38 @@ TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     EXPECT_EQ(s.ops.pollCount, polls);
 }
 
+// The save whose end no reply told is left for whoever ends the screen to tell: one still running, or one that
+// ended since the last reply saw it running. One that a reply told is not.
+TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
+    struct Case {
+        const char* name;
+        std::deque<OperationStatus<Segments>> polls;  // two per reply: to Save, then to a Monitor
+        bool untold;
+    };
+    const Errored failed{std::make_exception_ptr(std::runtime_error("disk on fire"))};
+    const Case cases[] = {
+        {"still running", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f}}, true},
+        {"ended after the last reply", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f},
+                                        failed}, true},
+        {"its failure told", {Progressing{0.1f}, Progressing{0.1f}, failed}, false},
+        {"its success told", {Progressing{0.1f}, Progressing{0.1f}, Completed<Segments>{loaded}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server s;
+        EXPECT_FALSE(s.server.untoldSave());
+        (void)s.ask(Monitor{});
+        s.ops.script = c.polls;
+        (void)s.ask(Save{});
+        (void)s.ask(Monitor{});
+        EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
+        ASSERT_EQ(s.server.untoldSave().has_value(), c.untold);
+        if (c.untold) {
+            EXPECT_EQ(*s.server.untoldSave(), s.ops.started.at(0));
+        }
+    }
+}
+
 TEST(RequestServer, SavesARealFileInTheBackground) {
     testing::TempDir dir;
     const std::string path = dir.file("take.wav");
