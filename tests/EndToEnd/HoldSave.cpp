@@ -39,66 +39,59 @@ void holdIfAsked(int directory, const char* path, int flags) {
     if ((flags & O_ACCMODE) == O_RDONLY || ::gettid() == ::getpid()) return;
     if (pathOf(directory, path) != held || !exists(gate)) return;
     const std::string marker = std::string(gate) + ".held";
-    static const auto openMarker = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"));
-    const int fd = openMarker(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"))(
+        marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) ::close(fd);
     const timespec pause{0, 10'000'000};
     for (int waited = 0; waited < 6000 && exists(gate); ++waited) ::nanosleep(&pause, nullptr);
 }
 
-mode_t modeOf(int flags, va_list arguments) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int))
-                                                                      : 0;
-}
-
 using Open = int (*)(const char*, int, ...);
 using OpenAt = int (*)(int, const char*, int, ...);
 
-// The function of that name that this library stands in front of.
-template <class Function>
-Function next(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+// Holds the call when asked to, then makes it through the function of that name that this library stands in front
+// of: open and open64 name a path, openat and openat64 a directory too. The mode comes only with flags that may
+// create a file.
+int opened(const char* name, int directory, const char* path, int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    holdIfAsked(directory, path, flags);
+    if (std::strncmp(name, "openat", 6) == 0)
+        return reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name))(directory, path, flags, mode);
+    return reinterpret_cast<Open>(dlsym(RTLD_NEXT, name))(path, flags, mode);
 }
 }  // namespace
 
 extern "C" {
 int open(const char* path, int flags, ...) {
-    static const Open passOn = next<Open>("open");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int fd = opened("open", AT_FDCWD, path, flags, arguments);
     va_end(arguments);
-    holdIfAsked(AT_FDCWD, path, flags);
-    return passOn(path, flags, mode);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-    static const Open passOn = next<Open>("open64");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int fd = opened("open64", AT_FDCWD, path, flags, arguments);
     va_end(arguments);
-    holdIfAsked(AT_FDCWD, path, flags);
-    return passOn(path, flags, mode);
+    return fd;
 }
 
 int openat(int directory, const char* path, int flags, ...) {
-    static const OpenAt passOn = next<OpenAt>("openat");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int fd = opened("openat", directory, path, flags, arguments);
     va_end(arguments);
-    holdIfAsked(directory, path, flags);
-    return passOn(directory, path, flags, mode);
+    return fd;
 }
 
 int openat64(int directory, const char* path, int flags, ...) {
-    static const OpenAt passOn = next<OpenAt>("openat64");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
+    const int fd = opened("openat64", directory, path, flags, arguments);
     va_end(arguments);
-    holdIfAsked(directory, path, flags);
-    return passOn(directory, path, flags, mode);
+    return fd;
 }
 }
