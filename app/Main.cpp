@@ -60,8 +60,9 @@ int run(const std::vector<std::string>& words) {
         tavren::config::setSetting(positional[2], positional.size() == 4 ? positional[3] : "", settingsPath, std::cout);
     } else if (positional.size() == 1 && positional[0] == "help") {
         tavren::app::printUsage(std::cout);
-    } else {
-        tavren::app::mainLoop(paths, positional);
+    } else if (!tavren::app::mainLoop(paths, positional)) {
+        // A save that ended after the window closed failed; the loop has said how.
+        return 1;
     }
     return 0;
 }

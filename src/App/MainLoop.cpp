@@ -1,5 +1,7 @@
 #include "App/MainLoop.hpp"
 
+#include <iostream>
+
 #include "Control/AudioLoading.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing.hpp"
@@ -13,7 +15,7 @@ ScreenLoopServices programServices() {
     ScreenLoopServices services;
     services.initializeGraphics = graphics::initializeGraphicsContext;
     services.destroyGraphics = graphics::destroyGraphicsContext;
-    services.waitForRunningSaves = control::waitForRunningSaves;
+    services.waitForRunningSaves = [] { return control::waitForRunningSaves(std::cerr); };
     services.screens.instructions = screens::instructionsScreen;
     services.screens.loading = screens::loadingScreen;
     services.screens.editing = screens::editingScreen;
@@ -24,7 +26,7 @@ ScreenLoopServices programServices() {
     return services;
 }
 
-void mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional) {
-    runScreenLoop(paths, positional, programServices());
+bool mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional) {
+    return runScreenLoop(paths, positional, programServices());
 }
 }  // namespace tavren::app

@@ -11,6 +11,7 @@ namespace tavren::app {
 /// The screens and services of the running program.
 [[nodiscard]] ScreenLoopServices programServices();
 /// Runs the graphical program (runScreenLoop with programServices); returns once the window was closed,
-/// the graphics released and every running save finished. Main thread only.
-void mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional);
+/// the graphics released and every running save finished: false when a save that ended after its screen failed
+/// (told on standard error). Main thread only.
+[[nodiscard]] bool mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional);
 }  // namespace tavren::app

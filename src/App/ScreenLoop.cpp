@@ -40,7 +40,7 @@ graphics::GraphicsContext openWindow(const ScreenLoopServices& services, const c
 }
 }  // namespace
 
-void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
+bool runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
                    const ScreenLoopServices& services) {
     config::SettingsRead settings = config::readSettingsFile(paths.settingsFilePath);
     auto [style, styleMessages] = config::readStyleFile(paths.styleFilePath);
@@ -54,6 +54,6 @@ void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::
                                       : services.screens.loading(context, messages, positional.front());
     nextScreen(services.screens, context, std::move(first));
     services.destroyGraphics(graphics);
-    services.waitForRunningSaves();
+    return services.waitForRunningSaves();
 }
 }  // namespace tavren::app

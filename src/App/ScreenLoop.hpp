@@ -39,8 +39,9 @@ struct ScreenLoopServices {
     std::function<graphics::GraphicsContext(const config::Style& style, const std::string& title)> initializeGraphics;
     /// Releases what initializeGraphics made.
     std::function<void(const graphics::GraphicsContext&)> destroyGraphics;
-    /// Returns once no save of an edited file is running any more.
-    std::function<void()> waitForRunningSaves;
+    /// Returns once no save of an edited file is running any more; false when a save that no screen could tell
+    /// about failed (it has told so on standard error).
+    std::function<bool()> waitForRunningSaves;
     Screens screens;
     /// Tells the user that the audio output cannot be opened (before the window opens); may be empty.
     std::function<void(const audio::AudioOutputFailure&)> showAudioFailure;
@@ -50,8 +51,9 @@ struct ScreenLoopServices {
 /// start-up messages (the settings' messages, then the style's, bytes that are not UTF-8 shown as U+FFFD): the loading screen for the first positional
 /// word when there is one (the others are ignored), else the instructions; then nextScreen. Once the window is
 /// closed it releases the graphics and then waits for any save still running, so that closing never cuts a
-/// file short. Failures of the window system or of a screen pass through, and the graphics stay as they are;
-/// an audio output that cannot be opened as the graphics start is first shown with showAudioFailure.
-void runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
-                   const ScreenLoopServices& services);
+/// file short; false when a save that ended after its screen failed. Failures of the window system or of a screen
+/// pass through, and the graphics stay as they are; an audio output that cannot be opened as the graphics start is
+/// first shown with showAudioFailure.
+[[nodiscard]] bool runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
+                                 const ScreenLoopServices& services);
 }  // namespace tavren::app

@@ -1,9 +1,11 @@
 #include "Control/AudioLoading.hpp"
 
 #include <chrono>
-#include <iostream>
+#include <ostream>
+#include <utility>
 #include <vector>
 
+#include "Audio/SaveFailure.hpp"
 #include "File/File.hpp"
 
 namespace tavren::control {
@@ -64,10 +66,47 @@ RunningSaves& runningSaves() {
     return *registry;
 }
 
-void waitForRunningSaves() {
-    runningSaves().waitForAll(std::chrono::seconds(2), [](const std::string& path) {
-        std::cerr << "tavren: waiting for the save of " << path << " to finish" << std::endl;
+namespace {
+/// The saves whose screen ended before they did, with the paths they write.
+struct UntoldSaves {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, concurrent::IORunState<audio::Segments>>> saves;
+};
+
+UntoldSaves& untoldSaves() {
+    // Never destroyed, as the registry of running saves.
+    static auto* const saves = new UntoldSaves();
+    return *saves;
+}
+}  // namespace
+
+void leaveSaveUntold(std::string path, concurrent::IORunState<audio::Segments> save) {
+    UntoldSaves& untold = untoldSaves();
+    const std::lock_guard lock(untold.mutex);
+    untold.saves.emplace_back(std::move(path), std::move(save));
+}
+
+bool waitForRunningSaves(std::ostream& errors) {
+    runningSaves().waitForAll(std::chrono::seconds(2), [&errors](const std::string& path) {
+        errors << "tavren: waiting for the save of " << path << " to finish" << std::endl;
     });
+    UntoldSaves& untold = untoldSaves();
+    std::vector<std::pair<std::string, concurrent::IORunState<audio::Segments>>> saves;
+    {
+        const std::lock_guard lock(untold.mutex);
+        saves.swap(untold.saves);
+    }
+    bool allSaved = true;
+    for (const auto& [path, save] : saves) {
+        // Its registry entry is normally gone by now, and its outcome follows at once.
+        const auto outcome = concurrent::IOOperation().waitFor(save);
+        if (const auto* errored = std::get_if<concurrent::Errored>(&outcome)) {
+            errors << "tavren: the save of " << path << " failed: " << audio::saveFailureOf(errored->exception, path)
+                   << std::endl;
+            allSaved = false;
+        }
+    }
+    return allSaved;
 }
 
 std::string fileKeyOf(const std::string& path) { return file::canonicalFormOf(path); }

@@ -1,15 +1,17 @@
 #pragma once
 // The application's loader: reads and saves through the audio engine, and keeps every running save
 // in one registry, so that a load of the same file waits for it and the program never exits while
-// a file is half-written.
+// a file is half-written; and the program's exit path, which tells how the saves no screen could tell ended.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "Audio/Audio.hpp"
+#include "Control/Concurrent/Operation.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::control {
@@ -54,9 +56,14 @@ private:
 
 /// The one registry of the process.
 [[nodiscard]] RunningSaves& runningSaves();
+/// Leaves the save of `path` that a screen ended without telling how it ends (still running, or ended unseen) for
+/// the program's exit path to tell.
+void leaveSaveUntold(std::string path, concurrent::IORunState<audio::Segments> save);
 /// Waits for every running save to finish; the application calls it before it exits, once its window is gone. When
-/// the wait passes two seconds it says so on standard error: "tavren: waiting for the save of PATH to finish".
-void waitForRunningSaves();
+/// the wait passes two seconds it says so on `errors`: "tavren: waiting for the save of PATH to finish". Then tells
+/// there how each save left untold failed, as the editing screen's box would have: "tavren: the save of PATH failed: "
+/// followed by what became of the file and, on the next line, the reason. False when such a save failed.
+[[nodiscard]] bool waitForRunningSaves(std::ostream& errors);
 /// The key under which a path's saves are kept: the file's canonical path where it can be found,
 /// so that two spellings of one file meet.
 [[nodiscard]] std::string fileKeyOf(const std::string& path);

@@ -40,6 +40,9 @@ shared::Output editingScreenThrough(const globalcontext::GlobalContext& context,
         return editing::startPresenter(window, layoutContext, editing::presenter::editingComponents(), model,
                                        getProgramName(context));
     });
-    return runView(startupMessages, presenter);
+    shared::Output output = runView(startupMessages, presenter);
+    // No box of this screen can tell how a save still running ends, nor one that ended unseen: the exit path will.
+    if (auto save = model.untoldSave()) control::leaveSaveUntold(loaded.audioFile->pathOf(), std::move(*save));
+    return output;
 }
 }  // namespace tavren::screens

@@ -28,6 +28,8 @@ struct ScriptedRun {
     Log log;
     std::deque<Output> outputs;
     SDL_Window* const window = reinterpret_cast<SDL_Window*>(0x77);
+    /// What waiting for the running saves tells: false when a save left by its screen failed.
+    bool savesEnded = true;
 
     Output next() {
         if (outputs.empty()) throw std::logic_error("the script has no output left");
@@ -62,7 +64,10 @@ struct ScriptedRun {
             [this](const graphics::GraphicsContext& graphics) {
                 log.push_back(graphics.window == window ? "close window" : "close another window");
             },
-            [this] { log.push_back("wait for saves"); },
+            [this] {
+                log.push_back("wait for saves");
+                return savesEnded;
+            },
             screens(),
             [this](const audio::AudioOutputFailure& failure) { log.push_back("tell " + failure.sdlErrorOf()); },
         };
@@ -105,7 +110,7 @@ TEST_F(ScreenLoop, TheFirstScreenGetsTheStartupMessagesInOrder) {
         ScriptedRun scripted;
         scripted.outputs = {FileLoadErrored{"/a.wav", "no"}, CloseRequested{}};
 
-        runScreenLoop(paths, c.positional, scripted.services());
+        EXPECT_TRUE(runScreenLoop(paths, c.positional, scripted.services()));
 
         EXPECT_EQ(scripted.log, (Log{"open window tavren", c.firstScreen, "instructions  in tavren", "close window",
                                      "wait for saves"}));
@@ -116,8 +121,17 @@ TEST_F(ScreenLoop, ConfigurationWithoutProblemsGivesNoMessages) {
     writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
     run.outputs = {CloseRequested{}};
 
-    runScreenLoop(paths, {}, run.services());
+    EXPECT_TRUE(runScreenLoop(paths, {}, run.services()));
 
+    EXPECT_EQ(run.log, (Log{"open window tavren", "instructions  in tavren", "close window", "wait for saves"}));
+}
+
+// A save that failed after the window closed makes the whole run fail, once the window is gone.
+TEST_F(ScreenLoop, ASaveThatFailedAfterTheWindowClosedFailsTheRun) {
+    writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
+    run.outputs = {CloseRequested{}};
+    run.savesEnded = false;
+    EXPECT_FALSE(runScreenLoop(paths, {}, run.services()));
     EXPECT_EQ(run.log, (Log{"open window tavren", "instructions  in tavren", "close window", "wait for saves"}));
 }
 
@@ -156,7 +170,7 @@ TEST_F(ScreenLoop, AFailingScreenEndsTheLoop) {
     writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
     run.outputs = {};
 
-    EXPECT_THROW(runScreenLoop(paths, {}, run.services()), std::logic_error);
+    EXPECT_THROW((void)runScreenLoop(paths, {}, run.services()), std::logic_error);
 
     EXPECT_EQ(run.log, (Log{"open window tavren", "instructions  in tavren"}));
 }
@@ -169,14 +183,14 @@ TEST_F(ScreenLoop, AnAudioOutputThatCannotStartIsToldBeforeItEndsTheProgram) {
     services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
         throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", "pulseaudio: no server");
     };
-    EXPECT_THROW(runScreenLoop(paths, {}, services), audio::AudioOutputFailure);
+    EXPECT_THROW((void)runScreenLoop(paths, {}, services), audio::AudioOutputFailure);
     EXPECT_EQ(run.log, (Log{"tell pulseaudio: no server"}));
 
     run.log.clear();
     services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
         throw graphics::SdlCallFailure(std::nullopt, "SDL_CreateRenderer", "no renderer");
     };
-    EXPECT_THROW(runScreenLoop(paths, {}, services), graphics::SdlCallFailure);
+    EXPECT_THROW((void)runScreenLoop(paths, {}, services), graphics::SdlCallFailure);
     EXPECT_TRUE(run.log.empty());
 }
 }  // namespace

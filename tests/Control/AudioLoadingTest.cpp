@@ -6,6 +6,9 @@
 #include <future>
 #include <latch>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "Audio/AudioFileFixtures.hpp"
@@ -114,6 +117,9 @@ struct BlockedSave {
     std::shared_future<void> released = release.get_future().share();
     std::optional<concurrent::IORunState<Segments>> handle;
 
+    /// Once released, the save fails with this (the progress reporter throws it), unless empty.
+    std::string failure;
+
     void start(std::shared_ptr<const AudioFile> file, const Segments& edit) {
         handle = ops.start([this, file, edit](const ProgressReporter& progress) {
             int reports = 0;
@@ -121,6 +127,7 @@ struct BlockedSave {
                 if (++reports == 2) {
                     writing.count_down();
                     released.wait();
+                    if (!failure.empty()) throw std::runtime_error(failure);
                 }
                 progress(f);
             });
@@ -160,7 +167,9 @@ TEST_F(RunningSaves, ExitWaitsForTheRunningSaveToComplete) {
     std::latch exiting(1);
     auto exitPath = std::async(std::launch::async, [&] {
         exiting.count_down();
-        waitForRunningSaves();
+        std::ostringstream errors;
+        EXPECT_TRUE(waitForRunningSaves(errors));
+        EXPECT_EQ(errors.str(), "");
         return readBytes(path);  // what the disk holds once the program may end
     });
     exiting.wait();
@@ -207,9 +216,74 @@ TEST_F(RunningSaves, FailedSaveLeavesTheRegistry) {
     });
     EXPECT_TRUE(std::holds_alternative<Errored>(waitForOutcome(handle)));
     EXPECT_EQ(runningSaves().runningCount(), 0);
-    auto exitPath = std::async(std::launch::async, [] { waitForRunningSaves(); });
-    EXPECT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    std::ostringstream errors;
+    auto exitPath = std::async(std::launch::async, [&errors] { return waitForRunningSaves(errors); });
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_TRUE(exitPath.get());
+    EXPECT_EQ(errors.str(), "");
 }
 
+// The saves their screens left untold: at exit, once each has ended, every failure is told as the box would have
+// told it (what became of the file, then why), and the exit path says the run failed; a save that succeeded is
+// told nothing. One still running when the exit path starts is waited for.
+TEST_F(RunningSaves, TheExitPathTellsHowEachUntoldSaveFailed) {
+    const std::string gone = dir.file("gone") + "/talk.wav";
+    auto tooLong = ops.start([this](const ProgressReporter& progress) {
+        return loader.saveAudio(*file, Segments{InsertedGap{audio::maxWaveFileSize + 1}}, progress);
+    });
+    auto missing = ops.start([this, gone](const ProgressReporter& progress) {
+        return loader.saveAudio(AudioFile(gone, file->sharedWaveFileOf()), edit, progress);
+    });
+    auto saved = ops.start([this](const ProgressReporter& progress) {
+        return loader.saveAudio(AudioFile(dir.file("copy.wav"), file->sharedWaveFileOf()), edit, progress);
+    });
+    waitForOutcome(tooLong);
+    waitForOutcome(missing);
+    waitForOutcome(saved);
+    BlockedSave running;
+    running.failure = "disk on fire";
+    running.start(file, edit);
+    leaveSaveUntold(path, tooLong);
+    leaveSaveUntold(gone, missing);
+    leaveSaveUntold(dir.file("copy.wav"), saved);
+    leaveSaveUntold(path, *running.handle);
+
+    std::ostringstream errors;
+    auto exitPath = std::async(std::launch::async, [&errors] { return waitForRunningSaves(errors); });
+    EXPECT_EQ(exitPath.wait_for(50ms), std::future_status::timeout);
+    running.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_FALSE(exitPath.get());
+    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n";
+    const std::string told = errors.str();
+    const std::string expectedStart =
+        "tavren: the save of " + path + " failed: " + leftAsItWas + path + ": Audio too long for file format\n" +
+        "tavren: the save of " + gone + " failed: The file on disk may be damaged: it was missing when the save "
+        "began, so there is no backup of it.\nWriting the file failed: ";
+    EXPECT_EQ(told.substr(0, expectedStart.size()), expectedStart);
+    const std::string expectedEnd = "tavren: the save of " + path + " failed: " + leftAsItWas + "disk on fire\n";
+    ASSERT_GE(told.size(), expectedEnd.size());
+    EXPECT_EQ(told.substr(told.size() - expectedEnd.size()), expectedEnd);
+    EXPECT_EQ(told.find("copy.wav"), std::string::npos);
+    EXPECT_EQ(readBytes(path), originalBytes);
+
+    // Each is told once: the next exit has nothing left to tell.
+    std::ostringstream again;
+    EXPECT_TRUE(waitForRunningSaves(again));
+    EXPECT_EQ(again.str(), "");
+}
+
+TEST_F(RunningSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
+    BlockedSave running;
+    running.start(file, edit);
+    leaveSaveUntold(path, *running.handle);
+    std::ostringstream errors;
+    auto exitPath = std::async(std::launch::async, [&errors] { return waitForRunningSaves(errors); });
+    running.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_TRUE(exitPath.get());
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
+}
 }  // namespace
 }  // namespace tavren::control::audioLoadingTest

@@ -2,16 +2,19 @@
 # tests/EndToEnd/saving.sh: saves as a user meets them on the editing screen. Every save that fails shows one box
 # titled "Save failed!" and leaves the gauge saying what the file on disk holds: a backup that cannot be made, a
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
-# than a file put in the recording's place (a named pipe, a directory, a device). And files that other programs
-# wrote keep the chunks that followed their audio, and other programs read what a save wrote.
-# Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
+# than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
+# has closed says so on standard error, and the program's status is 1. And files that other programs wrote keep the
+# chunks that followed their audio, and other programs read what a save wrote.
+# Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY ARTIFACTS_DIR
+# HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits.
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it. Needs sox
 # and ffmpeg (scripts/install-deps.sh installs them).
 set -uo pipefail
 TAVREN=$1
 E2E_CLOSE=$2
 TONE=$3
-E2E_ARTIFACTS=$4
+HOLD=$4
+E2E_ARTIFACTS=$5
 # The disk-full case mounts a small file system. As root, the whole run moves into a mount namespace of its own
 # first, so that no mount outlives it whatever happens; where that is not allowed the case says how it stands in.
 if [ -z "${TAVREN_E2E_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
@@ -137,27 +140,42 @@ widen_the_middle_gap() {
     wait_title_starts "☷ "
 }
 
+# A file system just large enough for the recording and its backup, in 4096-byte pages, and two pages more: far
+# less than a longer recording needs. Mounts it at DISK and copies the recording there as FILE; sets DISK_SIZE, and
+# DISK_MOUNTED to 1. Where no file system can be mounted here, DISK is a plain directory and LIMITED the command to
+# start the program under: a limit on the size of its files stops a write in the same place (the signal it would send
+# is ignored).
+small_disk() {
+    DISK="$E2E_DIR/disk"
+    mkdir -p "$DISK"
+    FILE="$DISK/take3.wav"
+    DISK_SIZE=$((2 * ($(stat -c %s "$pristine") + 4095) / 4096 * 4096 + 8192))
+    DISK_MOUNTED=0
+    LIMITED=()
+    if [ "${TAVREN_E2E_OWN_MOUNTS:-}" = 1 ] && mount -t tmpfs -o "size=$DISK_SIZE" tmpfs "$DISK" 2>/dev/null; then
+        DISK_MOUNTED=1
+    else
+        echo "  note: no file system can be mounted here: a file-size limit stands for the full disk" >&2
+        # The limit counts 1024-byte blocks.
+        LIMITED=(bash -c 'trap "" XFSZ; ulimit -f "$1"; shift; exec "$@"' limit $((DISK_SIZE / 2 / 1024 + 4)))
+    fi
+    cp "$pristine" "$FILE"
+}
+# Ends the program and unmounts the small disk, if it was mounted.
+release_small_disk() {
+    [ "$DISK_MOUNTED" -eq 1 ] || return 0
+    kill -9 "$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+    umount "$DISK"
+}
+
 # The disk fills up while the save writes the longer recording: a file system just large enough for the file and
 # its backup. The box comes, the backup is put back (the file holds the recording as it was, no "~" file and no
 # temporary file are left), the work is unsaved again; once there is room, the same save goes through. Where no
 # file system can be mounted here, a limit on the size of the program's files stops the write in the same place.
 disk_fills_up() {
-    local disk="$E2E_DIR/disk" size
-    mkdir -p "$disk"
-    FILE="$disk/take3.wav"
-    # The file and its backup, in 4096-byte pages, and two pages more: far less than the longer recording needs.
-    size=$((2 * ($(stat -c %s "$pristine") + 4095) / 4096 * 4096 + 8192))
-    local mounted=0
-    if [ "${TAVREN_E2E_OWN_MOUNTS:-}" = 1 ] && mount -t tmpfs -o "size=$size" tmpfs "$disk" 2>/dev/null; then
-        mounted=1
-        cp "$pristine" "$FILE"
-        start_with || return 1
-    else
-        echo "  note: no file system can be mounted here: a file-size limit stands for the full disk" >&2
-        cp "$pristine" "$FILE"
-        # The limit counts 1024-byte blocks; past it a write fails (the signal it would send is ignored).
-        start_with bash -c 'trap "" XFSZ; ulimit -f "$1"; shift; exec "$@"' limit $((size / 2 / 1024 + 4)) || return 1
-    fi
+    small_disk
+    start_with "${LIMITED[@]}" || { release_small_disk; return 1; }
     local result=0 inode
     inode=$(stat -c %i "$FILE")
     {
@@ -168,11 +186,11 @@ disk_fills_up() {
             { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
             # The write failed after the backup was made: the backup was renamed into the file's place.
             { [ "$(stat -c %i "$FILE")" != "$inode" ] || e2e_fail "the save failed before it wrote"; } &&
-            { [ "$(ls -A "$disk")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$disk" | tr '\n' ' ')"; }
+            { [ "$(ls -A "$DISK")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$DISK" | tr '\n' ' ')"; }
     } || result=1
-    if [ "$result" -eq 0 ] && [ "$mounted" -eq 1 ]; then
+    if [ "$result" -eq 0 ] && [ "$DISK_MOUNTED" -eq 1 ]; then
         {
-            mount -o "remount,size=$((4 * size))" "$disk" &&
+            mount -o "remount,size=$((4 * DISK_SIZE))" "$DISK" &&
                 e2e_keys "$E2E_WINDOW" ctrl+s &&
                 wait_title_starts "☰ " &&
                 { [ "$(samples_in "$FILE")" -gt "$(samples_in "$pristine")" ] ||
@@ -183,8 +201,139 @@ disk_fills_up() {
     elif [ "$result" -eq 0 ]; then
         quit_unsaved || result=1
     fi
-    [ "$mounted" -eq 1 ] && { kill -9 "$E2E_PID" 2>/dev/null; wait "$E2E_PID" 2>/dev/null; umount "$disk"; }
+    release_small_disk
     return $result
+}
+
+# Starts the program on FILE (under LIMITED, when set) with the save holder preloaded: while HOLD_GATE exists, a save
+# of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held".
+start_holding() {
+    HOLD_GATE="$E2E_DIR/hold"
+    touch "$HOLD_GATE"
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
+    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 TAVREN_E2E_HOLD="$HOLD_GATE" \
+        TAVREN_E2E_HOLD_PATH="$FILE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "${LIMITED[@]}" env LD_PRELOAD="$HOLD" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+    e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
+}
+
+window_gone() { ! timeout 10 xwininfo -id "$E2E_MAIN" >/dev/null 2>&1; }
+# Saves, and quits while the save is held: "Still saving!!!", answered with Return, closes the window, and the program
+# waits for its save. Then lets more than two seconds pass, so that the program says it waits.
+save_and_quit_while_held() {
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Still saving!!!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_poll window_gone || e2e_fail "the window stayed" || return 1
+    sleep 2.5
+    ! e2e_exited || e2e_fail "the program ended before its save did" || return 1
+}
+
+# Standard error holds, line by line, these lines and nothing else; a line ending in "..." stands for every line that
+# starts with what comes before it.
+stderr_is() {
+    local expected actual k
+    mapfile -t expected < <(printf '%s\n' "$@")
+    mapfile -t actual <"$E2E_STDERR"
+    [ "${#actual[@]}" -eq "${#expected[@]}" ] || e2e_fail "standard error has ${#actual[@]} lines, not ${#expected[@]}" ||
+        return 1
+    for k in "${!expected[@]}"; do
+        if [[ "${expected[k]}" == *... ]]; then
+            [[ "${actual[k]}" == "${expected[k]%...}"* ]]
+        else
+            [ "${actual[k]}" = "${expected[k]}" ]
+        fi || e2e_fail "line $((k + 1)) of standard error is not \"${expected[k]}\"" || return 1
+    done
+}
+
+# Quitting anyway while a save runs, the save then fails with the file left as it was: the disk fills up while the
+# longer recording is written, and the backup is put back. The program says so on standard error, as the box would
+# have, after saying that it waits, and ends with status 1; the file holds the recording as it was, alone.
+save_fails_after_the_window_closed() {
+    small_disk
+    start_holding || { release_small_disk; return 1; }
+    local result=0
+    {
+        widen_the_middle_gap &&
+            save_and_quit_while_held &&
+            rm "$HOLD_GATE" &&
+            e2e_wait_exit 1 &&
+            stderr_is "tavren: waiting for the save of $FILE to finish" \
+                "tavren: the save of $FILE failed: The file on disk was left as it was: your edits are not saved in it." \
+                "Writing the file failed, and the backup was put back: $FILE: ..." &&
+            { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
+            { [ "$(ls -A "$DISK")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$DISK" | tr '\n' ' ')"; }
+    } || result=1
+    release_small_disk
+    return $result
+}
+
+# The same with a file that was missing when the save began (deleted after it was opened), and a disk too full for
+# the new one: the file may be damaged, with no backup; the partial file is removed.
+save_of_a_missing_file_fails_after_the_window_closed() {
+    small_disk
+    start_holding || { release_small_disk; return 1; }
+    local result=0
+    {
+        widen_the_middle_gap &&
+            rm "$FILE" &&
+            save_and_quit_while_held &&
+            # Fills what room is left, where there is a file system of its own to fill.
+            { [ "$DISK_MOUNTED" -eq 0 ] || dd if=/dev/zero of="$DISK/filler" bs=4096 status=none 2>/dev/null || true; } &&
+            rm "$HOLD_GATE" &&
+            e2e_wait_exit 1 &&
+            stderr_is "tavren: waiting for the save of $FILE to finish" \
+                "tavren: the save of $FILE failed: The file on disk may be damaged: it was missing when the save began, so there is no backup of it." \
+                "Writing the file failed: $FILE: ..." &&
+            { [ ! -e "$FILE" ] && [ ! -e "$FILE~" ] || e2e_fail "left on the disk: $(ls -A "$DISK" | tr '\n' ' ')"; }
+    } || result=1
+    release_small_disk
+    return $result
+}
+
+# The same where the backup cannot be put back: once the window has closed, the disk becomes read-only, so neither
+# the write nor the putting back can open the file. The file may be damaged, and its backup holds the recording.
+backup_not_put_back_after_the_window_closed() {
+    small_disk
+    if [ "$DISK_MOUNTED" -eq 0 ]; then
+        echo "  note: no file system can be mounted here to be made read-only; case left out" >&2
+        return 0
+    fi
+    start_holding || { release_small_disk; return 1; }
+    local result=0
+    {
+        remove_first_tone &&
+            save_and_quit_while_held &&
+            mount -o remount,ro "$DISK" &&
+            rm "$HOLD_GATE" &&
+            e2e_wait_exit 1 &&
+            stderr_is "tavren: waiting for the save of $FILE to finish" \
+                "tavren: the save of $FILE failed: The file on disk may be damaged: its backup $FILE~ holds the recording from before this save." \
+                "Writing the file failed: $FILE: ..." "Putting the backup back failed: $FILE: ..." &&
+            { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; }
+    } || result=1
+    release_small_disk
+    return $result
+}
+
+# Quitting anyway while a save runs, the save then succeeds: status 0, and nothing said but that the program waits.
+save_succeeds_after_the_window_closed() {
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    LIMITED=()
+    start_holding || return 1
+    remove_first_tone || return 1
+    save_and_quit_while_held || return 1
+    rm "$HOLD_GATE"
+    e2e_wait_exit 0 || return 1
+    stderr_is "tavren: waiting for the save of $FILE to finish" || return 1
+    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the edit was not saved" || return 1
+    [ ! -e "$FILE~" ] || e2e_fail "the backup was left"
 }
 
 # A save that cannot write the file at all (its directory was removed after loading): the box, then the failed
@@ -327,6 +476,10 @@ float_recording_keeps_a_whole_format_chunk() {
 e2e_case backup_cannot_be_made
 e2e_case directory_read_only
 e2e_case disk_fills_up
+e2e_case save_fails_after_the_window_closed
+e2e_case save_of_a_missing_file_fails_after_the_window_closed
+e2e_case backup_not_put_back_after_the_window_closed
+e2e_case save_succeeds_after_the_window_closed
 e2e_case file_cannot_be_written
 e2e_case path_is_a_named_pipe
 e2e_case path_is_a_directory

@@ -140,6 +140,11 @@ public:
     /// thread has ended. Harmless on an ended operation. Must not be called from the action itself.
     template <class T>
     void cancel(const IORunState<T>& handle) const;
+
+    /// Waits until the action has ended, without cancelling it, and returns its outcome: `Completed` or `Errored`,
+    /// never `Progressing`. Must not be called from the action itself.
+    template <class T>
+    [[nodiscard]] OperationStatus<T> waitFor(const IORunState<T>& handle) const;
 };
 
 /// What the program asks of a background operation runner: start, poll and cancel.
@@ -213,6 +218,16 @@ OperationStatus<T> IOOperation::poll(const IORunState<T>& handle) const {
         }
     }
     return Progressing{state.progress.load(std::memory_order_relaxed)};
+}
+
+template <class T>
+OperationStatus<T> IOOperation::waitFor(const IORunState<T>& handle) const {
+    auto& state = *handle.stateOf();
+    {
+        std::unique_lock lock(state.mutex);
+        state.filled.wait(lock, [&] { return state.outcome.has_value(); });
+    }
+    return poll(handle);
 }
 
 template <class T>

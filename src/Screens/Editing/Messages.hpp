@@ -2,7 +2,6 @@
 // What the editing presenter and the editing model say to each other: one request per frame, one
 // Status per request (none after Stop).
 #include <cstdint>
-#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <variant>
 
 #include "Audio/AudioSample.hpp"
+#include "Audio/SaveFailure.hpp"
 #include "Audio/Segments.hpp"
 #include "Screens/Editing/Model/Edit.hpp"
 #include "Screens/Editing/View/Waveform/Representation.hpp"
@@ -77,8 +77,8 @@ struct Status {
     audio::Segments currentSegments;
     bool redoAvailable = false;
     bool undoAvailable = false;
-    /// The failure of the save whose end was seen while building this reply.
-    std::optional<std::exception_ptr> saveError;
+    /// How the save whose end was seen while building this reply failed; empty when it did not.
+    std::optional<audio::SaveFailure> saveError;
     std::string filePath;
     bool playbackActive = false;
     std::optional<audio::SampleCount> playbackPosition;
@@ -97,7 +97,7 @@ struct Status {
 [[nodiscard]] inline const audio::Segments& currentSegmentsOf(const Status& s) { return s.currentSegments; }
 [[nodiscard]] inline bool redoAvailableOf(const Status& s) { return s.redoAvailable; }
 [[nodiscard]] inline bool undoAvailableOf(const Status& s) { return s.undoAvailable; }
-[[nodiscard]] inline const std::optional<std::exception_ptr>& saveErrorOf(const Status& s) { return s.saveError; }
+[[nodiscard]] inline const std::optional<audio::SaveFailure>& saveErrorOf(const Status& s) { return s.saveError; }
 [[nodiscard]] inline const std::string& filePathOf(const Status& s) { return s.filePath; }
 [[nodiscard]] inline bool playbackActiveOf(const Status& s) { return s.playbackActive; }
 [[nodiscard]] inline std::optional<audio::SampleCount> playbackPositionOf(const Status& s) {

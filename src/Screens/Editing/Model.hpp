@@ -66,6 +66,13 @@ public:
         return model::makeResponse(playing, std::move(saveStatus), std::move(saveError), context);
     }
 
+    /// The save whose end no reply has told: one still running, or one that ended after the last reply saw it
+    /// running. After Stop, nothing of this screen will tell how it ends; the caller may.
+    [[nodiscard]] std::optional<typename Ops::template Handle<audio::Segments>> untoldSave() const {
+        if (!context_) return std::nullopt;
+        return context_->saveOperation;
+    }
+
     /// The shared cell with the editing state (empty before the first request); for the presenter's tests.
     [[nodiscard]] std::shared_ptr<model::StateCell> stateCellOf() const {
         return context_ ? context_->appStateContainer : nullptr;

@@ -39,7 +39,7 @@ shared::Served<shared::PresenterToView> Presenter::cycle(const shared::ViewToPre
 
 void Presenter::noteFailedSave(const Status& status) {
     if (const auto& failure = saveErrorOf(status))
-        failedSaves_.push_back(presenter::saveFailedAlert(*failure, filePathOf(status)));
+        failedSaves_.push_back(presenter::saveFailedAlert(*failure));
 }
 
 shared::Served<shared::PresenterToView> Presenter::afterModel(Status status,

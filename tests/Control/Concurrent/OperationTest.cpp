@@ -214,6 +214,35 @@ TEST(Operation, CancelFromAnotherThreadWhileOwnerPolls) {
     EXPECT_THROW(std::rethrow_exception(std::get<Errored>(status).exception), OperationCancelled);
 }
 
+// Waiting for an operation lets it run to its end, whatever its progress reports, and gives its outcome; an ended
+// operation's at once.
+TEST(Operation, WaitingForAnOperationNeitherCancelsItNorPollsForIt) {
+    std::latch running(1);
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    auto completing = ops.start([&running, released](const ProgressReporter& progress) {
+        running.count_down();
+        released.wait();
+        progress(0.5F);
+        return 7;
+    });
+    auto failing = ops.start([released](const ProgressReporter& progress) -> int {
+        released.wait();
+        progress(0.5F);
+        throw DiskFull();
+    });
+    running.wait();
+    auto waiter = std::async(std::launch::async, [&] { return ops.waitFor(completing); });
+    EXPECT_EQ(waiter.wait_for(50ms), std::future_status::timeout);
+    release.set_value();
+    ASSERT_EQ(waiter.wait_for(bound), std::future_status::ready);
+    EXPECT_EQ(std::get<Completed<int>>(waiter.get()).result, 7);
+    const auto failed = ops.waitFor(failing);
+    ASSERT_TRUE(std::holds_alternative<Errored>(failed));
+    EXPECT_EQ(erroredText(std::get<Errored>(failed)), "disk full");
+    EXPECT_EQ(std::get<Completed<int>>(ops.waitFor(completing)).result, 7);
+}
+
 TEST(Operation, DroppedHandleLeavesActionRunningToItsEnd) {
     std::promise<void> release;
     auto released = release.get_future().share();

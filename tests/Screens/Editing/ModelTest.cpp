@@ -13,6 +13,7 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Cursor.hpp"
 #include "Control/AudioLoading.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/ModelFixtures.hpp"
 
@@ -128,14 +129,12 @@ TEST(RequestServer, StopClosesTheDeviceAndEndsWithItsOutput) {
 TEST(RequestServer, EditsAndPlayback) {
     Server s;
     (void)s.ask(Monitor{});
-    Status status = s.ask(PerformAction{
-        model::Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, model::SampleCount{1500})});
+    Status status = s.ask(PerformAction{model::edits::setMarkingCursorInViewTo(1500)});
     EXPECT_EQ(markingPositionOf(status), 1500);
     EXPECT_FALSE(playbackActiveOf(status));
 
     // The edit comes before the audio action: playback starts from the new cursor.
-    status = s.ask(PerformActions{model::Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor),
-                                  AudioAction::StartPlayback});
+    status = s.ask(PerformActions{model::edits::setPlaybackCursorToMarkingCursor(), AudioAction::StartPlayback});
     EXPECT_EQ(s.player.positionAtResume, 1500);
     EXPECT_TRUE(playbackActiveOf(status));
     EXPECT_EQ(playbackPositionOf(status), 1500);
@@ -148,13 +147,13 @@ TEST(RequestServer, EditsAndPlayback) {
     EXPECT_EQ(s.player.calls, (std::vector<std::string>{"open", "status", "status", "resume", "status", "pause",
                                                          "status", "resume", "status"}));
 
-    status = s.ask(PerformAction{model::Edit::calling("zoomView", model::zoomView, 0.0f, 0.5f)});
+    status = s.ask(PerformAction{model::edits::zoomView(0.0f, 0.5f)});
     EXPECT_EQ(viewSpanOf(status), 2500);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 1500}}));
-    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{1200})});
+    status = s.ask(PerformAction{model::edits::moveViewCursorBy(1200)});
     EXPECT_EQ(viewStartOf(status), 1200);
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{1200, 2500}}));
-    status = s.ask(PerformAction{model::Edit::calling("seekEndingView", model::seekEndingView)});
+    status = s.ask(PerformAction{model::edits::seekEndingView()});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{Clip{2500, 1500}, ReferenceGap{4000, 1000, 1000}}));
 
     // A span ending exactly where a segment begins keeps that segment, emptied; no padding past the end.
@@ -164,7 +163,7 @@ TEST(RequestServer, EditsAndPlayback) {
         return next;
     })});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 0}}));
-    status = s.ask(PerformAction{model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, model::SampleCount{4500})});
+    status = s.ask(PerformAction{model::edits::moveViewCursorBy(4500)});
     EXPECT_EQ(visibleSegmentsOf(status), (Segments{ReferenceGap{4500, 500, 500}}));
     EXPECT_EQ(viewSpanOf(status), 1000);
 
@@ -222,6 +221,10 @@ TEST(RequestServer, SaveStatusTransitions) {
             if (i == 0 && c.editWhileSaving) (void)s.ask(PerformAction{setSegments(edited)});
             EXPECT_EQ(text(saveStatusOf(status)), c.replies[i].status);
             EXPECT_EQ(saveErrorOf(status).has_value(), c.replies[i].error);
+            // The reply tells what became of the file as the model recorded it.
+            if (saveErrorOf(status)) {
+                EXPECT_EQ(audio::leavesFileDamaged(*saveErrorOf(status)), !c.savedPresent);
+            }
         }
         EXPECT_EQ(s.ops.started.size(), 1u);
         const AppState state = s.state();
@@ -278,9 +281,11 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
     // records it before starting anew, and its failure must still reach a reply.
     const std::exception_ptr first = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
     const std::exception_ptr second = std::make_exception_ptr(std::runtime_error("disk on fire"));
+    const audio::SaveFailure firstFailure = audio::saveFailureOf(first, "/recordings/take.wav");
+    const audio::SaveFailure secondFailure = audio::saveFailureOf(second, "/recordings/take.wav");
     struct Reply {
         std::string status;
-        std::optional<std::exception_ptr> error;
+        std::optional<audio::SaveFailure> error;
     };
     struct Case {
         const char* name;
@@ -288,9 +293,9 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
         std::vector<Reply> replies;                       // to the second Save, then to each Monitor
     };
     const Case cases[] = {
-        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", first}, {"Saving 0", std::nullopt}}},
+        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", firstFailure}, {"Saving 0", std::nullopt}}},
         {"the next save fails at once", {Errored{second}},
-         {{"Saved", first}, {"Saved", second}, {"Saved", std::nullopt}}},
+         {{"Saved", firstFailure}, {"Saved", secondFailure}, {"Saved", std::nullopt}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +324,38 @@ TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     const int polls = s.ops.pollCount;
     EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
     EXPECT_EQ(s.ops.pollCount, polls);
+}
+
+// The save whose end no reply told is left for whoever ends the screen to tell: one still running, or one that
+// ended since the last reply saw it running. One that a reply told is not.
+TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
+    struct Case {
+        const char* name;
+        std::deque<OperationStatus<Segments>> polls;  // two per reply: to Save, then to a Monitor
+        bool untold;
+    };
+    const Errored failed{std::make_exception_ptr(std::runtime_error("disk on fire"))};
+    const Case cases[] = {
+        {"still running", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f}}, true},
+        {"ended after the last reply", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f},
+                                        failed}, true},
+        {"its failure told", {Progressing{0.1f}, Progressing{0.1f}, failed}, false},
+        {"its success told", {Progressing{0.1f}, Progressing{0.1f}, Completed<Segments>{loaded}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server s;
+        EXPECT_FALSE(s.server.untoldSave());
+        (void)s.ask(Monitor{});
+        s.ops.script = c.polls;
+        (void)s.ask(Save{});
+        (void)s.ask(Monitor{});
+        EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
+        ASSERT_EQ(s.server.untoldSave().has_value(), c.untold);
+        if (c.untold) {
+            EXPECT_EQ(*s.server.untoldSave(), s.ops.started.at(0));
+        }
+    }
 }
 
 TEST(RequestServer, SavesARealFileInTheBackground) {

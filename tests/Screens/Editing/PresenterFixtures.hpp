@@ -39,7 +39,7 @@ public:
     };
     std::string path = "/recordings/take3.wav";
     /// The save failure each reply carries, in turn (none once the script runs out).
-    std::deque<std::optional<std::exception_ptr>> saveErrors;
+    std::deque<std::optional<audio::SaveFailure>> saveErrors;
 
     [[nodiscard]] shared::Served<Status> serve(const PresenterToModel& request) override {
         requests.push_back(describe(request));

@@ -331,15 +331,16 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
 // A Status that reports a failed save gets a box of its own before anything else of its cycle: the reply to a frame's
 // first request (the cycle's action then waits for the box), or the reply to the save itself. One box per failure.
 TEST(PresenterGuards, OneBoxForEachFailedSave) {
-    const auto failure = std::make_exception_ptr(audio::AudioFileException(audio::FileSizeError{audio::audioTooLongMessage}));
-    const std::string box = "alert Save failed! / " + presenter::saveFailedAlert(failure, "/recordings/take3.wav").message;
+    const auto failure =
+        audio::saveFailureOf(audio::FileSizeError{audio::audioTooLongMessage}, "/recordings/take3.wav");
+    const std::string box = "alert Save failed! / " + presenter::saveFailedAlert(failure).message;
     const std::string unsavedPrompt = "prompt Work unsaved! / You have unsaved work, quit anyway? [DialogOption{AcceptBinding, "
                                       "\"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
-    const std::optional<std::exception_ptr> none;
+    const std::optional<audio::SaveFailure> none;
     struct Case {
         const char* name;
         std::vector<shared::ViewToPresenter> events;
-        std::vector<std::optional<std::exception_ptr>> saveErrors;
+        std::vector<std::optional<audio::SaveFailure>> saveErrors;
         Log requests;
         Log seen;
     };
@@ -590,7 +591,7 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
     const std::string quitButtons =
         " [DialogOption{AcceptBinding, \"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
     const auto boxOf = [&](const std::exception_ptr& failure) {
-        return "alert Save failed! / " + presenter::saveFailedAlert(failure, path).message;
+        return "alert Save failed! / " + presenter::saveFailedAlert(audio::saveFailureOf(failure, path)).message;
     };
     const Progressing running{0.5f};
     struct Case {

@@ -7,18 +7,6 @@
 
 namespace tavren::screens::editing::model {
 
-bool leavesFileDamaged(const std::exception_ptr& failure) {
-    if (!failure) return false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const audio::AudioFileException& error) {
-        return std::holds_alternative<audio::ErrorRestoringBackup>(error.errorOf()) ||
-               std::holds_alternative<audio::ErrorWritingWithoutBackup>(error.errorOf());
-    } catch (...) {
-        return false;
-    }
-}
-
 Positions positionsOf(const References& references, const audio::Segments& segments) {
     const audio::Cursor& marking = references.markingCursor;
     const std::optional<audio::Cursor>& playback = references.playbackView.cursor;
@@ -62,13 +50,13 @@ SaveStatus savedStatusOf(const AppState& state) {
 }
 
 Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
-                std::optional<std::exception_ptr> saveError, Representation representation) {
+                std::optional<audio::SaveFailure> saveError, Representation representation) {
     return statusOf(snapshot, positionsOf(snapshot.model.references, snapshot.model.segments), playing,
                     std::move(saveStatus), std::move(saveError), std::move(representation));
 }
 
 Status statusOf(const AppState& snapshot, const Positions& positions, bool playing, SaveStatus saveStatus,
-                std::optional<std::exception_ptr> saveError, Representation representation) {
+                std::optional<audio::SaveFailure> saveError, Representation representation) {
     const Model& model = snapshot.model;
     const References& references = model.references;
     const audio::AudioFile& file = audioFileOf(model);

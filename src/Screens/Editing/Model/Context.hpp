@@ -2,7 +2,6 @@
 // The request server's own state (the playback device, the shared cell with the editing state, the
 // running save, the waveform representation) and the steps it builds every reply from. All of this
 // runs on the main thread; the device is never called while the cell is held.
-#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -13,11 +12,13 @@
 #include "Audio/Audio.hpp"
 #include "Audio/AudioFile.hpp"
 #include "Audio/Playback.hpp"
+#include "Audio/SaveFailure.hpp"
 #include "Audio/Segments.hpp"
 #include "Control/Concurrent/Container.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::model {
 
@@ -65,19 +66,16 @@ struct Context {
     Representation waveformRepresentation;
     /// The failure of an ended save that startSaveOp recorded before starting the next one, until a
     /// reply carries it.
-    std::optional<std::exception_ptr> unreportedSaveFailure{};
+    std::optional<audio::SaveFailure> unreportedSaveFailure{};
     PositionsMemo positions{};
 };
 
-/// True for the save failures that leave no intact file at the path (so nothing is known to be saved).
-[[nodiscard]] bool leavesFileDamaged(const std::exception_ptr& failure);
-
 /// The Status of one snapshot of the editing state, with what the server passes in.
 [[nodiscard]] Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,
-                              std::optional<std::exception_ptr> saveError, Representation representation);
+                              std::optional<audio::SaveFailure> saveError, Representation representation);
 /// The same, with the positions of the snapshot's cursors already worked out.
 [[nodiscard]] Status statusOf(const AppState& snapshot, const Positions& positions, bool playing,
-                              SaveStatus saveStatus, std::optional<std::exception_ptr> saveError,
+                              SaveStatus saveStatus, std::optional<audio::SaveFailure> saveError,
                               Representation representation);
 
 /// The save status of a state when no save is held.
@@ -91,7 +89,7 @@ void updateMainState(const Edit& edit, const Context<Ops>& context) {
 
 /// Builds the reply from one read of the cell; the reply is built after the lock is released.
 template <class Ops>
-[[nodiscard]] Status makeResponse(bool playing, SaveStatus saveStatus, std::optional<std::exception_ptr> saveError,
+[[nodiscard]] Status makeResponse(bool playing, SaveStatus saveStatus, std::optional<audio::SaveFailure> saveError,
                                   Context<Ops>& context) {
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
     const Positions& positions = context.positions.positionsOf(snapshot.model.references, snapshot.model.segments);
@@ -120,31 +118,23 @@ void closePlaybackDevice(Player& player, const Context<Ops>& context) {
     player.releasePlaybackDevice(context.audioDevice);
 }
 
-/// Polls the held save and, once it has ended, records its outcome in the editing state and forgets
-/// it. The failure of a save that ended in error.
+/// Polls the held save and, once it has ended, records its outcome in the editing state (recordSavedSegments after
+/// success, forgetSavedSegments after a failure that may have damaged the file) and forgets it. How the save failed,
+/// when it ended in failure.
 template <class Ops>
-[[nodiscard]] std::optional<std::exception_ptr> recordEndedSave(const Ops& operations, Context<Ops>& context) {
+[[nodiscard]] std::optional<audio::SaveFailure> recordEndedSave(const Ops& operations, Context<Ops>& context) {
     if (!context.saveOperation) return std::nullopt;
     auto status = operations.poll(*context.saveOperation);
     if (std::holds_alternative<control::concurrent::Progressing>(status)) return std::nullopt;
     context.saveOperation.reset();
     if (auto* completed = std::get_if<control::concurrent::Completed<audio::Segments>>(&status)) {
-        const audio::Segments written = std::move(completed->result);
-        control::concurrent::modifyValue(*context.appStateContainer, [&](const AppState& state) {
-            AppState next = state;
-            next.saveState = SaveState{written, written == state.model.segments};
-            return next;
-        });
+        updateMainState(edits::recordSavedSegments(std::move(completed->result)), context);
         return std::nullopt;
     }
-    const std::exception_ptr failure = std::get<control::concurrent::Errored>(status).exception;
-    if (leavesFileDamaged(failure)) {
-        control::concurrent::modifyValue(*context.appStateContainer, [](const AppState& state) {
-            AppState next = state;
-            next.saveState = SaveState{std::nullopt, false};
-            return next;
-        });
-    }
+    const AppState state = control::concurrent::readValue(*context.appStateContainer);
+    audio::SaveFailure failure = audio::saveFailureOf(std::get<control::concurrent::Errored>(status).exception,
+                                                      audio::pathOf(*state.model.audioFile));
+    if (audio::leavesFileDamaged(failure)) updateMainState(edits::forgetSavedSegments(), context);
     return failure;
 }
 
@@ -152,8 +142,8 @@ template <class Ops>
 /// one that startSaveOp recorded comes first, and one seen now then waits for the next reply, so that
 /// every failure reaches exactly one reply.
 template <class Ops>
-[[nodiscard]] std::optional<std::exception_ptr> updateSaveState(const Ops& operations, Context<Ops>& context) {
-    std::optional<std::exception_ptr> failure = recordEndedSave(operations, context);
+[[nodiscard]] std::optional<audio::SaveFailure> updateSaveState(const Ops& operations, Context<Ops>& context) {
+    std::optional<audio::SaveFailure> failure = recordEndedSave(operations, context);
     if (context.unreportedSaveFailure) std::swap(failure, context.unreportedSaveFailure);
     return failure;
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "InvariantFailure.hpp"
+#include "Overloaded.hpp"
 
 namespace tavren::screens::editing::model {
 Edit::Edit(std::string_view name, std::initializer_list<EditArgument> arguments, Function function) {
@@ -41,7 +42,13 @@ std::ostream& operator<<(std::ostream& out, const Edit& edit) {
     for (const Edit::Step& step : *edit.steps_) {
         out << separator << step.name;
         for (std::size_t i = 0; i < step.argumentCount; ++i)
-            std::visit([&](auto value) { out << ' ' << value; }, step.arguments[i]);
+            std::visit(Overloaded{
+                           [&](const audio::Segments& segments) {
+                               out << ' ' << audio::segmentCountOf(segments) << " segments";
+                           },
+                           [&](auto value) { out << ' ' << value; },
+                       },
+                       step.arguments[i]);
         separator = "; ";
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // An edit as the presenter sends it to the editing model: a value that names what it does, so a request
-// prints and compares as "removeInvolving 30" or "undo", with the function of the editing state that does it.
+// prints and compares as "removeInvolving 30" or "undo", with the function of the editing state that does it;
+// and a model operation under its name, which makes such edits.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -8,15 +9,15 @@
 #include <iosfwd>
 #include <memory>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "Screens/Editing/Model/AppState.hpp"
 
 namespace tavren::screens::editing::model {
-/// A value an edit is made with, as it prints: samples, or a fraction (a zoom's anchor and factor).
-using EditArgument = std::variant<SampleCount, float>;
+/// A value an edit is made with, as it prints: samples, a fraction (a zoom's anchor and factor), or segments
+/// (those a save wrote, printed by their count).
+using EditArgument = std::variant<SampleCount, float, audio::Segments>;
 
 /// A change of the editing state: one or more steps, each the name of a model operation with its arguments
 /// and the function that carries it out, run in order. Printed and compared by the names and arguments alone
@@ -29,20 +30,10 @@ public:
     using Function = std::function<AppState(const AppState&)>;
 
     /// One step. The name must outlive the edit (a literal); more than maxArguments arguments, or no function,
-    /// is a broken invariant.
+    /// is a broken invariant. The program makes its edits through the named operations of Edits.hpp instead.
     Edit(std::string_view name, std::initializer_list<EditArgument> arguments, Function function);
     /// One step without arguments.
     Edit(std::string_view name, Function function) : Edit(name, {}, std::move(function)) {}
-
-    /// The step that calls the operation with the arguments and then the state, under the operation's name:
-    /// Edit::calling("removeInvolving", removeInvolving, SampleCount{30}) prints "removeInvolving 30".
-    template <class... Arguments>
-    [[nodiscard]] static Edit calling(std::string_view name,
-                                      AppState (*operation)(std::type_identity_t<Arguments>..., const AppState&),
-                                      Arguments... arguments) {
-        return Edit(name, {EditArgument(arguments)...},
-                    [operation, arguments...](const AppState& state) { return operation(arguments..., state); });
-    }
 
     /// Runs the steps, in order, from the state.
     [[nodiscard]] AppState operator()(const AppState& state) const;
@@ -64,5 +55,27 @@ private:
     explicit Edit(std::shared_ptr<const std::vector<Step>> steps) : steps_(std::move(steps)) {}
 
     std::shared_ptr<const std::vector<Step>> steps_;
+};
+
+/// An operation of the editing model under its name: given its arguments, it makes the one-step Edit that calls it
+/// with them and then the state, named as the operation is ("removeInvolving 30"). Each operation is named once,
+/// in the table of Screens/Editing/Model/Edits.hpp, and every edit is made from there.
+template <class... Arguments>
+class NamedOperation {
+public:
+    using Function = AppState (*)(Arguments..., const AppState&);
+
+    /// The name must outlive every edit made (a literal).
+    constexpr NamedOperation(std::string_view name, Function function) : name_(name), function_(function) {}
+
+    [[nodiscard]] Edit operator()(Arguments... arguments) const {
+        return Edit(name_, {EditArgument(arguments)...}, [function = function_, arguments...](const AppState& state) {
+            return function(arguments..., state);
+        });
+    }
+
+private:
+    std::string_view name_;
+    Function function_;
 };
 }  // namespace tavren::screens::editing::model

@@ -18,6 +18,19 @@ AppState updateSaveState(const AppState& state) {
     return next;
 }
 
+AppState recordSavedSegments(audio::Segments written, const AppState& state) {
+    AppState next = state;
+    const bool matches = written == state.model.segments;
+    next.saveState = SaveState{std::move(written), matches};
+    return next;
+}
+
+AppState forgetSavedSegments(const AppState& state) {
+    AppState next = state;
+    next.saveState = SaveState{std::nullopt, false};
+    return next;
+}
+
 AppState recordEdit(const AppState& state, Model model, Patch patch) {
     AppState next = state;
     next.undoStack = state.undoStack.pushed(std::move(patch));

@@ -1,6 +1,7 @@
 #pragma once
 // Undo, redo and the saved flag. Every undoable edit ends with recordEdit: its Patch goes on the undo
-// stack, the redo stack is emptied and the saved flag is recomputed against the new segments.
+// stack, the redo stack is emptied and the saved flag is recomputed against the new segments. The end of a save
+// records what is known to be on disk.
 #include "Screens/Editing/Model/AppState.hpp"
 
 namespace tavren::screens::editing::model {
@@ -10,6 +11,12 @@ namespace tavren::screens::editing::model {
 [[nodiscard]] SaveState recomputedSaveState(const SaveState& saveState, const audio::Segments& segments);
 /// The state with its saved flag recomputed against its current segments; nothing else changes.
 [[nodiscard]] AppState updateSaveState(const AppState& state);
+/// The state after a save that wrote `written`: those are the saved segments, and the flag says whether the current
+/// segments equal them. Nothing else changes.
+[[nodiscard]] AppState recordSavedSegments(audio::Segments written, const AppState& state);
+/// The state after a save that may have left the file damaged: no segments are known to be saved, and the flag is
+/// false. Nothing else changes.
+[[nodiscard]] AppState forgetSavedSegments(const AppState& state);
 /// The state after an undoable edit that produced `model` and can be undone and redone by `patch`.
 [[nodiscard]] AppState recordEdit(const AppState& state, Model model, Patch patch);
 /// Applies the most recent undo step and moves its Patch to the redo stack; only recomputes the saved

@@ -112,4 +112,18 @@ AppState zoomView(float anchor, float factor, const AppState& state) {
     return withModel(state, zoomView(anchor, factor, state.model));
 }
 
+AppState seekBeginningWithMarkingCursor(const AppState& state) {
+    References references = state.model.references;
+    const audio::Cursor first = firstSampleCursor(state.model.segments);
+    references.markingCursor = first;
+    references.mainView.cursor = first;
+    return withReferences(state, std::move(references));
+}
+
+AppState seekEndingWithMarkingCursor(const AppState& state) {
+    AppState next = seekEndingView(state);
+    next.model.references.markingCursor = audio::cursorAtLastSample(state.model.segments);
+    return next;
+}
+
 }  // namespace tavren::screens::editing::model

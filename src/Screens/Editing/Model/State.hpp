@@ -81,4 +81,11 @@ void forEachSegmentToPlay(SampleCount count, const AppState& state, Visit&& visi
 [[nodiscard]] AppState seekBeginningView(const AppState& state);
 [[nodiscard]] AppState zoomView(float anchor, float factor, const AppState& state);
 
+// Moving the marking cursor with the view (Cmd or Ctrl with Home or End)
+
+/// The marking cursor and the main view's start on the first sample; the span is kept.
+[[nodiscard]] AppState seekBeginningWithMarkingCursor(const AppState& state);
+/// The marking cursor on the last sample and the view moved as seekEndingView moves it.
+[[nodiscard]] AppState seekEndingWithMarkingCursor(const AppState& state);
+
 }  // namespace tavren::screens::editing::model

@@ -1,6 +1,6 @@
 #include "Screens/Editing/Presenter/Buttons.hpp"
 
-#include "Screens/Editing/Model/History.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::presenter {
 using graphics::TextureKind;
@@ -28,13 +28,13 @@ EditingButton::ModelTrigger performOnClick(const model::Edit& edit) {
 EditingButton undoButton() {
     return EditingButton({}, iconOf(TextureKind::EditScreenUndoIcon), Static<ButtonState>{ButtonState::Disabled},
                          enableOn([](const Status& s) { return undoAvailableOf(s); }),
-                         performOnClick(model::Edit("undo", model::undo)), noReaction);
+                         performOnClick(model::edits::undo()), noReaction);
 }
 
 EditingButton redoButton() {
     return EditingButton({}, iconOf(TextureKind::EditScreenRedoIcon), Static<ButtonState>{ButtonState::Disabled},
                          enableOn([](const Status& s) { return redoAvailableOf(s); }),
-                         performOnClick(model::Edit("redo", model::redo)), noReaction);
+                         performOnClick(model::edits::redo()), noReaction);
 }
 
 EditingButton saveButton() {

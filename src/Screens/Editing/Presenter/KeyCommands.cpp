@@ -1,11 +1,7 @@
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
 
-#include <string_view>
-
-#include "Audio/Cursor.hpp"
 #include "Overloaded.hpp"
-#include "Screens/Editing/Model/History.hpp"
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::presenter {
 using shared::KeyName;
@@ -14,51 +10,37 @@ using shared::presenter::InputContext;
 using shared::presenter::isKeyPress;
 
 namespace {
-PresenterToModel perform(std::string_view name, model::AppState (*operation)(const model::AppState&)) {
-    return PerformAction{model::Edit(name, operation)};
-}
+namespace edits = model::edits;
+
+PresenterToModel perform(const model::NamedOperation<>& operation) { return PerformAction{operation()}; }
 
 bool pressed(const InputContext& input, KeyName key) { return isKeyPress(input.lastInput, key); }
 }  // namespace
 
-model::AppState seekBeginningWithMarkingCursor(const model::AppState& state) {
-    model::AppState next = state;
-    const audio::Cursor first = model::firstSampleCursor(state.model.segments);
-    next.model.references.markingCursor = first;
-    next.model.references.mainView.cursor = first;
-    return next;
-}
-
-model::AppState seekEndingWithMarkingCursor(const model::AppState& state) {
-    model::AppState next = model::seekEndingView(state);
-    next.model.references.markingCursor = audio::cursorAtLastSample(state.model.segments);
-    return next;
-}
-
 std::optional<PresenterToModel> navigationCommand(const InputContext& input) {
     const bool command = commandHeld(input.metaKeyStates);
     if (pressed(input, KeyName::KeyHome)) {
-        if (command) return perform("seekBeginningWithMarkingCursor", seekBeginningWithMarkingCursor);
-        return perform("seekBeginningView", model::seekBeginningView);
+        if (command) return perform(edits::seekBeginningWithMarkingCursor);
+        return perform(edits::seekBeginningView);
     }
     if (pressed(input, KeyName::KeyEnd)) {
-        if (command) return perform("seekEndingWithMarkingCursor", seekEndingWithMarkingCursor);
-        return perform("seekEndingView", model::seekEndingView);
+        if (command) return perform(edits::seekEndingWithMarkingCursor);
+        return perform(edits::seekEndingView);
     }
     if (command) return std::nullopt;
-    if (pressed(input, KeyName::KeyPageUp)) return perform("pageBackwardView", model::pageBackwardView);
-    if (pressed(input, KeyName::KeyPageDown)) return perform("pageForwardView", model::pageForwardView);
+    if (pressed(input, KeyName::KeyPageUp)) return perform(edits::pageBackwardView);
+    if (pressed(input, KeyName::KeyPageDown)) return perform(edits::pageForwardView);
     return std::nullopt;
 }
 
 std::optional<PresenterToModel> undoCommand(const InputContext& input) {
     if (commandHeld(input.metaKeyStates) && !input.metaKeyStates.shiftHeld && pressed(input, KeyName::KeyZ))
-        return perform("undo", model::undo);
+        return perform(edits::undo);
     return std::nullopt;
 }
 
 std::optional<PresenterToModel> redoCommand(const InputContext& input) {
-    if (shared::presenter::isRedoCommand(input)) return perform("redo", model::redo);
+    if (shared::presenter::isRedoCommand(input)) return perform(edits::redo);
     return std::nullopt;
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "Screens/Editing/Messages.hpp"
-#include "Screens/Editing/Model/AppState.hpp"
 #include "Screens/Editing/Presenter/Action.hpp"
 #include "Screens/Shared/Presenter/Control.hpp"
 #include "Screens/Shared/Presenter/InputContext.hpp"
@@ -14,12 +13,6 @@
 
 namespace tavren::screens::editing::presenter {
 using EditingControl = shared::presenter::Control<PresenterToModel, PresenterAction>;
-
-/// The marking cursor and the main view's start on the first sample; the span and everything else kept. A
-/// move, not an edit: no history entry, the saved flag untouched.
-[[nodiscard]] model::AppState seekBeginningWithMarkingCursor(const model::AppState& state);
-/// The marking cursor on the last sample and the view moved as seekEndingView moves it; otherwise as above.
-[[nodiscard]] model::AppState seekEndingWithMarkingCursor(const model::AppState& state);
 
 /// Home, End, Page Up, Page Down without Cmd or Ctrl move the view; Home and End with Cmd or Ctrl also move
 /// the marking cursor; Page Up and Page Down with Cmd or Ctrl do nothing. Shift is ignored.

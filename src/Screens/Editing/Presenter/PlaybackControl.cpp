@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
@@ -42,10 +42,10 @@ PresenterToModel playbackRequest(PlaybackCommand command) {
         case PlaybackCommand::Stop: return PerformAudioAction{AudioAction::StopPlayback};
         case PlaybackCommand::StartAtMarking:
             return PerformActions{
-                model::Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor),
+                model::edits::setPlaybackCursorToMarkingCursor(),
                 AudioAction::StartPlayback};
         case PlaybackCommand::Resume:
-            return PerformActions{model::Edit("maybeInitPlaybackCursor", model::maybeInitPlaybackCursor),
+            return PerformActions{model::edits::maybeInitPlaybackCursor(),
                                   AudioAction::StartPlayback};
     }
     return Monitor{};

@@ -1,6 +1,6 @@
 #include "Screens/Editing/Presenter/ScrollControl.hpp"
 
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -11,7 +11,7 @@ SampleCount scrollShift(SampleCount span, primitive::Deltas deltas) {
 }
 
 model::Edit moveView(SampleCount shift) {
-    return model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, shift);
+    return model::edits::moveViewCursorBy(shift);
 }
 
 std::optional<PresenterToModel> ScrollControl::productForModel() const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::presenter {
 namespace {
@@ -52,7 +52,7 @@ std::optional<SampleCount> grabAfter(const shared::ViewToPresenter& message, boo
 }
 
 model::Edit moveViewStartTo(SampleCount target) {
-    return model::Edit::calling("moveViewStartTo", model::moveViewStartTo, target);
+    return model::edits::moveViewStartTo(target);
 }
 
 void ViewWindow::reactWithModel(const Status& status) {

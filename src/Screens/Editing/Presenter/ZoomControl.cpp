@@ -1,6 +1,6 @@
 #include "Screens/Editing/Presenter/ZoomControl.hpp"
 
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 
 namespace tavren::screens::editing::presenter {
@@ -16,8 +16,8 @@ float zoomAnchor(std::int64_t offset, std::int64_t width) {
 }
 
 model::Edit zoomAndMoveView(float factor, float anchor, SampleCount shift) {
-    return model::Edit::calling("zoomView", model::zoomView, anchor, factor)
-        .then(model::Edit::calling("moveViewCursorBy", model::moveViewCursorBy, shift));
+    return model::edits::zoomView(anchor, factor)
+        .then(model::edits::moveViewCursorBy(shift));
 }
 
 std::optional<PresenterToModel> ZoomControl::productForModel() const {

@@ -93,6 +93,30 @@ TEST(History, SavedFlagFollowsTheSegmentsNotTheHistory) {
     }
 }
 
+// The end of a save records what is on disk: the written segments and whether the current ones equal them (an edit
+// made while it ran does not), or nothing at all after a failure that may have damaged the file. Neither touches the
+// edit or its history.
+TEST(History, TheEndOfASaveRecordsWhatIsOnDisk) {
+    const AppState edited = splitClip(150, fresh());
+    const AppState savedEdit = recordSavedSegments(edited.model.segments, edited);
+    EXPECT_EQ(savedEdit.saveState.savedSegments, edited.model.segments);
+    EXPECT_TRUE(savedEdit.saveState.matchesSaved);
+    const AppState editedWhileSaving = recordSavedSegments(loaded, edited);
+    EXPECT_EQ(editedWhileSaving.saveState.savedSegments, loaded);
+    EXPECT_FALSE(editedWhileSaving.saveState.matchesSaved);
+    EXPECT_TRUE(undo(editedWhileSaving).saveState.matchesSaved);
+    const AppState damaged = forgetSavedSegments(savedEdit);
+    EXPECT_FALSE(damaged.saveState.savedSegments);
+    EXPECT_FALSE(damaged.saveState.matchesSaved);
+    EXPECT_FALSE(undo(damaged).saveState.matchesSaved);
+    for (const AppState* after : {&savedEdit, &editedWhileSaving, &damaged}) {
+        EXPECT_EQ(after->model.segments, edited.model.segments);
+        EXPECT_EQ(after->model.references, edited.model.references);
+        EXPECT_EQ(after->undoStack.size(), 1u);
+        EXPECT_TRUE(after->redoStack.empty());
+    }
+}
+
 TEST(History, UndoDuringADragUndoesTheDragSoFar) {
     const AppState split = splitClip(150, fresh());
     const AppState dragging = continueGapExpansion(70, startGapExpansion(700, split));

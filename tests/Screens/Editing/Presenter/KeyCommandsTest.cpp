@@ -5,20 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Screens/Editing/Model/Fixtures.hpp"
-#include "Screens/Editing/Model/History.hpp"
-#include "Screens/Editing/Model/State.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 
 namespace tavren::screens::editing::presenter::keyCommandsTest {
 namespace {
-using audio::Clip;
-using audio::Cursor;
-using audio::InsertedGap;
-using audio::Segments;
 using editing::fixtures::describe;
-using model::AppState;
 using shared::KeyName;
 using shared::fixtures::keyDown;
 using shared::fixtures::keyUp;
@@ -118,73 +110,6 @@ TEST(KeyCommands, ControlsOfferTheirCommandForOneMessage) {
     EXPECT_EQ(describe(*undo.productForModel()), "PerformAction undo");
     EXPECT_FALSE(undo.productForPresenter());
     EXPECT_FALSE(redo.productForModel());
-}
-
-// A state over the segments with a span of 60 samples and both cursors somewhere in the middle.
-AppState stateOver(Segments segments, Cursor viewStart, Cursor marking) {
-    model::SampleCount total = 0;
-    for (const auto& segment : segments) total += audio::lengthOf(segment);
-    AppState state = model::initialAppState(model::fixtures::int16File(std::max<model::SampleCount>(total, 1)),
-                                            std::move(segments), 1024, std::nullopt);
-    state.model.references.mainView = {viewStart, 60};
-    state.model.references.markingCursor = marking;
-    return state;
-}
-
-TEST(KeyCommands, SeekingWithTheMarkingCursor) {
-    struct Case {
-        const char* name;
-        AppState state;
-        AppState (*seek)(const AppState&);
-        Cursor marking;
-        Cursor viewStart;
-    };
-    const Segments three{Clip{0, 100}, Clip{100, 50}, Clip{150, 30}};
-    const Case cases[] = {
-        {"end of 180 samples", stateOver(three, {0, 10}, {1, 5}), seekEndingWithMarkingCursor, {2, 29}, {1, 20}},
-        {"beginning of 180 samples", stateOver(three, {1, 10}, {2, 5}), seekBeginningWithMarkingCursor, {0, 0}, {0, 0}},
-        {"empty first segment", stateOver({InsertedGap{0}, Clip{0, 100}}, {1, 10}, {1, 50}),
-         seekBeginningWithMarkingCursor, {0, std::nullopt}, {0, std::nullopt}},
-        {"empty last segment", stateOver({Clip{0, 100}, InsertedGap{0}}, {0, 10}, {0, 50}), seekEndingWithMarkingCursor,
-         {1, std::nullopt}, {0, 40}},
-        {"recording within one span", stateOver({Clip{0, 40}, Clip{40, 10}}, {0, 5}, {0, 6}),
-         seekEndingWithMarkingCursor, {1, 9}, {0, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AppState after = c.seek(c.state);
-        EXPECT_EQ(after.model.references.markingCursor, c.marking);
-        EXPECT_EQ(after.model.references.mainView.cursor, c.viewStart);
-        EXPECT_EQ(after.model.references.mainView.length, 60);
-        EXPECT_EQ(after.model.references.playbackView, c.state.model.references.playbackView);
-        EXPECT_EQ(after.model.segments, c.state.model.segments);
-    }
-}
-
-// Moves, not edits: history, save state and a gap expansion in progress stay as they were.
-TEST(KeyCommands, SeekingKeepsHistorySaveStateAndWorkspace) {
-    AppState state = stateOver({Clip{0, 100}, Clip{100, 50}, Clip{150, 150}}, {0, 70}, {0, 80});
-    const auto markAt = [](model::SampleCount offset) {
-        return model::ModelStep([offset](const model::Model& m) {
-            model::Model next = m;
-            next.references.markingCursor = Cursor{0, offset};
-            return next;
-        });
-    };
-    state.undoStack = state.undoStack.pushed(model::Patch{markAt(5), markAt(6)});
-    state.redoStack = state.redoStack.pushed(model::Patch{markAt(8), markAt(7)});
-    state.saveState = model::SaveState{std::nullopt, false};
-    state.workspace = model::Workspace{Cursor{1, 3}, model::ModelStep([](const model::Model& m) { return m; })};
-    for (const auto seek : {seekBeginningWithMarkingCursor, seekEndingWithMarkingCursor}) {
-        const AppState after = seek(state);
-        EXPECT_EQ(after.undoStack.size(), 1u);
-        EXPECT_EQ(after.redoStack.size(), 1u);
-        EXPECT_FALSE(after.saveState.savedSegments);
-        EXPECT_FALSE(after.saveState.matchesSaved);
-        ASSERT_TRUE(after.workspace);
-        EXPECT_EQ(after.workspace->gapCursor, (Cursor{1, 3}));
-        EXPECT_TRUE(after.workspace->restoreModel);
-    }
 }
 
 TEST(KeyCommands, WindowEventsBecomeLeaveActions) {

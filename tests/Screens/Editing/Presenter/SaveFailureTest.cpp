@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Audio/AudioFile.hpp"
-#include "Screens/Editing/Model/Context.hpp"
 
 namespace tavren::screens::editing::presenter::saveFailureTest {
 namespace {
@@ -63,20 +62,21 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const shared::Alert alert = saveFailedAlert(c.failure, path);
+        const SaveFailure failure = saveFailureOf(c.failure, path);
+        const shared::Alert alert = saveFailedAlert(failure);
         EXPECT_EQ(alert.title, "Save failed!");
         EXPECT_EQ(alert.message, c.message);
-        EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0, model::leavesFileDamaged(c.failure));
+        EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0, leavesFileDamaged(failure));
     }
 }
 
 TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     const std::string path = "/book/take\xFF.wav";
-    const shared::Alert alert = saveFailedAlert(
-        std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-            ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"),
-            WaveFileException(ioError(path, "withBinaryFile", IOErrorKind::HardwareFault, "Input/output error"))})),
-        path);
+    const shared::Alert alert = saveFailedAlert(saveFailureOf(
+        ErrorRestoringBackup{ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"),
+                             WaveFileException(ioError(path, "withBinaryFile", IOErrorKind::HardwareFault,
+                                                       "Input/output error"))},
+        path));
     EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
     EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
 }

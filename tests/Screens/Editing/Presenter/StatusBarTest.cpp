@@ -52,9 +52,9 @@ TEST(PresenterStatusBar, FileStatusFollowsTheSaveStatusOneToOne) {
             EXPECT_EQ(item.valueOf(), c.expected);
         }
     }
-    // Nothing of a failed save's exception reaches the item.
+    // Nothing of a failed save's text reaches the item.
     Status failed = withSaveStatus(SaveErrored{});
-    failed.saveError = std::make_exception_ptr(std::runtime_error("disk full"));
+    failed.saveError = audio::SaveFailure{"/recordings/take3.wav", audio::FileWasMissing{}, "disk full"};
     FileStatus item;
     item.reactWithModel(failed);
     EXPECT_EQ(item.valueOf(), view::FileStatus{view::SaveErrored{}});

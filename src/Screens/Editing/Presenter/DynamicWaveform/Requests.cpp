@@ -4,30 +4,27 @@
 
 #include "Overloaded.hpp"
 #include "Primitive/Saturating.hpp"
-#include "Screens/Editing/Model/ClipSplit.hpp"
-#include "Screens/Editing/Model/GapExpansion.hpp"
-#include "Screens/Editing/Model/GapTruncation.hpp"
-#include "Screens/Editing/Model/Removal.hpp"
-#include "Screens/Editing/Model/State.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 
 namespace tavren::screens::editing::presenter::dynamicwaveform {
 namespace {
 using model::Edit;
+namespace edits = model::edits;
 
 // The requests that are the same for every frame are built once.
 const PresenterToModel& completeRequest() {
-    static const PresenterToModel request = PerformAction{Edit("completeGapExpansion", model::completeGapExpansion)};
+    static const PresenterToModel request = PerformAction{edits::completeGapExpansion()};
     return request;
 }
 const PresenterToModel& abortRequest() {
-    static const PresenterToModel request = PerformAction{Edit("abortGapExpansion", model::abortGapExpansion)};
+    static const PresenterToModel request = PerformAction{edits::abortGapExpansion()};
     return request;
 }
 
 // Marking and playback cursor to where the edit puts the marking cursor, then play.
 PresenterToModel playAfter(const Edit& markingEdit) {
     return PerformActions{
-        markingEdit.then(Edit("setPlaybackCursorToMarkingCursor", model::setPlaybackCursorToMarkingCursor)),
+        markingEdit.then(edits::setPlaybackCursorToMarkingCursor()),
         AudioAction::StartPlayback};
 }
 }  // namespace
@@ -36,38 +33,36 @@ PresenterToModel modelRequestFor(const DynamicRequest& request) {
     return std::visit(
         Overloaded{
             [](const StartGapExpansion& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("startGapExpansion", model::startGapExpansion, r.at)};
+                return PerformAction{edits::startGapExpansion(r.at)};
             },
             [](const ContinueGapExpansion& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("continueGapExpansion", model::continueGapExpansion, r.by)};
+                return PerformAction{edits::continueGapExpansion(r.by)};
             },
             [](const CompleteGapExpansion&) { return completeRequest(); },
             [](const AbortGapExpansion&) { return abortRequest(); },
             [](const MoveViewCursorBy& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("moveViewCursorBy", model::moveViewCursorBy, r.by)};
+                return PerformAction{edits::moveViewCursorBy(r.by)};
             },
             [](const PlayClipInViewAt& r) {
-                return playAfter(
-                    Edit::calling("setMarkingCursorToClipInViewAt", model::setMarkingCursorToClipInViewAt, r.at));
+                return playAfter(edits::setMarkingCursorToClipInViewAt(r.at));
             },
             [](const SetMarkingCursorInViewTo& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, r.at)};
+                return PerformAction{edits::setMarkingCursorInViewTo(r.at)};
             },
             [](const RemoveInvolving& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("removeInvolving", model::removeInvolving, r.at)};
+                return PerformAction{edits::removeInvolving(r.at)};
             },
             [](const RemoveInvolvingSpan& r) -> PresenterToModel {
-                return PerformAction{
-                    Edit::calling("removeInvolvingSpan", model::removeInvolvingSpan, r.pressedAt, r.releasedAt)};
+                return PerformAction{edits::removeInvolvingSpan(r.pressedAt, r.releasedAt)};
             },
             [](const PlayFromSampleInViewAt& r) {
-                return playAfter(Edit::calling("setMarkingCursorInViewTo", model::setMarkingCursorInViewTo, r.at));
+                return playAfter(edits::setMarkingCursorInViewTo(r.at));
             },
             [](const SplitClip& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("splitClip", model::splitClip, r.at)};
+                return PerformAction{edits::splitClip(r.at)};
             },
             [](const TruncateGap& r) -> PresenterToModel {
-                return PerformAction{Edit::calling("truncateGap", model::truncateGap, r.at)};
+                return PerformAction{edits::truncateGap(r.at)};
             },
         },
         request);

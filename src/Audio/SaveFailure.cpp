@@ -1,0 +1,80 @@
+#include "Audio/SaveFailure.hpp"
+
+#include <ostream>
+
+#include "Overloaded.hpp"
+
+namespace tavren::audio {
+namespace {
+// A write's failure: the I/O failure's own text (path, step, reason) where there is one.
+std::string textOf(const WaveFileException& failure) {
+    if (const auto* io = std::get_if<IOError>(&failure.causeOf())) return io->what();
+    return failure.what();
+}
+
+SaveFailure leftAsItWas(const std::string& path, std::string reason) {
+    return SaveFailure{path, FileLeftAsItWas{}, std::move(reason)};
+}
+}  // namespace
+
+SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) {
+    return std::visit(
+        Overloaded{
+            [&](const ErrorCreatingBackup& e) {
+                return leftAsItWas(path, std::string("Making the backup failed: ") + e.error.what());
+            },
+            [&](const ErrorPerformingOperation& e) {
+                return leftAsItWas(path,
+                                   "Writing the file failed, and the backup was put back: " + textOf(e.exception));
+            },
+            [&](const ErrorRestoringBackup& e) {
+                return SaveFailure{path, FileMayBeDamaged{backupPathOf(path)},
+                                   "Writing the file failed: " + textOf(e.operationException) +
+                                       "\nPutting the backup back failed: " + e.ioException.what()};
+            },
+            [&](const ErrorWritingWithoutBackup& e) {
+                return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
+            },
+            [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
+        },
+        error);
+}
+
+SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& path) {
+    if (!failure) return leftAsItWas(path, "an unknown error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AudioFileException& e) {
+        return saveFailureOf(e.errorOf(), path);
+    } catch (const std::exception& e) {
+        return leftAsItWas(path, e.what());
+    } catch (...) {
+        return leftAsItWas(path, "an unknown error");
+    }
+}
+
+bool leavesFileDamaged(const SaveFailure& failure) {
+    return !std::holds_alternative<FileLeftAsItWas>(failure.file);
+}
+
+std::string fileStateText(const SaveFailure& failure) {
+    const std::string damaged = "The file on disk may be damaged: ";
+    return std::visit(
+        Overloaded{
+            [](const FileLeftAsItWas&) {
+                return std::string("The file on disk was left as it was: your edits are not saved in it.");
+            },
+            [&](const FileMayBeDamaged& f) {
+                return damaged + "its backup " + f.backupPath + " holds the recording from before this save.";
+            },
+            [&](const FileWasMissing&) {
+                return damaged + "it was missing when the save began, so there is no backup of it.";
+            },
+        },
+        failure.file);
+}
+
+std::ostream& operator<<(std::ostream& out, const SaveFailure& failure) {
+    return out << fileStateText(failure) << '\n' << failure.reason;
+}
+}  // namespace tavren::audio

@@ -1,0 +1,58 @@
+#pragma once
+// How a save that failed ended, as a value: what became of the file on disk and what failed. Made once from the
+// save's failure, here where its kinds are known; the editing screen shows it in a box and the program's exit
+// path prints it, neither of them looking into the failure again.
+#include <exception>
+#include <iosfwd>
+#include <string>
+#include <variant>
+
+#include "Audio/AudioFile.hpp"
+
+namespace tavren::audio {
+/// The file holds the recording as it was before the save (nothing was written, or the backup was put back).
+struct FileLeftAsItWas {
+    friend bool operator==(const FileLeftAsItWas&, const FileLeftAsItWas&) = default;
+};
+/// The write failed and putting the backup back failed too: the file may be damaged, and the backup at
+/// `backupPath` holds the recording from before the save.
+struct FileMayBeDamaged {
+    std::string backupPath;
+    friend bool operator==(const FileMayBeDamaged&, const FileMayBeDamaged&) = default;
+};
+/// The file was missing when the save began, so no backup was made, and its write failed.
+struct FileWasMissing {
+    friend bool operator==(const FileWasMissing&, const FileWasMissing&) = default;
+};
+/// What became of the file a failed save was writing.
+using FileAfterFailure = std::variant<FileLeftAsItWas, FileMayBeDamaged, FileWasMissing>;
+
+/// A failed save of the file at `path`: what became of the file, and the failure's text for the user (what failed,
+/// with the path and the system's reason; two lines when the backup could not be put back either).
+struct SaveFailure {
+    std::string path;
+    FileAfterFailure file;
+    std::string reason;
+    friend bool operator==(const SaveFailure&, const SaveFailure&) = default;
+};
+[[nodiscard]] inline const std::string& pathOf(const SaveFailure& failure) { return failure.path; }
+[[nodiscard]] inline const FileAfterFailure& fileOf(const SaveFailure& failure) { return failure.file; }
+[[nodiscard]] inline const std::string& reasonOf(const SaveFailure& failure) { return failure.reason; }
+
+/// The failure that ended a save of `path` (an AudioFileException, or whatever else ended it), as a value. A failure
+/// of another type, or none, counts as leaving the file as it was; its reason is its what(), or "an unknown error"
+/// when it is no std::exception.
+[[nodiscard]] SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& path);
+/// The same for a failure of the save itself.
+[[nodiscard]] SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path);
+
+/// True when the failure may have left the file damaged (nothing on disk is then known to be saved).
+[[nodiscard]] bool leavesFileDamaged(const SaveFailure& failure);
+
+/// What the file on disk holds now, as the user reads it, e.g. "The file on disk was left as it was: your edits are
+/// not saved in it."
+[[nodiscard]] std::string fileStateText(const SaveFailure& failure);
+
+/// What became of the file, then on the next line the reason.
+std::ostream& operator<<(std::ostream& out, const SaveFailure& failure);
+}  // namespace tavren::audio

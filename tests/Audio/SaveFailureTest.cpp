@@ -1,0 +1,78 @@
+#include "Audio/SaveFailure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace tavren::audio::saveFailureTest {
+namespace {
+const std::string path = "/book/take3.wav";
+
+IOError ioError(const char* operation, IOErrorKind kind, const char* reason) {
+    return IOError(path, false, std::string(operation), kind, std::string(reason));
+}
+
+std::string printed(const SaveFailure& failure) {
+    std::ostringstream out;
+    out << failure;
+    return out.str();
+}
+
+// What became of the file, by what ended the save: only a backup that could not be put back, or a file that was
+// missing so none was made, may leave the file damaged; everything else, whatever its type, left it as it was.
+TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
+    const WaveFileException writeFailed{ioError("withBinaryFile", IOErrorKind::ResourceExhausted, "No space left")};
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        FileAfterFailure file;
+    };
+    const Case cases[] = {
+        {"the backup could not be made",
+         std::make_exception_ptr(AudioFileException(
+             ErrorCreatingBackup{ioError("copyFile", IOErrorKind::PermissionDenied, "Permission denied")})),
+         FileLeftAsItWas{}},
+        {"the backup was put back", std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
+         FileLeftAsItWas{}},
+        {"the backup could not be put back",
+         std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
+             ioError("copyFile", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
+         FileMayBeDamaged{"/book/take3.wav~"}},
+        {"no file to back up", std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{writeFailed})),
+         FileWasMissing{}},
+        {"too long", std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
+         FileLeftAsItWas{}},
+        {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{}},
+        {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}},
+        {"no failure at all", std::exception_ptr{}, FileLeftAsItWas{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SaveFailure failure = saveFailureOf(c.failure, path);
+        EXPECT_EQ(pathOf(failure), path);
+        EXPECT_EQ(fileOf(failure), c.file);
+        EXPECT_EQ(leavesFileDamaged(failure), !std::holds_alternative<FileLeftAsItWas>(c.file));
+        EXPECT_FALSE(reasonOf(failure).empty());
+    }
+    EXPECT_EQ(reasonOf(saveFailureOf(std::make_exception_ptr(std::runtime_error("out of threads")), path)),
+              "out of threads");
+    EXPECT_EQ(reasonOf(saveFailureOf(std::make_exception_ptr(42), path)), "an unknown error");
+    EXPECT_EQ(reasonOf(saveFailureOf(std::exception_ptr{}, path)), "an unknown error");
+}
+
+// It prints what became of the file, then the reason on the next line.
+TEST(SaveFailureOfASave, PrintsWhatBecameOfTheFileThenTheReason) {
+    EXPECT_EQ(printed(saveFailureOf(FileSizeError{audioTooLongMessage}, path)),
+              "The file on disk was left as it was: your edits are not saved in it.\n"
+              "/book/take3.wav: Audio too long for file format");
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{"/book/take3.wav~"}, "Writing the file failed: disk full"}),
+              "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this "
+              "save.\nWriting the file failed: disk full");
+    EXPECT_EQ(printed(SaveFailure{path, FileWasMissing{}, "Writing the file failed: disk full"}),
+              "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n"
+              "Writing the file failed: disk full");
+}
+}  // namespace
+}  // namespace tavren::audio::saveFailureTest
