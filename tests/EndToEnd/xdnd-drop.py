@@ -4,9 +4,9 @@
 Usage: xdnd-drop.py [--when-title PREFIX]... [--from SIDE] WINDOW X Y PATH...
     WINDOW: an X window id such as 0x200008; X, Y: the point inside it where the files are dropped. With
     --when-title, the pointer holds the files over the point until the window's title (_NET_WM_NAME) starts
-    with one of the PREFIXes, and lets go at once. SIDE (left, top, right or bottom; the first with room on the screen by default): the
-    pointer comes from beyond that side of the window's frame, level with the point, as from a file manager
-    beside the window.
+    with one of the PREFIXes, and lets go at once. SIDE (left, top, right or bottom; the first with room on
+    the screen by default): the pointer comes from beyond that side of the window's frame, level with the
+    point, as from a file manager beside the window.
 
 The drag is the real pointer's, moved through XTEST: once the window is viewable, the tool puts the pointer
 outside the window, grabs the pointer and the keyboard as a drag source does, presses the first button, moves
@@ -17,10 +17,11 @@ XdndPosition on each move, never a second XdndPosition before the XdndStatus of 
 waits and goes next), and sends XdndPosition again when no XdndStatus came within RETRY seconds (a note on
 standard error says so). At the release it waits for the last XdndStatus, then sends XdndDrop with the
 release's time when the window accepted, answers the window's SelectionRequest with the paths as a
-text/uri-list (file:// URIs, percent-encoded; refused for a time before the selection was owned), and waits for
-XdndFinished. Every wait is bounded (XDND_TIMEOUT seconds, default 10). Exits 0 when the window accepted the
-drop and finished it, 1 when it refused the drop, did not answer in time or was not the window under the point
-(with the reason on standard error), 2 on a usage error.
+text/uri-list (file:// URIs, percent-encoded; refused for a time before the selection was owned), and waits
+for XdndFinished, which counts only once the window had the paths. The drag fails at once when another client
+takes the XdndSelection. Every wait is bounded (XDND_TIMEOUT seconds, default 10). Exits 0 when the window
+accepted the drop and finished it, 1 when it refused the drop, did not answer in time or was not the window
+under the point (with the reason on standard error), 2 on a usage error.
 
 Runs on Debian's python3-xlib (/usr/bin/python3).
 """
@@ -90,6 +91,7 @@ class Source:
         self.last_position = None
         self.accepted = False
         self.owned_since = X.CurrentTime
+        self.handed_over = False  # whether the window had the paths
         self.grabbed = False
         self.pressed = False
 
@@ -266,6 +268,7 @@ class Source:
             prop = X.NONE
         elif e.target == self.atom["text/uri-list"]:
             e.requestor.change_property(prop, e.target, 8, self.data)
+            self.handed_over = True
         elif e.target == self.atom["TARGETS"]:
             e.requestor.change_property(prop, Xatom.ATOM, 32, [self.atom["text/uri-list"]])
         else:
@@ -287,6 +290,9 @@ class Source:
             return e
         elif e.type == X.SelectionRequest:
             self.answer_selection_request(e)
+        elif e.type == X.SelectionClear and e.atom == self.atom["XdndSelection"]:
+            # Another drag took the selection: the window would ask it for the data.
+            raise DropFailed("another client took the XdndSelection during the drag")
         return None
 
     def wait_for(self, what, done):
@@ -346,10 +352,13 @@ class Source:
             self.send("XdndLeave", [0])
             raise DropFailed("the window refused the drop")
         self.send("XdndDrop", [0, release.time])
-        done = self.wait_for("XdndFinished", lambda e: e is not None and e.type == X.ClientMessage)
+        done = self.wait_for("XdndFinished", lambda e: e is not None and e.type == X.ClientMessage and
+                             e.data[1][0] == self.target.id)
         # Version 5: bit 0 of the second word says whether the target took the data.
         if self.version >= 5 and not done.data[1][1] & 1:
             raise DropFailed("the window finished without taking the drop")
+        if not self.handed_over:
+            raise DropFailed("the window finished the drop without having asked for the paths")
 
 
 def main(argv):
