@@ -1,5 +1,6 @@
 #include "App/MainLoop.hpp"
 
+#include "App/X11Errors.hpp"
 #include "Control/AudioLoading.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing.hpp"
@@ -11,7 +12,11 @@
 namespace tavren::app {
 ScreenLoopServices programServices() {
     ScreenLoopServices services;
-    services.initializeGraphics = graphics::initializeGraphicsContext;
+    services.initializeGraphics = [](const config::Style& style, const std::string& title) {
+        graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, title);
+        ignoreMessagesToVanishedWindows();
+        return context;
+    };
     services.destroyGraphics = graphics::destroyGraphicsContext;
     services.waitForRunningSaves = control::waitForRunningSaves;
     services.screens.instructions = screens::instructionsScreen;

@@ -2,8 +2,9 @@
 # tests/EndToEnd/drops.sh: files dropped on the window as a file manager drags and drops them (XDND, through
 # xdnd-drop.py beside this script): on the instructions screen, during a load, on the editing screen with saved
 # and with unsaved work; files that cannot be opened; paths with spaces, non-ASCII letters, "%" and "#";
-# several files in one drop; and, under a window manager (openbox), drops from every side at the centre and
-# near the edges, and one the moment the window shows. tests/EndToEnd/drop-stress.sh makes many more.
+# several files in one drop; a drag given up while a box holds the window; and, under a window manager
+# (openbox), drops from every side at the centre and near the edges, and one the moment the window shows.
+# tests/EndToEnd/drop-stress.sh makes many more.
 # Usage: drops.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -203,6 +204,33 @@ several_files_in_one_drop() {
     e2e_wait_exit 0
 }
 
+# While a box asks about unsaved work, it holds the window, which answers no drag. A drag that gives up
+# meanwhile, its source gone with the window the answers go to, is answered once the box is closed: the
+# program goes on, its work unsaved, and takes the next drop.
+drag_given_up_while_a_box_is_open() {
+    local first second
+    first=$(recording take3.wav)
+    second=$(recording other/take4.wav)
+    start_editing "$first" || return 1
+    edit_once || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Work unsaved!" || return 1
+    # Beside the box, which stands over the window's middle.
+    if XDND_TIMEOUT=1 "${DROP[@]}" "$E2E_WINDOW" 10 10 "$second" 2>>"$E2E_DIR/drop.txt"; then
+        e2e_fail "the window answered the drag while the box was open" || return 1
+    fi
+    e2e_keys "$E2E_BOX" Escape
+    e2e_wait_box_gone "Work unsaved!" || return 1
+    sleep 0.5
+    e2e_exited && { e2e_fail "the program ended once the box was closed" || return 1; }
+    title_starts "☷ take3.wav - tavren - $first" || e2e_fail "the work is gone" || return 1
+    drop "$second" || return 1
+    e2e_wait_box "Work unsaved!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    wait_editing "$second" || return 1
+    quit
+}
+
 # Under a window manager, which puts the window in a frame of its own where it likes: drops from each side, at
 # the centre and three pixels inside the corners and an edge, on the drop window and on the editing screen.
 drops_under_a_window_manager() {
@@ -240,6 +268,7 @@ e2e_case drop_on_unsaved_work_asks_first
 e2e_case drops_that_cannot_be_opened
 e2e_case paths_with_spaces_letters_percent_and_hash
 e2e_case several_files_in_one_drop
+e2e_case drag_given_up_while_a_box_is_open
 if e2e_start_window_manager; then
     e2e_case drops_under_a_window_manager
     e2e_case drop_the_moment_the_window_shows

@@ -16,12 +16,13 @@ XdndSelection from the press's time, sends XdndEnter (the version both sides kno
 XdndPosition on each move, never a second XdndPosition before the XdndStatus of the first (the latest move
 waits and goes next), and sends XdndPosition again when no XdndStatus came within RETRY seconds (a note on
 standard error says so). At the release it waits for the last XdndStatus, then sends XdndDrop with the
-release's time when the window accepted, answers the window's SelectionRequest with the paths as a
-text/uri-list (file:// URIs, percent-encoded; refused for a time before the selection was owned), and waits
-for XdndFinished, which counts only once the window had the paths. The drag fails at once when another client
-takes the XdndSelection. Every wait is bounded (XDND_TIMEOUT seconds, default 10). Exits 0 when the window
-accepted the drop and finished it, 1 when it refused the drop, did not answer in time or was not the window
-under the point (with the reason on standard error), 2 on a usage error.
+release's time when the window accepted (XdndLeave instead, and whenever it gives up before the drop), answers
+the window's SelectionRequest with the paths as a text/uri-list (file:// URIs, percent-encoded; refused for a
+time before the selection was owned), and waits for XdndFinished, which counts only once the window had the
+paths. The drag fails at once when another client takes the XdndSelection. Every wait is bounded (XDND_TIMEOUT
+seconds, default 10). Exits 0 when the window accepted the drop and finished it, 1 when it refused the drop,
+did not answer in time or was not the window under the point (with the reason and the exchange so far on
+standard error), 2 on a usage error.
 
 Runs on Debian's python3-xlib (/usr/bin/python3).
 """
@@ -92,8 +93,11 @@ class Source:
         self.accepted = False
         self.owned_since = X.CurrentTime
         self.handed_over = False  # whether the window had the paths
+        self.dropped = False
         self.grabbed = False
         self.pressed = False
+        self.started = time.monotonic()
+        self.exchange = []
 
     def wait_for_title(self, prefixes):
         """Polls the window's title every 5 ms until it starts with one of the prefixes, handling the drag's
@@ -198,11 +202,16 @@ class Source:
 
     # --- XDND. ---
 
+    def log(self, text):
+        """Notes a step of the exchange, for the report of a drag that fails."""
+        self.exchange.append("%7.3f s  %s" % (time.monotonic() - self.started, text))
+
     def send(self, name, data):
         message = event.ClientMessage(window=self.target, client_type=self.atom[name],
                                       data=(32, [self.window.id] + data + [0] * (4 - len(data))))
         self.target.send_event(message, event_mask=X.NoEventMask)
         self.d.flush()
+        self.log("-> %s to 0x%x %s" % (name, self.target.id, data))
 
     def takes_drops(self, window):
         try:
@@ -223,6 +232,13 @@ class Source:
             version = self.takes_drops(window)
             if version:
                 return window, version
+
+    def leave(self):
+        """Tells the window under the pointer that the drag left it, as a source does that gives up before the
+        drop; nothing once the drop was sent."""
+        if self.target is not None and not self.dropped:
+            self.send("XdndLeave", [0])
+            self.target = None
 
     def send_position(self, position):
         root_x, root_y, when = position
@@ -252,6 +268,7 @@ class Source:
 
     def status(self, e):
         """An XdndStatus: the answer to the last XdndPosition (bit 0: the window would take the drop)."""
+        self.log("<- XdndStatus from 0x%x, flags %d" % (e.data[1][0], e.data[1][1]))
         if self.target is None or e.data[1][0] != self.target.id:
             return
         self.accepted = bool(e.data[1][1] & 1)
@@ -263,6 +280,8 @@ class Source:
     def answer_selection_request(self, e):
         """Gives the requestor the URI list (or the list of targets) in the property it named; refuses a request
         for a time before the selection was the source's."""
+        self.log("<- SelectionRequest from 0x%x for %s at time %d" % (
+            e.requestor.id, self.d.get_atom_name(e.target), e.time))
         prop = e.property if e.property != X.NONE else e.target
         if e.time != X.CurrentTime and e.time < self.owned_since:
             prop = X.NONE
@@ -287,6 +306,7 @@ class Source:
         elif e.type == X.ClientMessage and e.client_type == self.atom["XdndStatus"]:
             self.status(e)
         elif e.type == X.ClientMessage and e.client_type == self.atom["XdndFinished"]:
+            self.log("<- XdndFinished from 0x%x, flags %d" % (e.data[1][0], e.data[1][1]))
             return e
         elif e.type == X.SelectionRequest:
             self.answer_selection_request(e)
@@ -331,6 +351,8 @@ class Source:
         self.window.set_selection_owner(self.atom["XdndSelection"], press.time)
         if self.d.get_selection_owner(self.atom["XdndSelection"]).id != self.window.id:
             raise DropFailed("cannot own the XdndSelection")
+        self.log("pressed at (%d, %d), time %d: the XdndSelection is 0x%x's" % (
+            press.root_x, press.root_y, press.time, self.window.id))
         for point in moves:
             time.sleep(MOVE_INTERVAL)
             self.move_pointer(point)
@@ -342,6 +364,7 @@ class Source:
         self.pressed = False
         self.d.flush()
         release = self.wait_for("release of the button", lambda e: e is not None and e.type == X.ButtonRelease)
+        self.log("released at (%d, %d), time %d" % (release.root_x, release.root_y, release.time))
         end = moves[-1]
         if self.target is None or self.target.id != self.wanted.id:
             raise DropFailed("the window under (%d, %d) that takes drops is %s, not 0x%x" % (
@@ -349,9 +372,9 @@ class Source:
         # The last position's answer decides; a move still held back is sent first.
         self.wait_for("XdndStatus", lambda e: self.awaiting_status is None and self.waiting_position is None)
         if not self.accepted:
-            self.send("XdndLeave", [0])
             raise DropFailed("the window refused the drop")
         self.send("XdndDrop", [0, release.time])
+        self.dropped = True
         done = self.wait_for("XdndFinished", lambda e: e is not None and e.type == X.ClientMessage and
                              e.data[1][0] == self.target.id)
         # Version 5: bit 0 of the second word says whether the target took the data.
@@ -382,6 +405,10 @@ def main(argv):
         source.drag(side, prefixes)
     except DropFailed as failure:
         print("xdnd-drop: " + str(failure), file=sys.stderr)
+        if source is not None:
+            source.leave()
+        if source is not None and source.exchange:
+            print("xdnd-drop: the exchange:\n" + "\n".join("  " + step for step in source.exchange), file=sys.stderr)
         return 1
     finally:
         if source is not None:
