@@ -6,7 +6,8 @@
 # and waits for its editing screen; in every second round (as the numbers of drops ask), it then drops the
 # other recording on the editing screen (the work is saved, so it opens at once) and waits for that; then it
 # quits. The sides and the points go round in turn; every fourth round drops the moment the window can be seen
-# rather than once it shows the drop window's colours.
+# rather than once it shows the drop window's colours, and another fourth with the focus on another program's
+# window (xmessage's, beside it), as when the file manager holds it.
 #
 # Usage: tests/EndToEnd/drop-stress.sh [BUILD_DIR [DROP_SCREEN_DROPS [EDITING_DROPS]]]
 #   BUILD_DIR: a build of the program and its end-to-end tools (default build/release); 100 and 50 drops by
@@ -92,7 +93,20 @@ round() { # number
     if [ $((i % 4)) -ne 3 ]; then
         e2e_wait_pixel "$E2E_WINDOW" 2 2 "$instructions_background" || return 1
     fi
-    drop_and_wait 0 "$first" || return 1
+    local file_manager=
+    if [ $((i % 4)) -eq 1 ]; then
+        # Another program's window holds the focus, as the file manager does that the file comes from.
+        xmessage -geometry +900+700 "a file manager" &
+        file_manager=$!
+        timeout 10 xdotool windowactivate --sync "$(timeout 10 xdotool search --sync --class Xmessage | head -1)"
+    fi
+    drop_and_wait 0 "$first"
+    local dropped=$?
+    if [ -n "$file_manager" ]; then
+        kill "$file_manager"
+        wait "$file_manager" 2>/dev/null
+    fi
+    [ "$dropped" -eq 0 ] || return 1
     # The drops on the editing screen spread evenly over the rounds, each of the recording not shown; a round
     # cut short leaves its own undone.
     local shown=$first other=$second
