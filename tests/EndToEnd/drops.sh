@@ -98,8 +98,8 @@ drop_on_the_instructions_screen() {
 
 # A drop while a long recording loads abandons that load and loads the dropped file. An hour of audio loads in
 # under a second on a fast machine, so the tool is started as soon as the window is there, holds the file over
-# it and lets go the moment the loading title shows. When the load still ended before the drop, the drop lands on the editing screen of
-# saved work, which opens it at once too (noted).
+# it and lets go the moment the loading title shows. When the load still ended before the drop, the drop lands
+# on the editing screen of saved work, which opens it at once too (noted).
 drop_during_loading() {
     local long="$E2E_ARTIFACTS/long.wav" file
     [ -f "$long" ] || "$BENCH" generate "$long" 3600 >/dev/null || { echo "FAIL: cannot generate $long" >&2; return 1; }
