@@ -1,6 +1,6 @@
 #include "App/MainLoop.hpp"
 
-#include "App/X11Errors.hpp"
+#include "App/X11DragAndDrop.hpp"
 #include "Control/AudioLoading.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing.hpp"
@@ -15,6 +15,7 @@ ScreenLoopServices programServices() {
     services.initializeGraphics = [](const config::Style& style, const std::string& title) {
         graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, title);
         ignoreMessagesToVanishedWindows();
+        forgetEachDropsFiles();
         return context;
     };
     services.destroyGraphics = graphics::destroyGraphicsContext;

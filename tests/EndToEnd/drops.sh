@@ -2,9 +2,9 @@
 # tests/EndToEnd/drops.sh: files dropped on the window as a file manager drags and drops them (XDND, through
 # xdnd-drop.py beside this script): on the instructions screen, during a load, on the editing screen with saved
 # and with unsaved work; files that cannot be opened; paths with spaces, non-ASCII letters, "%" and "#";
-# several files in one drop; a drag given up while a box holds the window; and, under a window manager
-# (openbox), drops from every side at the centre and near the edges, and one the moment the window shows.
-# tests/EndToEnd/drop-stress.sh makes many more.
+# several files in one drop; a drag given up while a box holds the window; a source that refuses the paths;
+# and, under a window manager (openbox), drops from every side at the centre and near the edges, and one the
+# moment the window shows. tests/EndToEnd/drop-stress.sh makes many more.
 # Usage: drops.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -29,12 +29,13 @@ instructions_background='#484848'
 
 # Drags the files onto the main window from outside it and drops them there as one drop, at (200, 200), a
 # point of every screen, or at the point that --at X Y gives. Options of the tool (--when-title PREFIX, any
-# number of them, and --from SIDE) and --at come first.
+# number of them, --from SIDE and --refuse-data) and --at come first.
 drop() {
     local options=() x=200 y=200
     while true; do
         case $1 in
             --when-title | --from) options+=("$1" "$2"); shift 2 ;;
+            --refuse-data) options+=("$1"); shift ;;
             --at) x=$2; y=$3; shift 3 ;;
             *) break ;;
         esac
@@ -231,6 +232,27 @@ drag_given_up_while_a_box_is_open() {
     quit
 }
 
+# A drop whose source refuses the paths when the window asks for them opens nothing, not the file of the drop
+# before, which the window still held; the next drop opens its file.
+drop_whose_source_refuses_the_paths() {
+    local text="$E2E_DIR/notes.txt" file
+    printf 'not a recording\n' >"$text"
+    file=$(recording take3.wav)
+    start_instructions || return 1
+    drop "$text" || return 1
+    e2e_wait_box "Error loading file" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "Error loading file" || return 1
+    e2e_wait_pixel "$E2E_WINDOW" 2 2 "$instructions_background" || return 1
+    drop --refuse-data "$file" || return 1
+    sleep 1
+    no_box || e2e_fail "the refused drop opened the file of the drop before" || return 1
+    e2e_wait_main_window "tavren" || return 1
+    drop "$file" || return 1
+    wait_editing "$file" || return 1
+    quit
+}
+
 # Under a window manager, which puts the window in a frame of its own where it likes: drops from each side, at
 # the centre and three pixels inside the corners and an edge, on the drop window and on the editing screen.
 drops_under_a_window_manager() {
@@ -269,6 +291,7 @@ e2e_case drops_that_cannot_be_opened
 e2e_case paths_with_spaces_letters_percent_and_hash
 e2e_case several_files_in_one_drop
 e2e_case drag_given_up_while_a_box_is_open
+e2e_case drop_whose_source_refuses_the_paths
 if e2e_start_window_manager; then
     e2e_case drops_under_a_window_manager
     e2e_case drop_the_moment_the_window_shows

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Drags files onto an X window and drops them as a file manager does, through the XDND protocol (version 5).
 
-Usage: xdnd-drop.py [--when-title PREFIX]... [--from SIDE] WINDOW X Y PATH...
+Usage: xdnd-drop.py [--when-title PREFIX]... [--from SIDE] [--refuse-data] WINDOW X Y PATH...
     WINDOW: an X window id such as 0x200008; X, Y: the point inside it where the files are dropped. With
     --when-title, the pointer holds the files over the point until the window's title (_NET_WM_NAME) starts
     with one of the PREFIXes, and lets go at once. SIDE (left, top, right or bottom; the first with room on
     the screen by default): the pointer comes from beyond that side of the window's frame, level with the
-    point, as from a file manager beside the window.
+    point, as from a file manager beside the window. With --refuse-data, the tool refuses the window's request
+    for the paths, as a source does that can no longer give them, and ends with status 0 once the window
+    finished the drop.
 
 The drag is the real pointer's, moved through XTEST: once the window is viewable, the tool puts the pointer
 outside the window, grabs the pointer and the keyboard as a drag source does, presses the first button, moves
@@ -67,7 +69,7 @@ def note(text):
 
 
 class Source:
-    def __init__(self, target, x, y, paths):
+    def __init__(self, target, x, y, paths, refuse_data=False):
         self.d = display.Display()
         if not self.d.has_extension("XTEST"):
             raise DropFailed("the X server has no XTEST extension to move the pointer with")
@@ -94,6 +96,7 @@ class Source:
         self.owned_since = X.CurrentTime
         self.handed_over = False  # whether the window had the paths
         self.dropped = False
+        self.refuse_data = refuse_data
         self.grabbed = False
         self.pressed = False
         self.started = time.monotonic()
@@ -283,7 +286,7 @@ class Source:
         self.log("<- SelectionRequest from 0x%x for %s at time %d" % (
             e.requestor.id, self.d.get_atom_name(e.target), e.time))
         prop = e.property if e.property != X.NONE else e.target
-        if e.time != X.CurrentTime and e.time < self.owned_since:
+        if e.time != X.CurrentTime and e.time < self.owned_since or self.refuse_data:
             prop = X.NONE
         elif e.target == self.atom["text/uri-list"]:
             e.requestor.change_property(prop, e.target, 8, self.data)
@@ -377,6 +380,8 @@ class Source:
         self.dropped = True
         done = self.wait_for("XdndFinished", lambda e: e is not None and e.type == X.ClientMessage and
                              e.data[1][0] == self.target.id)
+        if self.refuse_data:
+            return
         # Version 5: bit 0 of the second word says whether the target took the data.
         if self.version >= 5 and not done.data[1][1] & 1:
             raise DropFailed("the window finished without taking the drop")
@@ -385,9 +390,13 @@ class Source:
 
 
 def main(argv):
-    prefixes, side = [], None
+    prefixes, side, refuse_data = [], None, False
     args = argv[1:]
-    while len(args) > 1 and args[0] in ("--when-title", "--from"):
+    while len(args) > 1 and args[0] in ("--when-title", "--from", "--refuse-data"):
+        if args[0] == "--refuse-data":
+            refuse_data = True
+            args = args[1:]
+            continue
         if args[0] == "--when-title":
             prefixes.append(args[1])
         elif args[1] in SIDES:
@@ -401,7 +410,7 @@ def main(argv):
         return 2
     source = None
     try:
-        source = Source(int(args[0], 0), int(args[1]), int(args[2]), args[3:])
+        source = Source(int(args[0], 0), int(args[1]), int(args[2]), args[3:], refuse_data)
         source.drag(side, prefixes)
     except DropFailed as failure:
         print("xdnd-drop: " + str(failure), file=sys.stderr)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -11,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "App/X11Errors.hpp"
+#include "App/X11DragAndDrop.hpp"
 
-namespace tavren::app::x11ErrorsTest {
+namespace tavren::app::x11DragAndDropTest {
 namespace {
 // The errors that reached the handler in place before: error code and request code of each.
 std::vector<std::pair<int, int>> passedOn;
@@ -81,7 +83,7 @@ struct GoneWindow {
 // A drag-and-drop source's window gone before the answer: the send's error is ignored; any other error, a
 // BadWindow of another request among them, still reaches the handler before, once, also when the program's
 // handler was put in place twice.
-TEST(X11Errors, IgnoresOnlyMessagesSentToAVanishedWindow) {
+TEST(X11DragAndDrop, IgnoresOnlyMessagesSentToAVanishedWindow) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
     VideoOn video("x11");
     ASSERT_TRUE(video.ok()) << SDL_GetError();
@@ -96,7 +98,7 @@ TEST(X11Errors, IgnoresOnlyMessagesSentToAVanishedWindow) {
     EXPECT_EQ(passedOn, (std::vector<std::pair<int, int>>{{BadWindow, X_MapWindow}}));
 }
 
-TEST(X11Errors, LeavesTheHandlerAloneOnAnotherVideoDriver) {
+TEST(X11DragAndDrop, LeavesTheHandlerAloneOnAnotherVideoDriver) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
     VideoOn video("dummy");
     ASSERT_TRUE(video.ok()) << SDL_GetError();
@@ -106,5 +108,45 @@ TEST(X11Errors, LeavesTheHandlerAloneOnAnotherVideoDriver) {
     gone.send();
     EXPECT_EQ(passedOn, (std::vector<std::pair<int, int>>{{BadWindow, X_SendEvent}}));
 }
+// SDL reads a drop's files from the window's PRIMARY property: they are gone from it once the drop ends (the
+// program's watch put in place twice), and not before.
+TEST(X11DragAndDrop, ForgetsADropsFilesOnceTheDropEnds) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
+    VideoOn video("x11");
+    ASSERT_TRUE(video.ok()) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("drops", 0, 0, 10, 10, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE) << SDL_GetError();
+    Display* display = info.info.x11.display;
+    const Window xWindow = info.info.x11.window;
+    const auto holdsFiles = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, xWindow, XA_PRIMARY, 0, 64, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data);
+        if (data != nullptr) XFree(data);
+        return type != None;
+    };
+    static constexpr unsigned char files[] = "file:///tmp/take3.wav\r\n";
+    XChangeProperty(display, xWindow, XA_PRIMARY, XInternAtom(display, "text/uri-list", False), 8, PropModeReplace,
+                    files, sizeof files - 1);
+    forgetEachDropsFiles();
+    forgetEachDropsFiles();
+    SDL_Event event{};
+    event.drop.windowID = SDL_GetWindowID(window);
+    event.type = SDL_DROPBEGIN;
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(holdsFiles());
+    event.type = SDL_DROPCOMPLETE;
+    SDL_PushEvent(&event);
+    EXPECT_FALSE(holdsFiles());
+    EXPECT_TRUE(passedOn.empty());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_DestroyWindow(window);
+}
 }  // namespace
-}  // namespace tavren::app::x11ErrorsTest
+}  // namespace tavren::app::x11DragAndDropTest
