@@ -12,10 +12,9 @@ packages=(
     xdotool x11-utils xfonts-base imagemagick libx11-dev
     # Other programs that must read the files a save writes.
     sox ffmpeg
-    # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3).
-    python3-xlib
-    # A window manager for the end-to-end cases that cover, minimise and restore the window.
-    openbox
+    # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3),
+    # and a window manager for the cases that cover, minimise and restore the window or drop under one.
+    python3-xlib openbox
     # The input benchmark's pointer and keys, through the XTest extension.
     libxtst-dev
     # A compiler cache: a test run after a build on the same machine reuses its objects.

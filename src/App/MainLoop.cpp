@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "App/X11DragAndDrop.hpp"
 #include "Control/AudioLoading.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing.hpp"
@@ -13,7 +14,12 @@
 namespace tavren::app {
 ScreenLoopServices programServices() {
     ScreenLoopServices services;
-    services.initializeGraphics = graphics::initializeGraphicsContext;
+    services.initializeGraphics = [](const config::Style& style, const std::string& title) {
+        graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, title);
+        ignoreMessagesToVanishedWindows();
+        forgetEachDropsFiles();
+        return context;
+    };
     services.destroyGraphics = graphics::destroyGraphicsContext;
     services.waitForRunningSaves = [] { return control::waitForRunningSaves(std::cerr); };
     services.screens.instructions = screens::instructionsScreen;

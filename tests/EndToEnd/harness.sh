@@ -1,7 +1,7 @@
 # tests/EndToEnd/harness.sh: sourced by the end-to-end scenarios. Runs the real program on the X display named
-# in DISPLAY (a fresh Xvfb, no window manager) and watches what a user would see: window titles, message
-# boxes, pixels, the exit status. Every wait has a timeout; a failing case keeps a screenshot and the program's
-# standard error in its own directory under E2E_ARTIFACTS.
+# in DISPLAY (a fresh Xvfb, with no window manager unless a suite starts one) and watches what a user would
+# see: window titles, message boxes, pixels, the exit status. Every wait has a timeout; a failing case keeps a
+# screenshot and the program's standard error in its own directory under E2E_ARTIFACTS.
 #
 # Set before sourcing: TAVREN (the program), E2E_CLOSE (the tool that asks a window to close) and
 # E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 30).
@@ -22,10 +22,20 @@ e2e_start() {
 # its message boxes).
 e2e_title() { timeout 10 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
+# The programs' top-level windows, one id a line: the root's children, or under a window manager, which puts
+# each in a frame of its own, the windows it manages.
+e2e_top_levels() {
+    if [ -n "${E2E_WM_PID:-}" ]; then
+        timeout 10 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-fA-F]*'
+    else
+        timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'
+    fi
+}
+
 # The top-level windows: one "id title" line each.
 e2e_windows() {
     local id
-    for id in $(timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    for id in $(e2e_top_levels); do
         printf '%s %s\n' "$id" "$(e2e_title "$id")"
     done
 }
@@ -35,7 +45,7 @@ e2e_windows() {
 e2e_main_window() {
     if [ -z "$E2E_MAIN" ]; then
         local id
-        for id in $(timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        for id in $(e2e_top_levels); do
             if timeout 10 xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $E2E_PID"; then
                 E2E_MAIN=$id
                 break
@@ -78,6 +88,9 @@ e2e_no_box_titled() { ! e2e_box_titled "$1"; }
 e2e_wait_box_gone() {
     e2e_poll e2e_no_box_titled "$1" || e2e_fail "the box \"$1\" stayed" || return 1
 }
+
+# A window's width and height, as "WIDTH HEIGHT".
+e2e_window_size() { timeout 10 xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
 
 # Every X tool runs under a timeout: with the display gone, some of them wait forever.
 # Types keys (xdotool names, e.g. ctrl+q, Return) into a window. With no window manager a window cannot be
@@ -139,6 +152,32 @@ e2e_case() {
         kill -9 "$E2E_PID" 2>/dev/null
         wait "$E2E_PID" 2>/dev/null
     fi
+}
+
+# Starts a window manager (openbox, with its default settings) on the display for the cases that follow, and
+# waits until it manages windows; sets E2E_WM_PID. Its output goes to E2E_ARTIFACTS/openbox.log.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || { echo "FAIL: no openbox (scripts/install-deps.sh installs it)" >&2; return 1; }
+    mkdir -p "$E2E_ARTIFACTS/openbox-config"
+    XDG_CONFIG_HOME="$E2E_ARTIFACTS/openbox-config" openbox --sm-disable >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    local deadline=$((SECONDS + e2e_timeout))
+    until timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+            echo "FAIL: openbox did not start: $(cat "$E2E_ARTIFACTS/openbox.log")" >&2
+            e2e_stop_window_manager
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# Ends the window manager that e2e_start_window_manager started.
+e2e_stop_window_manager() {
+    [ -n "${E2E_WM_PID:-}" ] || return 0
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
+    E2E_WM_PID=
 }
 
 # The scenarios' exit status.
