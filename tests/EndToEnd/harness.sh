@@ -154,13 +154,18 @@ e2e_case() {
     fi
 }
 
-# Starts a window manager (openbox, with its default settings) on the display for the cases that follow, and
-# waits until it manages windows; sets E2E_WM_PID. Its output goes to E2E_ARTIFACTS/openbox.log.
+# Starts a window manager (openbox) on the display for the cases that follow, and waits until it manages windows;
+# sets E2E_WM_PID. The program's window then sits inside openbox's frame, no longer a child of the root window.
+# Openbox's settings are its own but for the animation of a window minimised and restored: while the frame grows
+# back to its place the pointer is not over the window yet, and what the window shows under it then is no case's
+# concern. Its output goes to E2E_ARTIFACTS/openbox.log.
 e2e_start_window_manager() {
     command -v openbox >/dev/null || { echo "FAIL: no openbox (scripts/install-deps.sh installs it)" >&2; return 1; }
-    mkdir -p "$E2E_ARTIFACTS/openbox-config"
-    XDG_CONFIG_HOME="$E2E_ARTIFACTS/openbox-config" openbox --sm-disable >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
+    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' /etc/xdg/openbox/rc.xml \
+        >"$E2E_ARTIFACTS/openbox-rc.xml" || { echo "FAIL: no settings of openbox to start from" >&2; return 1; }
+    openbox --sm-disable --config-file "$E2E_ARTIFACTS/openbox-rc.xml" >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
     E2E_WM_PID=$!
+    # Before the program runs, so not through e2e_poll, which stops waiting once the program has ended.
     local deadline=$((SECONDS + e2e_timeout))
     until timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$E2E_WM_PID" 2>/dev/null; then

@@ -102,31 +102,7 @@ the_window_is_whole_again_after_a_box() {
 }
 
 # --- Under a window manager: openbox, started for these cases alone, as a desktop's would run.
-WM_PID=
 COVER_PID=
-
-# Starts openbox on the display and waits until it manages windows; sets WM_PID. The program's window then
-# sits inside openbox's frame, no longer a child of the root window, and is found by its process. Openbox's
-# settings are its own but for the animation of a window minimised and restored: while the frame grows back
-# to its place the pointer is not over the window yet, and what the window shows under it then is not what
-# these cases look at.
-start_openbox() {
-    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' /etc/xdg/openbox/rc.xml \
-        >"$E2E_DIR/openbox-rc.xml" || { echo "FAIL $E2E_CASE: no settings of openbox to start from" >&2; return 1; }
-    openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_DIR/openbox.txt" 2>&1 &
-    WM_PID=$!
-    # Before the program runs, so not through e2e_poll, which stops waiting once the program has ended.
-    local deadline=$((SECONDS + e2e_timeout))
-    until timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "$WM_PID" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
-            { echo "FAIL $E2E_CASE: openbox did not start (kept: $E2E_DIR/openbox.txt)" >&2; return 1; }
-        sleep 0.05
-    done
-}
-stop_openbox() {
-    kill "$WM_PID" 2>/dev/null
-    wait "$WM_PID" 2>/dev/null
-}
 
 framed_window_titled() {
     E2E_WINDOW=$(timeout 10 xdotool search --pid "$E2E_PID" 2>/dev/null | head -n 1)
@@ -189,7 +165,7 @@ restore() { timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null; 
 # and restored, draws what the pointer is over from its first frame on. The pointer left the window while it was
 # covered: the program hears it come back only after the window is exposed.
 the_pointer_is_drawn_at_once_when_the_window_comes_back() {
-    start_openbox || return 1
+    e2e_start_window_manager || return 1
     start_editing_framed || return 1
     timeout 10 xdotool mousemove 0 0
     sleep 0.3
@@ -207,7 +183,7 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
     done
     timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
     watch_the_return restore || return 1
-    stop_openbox
+    e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_exit 0
 }
@@ -215,7 +191,7 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
 # With the pointer outside the window, the window looks as before once it is uncovered, restored, moved, or
 # resized and given its size back.
 the_window_looks_as_before_after_the_window_manager_moved_it() {
-    start_openbox || return 1
+    e2e_start_window_manager || return 1
     start_editing_framed || return 1
     timeout 10 xdotool mousemove 0 0
     sleep 0.5
@@ -240,7 +216,7 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
         esac
         e2e_poll as_before || e2e_fail "the window looks different once $step" || return 1
     done
-    stop_openbox
+    e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_exit 0
 }
@@ -249,9 +225,9 @@ e2e_case a_key_after_a_burst_of_motion_acts_at_once
 e2e_case the_window_is_whole_again_after_a_box
 e2e_case the_pointer_is_drawn_at_once_when_the_window_comes_back
 uncover
-stop_openbox
+e2e_stop_window_manager
 e2e_case the_window_looks_as_before_after_the_window_manager_moved_it
 # What a failed case leaves running.
 uncover
-stop_openbox
+e2e_stop_window_manager
 e2e_finish
