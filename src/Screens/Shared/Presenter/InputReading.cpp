@@ -34,7 +34,7 @@ InputClass keyClassOf(const Key& key) {
 
 InputClass mouseClassOf(const MouseInput& input) {
     return std::visit(Overloaded{
-                          [](const Button& b) {
+                          [](const shared::Button& b) {
                               const bool left = b.button == MouseButton::LeftButton;
                               if (b.state == InputState::Down) return left ? C::LeftButtonDown : C::RightButtonDown;
                               return left ? C::LeftButtonUp : C::RightButtonUp;
