@@ -163,20 +163,43 @@ std::size_t ClipColumns::firstClipAfter(SampleCount position) const {
 }
 
 void appendUnion(std::span<const LevelSpan> spans, std::vector<LevelSpan>& out) {
+    if (spans.empty()) return;
     const std::size_t first = out.size();
-    out.insert(out.end(), spans.begin(), spans.end());
+    // The clips meeting in a column mostly all cross one level (silence, between their troughs and peaks):
+    // one span that grows by every span it meets is then the union, found without sorting. Spans it has not
+    // met yet are looked at again while it still grows, a few times at most.
+    LevelSpan joined = spans.front();
+    out.insert(out.end(), spans.begin() + 1, spans.end());
+    constexpr int rounds = 4;
+    for (int round = 0; round < rounds && out.size() > first; ++round) {
+        const std::size_t before = out.size();
+        std::size_t kept = first;
+        for (std::size_t i = first; i < before; ++i) {
+            const LevelSpan span = out[i];
+            if (span.lowest <= joined.highest && joined.lowest <= span.highest) {
+                joined.lowest = std::min(joined.lowest, span.lowest);
+                joined.highest = std::max(joined.highest, span.highest);
+            } else {
+                out[kept++] = span;
+            }
+        }
+        out.resize(kept);
+        if (kept == before) break;  // nothing it did not meet will meet it
+    }
+    out.push_back(joined);
+    if (out.size() == first + 1) return;
+    // Separate spans: sorted, overlapping or touching ones become one.
     const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first);
     std::sort(begin, out.end(), [](const LevelSpan& a, const LevelSpan& b) { return a.lowest < b.lowest; });
     auto kept = begin;
-    for (auto next = begin; next != out.end(); ++next) {
-        if (next == begin) continue;
+    for (auto next = begin + 1; next != out.end(); ++next) {
         if (next->lowest <= kept->highest) {
             kept->highest = std::max(kept->highest, next->highest);
         } else {
             *++kept = *next;
         }
     }
-    if (begin != out.end()) out.erase(kept + 1, out.end());
+    out.erase(kept + 1, out.end());
 }
 
 const ClipColumns& ClipColumnsCache::columnsFor(const audio::Segments& segments, SampleCount start,

@@ -323,27 +323,29 @@ DisplayLevels getRepresentationSamples(const audio::Segment& segment, const Wave
 }
 
 EntryFinder::EntryFinder(const WaveformRepresentation& representation) {
-    starts_.reserve(representation.size());
     entries_.reserve(representation.size());
     for (const auto& [start, data] : representation) {
-        starts_.push_back(start);
-        entries_.push_back(&data);
+        // Blocks of one tree fit 32 bits (makeExtremeTreeIn refuses more).
+        entries_.push_back({start, &data, static_cast<std::int32_t>(data.minTree.extremeBlock()),
+                            static_cast<std::int32_t>(data.maxTree.extremeBlock()), data.minTree.extremeValue(),
+                            data.maxTree.extremeValue()});
     }
 }
 
-const ClipData* EntryFinder::entryAtOrBefore(SampleCount start) {
-    const std::size_t n = starts_.size();
+const EntryFinder::Entry* EntryFinder::find(SampleCount start) {
+    const std::size_t n = entries_.size();
     // The entry found last, or the next one: a pane's clips mostly follow one another in the file.
     for (std::size_t i = last_; i < n && i <= last_ + 1; ++i) {
-        if (starts_[i] <= start && (i + 1 == n || starts_[i + 1] > start)) {
+        if (entries_[i].start <= start && (i + 1 == n || entries_[i + 1].start > start)) {
             last_ = i;
-            return entries_[i];
+            return &entries_[i];
         }
     }
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), start);
-    if (after == starts_.begin()) return nullptr;
-    last_ = static_cast<std::size_t>(after - starts_.begin()) - 1;
-    return entries_[last_];
+    const auto after = std::upper_bound(entries_.begin(), entries_.end(), start,
+                                        [](SampleCount s, const Entry& entry) { return s < entry.start; });
+    if (after == entries_.begin()) return nullptr;
+    last_ = static_cast<std::size_t>(after - entries_.begin()) - 1;
+    return &entries_[last_];
 }
 
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
@@ -353,10 +355,15 @@ ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
                                    const WaveformRepresentation& representation, EntryFinder& finder)
     : position_(position), segment_(segment), representation_(&representation) {
-    setEntry(finder.entryAtOrBefore(audio::startOf(segment_)));
+    const EntryFinder::Entry* entry = finder.find(audio::startOf(segment_));
+    setEntry(entry != nullptr ? entry->data : nullptr, entry != nullptr ? entry->start : 0);
+    lowestBlock_ = entry->lowestBlock;
+    highestBlock_ = entry->highestBlock;
+    lowest_ = entry->lowest;
+    highest_ = entry->highest;
 }
 
-void ExtremePairQuery::setEntry(const ClipData* entry) const {
+void ExtremePairQuery::setEntry(const ClipData* entry, SampleCount entryStart) const {
     const SampleCount start = audio::startOf(segment_);
     if (entry == nullptr) {
         std::ostringstream message;
@@ -364,16 +371,23 @@ void ExtremePairQuery::setEntry(const ClipData* entry) const {
         throw WaveformInvariantError(message.str());
     }
     entry_ = entry;
-    base_ = position_ - (start - audio::startOf(entry_->clipSegment));
+    base_ = position_ - (start - entryStart);
 }
 
 std::pair<float, float> ExtremePairQuery::operator()(SampleRange range) const {
-    if (entry_ == nullptr) setEntry(entryAtOrBefore(audio::startOf(segment_), *representation_));
+    if (entry_ == nullptr) {
+        const ClipData* entry = entryAtOrBefore(audio::startOf(segment_), *representation_);
+        setEntry(entry, entry != nullptr ? audio::startOf(entry->clipSegment) : 0);
+    }
     const SampleCount first = std::max(range.first, position_);
     const SampleCount last = std::min(range.last, position_ + audio::lengthOf(segment_) - 1);
     const SampleCount lo = (first - base_) >> 5;  // arithmetic shift: floor division by the block size
     const SampleCount hi = (last - base_) >> 5;
-    return {entry_->minTree.extremeOver(lo, hi), entry_->maxTree.extremeOver(lo, hi)};
+    // A range holding the block of a whole clip's extreme has that extreme (what the tree itself answers
+    // first), here without reading the entry.
+    const auto holds = [&](std::int64_t block) { return lo <= block && block <= hi; };
+    return {holds(lowestBlock_) ? lowest_ : entry_->minTree.extremeOver(lo, hi),
+            holds(highestBlock_) ? highest_ : entry_->maxTree.extremeOver(lo, hi)};
 }
 
 ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,

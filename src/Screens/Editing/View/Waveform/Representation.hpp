@@ -72,18 +72,38 @@ using CancellationCheck = std::function<void()>;
 
 /// Finds entries by a binary search over a flat copy of the representation's keys: at most a logarithm of
 /// the number of entries, and constant time for the entry found last or the one after it, as the clips of
-/// a pane ask from left to right. Made in time linear in the entries, so it is made once per
-/// representation and kept. The representation must outlive it.
+/// a pane ask from left to right. Beside each key it keeps the extremes of the entry's whole clip, so that a
+/// range holding them is answered without reading the entry (which lies wherever the map put it). Made in
+/// time linear in the entries, so it is made once per representation and kept. The representation must
+/// outlive it.
 class EntryFinder {
 public:
+    /// One entry as the finder keeps it.
+    struct Entry {
+        /// Its key: the first sample of its clip.
+        SampleCount start = 0;
+        const ClipData* data = nullptr;
+        /// The blocks that hold the extremes of the entry's trees, and their values (see
+        /// ExtremeTree::extremeBlock): the lowest level over blocks lo..hi is `lowest` whenever
+        /// lo <= lowestBlock <= hi, and likewise the highest.
+        std::int32_t lowestBlock = -1;
+        std::int32_t highestBlock = -1;
+        float lowest = 0.0F;
+        float highest = 0.0F;
+    };
+
     explicit EntryFinder(const WaveformRepresentation& representation);
     /// The entry with the greatest key at or before `start`, or nullptr when there is none.
-    [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start);
+    [[nodiscard]] const Entry* find(SampleCount start);
+    /// Its data.
+    [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start) {
+        const Entry* entry = find(start);
+        return entry != nullptr ? entry->data : nullptr;
+    }
 
 private:
-    std::vector<SampleCount> starts_;       // the keys, ascending
-    std::vector<const ClipData*> entries_;  // the entry of each key
-    std::size_t last_ = 0;                  // index of the entry found last
+    std::vector<Entry> entries_;  // ascending keys
+    std::size_t last_ = 0;        // index of the entry found last
 };
 
 /// The lowest and highest level over the blocks that a range of positions touches within one segment.
@@ -100,13 +120,18 @@ public:
     [[nodiscard]] std::pair<float, float> operator()(SampleRange range) const;
 
 private:
-    void setEntry(const ClipData* entry) const;
+    void setEntry(const ClipData* entry, SampleCount entryStart) const;
 
     SampleCount position_;
     audio::Segment segment_;
     const WaveformRepresentation* representation_;
     mutable const ClipData* entry_ = nullptr;
     mutable SampleCount base_ = 0;
+    // The whole clip's extremes as the finder keeps them; none (-1) without a finder.
+    std::int64_t lowestBlock_ = -1;
+    std::int64_t highestBlock_ = -1;
+    float lowest_ = 0.0F;
+    float highest_ = 0.0F;
 };
 
 /// A query function for the segment whose first sample is at `position`; does no work itself.
