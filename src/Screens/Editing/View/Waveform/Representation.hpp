@@ -2,6 +2,7 @@
 // The display data of a loaded recording, built once while it loads: for every clip, the display level
 // of each sample and two trees of 32-sample block extremes, keyed by the clip's start in the file.
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -91,10 +92,28 @@ public:
         float lowest = 0.0F;
         float highest = 0.0F;
     };
+    /// What the finder keeps of the entry `data` under `key`.
+    [[nodiscard]] static Entry entryOf(SampleCount key, const ClipData& data);
 
     explicit EntryFinder(const WaveformRepresentation& representation);
     /// The entry with the greatest key at or before `start`, or nullptr when there is none.
-    [[nodiscard]] const Entry* find(SampleCount start);
+    [[nodiscard]] const Entry* find(SampleCount start) {
+        // The entry found last, or the next one: a pane's clips mostly follow one another in the file.
+        const std::size_t n = entries_.size();
+        for (std::size_t i = last_; i < n && i <= last_ + 1; ++i) {
+            if (entries_[i].start <= start && (i + 1 == n || entries_[i + 1].start > start)) {
+                last_ = i;
+                return &entries_[i];
+            }
+        }
+        return search(start);
+    }
+    /// The same; throws WaveformInvariantError when there is none.
+    [[nodiscard]] const Entry& entryFor(SampleCount start) {
+        const Entry* entry = find(start);
+        if (entry == nullptr) noEntry(start);
+        return *entry;
+    }
     /// Its data.
     [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start) {
         const Entry* entry = find(start);
@@ -102,9 +121,29 @@ public:
     }
 
 private:
+    const Entry* search(SampleCount start);
+    [[noreturn]] static void noEntry(SampleCount start);
+
     std::vector<Entry> entries_;  // ascending keys
     std::size_t last_ = 0;        // index of the entry found last
 };
+
+/// (lowest, highest) over the blocks of `entry` that `range` touches, the range clamped to a segment of
+/// `length` samples that lies from `position` on in the range's coordinates, where the entry's first sample
+/// lies at `base`; (0, 0) when no block. The whole clip's extremes are read from the entry as the finder keeps
+/// it when the range holds their blocks (as it does for most clips of a zoomed-out pane), else from its trees.
+[[nodiscard]] inline std::pair<float, float> extremePairOf(const EntryFinder::Entry& entry, SampleCount base,
+                                                           SampleCount position, SampleCount length,
+                                                           SampleRange range) {
+    const SampleCount first = std::max(range.first, position);
+    const SampleCount last = std::min(range.last, position + length - 1);
+    const SampleCount lo = (first - base) >> 5;  // arithmetic shift: floor division by the block size
+    const SampleCount hi = (last - base) >> 5;
+    // A range holding the block of a whole clip's extreme has that extreme: what the tree itself answers first.
+    const auto holds = [&](std::int64_t block) { return lo <= block && block <= hi; };
+    return {holds(entry.lowestBlock) ? entry.lowest : entry.data->minTree.extremeOver(lo, hi),
+            holds(entry.highestBlock) ? entry.highest : entry.data->maxTree.extremeOver(lo, hi)};
+}
 
 /// The lowest and highest level over the blocks that a range of positions touches within one segment.
 /// Finds its entry at first use (and throws there for an InsertedGap or a missing entry). The
@@ -120,18 +159,13 @@ public:
     [[nodiscard]] std::pair<float, float> operator()(SampleRange range) const;
 
 private:
-    void setEntry(const ClipData* entry, SampleCount entryStart) const;
+    void setEntry(const EntryFinder::Entry& entry) const;
 
     SampleCount position_;
     audio::Segment segment_;
     const WaveformRepresentation* representation_;
-    mutable const ClipData* entry_ = nullptr;
+    mutable EntryFinder::Entry entry_;  // none (no data) until found
     mutable SampleCount base_ = 0;
-    // The whole clip's extremes as the finder keeps them; none (-1) without a finder.
-    std::int64_t lowestBlock_ = -1;
-    std::int64_t highestBlock_ = -1;
-    float lowest_ = 0.0F;
-    float highest_ = 0.0F;
 };
 
 /// A query function for the segment whose first sample is at `position`; does no work itself.
