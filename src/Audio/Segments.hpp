@@ -2,6 +2,8 @@
 // The edit list: the edited audio is its segments back to back. An immutable view (array, offset,
 // count) onto a shared array that is never written once built, so copies and slices are O(1) and
 // the current edit, the saved one, the undo history and the audio thread share storage freely.
+// Every edit makes a new array; a long recording's arrays are made in storage that earlier arrays
+// released, so an edit costs a copy, not fresh memory.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -55,6 +57,7 @@ public:
 private:
     Segments(std::shared_ptr<const std::vector<Segment>> storage, const Segment* data, SampleCount count);
     friend Segments sliceSegments(SampleCount start, SampleCount count, const Segments& segments);
+    friend Segments concatSegments(std::span<const Segments> parts);
 
     std::shared_ptr<const std::vector<Segment>> storage_;  // keeps the shared array alive
     const Segment* data_ = nullptr;                        // first segment of this view
@@ -71,9 +74,25 @@ private:
 [[nodiscard]] const Segment& segmentAt(SampleCount i, const Segments& segments);
 /// The count segments from index start, sharing storage; throws InvalidSlice when outside.
 [[nodiscard]] Segments sliceSegments(SampleCount start, SampleCount count, const Segments& segments);
-/// All segments of the sequences, in order, in one new array.
+/// All segments of the sequences, in order, in one new array: from `reusedStorageFrom` segments on, in
+/// storage that an earlier such array released, or that readyStorageForEdits made, where some is held.
 [[nodiscard]] Segments concatSegments(std::span<const Segments> parts);
 [[nodiscard]] Segments concatSegments(std::initializer_list<Segments> parts);
+
+/// Arrays of at least this many segments are made in reused storage, and their storage is held for reuse once
+/// the last view of them is gone (a few arrays' worth at most). Every edit copies the whole edit list: a
+/// long recording's is megabytes, and in fresh memory the copy would take a page fault every 128 segments,
+/// which on a virtual machine costs far more than the copy itself.
+inline constexpr SampleCount reusedStorageFrom = 4096;
+/// Makes storage for the next edits of a list of `segments`' size (two arrays, with room for the list to
+/// grow) and obtains its memory now, where an edit would have to: called where a recording's list is made,
+/// off the main thread, so that the first edits after loading find storage as the later ones do. Nothing
+/// for a list shorter than reusedStorageFrom, or where such storage is already held.
+void readyStorageForEdits(const Segments& segments);
+/// How many segments each array of storage held for reuse can hold: for the tests.
+[[nodiscard]] std::vector<std::size_t> heldStorage();
+/// Frees the storage held for reuse: for the tests.
+void freeHeldStorage();
 /// Samples the sequence describes: the sum of its segments' lengths.
 [[nodiscard]] SampleCount totalLengthOf(const Segments& segments);
 /// True when the sequence describes more than maximum samples; stops at the first prefix beyond it.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace tavren::audio::segmentsTest {
@@ -167,6 +170,126 @@ TEST(Segments, EqualityAndPrinting) {
     std::ostringstream out;
     out << Segments{Clip{0, 1}, InsertedGap{0}};
     EXPECT_EQ(out.str(), "[Clip{start=0, length=1}, InsertedGap{length=0}]");
+}
+
+// A list long enough to be made in reused storage: gaps and clips alternating, each segment told apart.
+Segments longList(SampleCount count, SampleCount first = 0) {
+    std::vector<Segment> segments;
+    for (SampleCount i = first; i < first + count; ++i) {
+        if (i % 2 == 0) {
+            segments.emplace_back(ReferenceGap{i * 10, 10, 10});
+        } else {
+            segments.emplace_back(Clip{i * 10, 10});
+        }
+    }
+    return Segments(std::move(segments));
+}
+
+std::vector<Segment> asVector(const Segments& segments) { return {segments.begin(), segments.end()}; }
+
+// Long lists are made in storage that released ones leave, never in the storage of a list still seen
+// through any view; what they hold is what a fresh array would hold.
+TEST(Segments, LongListsAreMadeInTheStorageOfReleasedOnes) {
+    freeHeldStorage();
+    const SampleCount n = reusedStorageFrom;
+    const Segments list = longList(n);
+    const Segments tail = longList(3, n);
+    std::optional<Segments> grown = concatSegments({list, tail});
+    EXPECT_EQ(*grown, longList(n + 3));
+    EXPECT_TRUE(heldStorage().empty());
+
+    // Released while a slice of it is still seen: not reused.
+    const Segment* grownStorage = grown->begin();
+    const Segments slice = sliceSegments(5, 2, *grown);
+    grown.reset();
+    EXPECT_TRUE(heldStorage().empty());
+    std::optional<Segments> other = concatSegments({tail, list});
+    EXPECT_NE(other->begin(), grownStorage);
+    EXPECT_EQ(slice, sliceSegments(5, 2, list));
+
+    // Released for good: the next long list is made there, and holds its own segments.
+    const Segment* otherStorage = other->begin();
+    other.reset();
+    ASSERT_EQ(heldStorage().size(), 1U);
+    const Segments again = concatSegments({longList(2, 7), list});
+    EXPECT_EQ(again.begin(), otherStorage);
+    EXPECT_TRUE(heldStorage().empty());
+    std::vector<Segment> expected = asVector(longList(2, 7));
+    expected.insert(expected.end(), list.begin(), list.end());
+    EXPECT_EQ(asVector(again), expected);
+
+    // Short lists take no part.
+    {
+        const Segments shortList = concatSegments({longList(10), longList(10, 10)});
+        EXPECT_EQ(shortList, longList(20));
+    }
+    EXPECT_TRUE(heldStorage().empty());
+}
+
+// Storage readied for a list's edits: two arrays with room for the list and some growth, made once; an edit
+// takes one and finds its segments there; at most three arrays are held, the largest ones.
+TEST(Segments, StorageIsReadiedForTheEditsOfALongList) {
+    freeHeldStorage();
+    const SampleCount n = 3 * reusedStorageFrom;
+    const Segments list = longList(n);
+    readyStorageForEdits(list);
+    std::vector<std::size_t> held = heldStorage();
+    ASSERT_EQ(held.size(), 2U);
+    for (const std::size_t room : held) EXPECT_GE(room, static_cast<std::size_t>(n + n / 8));
+    readyStorageForEdits(list);
+    readyStorageForEdits(longList(n / 2));  // what is held has room for it
+    EXPECT_EQ(heldStorage(), held);
+    readyStorageForEdits(longList(reusedStorageFrom - 1));
+    EXPECT_EQ(heldStorage(), held);
+
+    std::optional<Segments> edited = concatSegments({sliceSegments(0, 10, list), sliceSegments(12, n - 12, list)});
+    EXPECT_EQ(heldStorage().size(), 1U);
+    std::vector<Segment> expected(list.begin(), list.begin() + 10);
+    expected.insert(expected.end(), list.begin() + 12, list.end());
+    EXPECT_EQ(asVector(*edited), expected);
+    edited.reset();
+    EXPECT_EQ(heldStorage().size(), 2U);
+
+    // Released beyond what is held: the smallest go.
+    std::vector<Segments> made;
+    for (const SampleCount size : {reusedStorageFrom, 2 * reusedStorageFrom, 4 * reusedStorageFrom,
+                                   5 * reusedStorageFrom}) {
+        made.push_back(concatSegments({longList(size)}));
+    }
+    made.clear();
+    held = heldStorage();
+    ASSERT_EQ(held.size(), 3U);
+    for (const std::size_t room : held) EXPECT_GE(room, static_cast<std::size_t>(n + n / 8));
+    freeHeldStorage();
+    EXPECT_TRUE(heldStorage().empty());
+}
+
+// Lists made, read and released on several threads at once, as the main thread, the audio thread and a
+// save do (ThreadSanitizer watches the storage change hands).
+TEST(Segments, ListsAreMadeAndReleasedOnSeveralThreads) {
+    freeHeldStorage();
+    const Segments list = longList(reusedStorageFrom + 100);
+    readyStorageForEdits(list);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            std::optional<Segments> previous;
+            for (int round = 0; round < 50; ++round) {
+                const SampleCount cut = (t * 50 + round) % 100;
+                Segments edited = concatSegments({sliceSegments(0, cut, list), sliceSegments(cut + 1, list.size() - cut - 1, list)});
+                if (edited.size() != list.size() - 1 || edited[cut] != list[cut + 1] ||
+                    (cut > 0 && edited[cut - 1] != list[cut - 1])) {
+                    ++wrong;
+                }
+                previous = std::move(edited);  // the last edit's list goes as the next one comes
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_LE(heldStorage().size(), 3U);
+    freeHeldStorage();
 }
 
 }  // namespace

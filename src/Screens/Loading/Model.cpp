@@ -25,7 +25,10 @@ LoadingStages programStages(std::shared_ptr<const audio::AudioLoader> loader) {
     stages.segmenting = [](const LoadedFile& file, float thresholdDb,
                            std::int64_t maxSilenceMs) -> StageAction<audio::Segments> {
         return [file, thresholdDb, maxSilenceMs](const ProgressReporter& report) {
-            return audio::segmentWaveFile(file->waveFileOf(), thresholdDb, maxSilenceMs, report);
+            audio::Segments segments = audio::segmentWaveFile(file->waveFileOf(), thresholdDb, maxSilenceMs, report);
+            // Here, off the main thread, rather than in the first edits.
+            audio::readyStorageForEdits(segments);
+            return segments;
         };
     };
     stages.creatingVisuals = [](const LoadedFile& file, const audio::Segments& segments,

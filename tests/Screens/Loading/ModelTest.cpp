@@ -319,6 +319,32 @@ TEST(LoadingModelStages, LoadsARecordingThroughAllThreeStages) {
     EXPECT_EQ(loaded->representation->begin()->first, 100);
 }
 
+// A recording of many segments: its edits will copy the list, and the storage for the first ones is made
+// while it loads, off the main thread.
+TEST(LoadingModelStages, StorageForTheFirstEditsOfALongListIsMadeWhileItLoads) {
+    testing::TempDir dir;
+    const std::string path = dir.file("many.wav");
+    // At 1 kHz, 10 loud samples then 60 silent ones (past the 50 ms a clip may hold), 2100 times.
+    std::vector<std::int32_t> samples;
+    for (int burst = 0; burst < 2100; ++burst) {
+        samples.insert(samples.end(), 10, 10000);
+        samples.insert(samples.end(), 60, 0);
+    }
+    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    audio::freeHeldStorage();
+    Model<IOOperation> model(path, programStages(std::make_shared<control::IOAudioLoader>()), defaults());
+
+    const auto [output, answers] = loadToTheEnd(model);
+
+    const auto* loaded = std::get_if<shared::FileLoaded>(&output);
+    ASSERT_NE(loaded, nullptr) << output;
+    ASSERT_GE(loaded->segments.size(), audio::reusedStorageFrom);
+    const std::vector<std::size_t> held = audio::heldStorage();
+    ASSERT_EQ(held.size(), 2U);
+    for (const std::size_t room : held) EXPECT_GT(room, static_cast<std::size_t>(loaded->segments.size()));
+    audio::freeHeldStorage();
+}
+
 // No samples: the file goes through every stage like any other.
 TEST(LoadingModelStages, AnEmptyFileGoesThroughEveryStage) {
     testing::TempDir dir;

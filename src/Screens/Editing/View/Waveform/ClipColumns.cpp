@@ -78,7 +78,33 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     SampleCount position = start - startingIndex;
     std::optional<PixelRange> previous;  // the columns of the last clip that has some
     std::optional<RunColumns> following;
+    std::optional<EntryFinder> ownFinder;  // for a caller without one
     if (shows && RunColumns::applies(model)) following.emplace(model, highDensity);
+
+    // While the clips come in order, each column is finished (which clips meet there, the union of their
+    // spans) as soon as a clip begins right of it, from clips just made rather than in passes of their own
+    // over a long recording's megabytes of clips.
+    const std::int64_t rendererColumns = shows ? modelColumns << shift : 0;
+    columns_.assign(static_cast<std::size_t>(rendererColumns), ColumnClips{});
+    std::int64_t finished = 0;  // the columns left of it are finished
+    std::vector<LevelSpan> meeting;
+    const auto finishColumnsBefore = [&](std::int64_t end) {
+        for (; finished < end; ++finished) {
+            const std::int64_t c = finished;
+            ColumnClips& column = columns_[static_cast<std::size_t>(c)];
+            meeting.clear();
+            for (std::int64_t k = column.firstClip; k <= column.lastClip; ++k) {
+                const ClipRun& clip = clips_[static_cast<std::size_t>(k)];
+                if (clip.columns.first <= c && c <= clip.columns.last) {
+                    meeting.push_back(spans_[clip.firstSpan + static_cast<std::size_t>(c - clip.columns.first)]);
+                }
+            }
+            column.firstUnion = unions_.size();
+            appendUnion(meeting, unions_);
+            column.unionCount = unions_.size() - column.firstUnion;
+        }
+    };
+
     for (SampleCount index = 0; index < segments.size(); ++index) {
         const audio::Segment& segment = segments[index];
         const SampleCount length = audio::lengthOf(segment);
@@ -102,49 +128,39 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
                     message << "waveform trace of " << segment << ": the pane has no waveform representation";
                     throw InvariantFailure(message.str());
                 }
-                const auto extremes = finder != nullptr
-                                          ? getRepresentationExtremePair(first, *clip, *representation, *finder)
-                                          : getRepresentationExtremePair(first, *clip, *representation);
+                if (finder == nullptr) finder = &ownFinder.emplace(*representation);
+                const EntryFinder::Entry& entry = finder->entryFor(clip->start);
+                const SampleCount base = first - (clip->start - entry.start);  // where the entry's clip begins
                 for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
                     const auto range = maybeSplitRange(model.columnRanges[static_cast<std::size_t>(c >> shift)],
                                                        highDensity, c);
-                    spans_.push_back(drawnSpan(extremes(range)));
+                    spans_.push_back(drawnSpan(extremePairOf(entry, base, first, length, range)));
                 }
                 // Clips without columns take no part in the order.
                 if (previous && (pixels.first < previous->first || pixels.last < previous->last)) ordered_ = false;
                 previous = pixels;
+                if (ordered_) {
+                    // No clip after this one begins left of it.
+                    finishColumnsBefore(pixels.first);
+                    const auto k = static_cast<std::int64_t>(clips_.size());
+                    for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
+                        ColumnClips& column = columns_[static_cast<std::size_t>(c)];
+                        if (column.firstClip > column.lastClip) column.firstClip = k;
+                        column.lastClip = k;
+                    }
+                }
             }
             clips_.push_back(run);
         }
         position += length;
         totalLength_ += length;
     }
-    if (!ordered_ || !shows) return;
-
-    const std::int64_t rendererColumns = modelColumns << shift;
-    columns_.assign(static_cast<std::size_t>(rendererColumns), ColumnClips{});
-    for (std::size_t k = 0; k < clips_.size(); ++k) {
-        const PixelRange pixels = clips_[k].columns;
-        for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
-            ColumnClips& column = columns_[static_cast<std::size_t>(c)];
-            if (column.firstClip > column.lastClip) column.firstClip = static_cast<std::int64_t>(k);
-            column.lastClip = static_cast<std::int64_t>(k);
-        }
+    if (!ordered_) {
+        columns_.clear();
+        unions_.clear();
+        return;
     }
-    std::vector<LevelSpan> meeting;
-    for (std::int64_t c = 0; c < rendererColumns; ++c) {
-        ColumnClips& column = columns_[static_cast<std::size_t>(c)];
-        meeting.clear();
-        for (std::int64_t k = column.firstClip; k <= column.lastClip; ++k) {
-            const ClipRun& clip = clips_[static_cast<std::size_t>(k)];
-            if (clip.columns.first <= c && c <= clip.columns.last) {
-                meeting.push_back(spans_[clip.firstSpan + static_cast<std::size_t>(c - clip.columns.first)]);
-            }
-        }
-        column.firstUnion = unions_.size();
-        appendUnion(meeting, unions_);
-        column.unionCount = unions_.size() - column.firstUnion;
-    }
+    finishColumnsBefore(rendererColumns);
 }
 
 std::span<const LevelSpan> ClipColumns::spansOf(const ClipRun& clip) const {
@@ -163,20 +179,43 @@ std::size_t ClipColumns::firstClipAfter(SampleCount position) const {
 }
 
 void appendUnion(std::span<const LevelSpan> spans, std::vector<LevelSpan>& out) {
+    if (spans.empty()) return;
     const std::size_t first = out.size();
-    out.insert(out.end(), spans.begin(), spans.end());
+    // The clips meeting in a column mostly all cross one level (silence, between their troughs and peaks):
+    // one span that grows by every span it meets is then the union, found without sorting. Spans it has not
+    // met yet are looked at again while it still grows, a few times at most.
+    LevelSpan joined = spans.front();
+    out.insert(out.end(), spans.begin() + 1, spans.end());
+    constexpr int rounds = 4;
+    for (int round = 0; round < rounds && out.size() > first; ++round) {
+        const std::size_t before = out.size();
+        std::size_t kept = first;
+        for (std::size_t i = first; i < before; ++i) {
+            const LevelSpan span = out[i];
+            if (span.lowest <= joined.highest && joined.lowest <= span.highest) {
+                joined.lowest = std::min(joined.lowest, span.lowest);
+                joined.highest = std::max(joined.highest, span.highest);
+            } else {
+                out[kept++] = span;
+            }
+        }
+        out.resize(kept);
+        if (kept == before) break;  // nothing it did not meet will meet it
+    }
+    out.push_back(joined);
+    if (out.size() == first + 1) return;
+    // Separate spans: sorted, overlapping or touching ones become one.
     const auto begin = out.begin() + static_cast<std::ptrdiff_t>(first);
     std::sort(begin, out.end(), [](const LevelSpan& a, const LevelSpan& b) { return a.lowest < b.lowest; });
     auto kept = begin;
-    for (auto next = begin; next != out.end(); ++next) {
-        if (next == begin) continue;
+    for (auto next = begin + 1; next != out.end(); ++next) {
         if (next->lowest <= kept->highest) {
             kept->highest = std::max(kept->highest, next->highest);
         } else {
             *++kept = *next;
         }
     }
-    if (begin != out.end()) out.erase(kept + 1, out.end());
+    out.erase(kept + 1, out.end());
 }
 
 const ClipColumns& ClipColumnsCache::columnsFor(const audio::Segments& segments, SampleCount start,

@@ -53,7 +53,7 @@ public:
     /// Makes the columns of `segments`, from `start`, over `model` on a display of the given density, in
     /// place of those held. Throws InvariantFailure for a zoomed-in model, and for a clip the representation
     /// holds no levels for (or no representation), as drawing it would; the columns held are then unusable
-    /// until made again.
+    /// until made again. `finder`: the representation's (one is made for the call where none is given).
     void make(const audio::Segments& segments, SampleCount start, const WaveformRepresentation* representation,
               const WaveformColumns& model, bool highDensity, EntryFinder* finder);
 

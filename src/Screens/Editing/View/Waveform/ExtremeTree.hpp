@@ -81,6 +81,11 @@ public:
     /// tree of one node per block whose block lies in the range. Blocks outside the tree take no part;
     /// no block in range gives 0.0.
     [[nodiscard]] float extremeOver(std::int64_t lo, std::int64_t hi) const;
+    /// The block that holds the extreme of the whole tree (the last of equal ones), -1 without blocks:
+    /// whenever it lies in lo..hi, extremeOver(lo, hi) is extremeValue().
+    [[nodiscard]] std::int64_t extremeBlock() const { return rootBlock_; }
+    /// The extreme of the whole tree; 0.0 without blocks.
+    [[nodiscard]] float extremeValue() const { return rootValue_; }
 
     /// Bytes of the arrays the tree reads.
     [[nodiscard]] std::size_t bytesHeld() const {

@@ -214,6 +214,12 @@ const ClipData* entryAtOrBefore(SampleCount start, const WaveformRepresentation&
     return &std::prev(it)->second;
 }
 
+[[noreturn]] void noEntryAtOrBefore(SampleCount start, const char* asking) {
+    std::ostringstream message;
+    message << asking << ": no waveform entry at or before sample " << start;
+    throw WaveformInvariantError(message.str());
+}
+
 }  // namespace
 
 WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,
@@ -314,37 +320,31 @@ std::function<std::shared_ptr<const WaveformRepresentation>(const ProgressReport
 DisplayLevels getRepresentationSamples(const audio::Segment& segment, const WaveformRepresentation& representation) {
     const SampleCount start = audio::startOf(segment);
     const ClipData* entry = entryAtOrBefore(start, representation);
-    if (entry == nullptr) {
-        std::ostringstream message;
-        message << "getRepresentationSamples: no waveform entry at or before sample " << start;
-        throw WaveformInvariantError(message.str());
-    }
+    if (entry == nullptr) noEntryAtOrBefore(start, "getRepresentationSamples");
     return entry->levels.slice(start - audio::startOf(entry->clipSegment), audio::lengthOf(segment));
 }
 
-EntryFinder::EntryFinder(const WaveformRepresentation& representation) {
-    starts_.reserve(representation.size());
-    entries_.reserve(representation.size());
-    for (const auto& [start, data] : representation) {
-        starts_.push_back(start);
-        entries_.push_back(&data);
-    }
+EntryFinder::Entry EntryFinder::entryOf(SampleCount key, const ClipData& data) {
+    // Blocks of one tree fit 32 bits (makeExtremeTreeIn refuses more).
+    return {key, &data, static_cast<std::int32_t>(data.minTree.extremeBlock()),
+            static_cast<std::int32_t>(data.maxTree.extremeBlock()), data.minTree.extremeValue(),
+            data.maxTree.extremeValue()};
 }
 
-const ClipData* EntryFinder::entryAtOrBefore(SampleCount start) {
-    const std::size_t n = starts_.size();
-    // The entry found last, or the next one: a pane's clips mostly follow one another in the file.
-    for (std::size_t i = last_; i < n && i <= last_ + 1; ++i) {
-        if (starts_[i] <= start && (i + 1 == n || starts_[i + 1] > start)) {
-            last_ = i;
-            return entries_[i];
-        }
-    }
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), start);
-    if (after == starts_.begin()) return nullptr;
-    last_ = static_cast<std::size_t>(after - starts_.begin()) - 1;
-    return entries_[last_];
+EntryFinder::EntryFinder(const WaveformRepresentation& representation) {
+    entries_.reserve(representation.size());
+    for (const auto& [start, data] : representation) entries_.push_back(entryOf(start, data));
 }
+
+const EntryFinder::Entry* EntryFinder::search(SampleCount start) {
+    const auto after = std::upper_bound(entries_.begin(), entries_.end(), start,
+                                        [](SampleCount s, const Entry& entry) { return s < entry.start; });
+    if (after == entries_.begin()) return nullptr;
+    last_ = static_cast<std::size_t>(after - entries_.begin()) - 1;
+    return &entries_[last_];
+}
+
+void EntryFinder::noEntry(SampleCount start) { noEntryAtOrBefore(start, "getRepresentationExtremePair"); }
 
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
                                    const WaveformRepresentation& representation)
@@ -353,27 +353,22 @@ ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
 ExtremePairQuery::ExtremePairQuery(SampleCount position, audio::Segment segment,
                                    const WaveformRepresentation& representation, EntryFinder& finder)
     : position_(position), segment_(segment), representation_(&representation) {
-    setEntry(finder.entryAtOrBefore(audio::startOf(segment_)));
+    setEntry(finder.entryFor(audio::startOf(segment_)));
 }
 
-void ExtremePairQuery::setEntry(const ClipData* entry) const {
-    const SampleCount start = audio::startOf(segment_);
-    if (entry == nullptr) {
-        std::ostringstream message;
-        message << "getRepresentationExtremePair: no waveform entry at or before sample " << start;
-        throw WaveformInvariantError(message.str());
-    }
+void ExtremePairQuery::setEntry(const EntryFinder::Entry& entry) const {
     entry_ = entry;
-    base_ = position_ - (start - audio::startOf(entry_->clipSegment));
+    base_ = position_ - (audio::startOf(segment_) - entry.start);
 }
 
 std::pair<float, float> ExtremePairQuery::operator()(SampleRange range) const {
-    if (entry_ == nullptr) setEntry(entryAtOrBefore(audio::startOf(segment_), *representation_));
-    const SampleCount first = std::max(range.first, position_);
-    const SampleCount last = std::min(range.last, position_ + audio::lengthOf(segment_) - 1);
-    const SampleCount lo = (first - base_) >> 5;  // arithmetic shift: floor division by the block size
-    const SampleCount hi = (last - base_) >> 5;
-    return {entry_->minTree.extremeOver(lo, hi), entry_->maxTree.extremeOver(lo, hi)};
+    if (entry_.data == nullptr) {
+        const SampleCount start = audio::startOf(segment_);
+        const ClipData* data = entryAtOrBefore(start, *representation_);
+        if (data == nullptr) noEntryAtOrBefore(start, "getRepresentationExtremePair");
+        setEntry(EntryFinder::entryOf(audio::startOf(data->clipSegment), *data));
+    }
+    return extremePairOf(entry_, base_, position_, audio::lengthOf(segment_), range);
 }
 
 ExtremePairQuery getRepresentationExtremePair(SampleCount position, const audio::Segment& segment,

@@ -2,6 +2,7 @@
 // The display data of a loaded recording, built once while it loads: for every clip, the display level
 // of each sample and two trees of 32-sample block extremes, keyed by the clip's start in the file.
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -72,19 +73,77 @@ using CancellationCheck = std::function<void()>;
 
 /// Finds entries by a binary search over a flat copy of the representation's keys: at most a logarithm of
 /// the number of entries, and constant time for the entry found last or the one after it, as the clips of
-/// a pane ask from left to right. Made in time linear in the entries, so it is made once per
-/// representation and kept. The representation must outlive it.
+/// a pane ask from left to right. Beside each key it keeps the extremes of the entry's whole clip, so that a
+/// range holding them is answered without reading the entry (which lies wherever the map put it). Made in
+/// time linear in the entries, so it is made once per representation and kept. The representation must
+/// outlive it.
 class EntryFinder {
 public:
+    /// One entry as the finder keeps it.
+    struct Entry {
+        /// Its key: the first sample of its clip.
+        SampleCount start = 0;
+        const ClipData* data = nullptr;
+        /// The blocks that hold the extremes of the entry's trees, and their values (see
+        /// ExtremeTree::extremeBlock): the lowest level over blocks lo..hi is `lowest` whenever
+        /// lo <= lowestBlock <= hi, and likewise the highest.
+        std::int32_t lowestBlock = -1;
+        std::int32_t highestBlock = -1;
+        float lowest = 0.0F;
+        float highest = 0.0F;
+    };
+    /// What the finder keeps of the entry `data` under `key`.
+    [[nodiscard]] static Entry entryOf(SampleCount key, const ClipData& data);
+
     explicit EntryFinder(const WaveformRepresentation& representation);
     /// The entry with the greatest key at or before `start`, or nullptr when there is none.
-    [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start);
+    [[nodiscard]] const Entry* find(SampleCount start) {
+        // The entry found last, or the next one: a pane's clips mostly follow one another in the file.
+        const std::size_t n = entries_.size();
+        for (std::size_t i = last_; i < n && i <= last_ + 1; ++i) {
+            if (entries_[i].start <= start && (i + 1 == n || entries_[i + 1].start > start)) {
+                last_ = i;
+                return &entries_[i];
+            }
+        }
+        return search(start);
+    }
+    /// The same; throws WaveformInvariantError when there is none.
+    [[nodiscard]] const Entry& entryFor(SampleCount start) {
+        const Entry* entry = find(start);
+        if (entry == nullptr) noEntry(start);
+        return *entry;
+    }
+    /// Its data.
+    [[nodiscard]] const ClipData* entryAtOrBefore(SampleCount start) {
+        const Entry* entry = find(start);
+        return entry != nullptr ? entry->data : nullptr;
+    }
 
 private:
-    std::vector<SampleCount> starts_;       // the keys, ascending
-    std::vector<const ClipData*> entries_;  // the entry of each key
-    std::size_t last_ = 0;                  // index of the entry found last
+    const Entry* search(SampleCount start);
+    [[noreturn]] static void noEntry(SampleCount start);
+
+    std::vector<Entry> entries_;  // ascending keys
+    std::size_t last_ = 0;        // index of the entry found last
 };
+
+/// (lowest, highest) over the blocks of `entry` that `range` touches, the range clamped to a segment of
+/// `length` samples that lies from `position` on in the range's coordinates, where the entry's first sample
+/// lies at `base`; (0, 0) when no block. The whole clip's extremes are read from the entry as the finder keeps
+/// it when the range holds their blocks (as it does for most clips of a zoomed-out pane), else from its trees.
+[[nodiscard]] inline std::pair<float, float> extremePairOf(const EntryFinder::Entry& entry, SampleCount base,
+                                                           SampleCount position, SampleCount length,
+                                                           SampleRange range) {
+    const SampleCount first = std::max(range.first, position);
+    const SampleCount last = std::min(range.last, position + length - 1);
+    const SampleCount lo = (first - base) >> 5;  // arithmetic shift: floor division by the block size
+    const SampleCount hi = (last - base) >> 5;
+    // A range holding the block of a whole clip's extreme has that extreme: what the tree itself answers first.
+    const auto holds = [&](std::int64_t block) { return lo <= block && block <= hi; };
+    return {holds(entry.lowestBlock) ? entry.lowest : entry.data->minTree.extremeOver(lo, hi),
+            holds(entry.highestBlock) ? entry.highest : entry.data->maxTree.extremeOver(lo, hi)};
+}
 
 /// The lowest and highest level over the blocks that a range of positions touches within one segment.
 /// Finds its entry at first use (and throws there for an InsertedGap or a missing entry). The
@@ -100,12 +159,12 @@ public:
     [[nodiscard]] std::pair<float, float> operator()(SampleRange range) const;
 
 private:
-    void setEntry(const ClipData* entry) const;
+    void setEntry(const EntryFinder::Entry& entry) const;
 
     SampleCount position_;
     audio::Segment segment_;
     const WaveformRepresentation* representation_;
-    mutable const ClipData* entry_ = nullptr;
+    mutable EntryFinder::Entry entry_;  // none (no data) until found
     mutable SampleCount base_ = 0;
 };
 

@@ -140,13 +140,6 @@ std::optional<audio::Segment> segmentUnderSampleOffset(SampleCount offset, const
     return audio::segmentAt(audio::segmentIndexOf(*cursor), segments);
 }
 
-SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x) {
-    if (!highDPI || range.first == range.last) return range;
-    const std::int64_t h = (range.last - range.first) >> 1;
-    if (x % 2 == 0) return {range.first, range.first + h};
-    return {range.first + h + 1, range.last};
-}
-
 std::optional<SampleCount> sampleOffsetUnderColumn(Pixels x, const WaveformColumns& model) {
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::optional<SampleCount> {
@@ -197,8 +190,6 @@ SampleCount samplesToScroll(SampleCount visible, std::int64_t step) {
     const double sign = step > 0 ? 1.0 : (step < 0 ? -1.0 : 0.0);
     return static_cast<std::int64_t>(std::floor(static_cast<double>(visible) * sign * 0.04));
 }
-
-float drawableLevel(float level) { return std::isfinite(level) ? level : 0.0F; }
 
 std::ostream& operator<<(std::ostream& out, const SampleRange& range) {
     return out << '(' << range.first << ", " << range.last << ')';

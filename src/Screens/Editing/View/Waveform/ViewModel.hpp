@@ -1,6 +1,7 @@
 #pragma once
 // The waveform view model: which samples each pixel column of the view shows, and the mapping
 // between sample positions and pixel offsets.
+#include <cmath>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -100,7 +101,12 @@ inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
                                                const WaveformColumns& model);
 
 /// The half of a column's range that physical pixel `x` shows when highDPI is set; else the range.
-[[nodiscard]] SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x);
+[[nodiscard]] inline SampleRange maybeSplitRange(SampleRange range, bool highDPI, Pixels x) {
+    if (!highDPI || range.first == range.last) return range;
+    const std::int64_t h = (range.last - range.first) >> 1;
+    if (x % 2 == 0) return {range.first, range.first + h};
+    return {range.first + h + 1, range.last};
+}
 
 /// The sample under logical pixel column `x`, counted from the model's first sample (`getStartingIndex`).
 /// `Samples`: span * x / width rounded to the nearest integer, halves to the even one, the product exact
@@ -126,7 +132,7 @@ inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
 [[nodiscard]] SampleCount samplesToScroll(SampleCount visible, std::int64_t step);
 
 /// A level as it may become a pixel: NaN and infinities (float files) count as 0.
-[[nodiscard]] float drawableLevel(float level);
+[[nodiscard]] inline float drawableLevel(float level) { return std::isfinite(level) ? level : 0.0F; }
 
 std::ostream& operator<<(std::ostream& out, const SampleRange& range);
 std::ostream& operator<<(std::ostream& out, const PixelRange& range);

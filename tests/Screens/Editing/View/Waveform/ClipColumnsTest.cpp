@@ -195,6 +195,15 @@ TEST(ClipColumns, UnionJoinsOverlappingAndTouchingSpansOnly) {
         {"one inside another", {{-0.9F, 0.9F}, {-0.1F, 0.1F}}, {{-0.9F, 0.9F}}},
         {"apart: a hole between", {{0.2F, 0.4F}, {-0.4F, -0.2F}, {-0.3F, -0.25F}}, {{-0.4F, -0.2F}, {0.2F, 0.4F}}},
         {"single levels", {{0.1F, 0.1F}, {0.1F, 0.1F}, {0.2F, 0.2F}}, {{0.1F, 0.1F}, {0.2F, 0.2F}}},
+        {"met only once the first has grown", {{0.5F, 0.6F}, {-0.1F, 0.1F}, {0.1F, 0.5F}}, {{-0.1F, 0.6F}}},
+        {"a chain that grows by one link a pass, longer than the passes",
+         {{0.0F, 0.1F}, {0.6F, 0.7F}, {0.5F, 0.6F}, {0.4F, 0.5F}, {0.3F, 0.4F}, {0.2F, 0.3F}, {0.1F, 0.2F}},
+         {{0.0F, 0.7F}}},
+        {"such a chain and spans apart from it",
+         {{0.0F, 0.1F}, {0.9F, 1.0F}, {0.6F, 0.7F}, {0.5F, 0.6F}, {0.4F, 0.5F}, {0.3F, 0.4F}, {0.2F, 0.3F},
+          {-0.5F, -0.4F}, {0.1F, 0.2F}, {-0.45F, -0.3F}},
+         {{-0.5F, -0.3F}, {0.0F, 0.7F}, {0.9F, 1.0F}}},
+        {"the first apart from all the others", {{0.8F, 0.9F}, {-0.2F, 0.1F}, {0.0F, 0.3F}}, {{-0.2F, 0.3F}, {0.8F, 0.9F}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +212,30 @@ TEST(ClipColumns, UnionJoinsOverlappingAndTouchingSpansOnly) {
         std::vector<LevelSpan> expected{{9.0F, 9.0F}};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(out, expected);
+    }
+    // Many sets of spans on a coarse grid of levels, so that spans touch and nest often: what sorting the
+    // spans and joining neighbours gives.
+    std::mt19937 random(11);
+    for (int set = 0; set < 2000; ++set) {
+        std::vector<LevelSpan> spans(random() % 14);
+        for (LevelSpan& span : spans) {
+            const float a = static_cast<float>(static_cast<int>(random() % 21) - 10) / 10.0F;
+            const float b = static_cast<float>(static_cast<int>(random() % 21) - 10) / 10.0F;
+            span = {std::min(a, b), std::max(a, b)};
+        }
+        std::vector<LevelSpan> sorted = spans;
+        std::sort(sorted.begin(), sorted.end(), [](const LevelSpan& a, const LevelSpan& b) { return a.lowest < b.lowest; });
+        std::vector<LevelSpan> expected;
+        for (const LevelSpan& span : sorted) {
+            if (!expected.empty() && span.lowest <= expected.back().highest) {
+                expected.back().highest = std::max(expected.back().highest, span.highest);
+            } else {
+                expected.push_back(span);
+            }
+        }
+        std::vector<LevelSpan> out;
+        appendUnion(spans, out);
+        ASSERT_EQ(out, expected) << "set " << set;
     }
 }
 

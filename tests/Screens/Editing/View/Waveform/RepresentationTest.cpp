@@ -490,6 +490,62 @@ TEST_F(ExtremePairs, SegmentsPastTheEntrysLevels) {
     EXPECT_EQ(empty({p, p + 99}), std::make_pair(0.0F, 0.0F));  // an entry without levels
 }
 
+// The finder keeps each entry's whole-clip extremes beside its key, and a query made with it answers them
+// without reading the entry: every range of every kind of segment (the clip as loaded, pieces of it holding
+// both extremes' blocks, one of them or neither, gaps past its levels, an entry without levels) gets bit for
+// bit what the trees answer.
+TEST(Representation, QueriesThroughTheFinderAnswerAsTheTrees) {
+    // A clip of 200 samples at 1000 whose lowest level lies in block 1 and highest in block 4, one before it
+    // and an empty one after it.
+    std::vector<std::int16_t> samples(1400, 0);
+    for (int i = 0; i < 200; ++i) samples[1000 + i] = static_cast<std::int16_t>(((i * 37) % 21 - 10) * 300);
+    samples[1000 + 40] = -30000;
+    samples[1000 + 140] = 30000;
+    for (int i = 0; i < 50; ++i) samples[500 + i] = 2000;
+    const auto built = build(memoryAudio(samples), Segments{ReferenceGap{0, 500, 500}, Clip{500, 50},
+                                                            ReferenceGap{550, 450, 450}, Clip{1000, 200},
+                                                            ReferenceGap{1200, 100, 100}, Clip{1300, 0},
+                                                            ReferenceGap{1300, 100, 100}});
+    const WaveformRepresentation& rep = built.representation;
+    EntryFinder finder(rep);
+    ASSERT_EQ(rep.size(), 3U);
+    for (const auto& [key, data] : rep) {
+        SCOPED_TRACE(key);
+        const EntryFinder::Entry* entry = finder.find(key);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->start, key);
+        EXPECT_EQ(entry->data, &data);
+        EXPECT_EQ(entry->lowestBlock, minTreeOf(data).extremeBlock());
+        EXPECT_EQ(entry->highestBlock, maxTreeOf(data).extremeBlock());
+        const std::int64_t blocks = maxTreeOf(data).blocks();
+        EXPECT_EQ(bitsOf(entry->lowest), bitsOf(minTreeOf(data).extremeOver(0, blocks - 1)));
+        EXPECT_EQ(bitsOf(entry->highest), bitsOf(maxTreeOf(data).extremeOver(0, blocks - 1)));
+    }
+    EXPECT_EQ(finder.find(1000)->lowestBlock, 1);
+    EXPECT_EQ(finder.find(1000)->highestBlock, 4);
+    EXPECT_EQ(finder.find(1300)->lowestBlock, -1);  // no levels
+    EXPECT_EQ(finder.find(1300)->highestBlock, -1);
+
+    const Segment segments[] = {Clip{500, 50},   Clip{1000, 200}, Clip{1000, 64},  Clip{1064, 136},
+                                Clip{1040, 100}, Clip{1000, 32},  Clip{1100, 100}, Clip{1199, 1},
+                                ReferenceGap{1200, 100, 100}, ReferenceGap{1195, 100, 100},
+                                ReferenceGap{1300, 100, 100}, Clip{1300, 0}};
+    const SampleCount p = 77;  // where each segment lies in the edited audio
+    for (const Segment& segment : segments) {
+        SCOPED_TRACE(::testing::Message() << segment);
+        const auto plain = getRepresentationExtremePair(p, segment, rep);
+        const auto found = getRepresentationExtremePair(p, segment, rep, finder);
+        for (SampleCount first = p - 40; first <= p + 240; first += 3) {
+            for (SampleCount last = first - 8; last <= p + 240; last += 5) {
+                const auto [low, high] = plain({first, last});
+                const auto [foundLow, foundHigh] = found({first, last});
+                ASSERT_EQ(bitsOf(foundLow), bitsOf(low)) << first << ".." << last;
+                ASSERT_EQ(bitsOf(foundHigh), bitsOf(high)) << first << ".." << last;
+            }
+        }
+    }
+}
+
 TEST_F(ExtremePairs, BrokenQueriesFailAtFirstUseOnly) {
     const auto gap = getRepresentationExtremePair(0, InsertedGap{10}, rep());
     const auto before = getRepresentationExtremePair(0, ReferenceGap{10, 10, 10}, rep());
