@@ -175,6 +175,27 @@ e2e_start_window_manager() {
         fi
         sleep 0.05
     done
+    # Openbox sets that property before it has finished starting, and a window mapped in between is sometimes
+    # never managed: it stays unmapped, and SDL waits for its mapping for ever. Openbox is ready once it manages
+    # a window: a probe of our own, shown again until one is, then closed.
+    local probe managed= shown_by
+    while [ -z "$managed" ]; do
+        xmessage -geometry 1x1+0+0 probe >/dev/null 2>&1 &
+        probe=$!
+        shown_by=$((SECONDS + 2))
+        while [ "$SECONDS" -lt "$shown_by" ]; do
+            e2e_top_levels | grep -q . && { managed=1; break; }
+            sleep 0.05
+        done
+        kill "$probe" 2>/dev/null
+        wait "$probe" 2>/dev/null
+        if [ -z "$managed" ] && [ "$SECONDS" -ge "$deadline" ]; then
+            echo "FAIL: openbox manages no window" >&2
+            e2e_stop_window_manager
+            return 1
+        fi
+    done
+    while e2e_top_levels | grep -q . && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
 }
 
 # Ends the window manager that e2e_start_window_manager started.
