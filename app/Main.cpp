@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -69,6 +70,10 @@ int run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit (ulimit -f, a container's) would otherwise kill the program in the middle of a
+    // save, before the save could put the backup back or say what happened. Ignored, the write fails with EFBIG and
+    // takes the path of any failed write. Every other signal keeps its meaning.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
         const int status = run(words);

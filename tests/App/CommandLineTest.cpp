@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,8 @@ protected:
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(work_.c_str()) != 0)
                 ::_exit(127);
+            const rlimit limit{fileSizeLimit_.value_or(RLIM_INFINITY), fileSizeLimit_.value_or(RLIM_INFINITY)};
+            if (fileSizeLimit_ && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
             ::execve(exe.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
@@ -147,6 +150,8 @@ protected:
     fs::path root_, home_, work_;
     std::optional<std::string> xdg_;
     std::optional<fs::path> stdout_;
+    /// The most bytes the program may write to a file (ulimit -f), its signal as a shell leaves it.
+    std::optional<rlim_t> fileSizeLimit_;
 };
 }  // namespace
 
@@ -549,6 +554,16 @@ TEST_F(CommandLine, FailedWriteKeepsTheOldFileAndSaysNothingSet) {
     EXPECT_NE(run.err.find("File name too long"), std::string::npos) << run.err;
     EXPECT_EQ(readText(work_ / name), defaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLine, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    ASSERT_EQ(tavren({"config", "list"}).status, 0);  // the settings and style files, made without a limit
+    fileSizeLimit_ = 64;  // below the settings file's size; its message on standard error is cut there too
+    const Outcome run = tavren({"config", "set", "audio-driver", "alsa"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("Could not write ")) << run.err;
+    EXPECT_EQ(readText(settingsPath()), defaultFile);
+    EXPECT_EQ(std::distance(fs::directory_iterator(configDir()), fs::directory_iterator()), 2);  // and the style file
 }
 
 TEST_F(CommandLine, TextThatCannotBeWrittenIsAnErrorAndKeepsTheFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
@@ -84,6 +85,8 @@ TEST(AudioFile, EveryReadFailureIsErrorPerformingOperation) {
     };
     auto cutOff = pcmWave(44100, 2, rampSamples(100));
     cutOff.resize(cutOff.size() - 10);
+    auto unfinished = pcmWave(44100, 2, rampSamples(100));  // its RIFF and data sizes 0, as a recorder cut off leaves it
+    for (const std::ptrdiff_t sizeAt : {4, 40}) std::fill_n(unfinished.begin() + sizeAt, 4, 0);
     const Case cases[] = {
         {"missing file", {}, "ErrorPerformingOperation (WaveFileReadHeaderException (IOErrorReadingHeader "},
         {"stereo", pcmWave(44100, 2, {1, 2, 3, 4}, 2),
@@ -91,6 +94,7 @@ TEST(AudioFile, EveryReadFailureIsErrorPerformingOperation) {
         {"not a wave file", std::vector<std::uint8_t>(64, 'x'),
          "ErrorPerformingOperation (WaveFileReadHeaderException NotAWaveFile)"},
         {"cut off", cutOff, "ErrorPerformingOperation (WaveFileReadContentsException FileCutOffUnexpectedly)"},
+        {"unfinished", unfinished, "ErrorPerformingOperation (WaveFileReadHeaderException UnfinishedWaveFile)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -206,7 +206,8 @@ disk_fills_up() {
 }
 
 # Starts the program on FILE (under LIMITED, when set) with the save holder preloaded: while HOLD_GATE exists, a save
-# of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held".
+# of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held". With HOLD_AT set to
+# FILE's directory, it waits before it makes the backup instead.
 start_holding() {
     HOLD_GATE="$E2E_DIR/hold"
     touch "$HOLD_GATE"
@@ -214,7 +215,7 @@ start_holding() {
     E2E_MAIN=
     # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
     XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 TAVREN_E2E_HOLD="$HOLD_GATE" \
-        TAVREN_E2E_HOLD_PATH="$FILE" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "${LIMITED[@]}" env LD_PRELOAD="$HOLD" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
     E2E_PID=$!
     e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
@@ -335,6 +336,71 @@ save_succeeds_after_the_window_closed() {
     [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the edit was not saved" || return 1
     [ ! -e "$FILE~" ] || e2e_fail "the backup was left"
 }
+
+# A limit on the size of the program's files (ulimit -f, as a shell or a container sets it), its signal left as the
+# shell leaves it: a save that goes past it fails like any failed write, and the program goes on. The limit stops the
+# save while it copies the file to its backup (half the file's size), or while it writes the longer recording (just
+# above the file's size). Sets LIMITED to start the program under that limit, FILE to a copy of the recording in a
+# directory of its own, and HOLD_AT to where a held save waits: before the backup, or before the write.
+limit_file_size() { # backup | write
+    FILE="$E2E_DIR/limited/take3.wav"
+    mkdir -p "$E2E_DIR/limited"
+    cp "$pristine" "$FILE"
+    local size blocks
+    size=$(stat -c %s "$FILE")
+    if [ "$1" = backup ]; then
+        blocks=$((size / 2 / 1024))
+        HOLD_AT="$E2E_DIR/limited"
+    else
+        blocks=$(((size + 1023) / 1024 + 2))
+        HOLD_AT="$FILE"
+    fi
+    LIMITED=(bash -c 'ulimit -f "$1"; shift; exec "$@"' limit "$blocks")
+}
+# What standard error's last line starts with, and what the box's reason starts with, for a save the limit stopped.
+limit_reason() { # backup | write
+    if [ "$1" = backup ]; then echo "Making the backup failed: "; else echo "Writing the file failed, and the backup was put back: $FILE: "; fi
+}
+file_left_alone() {
+    { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
+        { [ "$(ls -A "$E2E_DIR/limited")" = take3.wav ] ||
+            e2e_fail "left beside the file: $(ls -A "$E2E_DIR/limited" | tr '\n' ' ')"; }
+}
+
+# The window open: the box, the work unsaved, the file as it was and nothing beside it; quitting asks about the
+# unsaved work.
+file_size_limit_stops_a_save() { # backup | write
+    local LIMITED HOLD_AT
+    limit_file_size "$1"
+    start_with "${LIMITED[@]}" || return 1
+    widen_the_middle_gap &&
+        e2e_keys "$E2E_WINDOW" ctrl+s &&
+        close_failed_box &&
+        title_stays "☷ take3.wav - tavren - $FILE" &&
+        file_left_alone &&
+        quit_unsaved &&
+        { [ ! -s "$E2E_STDERR" ] || e2e_fail "standard error: $(cat "$E2E_STDERR")"; }
+}
+file_size_limit_stops_the_backup() { file_size_limit_stops_a_save backup; }
+file_size_limit_stops_the_write() { file_size_limit_stops_a_save write; }
+
+# After "quit anyway": the program says on standard error how the save ended, and its status is 1.
+file_size_limit_stops_a_save_after_the_window_closed() { # backup | write
+    local LIMITED HOLD_AT reason
+    limit_file_size "$1"
+    reason=$(limit_reason "$1")
+    start_holding || return 1
+    widen_the_middle_gap &&
+        save_and_quit_while_held &&
+        rm "$HOLD_GATE" &&
+        e2e_wait_exit 1 &&
+        stderr_is "tavren: waiting for the save of $FILE to finish" \
+            "tavren: the save of $FILE failed: The file on disk was left as it was: your edits are not saved in it." \
+            "$reason..." &&
+        file_left_alone
+}
+file_size_limit_stops_the_backup_after_the_window_closed() { file_size_limit_stops_a_save_after_the_window_closed backup; }
+file_size_limit_stops_the_write_after_the_window_closed() { file_size_limit_stops_a_save_after_the_window_closed write; }
 
 # A save that cannot write the file at all (its directory was removed after loading): the box, then the failed
 # gauge that stays, and quitting asks about the failed save.
@@ -480,6 +546,10 @@ e2e_case save_fails_after_the_window_closed
 e2e_case save_of_a_missing_file_fails_after_the_window_closed
 e2e_case backup_not_put_back_after_the_window_closed
 e2e_case save_succeeds_after_the_window_closed
+e2e_case file_size_limit_stops_the_backup
+e2e_case file_size_limit_stops_the_write
+e2e_case file_size_limit_stops_the_backup_after_the_window_closed
+e2e_case file_size_limit_stops_the_write_after_the_window_closed
 e2e_case file_cannot_be_written
 e2e_case path_is_a_named_pipe
 e2e_case path_is_a_directory

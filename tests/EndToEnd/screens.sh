@@ -42,6 +42,29 @@ not_a_wave_file() {
     e2e_wait_exit 0
 }
 
+# A recording whose writer was cut off before it wrote its sizes (a crash, a full disk, a power cut): its RIFF and
+# data sizes are 0, its 20 seconds of audio behind them. The error box, not an empty recording that a save would
+# write over; the file is left as it was, with nothing beside it.
+unfinished_recording_is_refused() {
+    mkdir -p "$E2E_DIR/recordings"
+    local file="$E2E_DIR/recordings/unfinished.wav" copy="$E2E_DIR/unfinished-copy.wav"
+    "$BENCH" generate "$file" 20 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
+    local at
+    for at in 4 40; do printf '\0\0\0\0' | dd of="$file" bs=1 seek="$at" conv=notrunc status=none; done
+    cp "$file" "$copy"
+    e2e_start "$file"
+    e2e_wait_box "Error loading file" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "Error loading file" || return 1
+    e2e_wait_main_window "tavren" || return 1
+    e2e_wait_pixel "$E2E_WINDOW" 2 2 "$instructions_background" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    cmp -s "$file" "$copy" || e2e_fail "the file was changed" || return 1
+    [ "$(ls -A "$E2E_DIR/recordings")" = unfinished.wav ] ||
+        e2e_fail "left beside the file: $(ls -A "$E2E_DIR/recordings" | tr '\n' ' ')"
+}
+
 # A long recording: the loading title shows while it loads, and Ctrl+Q stops the load. An hour of audio loads
 # in well under a second on a fast machine, which is still several times what seeing the title and pressing
 # the keys take.
@@ -65,6 +88,7 @@ long_file_shows_the_loading_title() {
 e2e_case instructions_close_with_ctrl_q
 e2e_case instructions_close_the_window
 e2e_case not_a_wave_file
+e2e_case unfinished_recording_is_refused
 e2e_case long_file_shows_the_loading_title
 rm -f "$E2E_ARTIFACTS/long.wav"
 e2e_finish

@@ -16,6 +16,7 @@ const char* nameOf(Alternative alternative) {
         case Alternative::FileTooBig: return "FileTooBig";
         case Alternative::IOErrorReadingHeader: return "IOErrorReadingHeader";
         case Alternative::NotAWaveFile: return "NotAWaveFile";
+        case Alternative::UnfinishedWaveFile: return "UnfinishedWaveFile";
         case Alternative::OnlyMonoSupported: return "OnlyMonoSupported";
         case Alternative::UnsupportedSampleType: return "UnsupportedSampleType";
         case Alternative::UnsupportedWaveFormat: return "UnsupportedWaveFormat";
@@ -29,6 +30,7 @@ Alternative classify(WaveFormatError::Reason reason) {
         case WaveFormatError::Reason::ChunkTooLong: return Alternative::UnsupportedWaveFormat;
         case WaveFormatError::Reason::MissingFact: return Alternative::UnsupportedWaveFormat;
         case WaveFormatError::Reason::UnsupportedFormat: return Alternative::UnsupportedWaveFormat;
+        case WaveFormatError::Reason::Unfinished: return Alternative::UnfinishedWaveFile;
     }
     return Alternative::NotAWaveFile;
 }

@@ -46,7 +46,9 @@ class WaveFileHeaderException : public std::runtime_error {
 public:
     enum class Alternative {
         ErrorReadingHeader, FileTooBig, IOErrorReadingHeader, NotAWaveFile, OnlyMonoSupported,
-        UnsupportedSampleType, UnsupportedWaveFormat
+        UnsupportedSampleType, UnsupportedWaveFormat,
+        /// The data chunk's size is 0 while audio follows it: a recording whose writer never finished its header.
+        UnfinishedWaveFile
     };
     /// Any alternative but IOErrorReadingHeader.
     explicit WaveFileHeaderException(Alternative alternative);

@@ -181,6 +181,18 @@ std::vector<Chunk> readTrailingChunks(File& file, std::uint64_t dataEnd, std::ui
     return chunks;
 }
 
+// Whether the bytes from `position` to `end` are whole chunks and nothing else (the last one's pad byte may be
+// missing).
+bool onlyChunksBetween(File& file, std::uint64_t position, std::uint64_t end) {
+    std::array<std::uint8_t, 8> header{};
+    while (position < end) {
+        const auto size = chunkAt(file, position, end, header);
+        if (!size) return false;
+        position += 8 + *size + (*size & 1);
+    }
+    return true;
+}
+
 std::uint64_t paddedChunkSize(std::uint64_t bodySize) { return 8 + bodySize + (bodySize & 1); }
 
 // Bytes that writeWaveHeaderAndData puts after the samples and their pad byte: the trailing chunks, each padded.
@@ -265,6 +277,11 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
             record.dataOffset = static_cast<std::uint32_t>(bodyStart);
             record.dataSize = (record.container == ContainerKind::Rf64 && size32 == unknownSize32) ? ds64DataSize
                                                                                                     : size32;
+            // A recorder that writes its sizes when it finishes leaves them 0 when it is cut off, with the audio behind
+            // them. Read as an empty recording, a save would write it over with nothing.
+            if (record.dataSize == 0 && !onlyChunksBetween(file, bodyStart, fileSize)) {
+                refuse(Reason::Unfinished, "data size 0 with audio after it: the file looks unfinished");
+            }
             const std::uint64_t frameBytes = frameBytesOf(*format);
             std::uint64_t count = frameBytes == 0 ? 0 : record.dataSize / frameBytes;
             if (factCount && *factCount < count) count = *factCount;

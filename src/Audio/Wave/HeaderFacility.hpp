@@ -82,6 +82,9 @@ public:
         /// A layout or format value the editor cannot work with (a sample rate of 0 or above 2147483647,
         /// a data offset beyond 32 bits).
         UnsupportedFormat,
+        /// A data chunk of size 0 followed by bytes that are not whole chunks: the sizes of a recording whose writer
+        /// never finished it, with its audio behind them.
+        Unfinished,
     };
     WaveFormatError(Reason reason, const std::string& message);
     [[nodiscard]] Reason reasonOf() const { return reason_; }

@@ -205,6 +205,49 @@ TEST(WaveHeader, RefusalsAndTheirOrder) {
     }
 }
 
+// A recorder that writes its sizes only when it finishes leaves them 0 if it is cut off, its audio behind them. Read
+// as an empty recording, a save would write the file over with nothing: refused. A data chunk of size 0 followed by
+// nothing, or by whole chunks only, is an empty recording and opens.
+TEST(WaveHeader, ADataSizeOfZeroWithAudioAfterItIsAnUnfinishedFile) {
+    const Bytes fmt = chunk("fmt ", fmtBody(1, 1, 44100, 16));
+    const Bytes audio = noise(4000);
+    const auto withRiffSize = [](Bytes file, std::uint32_t size) {
+        for (int k = 0; k < 4; ++k) file[4 + k] = static_cast<std::uint8_t>(size >> (8 * k));
+        return file;
+    };
+    const Bytes unfinished = riff(concat({fmt, chunk("data", audio, 0)}));
+    Bytes unpaddedLast = riff(concat({fmt, chunk("data", {}), chunk("LIST", noise(5))}));
+    unpaddedLast.pop_back();
+    struct Case { const char* name; Bytes file; bool refused; };
+    const Case cases[] = {
+        {"RIFF and data sizes 0, audio after them", withRiffSize(unfinished, 0), true},
+        {"the sizes of an empty file, audio after them", withRiffSize(unfinished, 36), true},
+        {"RF64 with a data size of 0 in ds64", rf64(0, 0, concat({fmt, chunk("data", audio, 0xFFFFFFFF)})), true},
+        {"audio that starts like a chunk", riff(concat({fmt, chunk("data", concat({chunk("LIST", noise(6)), audio}), 0)})),
+         true},
+        {"one byte after the data", riff(concat({fmt, chunk("data", {}), Bytes{0x11}})), true},
+        {"a chunk, then audio", riff(concat({fmt, chunk("data", {}), chunk("LIST", noise(6)), audio})), true},
+        {"an empty recording", riff(concat({fmt, chunk("data", {})})), false},
+        {"an empty recording followed by a LIST chunk", riff(concat({fmt, chunk("data", {}), chunk("LIST", noise(30))})),
+         false},
+        {"an empty recording whose last chunk lacks its pad byte", unpaddedLast, false},
+        {"an empty RF64 recording followed by a chunk",
+         rf64(0, 0, concat({fmt, chunk("data", {}, 0xFFFFFFFF), chunk("levl", noise(8))})), false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("u.wav", c.file);
+        if (c.refused) {
+            const auto failure = headerFailureOf(path);
+            EXPECT_EQ(failure.alternativeOf(), Alternative::UnfinishedWaveFile);
+            EXPECT_STREQ(failure.what(), "UnfinishedWaveFile");
+        } else {
+            EXPECT_EQ(sampleCountOf(readWaveFileHeader(path)), 0);
+        }
+    }
+}
+
 TEST(WaveHeader, MissingFileIsAnIOErrorWithItsText) {
     TempDir dir;
     const std::string path = dir.file("missing.wav");
