@@ -70,7 +70,7 @@ BENCHMARK(PlaybackCallbackThroughTheCell)->Unit(benchmark::kMicrosecond);
 
 void MakeResponse(benchmark::State& bench) {
     using Ops = control::concurrent::IOOperation;
-    screens::editing::model::Context<Ops> context{1, control::concurrent::create(stateNearTheEnd()), std::nullopt,
+    screens::editing::model::Context<Ops> context{1, control::concurrent::create(stateNearTheEnd()), {},
                                                   std::make_shared<const screens::editing::view::waveform::WaveformRepresentation>()};
     for (auto _ : bench) {
         auto status = screens::editing::model::makeResponse(true, screens::editing::Saved{}, std::nullopt, context);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Config/Settings.hpp"
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "Screens/Loading/Model.hpp"
 #include "Screens/Loading/Presenter.hpp"

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "App/X11DragAndDrop.hpp"
-#include "Control/AudioLoading.hpp"
+#include "Control/Saves.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing.hpp"
 #include "Screens/Instructions.hpp"
@@ -21,7 +21,7 @@ ScreenLoopServices programServices() {
         return context;
     };
     services.destroyGraphics = graphics::destroyGraphicsContext;
-    services.waitForRunningSaves = [] { return control::waitForRunningSaves(std::cerr); };
+    services.waitForRunningSaves = [] { return control::programSaves().tellUntold(std::cerr); };
     services.screens.instructions = screens::instructionsScreen;
     services.screens.loading = screens::loadingScreen;
     services.screens.editing = screens::editingScreen;

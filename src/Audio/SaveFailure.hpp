@@ -39,6 +39,9 @@ struct SaveFailure {
 [[nodiscard]] inline const FileAfterFailure& fileOf(const SaveFailure& failure) { return failure.file; }
 [[nodiscard]] inline const std::string& reasonOf(const SaveFailure& failure) { return failure.reason; }
 
+/// How a save ended: the segments it wrote, or how it failed.
+using SaveOutcome = std::variant<Segments, SaveFailure>;
+
 /// The failure that ended a save of `path` (an AudioFileException, or whatever else ended it), as a value. A failure
 /// of another type, or none, counts as leaving the file as it was; its reason is its what(), or "an unknown error"
 /// when it is no std::exception.

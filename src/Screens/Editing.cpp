@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Editing/AudioPlayer.hpp"
@@ -40,9 +40,8 @@ shared::Output editingScreenThrough(const globalcontext::GlobalContext& context,
         return editing::startPresenter(window, layoutContext, editing::presenter::editingComponents(), model,
                                        getProgramName(context));
     });
-    shared::Output output = runView(startupMessages, presenter);
-    // No box of this screen can tell how a save still running ends, nor one that ended unseen: the exit path will.
-    if (auto save = model.untoldSave()) control::leaveSaveUntold(loaded.audioFile->pathOf(), std::move(*save));
-    return output;
+    // A save still running when the screen ends, or one that ended unseen, stays in the program's list of saves: the
+    // exit path tells how it ended.
+    return runView(startupMessages, presenter);
 }
 }  // namespace tavren::screens

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "Graphics/Context.hpp"
 #include "Screens/Loading/Model.hpp"

@@ -58,7 +58,7 @@ struct ThreadSlot {
 /// process-wide registry and stores in it the thread that `launch` creates. The registry joins
 /// it once it has finished (at a later start, or in `cancel`). When the process exits normally,
 /// operations still running are cancelled and their threads joined, so none runs on while the
-/// program's static objects are destroyed (saves are waited for before that: see AudioLoading).
+/// program's static objects are destroyed (saves are waited for before that: see Control/Saves).
 void registerThread(const std::shared_ptr<ThreadSlot>& slot, const std::function<std::thread()>& launch);
 /// Joins the slot's thread unless another caller already did or it is the calling thread.
 void joinThread(ThreadSlot& slot);

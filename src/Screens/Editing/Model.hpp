@@ -37,6 +37,9 @@ public:
         const Ops& operations;
         /// The settings in force; read once, when the first request arrives.
         std::function<config::Settings()> getSettings;
+        /// The program's list of saves: each save of this screen is listed there until a reply tells how it ended,
+        /// and what no reply told, the program's exit path tells.
+        control::Saves& saves = control::programSaves();
     };
 
     /// Does nothing until the first request arrives.
@@ -61,16 +64,9 @@ public:
         }
         std::visit(Effects{*this}, request);
         const bool playing = model::getPlaybackState(services_.player, context);
-        auto saveError = model::updateSaveState(services_.operations, context);
-        auto saveStatus = model::getSaveState(services_.operations, context);
+        auto saveError = model::updateSaveState(context);
+        auto saveStatus = model::getSaveState(context);
         return model::makeResponse(playing, std::move(saveStatus), std::move(saveError), context);
-    }
-
-    /// The save whose end no reply has told: one still running, or one that ended after the last reply saw it
-    /// running. After Stop, nothing of this screen will tell how it ends; the caller may.
-    [[nodiscard]] std::optional<typename Ops::template Handle<audio::Segments>> untoldSave() const {
-        if (!context_) return std::nullopt;
-        return context_->saveOperation;
     }
 
     /// The shared cell with the editing state (empty before the first request); for the presenter's tests.
@@ -91,7 +87,8 @@ private:
             model::updatePlaybackState(server.services_.player, r.action, *server.context_);
         }
         void operator()(const Save&) const {
-            model::startSaveOp(server.services_.loader, server.services_.operations, *server.context_);
+            model::startSaveOp(server.services_.loader, server.services_.operations, server.services_.saves,
+                               *server.context_);
         }
         void operator()(const Stop&) const {}
     };
@@ -101,7 +98,7 @@ private:
         auto cell = control::concurrent::create(model::initialAppState(
             audioFile_, segments_, settings.playbackBufferSampleCount, settings.defaultViewSpanInS));
         const audio::DeviceId device = services_.player.openPlaybackDevice(cell);
-        context_.emplace(model::Context<Ops>{device, std::move(cell), std::nullopt, representation_});
+        context_.emplace(model::Context<Ops>{device, std::move(cell), {}, representation_});
     }
 
     Services services_;

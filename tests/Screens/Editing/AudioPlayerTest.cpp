@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "Screens/Editing/Model.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"

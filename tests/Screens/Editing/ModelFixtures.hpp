@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for what the editing model's request server works with: a playback device that records its calls,
-// background operations that follow a script, and a loader that records what it saves.
+// background operations that run their action when the test says, and a loader that records what it saves.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "Audio/AudioFile.hpp"
-#include "Control/AudioLoading.hpp"
+#include "Control/Saves.hpp"
 #include "Control/Concurrent/Operation.hpp"
 #include "InvariantFailure.hpp"
 #include "Screens/Editing/Model.hpp"
 
 namespace tavren::screens::editing::fixtures {
 using audio::Segments;
-using control::concurrent::OperationStatus;
-using control::concurrent::Progressing;
 
 // Records every device call; it is playing between a resume and a pause.
 class FakePlayer final : public model::Player {
@@ -58,44 +56,29 @@ private:
     }
 };
 
-// Background operations whose polls follow a script: each started operation answers the next scripted
-// statuses in turn and then repeats its last one.
+// Background operations that start no thread: each started action is kept for the test to run (a save's action runs
+// the save and ends its record), or run at once when `runAtOnce` is set.
 struct FakeOps {
     struct Run {
-        std::deque<OperationStatus<Segments>> polls;
-        OperationStatus<Segments> last = Progressing{0.0f};
-        std::function<Segments(const ProgressReporter&)> action;
+        std::function<void(const ProgressReporter&)> action;
     };
     template <class T>
     using Handle = std::shared_ptr<Run>;
 
     template <class F>
-    Handle<Segments> start(F action) const {
+    Handle<void> start(F action) const {
         auto run = std::make_shared<Run>();
-        run->polls = std::move(script);
-        script.clear();
         run->action = std::move(action);
         started.push_back(run);
+        if (runAtOnce) run->action([](float) {});
         return run;
     }
-    OperationStatus<Segments> poll(const std::shared_ptr<Run>& run) const {
-        ++pollCount;
-        if (!run->polls.empty()) {
-            run->last = run->polls.front();
-            run->polls.pop_front();
-        }
-        return run->last;
-    }
-    void cancel(const std::shared_ptr<Run>&) const {
-        ADD_FAILURE() << "a save is never cancelled";
-    }
 
-    mutable std::deque<OperationStatus<Segments>> script;
     mutable std::vector<std::shared_ptr<Run>> started;
-    mutable int pollCount = 0;
+    bool runAtOnce = false;
 };
 
-// Records what it is asked to save and reports it written.
+// Records what it is asked to save and reports it written, or fails as told.
 class FakeLoader final : public audio::AudioLoader {
 public:
     audio::AudioFile readAudio(const std::string&, const ProgressReporter&) const override {
@@ -104,8 +87,11 @@ public:
     Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const ProgressReporter&) const override {
         EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
         saved.push_back(segments);
+        if (failure) std::rethrow_exception(failure);
         return segments;
     }
     mutable std::vector<Segments> saved;
+    /// What the save throws, when set: it failed.
+    std::exception_ptr failure;
 };
 }  // namespace tavren::screens::editing::fixtures

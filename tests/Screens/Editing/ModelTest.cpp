@@ -12,7 +12,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Cursor.hpp"
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/ModelFixtures.hpp"
@@ -23,10 +23,6 @@ namespace {
 using audio::Clip;
 using audio::ReferenceGap;
 using audio::Segments;
-using control::concurrent::Completed;
-using control::concurrent::Errored;
-using control::concurrent::OperationStatus;
-using control::concurrent::Progressing;
 using fixtures::FakeLoader;
 using fixtures::FakeOps;
 using fixtures::FakePlayer;
@@ -41,9 +37,10 @@ struct Server {
     FakeOps ops;
     std::shared_ptr<FakeLoader> loader = std::make_shared<FakeLoader>();
     config::Settings settings_;
+    control::Saves saves;
     Representation representation = std::make_shared<const view::waveform::WaveformRepresentation>();
     RequestServer<FakeOps> server{
-        {loader, player, ops, [this] { return settings_; }},
+        {loader, player, ops, [this] { return settings_; }, saves},
         model::fixtures::int16File(5000, 8000),
         loaded,
         representation};
@@ -54,6 +51,11 @@ struct Server {
         return std::get<Status>(std::move(reply));
     }
     AppState state() const { return readValue(*server.stateCellOf()); }
+    /// The record of the save asked for last, while it is listed.
+    std::shared_ptr<control::Save> lastSave() {
+        const auto listed = saves.listed();
+        return listed.empty() ? nullptr : listed.back();
+    }
 };
 
 std::string text(const SaveStatus& status) {
@@ -173,16 +175,27 @@ TEST(RequestServer, EditsAndPlayback) {
     EXPECT_EQ(s.state().model.references, before.model.references);
 }
 
+// What happens to a running save before a reply: it reports its progress, or it ends.
+struct Report {
+    float progress;
+};
+using SaveStep = std::variant<std::monostate, Report, audio::SaveOutcome>;
+
+// Brings the save to the step.
+void take(const SaveStep& step, control::Save& save) {
+    if (const auto* report = std::get_if<Report>(&step)) save.report(report->progress);
+    if (const auto* outcome = std::get_if<audio::SaveOutcome>(&step)) save.end(*outcome);
+}
+
+const std::string filePath = "/recordings/take.wav";
+audio::SaveFailure failureOf(std::exception_ptr failure) { return audio::saveFailureOf(failure, filePath); }
+
 TEST(RequestServer, SaveStatusTransitions) {
-    const Errored damaged{audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure()})};
-    const Errored noBackup{audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()})};
-    const Errored refused{audioFileFailure(audio::FileSizeError{audio::audioTooLongMessage})};
-    const Errored restored{audioFileFailure(audio::ErrorPerformingOperation{writeFailure()})};
-    const Errored other{std::make_exception_ptr(std::runtime_error("disk on fire"))};
-    const Completed<Segments> done{loaded};
-    const Completed<Segments> doneEdited{edited};
-    const Progressing zero{0.0f};
-    const Progressing half{0.5f};
+    const auto damaged = audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure()});
+    const auto noBackup = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
+    const auto refused = audioFileFailure(audio::FileSizeError{audio::audioTooLongMessage});
+    const auto restored = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
+    const auto other = std::make_exception_ptr(std::runtime_error("disk on fire"));
     struct Reply {
         std::string status;
         bool error;
@@ -191,33 +204,40 @@ TEST(RequestServer, SaveStatusTransitions) {
         const char* name;
         bool editFirst;          // the edit is made before the save
         bool editWhileSaving;    // the edit is made after the Save request, before the end is seen
-        std::deque<OperationStatus<Segments>> polls;  // two per cycle
-        std::vector<Reply> replies;                   // to Save, then to each Monitor
+        std::exception_ptr atOnce;  // the save runs to its end as it starts, failing with this when set
+        bool runsAtOnce;
+        std::vector<SaveStep> steps;  // before each Monitor
+        std::vector<Reply> replies;   // to Save, then to each Monitor
         bool savedPresent;
         bool matches;
     };
+    const audio::SaveOutcome done{loaded};
     const std::vector<Case> cases{
-        {"done before the first poll", false, false, {done, done}, {{"Saved", false}, {"Saved", false}}, true, true},
-        {"progress, then done", false, false, {zero, zero, half, half, done}, {{"Saving 0", false}, {"Saving 0.5", false}, {"Saved", false}}, true, true},
-        {"edited before saving", true, false, {doneEdited}, {{"Saved", false}, {"Saved", false}}, true, true},
-        {"edited while saving", false, true, {zero, zero, done}, {{"Saving 0", false}, {"Unsaved", false}, {"Unsaved", false}}, true, false},
-        {"file left damaged", false, false, {damaged}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
-        {"written without backup and failed", false, false, {noBackup}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
-        {"too long: nothing written", false, false, {refused}, {{"Saved", true}, {"Saved", false}}, true, true},
-        {"write failed, backup put back", true, false, {restored}, {{"Unsaved", true}, {"Unsaved", false}}, true, false},
-        {"another failure", false, false, {other}, {{"Saved", true}, {"Saved", false}}, true, true},
-        {"ends between the two polls", true, false, {zero, doneEdited}, {{"Saved", false}, {"Saved", false}}, true, true},
-        {"fails between the two polls", false, false, {zero, damaged}, {{"SaveErrored", false}, {"SaveErrored", true}, {"SaveErrored", false}}, false, false},
+        {"done at once", false, false, nullptr, true, {{}}, {{"Saved", false}, {"Saved", false}}, true, true},
+        {"progress, then done", false, false, nullptr, false, {Report{0.5f}, done}, {{"Saving 0", false}, {"Saving 0.5", false}, {"Saved", false}}, true, true},
+        {"edited before saving", true, false, nullptr, true, {{}}, {{"Saved", false}, {"Saved", false}}, true, true},
+        {"edited while saving", false, true, nullptr, false, {done, {}}, {{"Saving 0", false}, {"Unsaved", false}, {"Unsaved", false}}, true, false},
+        {"file left damaged", false, false, damaged, true, {{}}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
+        {"written without backup and failed", false, false, noBackup, true, {{}}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
+        {"too long: nothing written", false, false, refused, true, {{}}, {{"Saved", true}, {"Saved", false}}, true, true},
+        {"write failed, backup put back", true, false, restored, true, {{}}, {{"Unsaved", true}, {"Unsaved", false}}, true, false},
+        {"another failure", false, false, other, true, {{}}, {{"Saved", true}, {"Saved", false}}, true, true},
+        {"ends after the reply to Save", true, false, nullptr, false, {audio::SaveOutcome{edited}, {}}, {{"Saving 0", false}, {"Saved", false}, {"Saved", false}}, true, true},
+        {"fails after the reply to Save", false, false, nullptr, false, {failureOf(damaged), {}}, {{"Saving 0", false}, {"SaveErrored", true}, {"SaveErrored", false}}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Server s;
         (void)s.ask(Monitor{});
         if (c.editFirst) (void)s.ask(PerformAction{setSegments(edited)});
-        s.ops.script = c.polls;
+        s.ops.runAtOnce = c.runsAtOnce;
+        s.loader->failure = c.atOnce;
+        std::shared_ptr<control::Save> save;
         for (std::size_t i = 0; i < c.replies.size(); ++i) {
             SCOPED_TRACE(i);
+            if (i > 0) take(c.steps.at(i - 1), *save);
             const Status status = s.ask(i == 0 ? PresenterToModel(Save{}) : PresenterToModel(Monitor{}));
+            if (i == 0) save = s.lastSave();
             if (i == 0 && c.editWhileSaving) (void)s.ask(PerformAction{setSegments(edited)});
             EXPECT_EQ(text(saveStatusOf(status)), c.replies[i].status);
             EXPECT_EQ(saveErrorOf(status).has_value(), c.replies[i].error);
@@ -230,17 +250,20 @@ TEST(RequestServer, SaveStatusTransitions) {
         const AppState state = s.state();
         EXPECT_EQ(state.saveState.savedSegments.has_value(), c.savedPresent);
         EXPECT_EQ(state.saveState.matchesSaved, c.matches);
+        // Told, the save has left the program's list.
+        EXPECT_TRUE(s.saves.listed().empty());
     }
 }
 
 TEST(RequestServer, ADamagedFileStaysInErrorUntilASaveCompletes) {
     Server s;
     (void)s.ask(Monitor{});
-    s.ops.script = {Errored{audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()})}};
+    s.ops.runAtOnce = true;
+    s.loader->failure = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "SaveErrored");
     EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(edited)}))), "SaveErrored");
     EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(loaded)}))), "SaveErrored");
-    s.ops.script = {Completed<Segments>{loaded}};
+    s.loader->failure = nullptr;
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saved");
     EXPECT_EQ(s.state().saveState.savedSegments, loaded);
 }
@@ -248,28 +271,27 @@ TEST(RequestServer, ADamagedFileStaysInErrorUntilASaveCompletes) {
 TEST(RequestServer, SaveWritesTheStateOfItsRequest) {
     Server s;
     (void)s.ask(Monitor{});
-    s.ops.script = {Progressing{0.0f}};
     (void)s.ask(Save{});
     (void)s.ask(PerformAction{setSegments(edited)});
     ASSERT_EQ(s.ops.started.size(), 1u);
-    EXPECT_EQ(s.ops.started[0]->action([](float) {}), loaded);
+    s.ops.started[0]->action([](float) {});
     EXPECT_EQ(s.loader->saved, (std::vector<Segments>{loaded}));
+    EXPECT_EQ(s.lastSave()->outcomeOf(), audio::SaveOutcome(loaded));
 }
 
 TEST(RequestServer, TwoSavesOfOneFileNeverRunAtOnce) {
     Server s;
     (void)s.ask(Monitor{});
-    s.ops.script = {Progressing{0.25f}};
     (void)s.ask(Save{});
+    const std::shared_ptr<control::Save> first = s.lastSave();
+    first->report(0.25f);
     const Status again = s.ask(Save{});  // still running: ignored
     EXPECT_EQ(s.ops.started.size(), 1u);
     EXPECT_EQ(text(saveStatusOf(again)), "Saving 0.25");
 
-    // The save ends between the polls of one cycle; the next Save records it first, then starts anew.
+    // The save ends with no reply between its end and the next Save: that reply records it, and the new save runs.
     (void)s.ask(PerformAction{setSegments(edited)});
-    s.ops.started[0]->polls = {Progressing{0.5f}, Completed<Segments>{loaded}};
-    EXPECT_EQ(text(saveStatusOf(s.ask(Monitor{}))), "Unsaved");
-    s.ops.script = {Progressing{0.0f}};
+    first->end(loaded);
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saving 0");
     EXPECT_EQ(s.ops.started.size(), 2u);
     EXPECT_EQ(s.state().saveState.savedSegments, loaded);
@@ -277,35 +299,35 @@ TEST(RequestServer, TwoSavesOfOneFileNeverRunAtOnce) {
 }
 
 TEST(RequestServer, EveryFailedSaveReachesOneReply) {
-    // A save fails between the two polls of one cycle, so only that reply's status saw it; the next Save
-    // records it before starting anew, and its failure must still reach a reply.
-    const std::exception_ptr first = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
+    // A save fails with no reply between its end and the next Save: the next Save's reply tells it, and a failure of
+    // that next save waits for a reply of its own.
+    const audio::SaveFailure firstFailure = failureOf(audioFileFailure(audio::ErrorPerformingOperation{writeFailure()}));
     const std::exception_ptr second = std::make_exception_ptr(std::runtime_error("disk on fire"));
-    const audio::SaveFailure firstFailure = audio::saveFailureOf(first, "/recordings/take.wav");
-    const audio::SaveFailure secondFailure = audio::saveFailureOf(second, "/recordings/take.wav");
+    const audio::SaveFailure secondFailure = failureOf(second);
     struct Reply {
         std::string status;
         std::optional<audio::SaveFailure> error;
     };
     struct Case {
         const char* name;
-        std::deque<OperationStatus<Segments>> nextSave;  // the polls of the save that the second Save starts
-        std::vector<Reply> replies;                       // to the second Save, then to each Monitor
+        std::exception_ptr nextFails;  // the save that the second Save starts fails at once with this, when set
+        std::vector<Reply> replies;    // to the second Save, then to each Monitor
     };
     const Case cases[] = {
-        {"the next save runs", {Progressing{0.0f}}, {{"Saving 0", firstFailure}, {"Saving 0", std::nullopt}}},
-        {"the next save fails at once", {Errored{second}},
+        {"the next save runs", nullptr, {{"Saving 0", firstFailure}, {"Saving 0", std::nullopt}}},
+        {"the next save fails at once", second,
          {{"Saved", firstFailure}, {"Saved", secondFailure}, {"Saved", std::nullopt}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Server s;
         (void)s.ask(Monitor{});
-        s.ops.script = {Progressing{0.0f}, Errored{first}};
-        const Status raced = s.ask(Save{});
-        EXPECT_EQ(text(saveStatusOf(raced)), "SaveErrored");
-        EXPECT_FALSE(saveErrorOf(raced));
-        s.ops.script = c.nextSave;
+        const Status running = s.ask(Save{});
+        EXPECT_EQ(text(saveStatusOf(running)), "Saving 0");
+        EXPECT_FALSE(saveErrorOf(running));
+        s.lastSave()->end(firstFailure);
+        s.ops.runAtOnce = c.nextFails != nullptr;
+        s.loader->failure = c.nextFails;
         for (std::size_t i = 0; i < c.replies.size(); ++i) {
             SCOPED_TRACE(i);
             const Status status = s.ask(i == 0 ? PresenterToModel(Save{}) : PresenterToModel(Monitor{}));
@@ -319,42 +341,38 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
 TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     Server s;
     (void)s.ask(Monitor{});
-    s.ops.script = {Progressing{0.1f}};
     (void)s.ask(Save{});
-    const int polls = s.ops.pollCount;
+    s.lastSave()->report(0.1f);
     EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
-    EXPECT_EQ(s.ops.pollCount, polls);
+    EXPECT_EQ(s.saves.runningCount(), 1);
 }
 
-// The save whose end no reply told is left for whoever ends the screen to tell: one still running, or one that
-// ended since the last reply saw it running. One that a reply told is not.
+// The save whose end no reply told stays in the program's list, for its exit path to tell: one still running, or
+// one that ended since the last reply saw it running. One that a reply told has left it.
 TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
     struct Case {
         const char* name;
-        std::deque<OperationStatus<Segments>> polls;  // two per reply: to Save, then to a Monitor
+        SaveStep beforeMonitor, beforeStop;
         bool untold;
     };
-    const Errored failed{std::make_exception_ptr(std::runtime_error("disk on fire"))};
+    const audio::SaveFailure failed = failureOf(std::make_exception_ptr(std::runtime_error("disk on fire")));
     const Case cases[] = {
-        {"still running", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f}}, true},
-        {"ended after the last reply", {Progressing{0.1f}, Progressing{0.1f}, Progressing{0.2f}, Progressing{0.2f},
-                                        failed}, true},
-        {"its failure told", {Progressing{0.1f}, Progressing{0.1f}, failed}, false},
-        {"its success told", {Progressing{0.1f}, Progressing{0.1f}, Completed<Segments>{loaded}}, false},
+        {"still running", Report{0.1f}, Report{0.2f}, true},
+        {"ended after the last reply", Report{0.1f}, failed, true},
+        {"its failure told", failed, {}, false},
+        {"its success told", audio::SaveOutcome{loaded}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Server s;
-        EXPECT_FALSE(s.server.untoldSave());
         (void)s.ask(Monitor{});
-        s.ops.script = c.polls;
         (void)s.ask(Save{});
+        const std::shared_ptr<control::Save> save = s.lastSave();
+        take(c.beforeMonitor, *save);
         (void)s.ask(Monitor{});
+        take(c.beforeStop, *save);
         EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
-        ASSERT_EQ(s.server.untoldSave().has_value(), c.untold);
-        if (c.untold) {
-            EXPECT_EQ(*s.server.untoldSave(), s.ops.started.at(0));
-        }
+        EXPECT_EQ(s.saves.listed(), c.untold ? std::vector{save} : std::vector<std::shared_ptr<control::Save>>{});
     }
 }
 
@@ -365,9 +383,10 @@ TEST(RequestServer, SavesARealFileInTheBackground) {
     auto file = std::make_shared<const audio::AudioFile>(audio::readAudioFile(path, [](float) {}));
     FakePlayer player;
     const control::concurrent::IOOperation operations;
+    control::Saves saves;
     RequestServer<control::concurrent::IOOperation> server(
-        {std::make_shared<control::IOAudioLoader>(), player, operations, [] { return config::Settings{}; }}, file,
-        loaded, std::make_shared<const view::waveform::WaveformRepresentation>());
+        {std::make_shared<control::IOAudioLoader>(saves), player, operations, [] { return config::Settings{}; }, saves},
+        file, loaded, std::make_shared<const view::waveform::WaveformRepresentation>());
     (void)server.serve(PerformAction{setSegments(edited)});
     (void)server.serve(Save{});
     // The presenter polls once per frame; here as often as it takes, within a bound.

@@ -572,13 +572,10 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
 }
 
 // A save that fails in the background, through the real components and the real model: the failure shows in exactly
-// one box, in the frame in which the model first takes note of it (also when the status poll of a frame saw the end
-// first); the gauge keeps its meaning: back to what the file holds when it was left as it was, the failed gauge until
-// a save succeeds when it may be damaged.
+// one box, in the frame in which the model first takes note of it (also when the save fails as it starts); the gauge
+// keeps its meaning: back to what the file holds when it was left as it was, the failed gauge until a save succeeds
+// when it may be damaged.
 TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
-    using control::concurrent::Errored;
-    using control::concurrent::OperationStatus;
-    using control::concurrent::Progressing;
     const std::string path = "/recordings/take.wav";
     const audio::IOError full(path, false, std::string("withBinaryFile"), audio::IOErrorKind::ResourceExhausted,
                               std::string("No space left on device"));
@@ -593,36 +590,35 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
     const auto boxOf = [&](const std::exception_ptr& failure) {
         return "alert Save failed! / " + presenter::saveFailedAlert(audio::saveFailureOf(failure, path)).message;
     };
-    const Progressing running{0.5f};
     struct Case {
         const char* name;
-        std::deque<OperationStatus<audio::Segments>> polls;
+        std::exception_ptr failsAtOnce;  // the save fails as it starts with this, when set
+        std::exception_ptr failsLater;   // else it reports half its work before the Ctrl key comes up, then fails
         Log seen;
     };
-    // Each frame polls a running save twice. Frames: the first, Ctrl down, S down (the save starts; its reply polls),
-    // three more, then the window's close control.
+    // Frames: the first, Ctrl down, S down (the save starts), Ctrl up, three more, then the window's close control.
     const Case cases[] = {
-        {"left as it was",
-         {running, running, running, running, Errored{intact}},
+        {"left as it was", nullptr, intact,
          {"frame ☰", "frame ☰", "frame ☰", "frame ☴", boxOf(intact), "frame ☰", "frame ☰", "frame ☰"}},
-        {"may be damaged",
-         {running, running, running, running, Errored{damaged}},
+        {"may be damaged", nullptr, damaged,
          {"frame ☰", "frame ☰", "frame ☰", "frame ☴", boxOf(damaged), "frame ⚠", "frame ⚠", "frame ⚠",
           "prompt Save errored! / Your last save errored, quit anyway?" + quitButtons}},
-        {"the end first seen by the status poll",
-         {running, Errored{intact}},
-         {"frame ☰", "frame ☰", "frame ☰", boxOf(intact), "frame ☰", "frame ☰", "frame ☰", "frame ☰"}},
+        {"fails as it starts", intact, nullptr,
+         {"frame ☰", "frame ☰", boxOf(intact), "frame ☰", "frame ☰", "frame ☰", "frame ☰", "frame ☰"}},
     };
     UniformTextures textures;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::FakePlayer player;
         fixtures::FakeOps ops;
-        ops.script = c.polls;
+        ops.runAtOnce = c.failsAtOnce != nullptr;
+        const auto loader = std::make_shared<fixtures::FakeLoader>();
+        loader->failure = c.failsAtOnce;
+        control::Saves saves;
         const auto file = model::fixtures::int16File(400, 8000);
         const audio::Segments recording{audio::Clip{0, 400}};
         RequestServer<fixtures::FakeOps> server(
-            {std::make_shared<fixtures::FakeLoader>(), player, ops, [] { return config::Settings{}; }}, file, recording,
+            {loader, player, ops, [] { return config::Settings{}; }, saves}, file, recording,
             std::make_shared<const view::waveform::WaveformRepresentation>(
                 view::waveform::makeWaveformRepresentation(file, recording, -60.0F, [](float) {}, {}, 1)));
         shared::presenter::LayoutContext layout{textures, config::defaultStyle()};
@@ -630,10 +626,14 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
         // The view's part, without drawing: a box is answered at once within its frame (Return on a question).
         Log seen;
         std::optional<shared::Output> output;
+        int frame = 0;
         for (const shared::ViewToPresenter& event :
              {renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyS), keyUp(KeyName::MetaCtrl),
               renderMessage(), renderMessage(), renderMessage(), closeRequested()}) {
             ASSERT_FALSE(output) << "the screen ended before its last event";
+            if (c.failsLater && frame == 3) saves.listed().at(0)->report(0.5f);
+            if (c.failsLater && frame == 4) saves.listed().at(0)->end(audio::saveFailureOf(c.failsLater, path));
+            ++frame;
             shared::ViewToPresenter message = event;
             for (bool drawn = false; !drawn && !output;) {
                 auto served = presenter->serve(message);

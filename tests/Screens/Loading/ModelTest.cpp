@@ -16,7 +16,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Segmentation.hpp"
-#include "Control/AudioLoading.hpp"
+#include "Control/IOAudioLoader.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
 
 namespace tavren::screens::loading::modelTest {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Audio/Cursor.hpp"
+#include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
 namespace tavren::screens::editing::model {
@@ -47,6 +48,12 @@ SaveStatus savedStatusOf(const AppState& state) {
     if (!state.saveState.savedSegments) return SaveErrored{};
     if (!state.saveState.matchesSaved) return Unsaved{};
     return Saved{};
+}
+
+std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome) {
+    if (const auto* written = std::get_if<audio::Segments>(&outcome)) return edits::recordSavedSegments(*written);
+    if (audio::leavesFileDamaged(std::get<audio::SaveFailure>(outcome))) return edits::forgetSavedSegments();
+    return std::nullopt;
 }
 
 Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,

@@ -1,7 +1,8 @@
 #pragma once
 // The request server's own state (the playback device, the shared cell with the editing state, the
-// running save, the waveform representation) and the steps it builds every reply from. All of this
+// screen's saves, the waveform representation) and the steps it builds every reply from. All of this
 // runs on the main thread; the device is never called while the cell is held.
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Audio/Segments.hpp"
 #include "Control/Concurrent/Container.hpp"
 #include "Control/Concurrent/Operation.hpp"
+#include "Control/Saves.hpp"
 #include "Screens/Editing/Messages.hpp"
 #include "Screens/Editing/Model/AppState.hpp"
 #include "Screens/Editing/Model/Edits.hpp"
@@ -62,11 +64,9 @@ template <class Ops>
 struct Context {
     audio::DeviceId audioDevice = 0;
     std::shared_ptr<StateCell> appStateContainer;
-    std::optional<typename Ops::template Handle<audio::Segments>> saveOperation;
+    /// The saves this screen asked for whose outcome no reply has told yet, oldest first; only the newest may run.
+    std::deque<std::shared_ptr<control::Save>> saves;
     Representation waveformRepresentation;
-    /// The failure of an ended save that startSaveOp recorded before starting the next one, until a
-    /// reply carries it.
-    std::optional<audio::SaveFailure> unreportedSaveFailure{};
     PositionsMemo positions{};
 };
 
@@ -80,6 +80,9 @@ struct Context {
 
 /// The save status of a state when no save is held.
 [[nodiscard]] SaveStatus savedStatusOf(const AppState& state);
+/// What a save's outcome changes in the editing state: recordSavedSegments after success, forgetSavedSegments after
+/// a failure that may have damaged the file; nothing after one that left the file as it was.
+[[nodiscard]] std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome);
 
 /// Applies the edit to the state in the cell at this moment (never to an earlier copy).
 template <class Ops>
@@ -118,67 +121,57 @@ void closePlaybackDevice(Player& player, const Context<Ops>& context) {
     player.releasePlaybackDevice(context.audioDevice);
 }
 
-/// Polls the held save and, once it has ended, records its outcome in the editing state (recordSavedSegments after
-/// success, forgetSavedSegments after a failure that may have damaged the file) and forgets it. How the save failed,
-/// when it ended in failure.
+/// Records the screen's oldest save in the editing state once it has ended, and tells its end in this reply: how it
+/// failed, when it did. One save a reply, so that every failure reaches a reply of its own.
 template <class Ops>
-[[nodiscard]] std::optional<audio::SaveFailure> recordEndedSave(const Ops& operations, Context<Ops>& context) {
-    if (!context.saveOperation) return std::nullopt;
-    auto status = operations.poll(*context.saveOperation);
-    if (std::holds_alternative<control::concurrent::Progressing>(status)) return std::nullopt;
-    context.saveOperation.reset();
-    if (auto* completed = std::get_if<control::concurrent::Completed<audio::Segments>>(&status)) {
-        updateMainState(edits::recordSavedSegments(std::move(completed->result)), context);
-        return std::nullopt;
-    }
+[[nodiscard]] std::optional<audio::SaveFailure> updateSaveState(Context<Ops>& context) {
+    if (context.saves.empty()) return std::nullopt;
+    const std::shared_ptr<control::Save> oldest = context.saves.front();
+    std::optional<audio::SaveOutcome> outcome = oldest->outcomeOf();
+    if (!outcome) return std::nullopt;
+    if (const auto recording = recordingOf(*outcome)) updateMainState(*recording, context);
+    oldest->markTold();
+    context.saves.pop_front();
+    if (auto* failure = std::get_if<audio::SaveFailure>(&*outcome)) return std::move(*failure);
+    return std::nullopt;
+}
+
+/// The reply's save status: the newest save's progress while it runs; once it has ended, what its outcome leaves
+/// (before a later reply records it); with no save held, what the editing state says.
+template <class Ops>
+[[nodiscard]] SaveStatus getSaveState(const Context<Ops>& context) {
     const AppState state = control::concurrent::readValue(*context.appStateContainer);
-    audio::SaveFailure failure = audio::saveFailureOf(std::get<control::concurrent::Errored>(status).exception,
-                                                      audio::pathOf(*state.model.audioFile));
-    if (audio::leavesFileDamaged(failure)) updateMainState(edits::forgetSavedSegments(), context);
-    return failure;
+    if (context.saves.empty()) return savedStatusOf(state);
+    const control::Save& newest = *context.saves.back();
+    const std::optional<audio::SaveOutcome> outcome = newest.outcomeOf();
+    if (!outcome) return Saving{newest.progressOf()};
+    const auto recording = recordingOf(*outcome);
+    return savedStatusOf(recording ? (*recording)(state) : state);
 }
 
-/// Records the held save once it has ended, as recordEndedSave does. The failure for this one reply:
-/// one that startSaveOp recorded comes first, and one seen now then waits for the next reply, so that
-/// every failure reaches exactly one reply.
-template <class Ops>
-[[nodiscard]] std::optional<audio::SaveFailure> updateSaveState(const Ops& operations, Context<Ops>& context) {
-    std::optional<audio::SaveFailure> failure = recordEndedSave(operations, context);
-    if (context.unreportedSaveFailure) std::swap(failure, context.unreportedSaveFailure);
-    return failure;
-}
-
-/// Polls the held save again and tells the reply's save status.
-template <class Ops>
-[[nodiscard]] SaveStatus getSaveState(const Ops& operations, const Context<Ops>& context) {
-    std::optional<control::concurrent::OperationStatus<audio::Segments>> status;
-    if (context.saveOperation) status = operations.poll(*context.saveOperation);
-    const AppState state = control::concurrent::readValue(*context.appStateContainer);
-    if (!status) return savedStatusOf(state);
-    if (const auto* progressing = std::get_if<control::concurrent::Progressing>(&*status))
-        return Saving{progressing->progress};
-    if (std::holds_alternative<control::concurrent::Errored>(*status)) return SaveErrored{};
-    const auto& written = std::get<control::concurrent::Completed<audio::Segments>>(*status).result;
-    if (written == state.model.segments) return Saved{};
-    return Unsaved{};
-}
-
-/// Starts saving the state as it is now. Two saves of one file never run at once: a save still
-/// running makes this do nothing; one that has ended is first recorded, and its failure kept for the
-/// next reply. The save's thread shares the loader, so it may outlive the server.
+/// Starts saving the state as it is now, listed in `saves` until a reply tells how it ended. Two saves of one file
+/// never run at once: while the screen's last save runs this does nothing, and a save of the same file that another
+/// screen left running is waited for on the new save's thread. The save's thread shares the loader, so it may outlive
+/// the server.
 template <class Ops>
 void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const Ops& operations,
-                 Context<Ops>& context) {
-    if (context.saveOperation) {
-        if (std::holds_alternative<control::concurrent::Progressing>(operations.poll(*context.saveOperation))) return;
-        if (auto failure = recordEndedSave(operations, context)) context.unreportedSaveFailure = std::move(failure);
-    }
+                 control::Saves& saves, Context<Ops>& context) {
+    if (!context.saves.empty() && !context.saves.back()->outcomeOf()) return;
     const AppState snapshot = control::concurrent::readValue(*context.appStateContainer);
-    context.saveOperation =
-        operations.start([loader, file = snapshot.model.audioFile, segments = snapshot.model.segments](
-                             const ProgressReporter& progress) {
-            return loader->saveAudio(*file, segments, progress);
+    const std::shared_ptr<const audio::AudioFile>& file = snapshot.model.audioFile;
+    std::shared_ptr<control::Save> save = saves.add(audio::pathOf(*file));
+    context.saves.push_back(save);
+    try {
+        (void)operations.start([loader, save, file, segments = snapshot.model.segments](
+                                   const ProgressReporter& progress) {
+            save->run([&](const ProgressReporter& reporter) { return loader->saveAudio(*file, segments, reporter); },
+                      progress);
         });
+    } catch (...) {
+        // No thread for it: the failure ends the program, and nothing may wait for this save.
+        save->end(audio::SaveFailure{audio::pathOf(*file), audio::FileLeftAsItWas{}, "it never started"});
+        throw;
+    }
 }
 
 }  // namespace tavren::screens::editing::model

@@ -1,0 +1,132 @@
+#include "Control/Saves.hpp"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "File/File.hpp"
+
+namespace tavren::control {
+
+Save::Save(Saves& list, std::string path, std::string key, std::uint64_t number)
+    : list_(list), path_(std::move(path)), key_(std::move(key)), number_(number) {}
+
+std::optional<audio::SaveOutcome> Save::outcomeOf() const {
+    const std::lock_guard lock(list_.mutex_);
+    return outcome_;
+}
+
+void Save::run(const std::function<audio::Segments(const ProgressReporter&)>& write,
+               const ProgressReporter& progress) {
+    {
+        std::unique_lock lock(list_.mutex_);
+        list_.changed_.wait(lock, [&] { return !list_.earlierSaveRuns(*this); });
+    }
+    const ProgressReporter reporter = [this, &progress](float fraction) {
+        report(fraction);
+        progress(fraction);
+    };
+    try {
+        end(write(reporter));
+    } catch (...) {
+        // The save's failures are known here, as it ends: they are named once, for every reader of the record.
+        end(audio::saveFailureOf(std::current_exception(), path_));
+    }
+}
+
+void Save::report(float progress) { progress_.store(progress, std::memory_order_relaxed); }
+
+void Save::end(audio::SaveOutcome outcome) {
+    // Told under the lock: whoever sees the outcome may let the list go at once.
+    const std::lock_guard lock(list_.mutex_);
+    outcome_ = std::move(outcome);
+    list_.changed_.notify_all();
+}
+
+void Save::markTold() {
+    const std::lock_guard lock(list_.mutex_);
+    list_.forget(*this);
+}
+
+std::shared_ptr<Save> Saves::add(const std::string& path) {
+    std::string key = fileKeyOf(path);
+    const std::lock_guard lock(mutex_);
+    auto save = std::make_shared<Save>(*this, path, std::move(key), asked_++);
+    saves_.push_back(save);
+    return save;
+}
+
+bool Saves::earlierSaveRuns(const Save& save) const {
+    return std::any_of(saves_.begin(), saves_.end(), [&](const std::shared_ptr<Save>& other) {
+        return other->number_ < save.number_ && other->key_ == save.key_ && !other->outcome_;
+    });
+}
+
+void Saves::forget(const Save& save) {
+    saves_.remove_if([&](const std::shared_ptr<Save>& listed) { return listed.get() == &save; });
+}
+
+void Saves::waitForSavesOf(const std::string& path, const ProgressReporter& onWait) {
+    const std::string key = fileKeyOf(path);
+    const auto runs = [&] {
+        return std::any_of(saves_.begin(), saves_.end(),
+                           [&](const std::shared_ptr<Save>& save) { return save->key_ == key && !save->outcome_; });
+    };
+    std::unique_lock lock(mutex_);
+    while (runs()) {
+        lock.unlock();
+        onWait(0.0F);
+        lock.lock();
+        changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return !runs(); });
+    }
+}
+
+bool Saves::tellUntold(std::ostream& errors, std::chrono::steady_clock::duration patience) {
+    std::unique_lock lock(mutex_);
+    const auto allEnded = [&] {
+        return std::all_of(saves_.begin(), saves_.end(), [](const std::shared_ptr<Save>& save) { return save->outcome_.has_value(); });
+    };
+    if (!changed_.wait_for(lock, patience, allEnded)) {
+        std::vector<std::string> running;
+        for (const auto& save : saves_)
+            if (!save->outcome_) running.push_back(save->path_);
+        lock.unlock();
+        for (const std::string& path : running)
+            errors << "tavren: waiting for the save of " << path << " to finish" << std::endl;
+        lock.lock();
+        changed_.wait(lock, allEnded);
+    }
+    std::list<std::shared_ptr<Save>> ended;
+    ended.swap(saves_);
+    lock.unlock();
+    bool allSaved = true;
+    for (const auto& save : ended) {
+        if (const auto* failure = std::get_if<audio::SaveFailure>(&*save->outcome_)) {
+            errors << "tavren: the save of " << save->path_ << " failed: " << *failure << std::endl;
+            allSaved = false;
+        }
+    }
+    return allSaved;
+}
+
+int Saves::runningCount() {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(saves_.begin(), saves_.end(), [](const std::shared_ptr<Save>& save) { return !save->outcome_; }));
+}
+
+std::vector<std::shared_ptr<Save>> Saves::listed() {
+    const std::lock_guard lock(mutex_);
+    return {saves_.begin(), saves_.end()};
+}
+
+Saves& programSaves() {
+    // Never destroyed: a save's thread may still end its save while the process's statics are torn down.
+    static auto* const saves = new Saves();
+    return *saves;
+}
+
+std::string fileKeyOf(const std::string& path) { return file::canonicalFormOf(path); }
+
+}  // namespace tavren::control

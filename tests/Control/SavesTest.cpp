@@ -1,0 +1,256 @@
+#include "Control/Saves.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <latch>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "Audio/AudioFileFixtures.hpp"
+#include "Control/Concurrent/Operation.hpp"
+#include "Control/IOAudioLoader.hpp"
+
+namespace tavren::control::savesTest {
+namespace {
+
+using audio::AudioFile;
+using audio::Clip;
+using audio::InsertedGap;
+using audio::SaveFailure;
+using audio::Segments;
+using concurrent::IOOperation;
+using tavren::testing::pcmWave;
+using tavren::testing::rampSamples;
+using tavren::testing::readBytes;
+using tavren::testing::TempDir;
+using tavren::testing::writeBytes;
+
+using namespace std::chrono_literals;
+constexpr auto bound = 20s;
+const IOOperation ops;
+
+// Waits, within the bound, until the save has ended, and returns how.
+audio::SaveOutcome waitForOutcome(const Save& save) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!save.outcomeOf() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(save.outcomeOf()) << "the save of " << save.pathOf() << " did not end";
+    return save.outcomeOf().value_or(SaveFailure{});
+}
+
+class SavesFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        writeBytes(path, originalBytes);
+        file = std::make_shared<const AudioFile>(loader.readAudio(path, [](float) {}));
+    }
+    // Lists a save of `segments` over `target` and runs it on an operation's thread, each report of its progress
+    // first handed to `onReport`.
+    std::shared_ptr<Save> startSave(const AudioFile& target, const Segments& segments,
+                                    std::function<void(float)> onReport = [](float) {}) {
+        std::shared_ptr<Save> save = saves.add(target.pathOf());
+        (void)ops.start([this, save, target, segments, onReport](const ProgressReporter& progress) {
+            save->run([&](const ProgressReporter& reporter) { return loader.saveAudio(target, segments, reporter); },
+                      [&](float f) {
+                          onReport(f);
+                          progress(f);
+                      });
+        });
+        return save;
+    }
+    Saves saves;
+    const IOAudioLoader loader{saves};
+    TempDir dir;
+    const std::string path = dir.file("talk.wav");
+    const std::vector<std::uint8_t> originalBytes = pcmWave(22050, 2, rampSamples(200'000));
+    std::shared_ptr<const AudioFile> file;
+    const Segments edit{Clip{1000, 50'000}, InsertedGap{70}, Clip{0, 1000}, Clip{100'000, 60'000}};
+    const Segments tooLong{InsertedGap{audio::maxWaveFileSize + 1}};
+};
+
+// A save that stops inside the write (backup made, file half-written) until released; then, when `failure` is set,
+// its progress fails with that text.
+struct BlockedSave {
+    std::latch writing{1};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::string failure;
+    std::shared_ptr<Save> save;
+
+    void start(SavesFixture& fixture, const AudioFile& target, const Segments& edit) {
+        int reports = 0;
+        save = fixture.startSave(target, edit, [this, reports](float) mutable {
+            if (++reports == 2) {
+                writing.count_down();
+                released.wait();
+                if (!failure.empty()) throw std::runtime_error(failure);
+            }
+        });
+        writing.wait();
+    }
+};
+
+using TheSaves = SavesFixture;
+
+// A save's record follows it: its progress while it runs, then its outcome, named once where the save ends.
+TEST_F(TheSaves, ARecordHoldsTheProgressThenTheOutcome) {
+    BlockedSave blocked;
+    blocked.start(*this, *file, edit);
+    EXPECT_EQ(blocked.save->pathOf(), path);
+    EXPECT_FALSE(blocked.save->outcomeOf());
+    EXPECT_GT(blocked.save->progressOf(), 0.0F);
+    EXPECT_EQ(saves.runningCount(), 1);
+    blocked.release.set_value();
+    EXPECT_EQ(waitForOutcome(*blocked.save), audio::SaveOutcome(edit));
+    EXPECT_EQ(blocked.save->progressOf(), 1.0F);
+    EXPECT_EQ(saves.runningCount(), 0);
+
+    const auto refused = startSave(*file, tooLong);
+    const audio::SaveOutcome outcome = waitForOutcome(*refused);
+    ASSERT_TRUE(std::holds_alternative<SaveFailure>(outcome));
+    EXPECT_EQ(std::get<SaveFailure>(outcome),
+              (SaveFailure{path, audio::FileLeftAsItWas{}, path + ": Audio too long for file format"}));
+}
+
+TEST_F(TheSaves, TwoSavesOfOneFileRunOneAfterTheOther) {
+    BlockedSave first;
+    first.start(*this, *file, edit);
+    // Another spelling of the same file: the second save waits for the first before it touches the file.
+    const AudioFile sameFile(dir.path().string() + "/./talk.wav", file->sharedWaveFileOf());
+    std::atomic<bool> secondReported{false};
+    const auto second = startSave(sameFile, Segments{Clip{0, 1000}}, [&](float) { secondReported = true; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(secondReported);
+    EXPECT_EQ(saves.runningCount(), 2);
+    first.release.set_value();
+    EXPECT_EQ(waitForOutcome(*second), audio::SaveOutcome(Segments{Clip{0, 1000}}));
+    EXPECT_TRUE(std::holds_alternative<Segments>(waitForOutcome(*first.save)));
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), 1000);
+}
+
+TEST_F(TheSaves, ExitWaitsForTheRunningSaveToComplete) {
+    BlockedSave save;
+    save.start(*this, *file, edit);
+    std::latch exiting(1);
+    auto exitPath = std::async(std::launch::async, [&] {
+        exiting.count_down();
+        std::ostringstream errors;
+        EXPECT_TRUE(saves.tellUntold(errors));
+        EXPECT_EQ(errors.str(), "");
+        return readBytes(path);  // what the disk holds once the program may end
+    });
+    exiting.wait();
+    save.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    const auto onDisk = exitPath.get();
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
+    EXPECT_EQ(onDisk, readBytes(path));
+    EXPECT_EQ(saves.runningCount(), 0);
+}
+
+// The exit path says once that it waits, with the file's path as the save was given it, when its wait lasts; a save
+// that ends within the patience goes unmentioned.
+TEST_F(TheSaves, ALongWaitAtExitIsToldOnce) {
+    // Standard error as the exit path writes it: each line ends with a flush, which lets the test go on.
+    struct Lines : std::stringbuf {
+        std::latch flushed{1};
+        int sync() override {
+            flushed.count_down();
+            return 0;
+        }
+    } lines;
+    std::ostream errors(&lines);
+    BlockedSave save;
+    save.start(*this, *file, edit);
+    auto exitPath = std::async(std::launch::async, [&] { return saves.tellUntold(errors, 0ms); });
+    lines.flushed.wait();
+    save.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_TRUE(exitPath.get());
+    EXPECT_EQ(lines.str(), "tavren: waiting for the save of " + path + " to finish\n");
+
+    BlockedSave quick;
+    quick.start(*this, *file, edit);
+    quick.release.set_value();
+    std::ostringstream again;
+    EXPECT_TRUE(saves.tellUntold(again, bound));
+    EXPECT_EQ(again.str(), "");
+}
+
+// A save whose outcome a screen told leaves the list: the exit path has nothing to tell of it.
+TEST_F(TheSaves, AToldSaveLeavesTheList) {
+    const auto refused = startSave(*file, tooLong);
+    (void)waitForOutcome(*refused);
+    refused->markTold();
+    std::ostringstream errors;
+    EXPECT_TRUE(saves.tellUntold(errors, bound));
+    EXPECT_EQ(errors.str(), "");
+}
+
+// The saves no screen told: at exit, once each has ended, every failure is told as the box would have told it (what
+// became of the file, then why), and the exit path says the run failed; a save that succeeded is told nothing. One
+// still running when the exit path starts is waited for.
+TEST_F(TheSaves, TheExitPathTellsHowEachUntoldSaveFailed) {
+    const std::string gone = dir.file("gone") + "/talk.wav";
+    const auto refused = startSave(*file, tooLong);
+    const auto missing = startSave(AudioFile(gone, file->sharedWaveFileOf()), edit);
+    const auto saved = startSave(AudioFile(dir.file("copy.wav"), file->sharedWaveFileOf()), edit);
+    for (const auto* save : {&refused, &missing, &saved}) (void)waitForOutcome(**save);
+    BlockedSave running;
+    running.failure = "disk on fire";
+    running.start(*this, *file, edit);
+
+    std::ostringstream errors;
+    auto exitPath = std::async(std::launch::async, [&] { return saves.tellUntold(errors, bound); });
+    EXPECT_EQ(exitPath.wait_for(50ms), std::future_status::timeout);
+    running.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_FALSE(exitPath.get());
+    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n";
+    const std::string told = errors.str();
+    const std::string expectedStart =
+        "tavren: the save of " + path + " failed: " + leftAsItWas + path + ": Audio too long for file format\n" +
+        "tavren: the save of " + gone + " failed: The file on disk may be damaged: it was missing when the save "
+        "began, so there is no backup of it.\nWriting the file failed: ";
+    EXPECT_EQ(told.substr(0, expectedStart.size()), expectedStart);
+    const std::string expectedEnd = "tavren: the save of " + path + " failed: " + leftAsItWas + "disk on fire\n";
+    ASSERT_GE(told.size(), expectedEnd.size());
+    EXPECT_EQ(told.substr(told.size() - expectedEnd.size()), expectedEnd);
+    EXPECT_EQ(told.find("copy.wav"), std::string::npos);
+    EXPECT_EQ(readBytes(path), originalBytes);
+
+    // Each is told once: the next exit has nothing left to tell.
+    std::ostringstream again;
+    EXPECT_TRUE(saves.tellUntold(again));
+    EXPECT_EQ(again.str(), "");
+}
+
+TEST_F(TheSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
+    BlockedSave running;
+    running.start(*this, *file, edit);
+    std::ostringstream errors;
+    auto exitPath = std::async(std::launch::async, [&] { return saves.tellUntold(errors); });
+    running.release.set_value();
+    ASSERT_EQ(exitPath.wait_for(bound), std::future_status::ready);
+    EXPECT_TRUE(exitPath.get());
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
+}
+
+// A save that never ran (no thread could be made for it) ends at once, so nothing waits for it.
+TEST_F(TheSaves, ASaveThatNeverRanEndsAtOnce) {
+    const auto save = saves.add(path);
+    EXPECT_EQ(saves.runningCount(), 1);
+    save->end(SaveFailure{path, audio::FileLeftAsItWas{}, "it never started"});
+    EXPECT_EQ(saves.runningCount(), 0);
+    std::ostringstream errors;
+    EXPECT_FALSE(saves.tellUntold(errors, bound));
+    EXPECT_EQ(errors.str(), "tavren: the save of " + path + " failed: The file on disk was left as it was: your edits "
+                            "are not saved in it.\nit never started\n");
+}
+}  // namespace
+}  // namespace tavren::control::savesTest
