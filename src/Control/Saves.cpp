@@ -9,8 +9,8 @@
 
 namespace tavren::control {
 
-Save::Save(Saves& list, std::string path, std::string key, std::uint64_t number)
-    : list_(list), path_(std::move(path)), key_(std::move(key)), number_(number) {}
+Save::Save(Saves& list, std::string path, std::uint64_t number)
+    : list_(list), path_(std::move(path)), number_(number) {}
 
 std::optional<audio::SaveOutcome> Save::outcomeOf() const {
     const std::lock_guard lock(list_.mutex_);
@@ -19,9 +19,12 @@ std::optional<audio::SaveOutcome> Save::outcomeOf() const {
 
 void Save::run(const std::function<audio::Segments(const ProgressReporter&)>& write,
                const ProgressReporter& progress) {
+    std::string key = fileKeyOf(path_);
     {
         std::unique_lock lock(list_.mutex_);
-        list_.changed_.wait(lock, [&] { return !list_.earlierSaveRuns(*this); });
+        key_ = key;
+        list_.changed_.notify_all();
+        list_.changed_.wait(lock, [&] { return !list_.saveOfRuns(key, number_); });
     }
     const ProgressReporter reporter = [this, &progress](float fraction) {
         report(fraction);
@@ -50,16 +53,15 @@ void Save::markTold() {
 }
 
 std::shared_ptr<Save> Saves::add(const std::string& path) {
-    std::string key = fileKeyOf(path);
     const std::lock_guard lock(mutex_);
-    auto save = std::make_shared<Save>(*this, path, std::move(key), asked_++);
+    auto save = std::make_shared<Save>(*this, path, asked_++);
     saves_.push_back(save);
     return save;
 }
 
-bool Saves::earlierSaveRuns(const Save& save) const {
-    return std::any_of(saves_.begin(), saves_.end(), [&](const std::shared_ptr<Save>& other) {
-        return other->number_ < save.number_ && other->key_ == save.key_ && !other->outcome_;
+bool Saves::saveOfRuns(const std::string& key, std::uint64_t number) const {
+    return std::any_of(saves_.begin(), saves_.end(), [&](const std::shared_ptr<Save>& save) {
+        return save->number_ < number && !save->outcome_ && (!save->key_ || *save->key_ == key);
     });
 }
 
@@ -69,11 +71,9 @@ void Saves::forget(const Save& save) {
 
 void Saves::waitForSavesOf(const std::string& path, const ProgressReporter& onWait) {
     const std::string key = fileKeyOf(path);
-    const auto runs = [&] {
-        return std::any_of(saves_.begin(), saves_.end(),
-                           [&](const std::shared_ptr<Save>& save) { return save->key_ == key && !save->outcome_; });
-    };
     std::unique_lock lock(mutex_);
+    const std::uint64_t now = asked_;
+    const auto runs = [&] { return saveOfRuns(key, now); };
     while (runs()) {
         lock.unlock();
         onWait(0.0F);

@@ -47,7 +47,7 @@ public:
     /// has nothing to tell of it.
     void markTold();
 
-    Save(Saves& list, std::string path, std::string key, std::uint64_t number);
+    Save(Saves& list, std::string path, std::uint64_t number);
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;
 
@@ -56,8 +56,9 @@ private:
 
     Saves& list_;
     const std::string path_;
-    /// The file's canonical form: two spellings of one file meet.
-    const std::string key_;
+    /// The file's canonical form, so that two spellings of one file meet; found on the save's thread, as it looks at
+    /// the file system. Guarded by the list's lock; none until then.
+    std::optional<std::string> key_;
     /// Its place in the order the saves were asked for.
     const std::uint64_t number_;
     std::atomic<float> progress_{0.0F};
@@ -87,8 +88,9 @@ public:
 
 private:
     friend class Save;
-    /// Whether a save of the same file asked for before `save` has not ended. Called with the lock held.
-    bool earlierSaveRuns(const Save& save) const;
+    /// Whether a save that may be of the file with `key` has not ended, of those asked for before `number`: one whose
+    /// thread has not yet found its file counts too. Called with the lock held.
+    bool saveOfRuns(const std::string& key, std::uint64_t number) const;
     /// Takes `save` off the list. Called with the lock held.
     void forget(const Save& save);
 
