@@ -434,7 +434,8 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
                 return std::string(io && io->kindOf() == IOErrorKind::ResourceExhausted ? "exhausted: " : "") + e.what();
             }
         });
-        const std::string expected = "exhausted: WaveFileWriteContentsException " + path + ": write: resource exhausted (";
+        const std::string expected =
+            "exhausted: WaveFileWriteContentsException " + path + ": write: resource exhausted (";
         EXPECT_EQ(outcome.rfind(expected, 0), 0u) << outcome;
     }
     {

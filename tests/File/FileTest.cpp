@@ -109,8 +109,9 @@ TEST(File, OpensOnlyRegularFilesAndNeverWaits) {
 TEST(File, EachFailingStepNamesItself) {
     const TempDir dir;
     const testing::Bytes four{1, 2, 3, 4};
-    const std::string file = dir.write("take.wav", four), written = dir.file("written.wav"), folder = dir.file("folder"),
-                      pipe = dir.file("pipe"), missing = dir.file("missing.wav"), inside = file + "/inside";
+    const std::string file = dir.write("take.wav", four), written = dir.file("written.wav"),
+                      folder = dir.file("folder"), pipe = dir.file("pipe"), missing = dir.file("missing.wav"),
+                      inside = file + "/inside";
     std::filesystem::create_directory(folder);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     // A limit on the size of the child's files stands for a full disk: a write past it fails with EFBIG.
@@ -120,7 +121,8 @@ TEST(File, EachFailingStepNamesItself) {
         work(target);
     };
     std::byte byte[1];
-    const std::string noSuchFile = "does not exist (No such file or directory)", tooLarge = "resource exhausted (File too large)";
+    const std::string noSuchFile = "does not exist (No such file or directory)",
+                      tooLarge = "resource exhausted (File too large)";
     struct Case { const char* name; std::function<void()> fail; std::string expected; bool unprivileged = false; };
     const Case cases[] = {
         {"open", [&] { (void)File::openForReading(missing); }, missing + ": open: " + noSuchFile},
@@ -128,12 +130,14 @@ TEST(File, EachFailingStepNamesItself) {
          folder + ": read: inappropriate type (Is a directory)"},
         {"read at", [&] { (void)File::openForReading(folder).readAt(0, byte, 1); },
          folder + ": read: inappropriate type (Is a directory)"},
-        {"write", [&] { overLimit([&](File& f) { f.writeAll(four.data(), four.size()); }); }, written + ": write: " + tooLarge},
+        {"write", [&] { overLimit([&](File& f) { f.writeAll(four.data(), four.size()); }); },
+         written + ": write: " + tooLarge},
         {"write at", [&] { overLimit([&](File& f) { f.writeAt(0, four.data(), four.size()); }); },
          written + ": write: " + tooLarge},
         {"write through", [&] { overLimit([&](File& f) { f.writeThroughAt(0, four.data(), four.size()); }); },
          written + ": write: " + tooLarge},
-        {"flush", [&] { File::openForReading("/dev/null").sync(); }, "/dev/null: flush: invalid argument (Invalid argument)"},
+        {"flush", [&] { File::openForReading("/dev/null").sync(); },
+         "/dev/null: flush: invalid argument (Invalid argument)"},
         {"seek", [&] { File::openForReading(pipe).seek(0); }, pipe + ": seek: inappropriate type (Illegal seek)"},
         {"examine", [&] { (void)statusOf(inside); }, inside + ": examine: inappropriate type (Not a directory)"},
         {"examine, the path itself", [&] { (void)ownStatusOf(inside); },
