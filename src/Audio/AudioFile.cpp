@@ -10,6 +10,7 @@
 namespace tavren::audio {
 namespace {
 using file::File;
+using file::Step;
 
 std::string textOf(const AudioFileError& error) {
     std::ostringstream text;
@@ -54,18 +55,16 @@ private:
     std::exception_ptr failure_;
 };
 
-// ---- The file operations of a save. A copy's failures all name the step "copyFile".
-
-constexpr const char* copyStep = "copyFile";
+// ---- The file operations of a save. A copy's failures all name the step Copy.
 
 enum class PathState { Missing, Present };
 
 /// Only "no such file" means missing; any other failure to look is an IOError, and so is anything at the path but a
 /// regular file (a directory, a named pipe, a device), which a save never writes into.
 PathState examine(const std::string& path) {
-    const auto status = file::statusOf(path, "getFileStatus");
+    const auto status = file::statusOf(path);
     if (!status) return PathState::Missing;
-    if (status->type != file::FileStatus::Type::Regular) throw file::notARegularFile(path, "getFileStatus");
+    if (status->type != file::FileStatus::Type::Regular) throw file::notARegularFile(path, Step::Examine);
     return PathState::Present;
 }
 
@@ -79,8 +78,8 @@ void fillCopy(File& source, File& target) {
 /// copy and its directory entry to disk before returning. The file at `to` is written in place: this
 /// puts a backup's content back into the user's file, keeping that file's identity.
 void copyFileDurably(const std::string& from, const std::string& to) {
-    File source = File::openRegular(from, File::Access::Read, 0, copyStep);
-    File target = File::openRegular(to, File::Access::Write, source.status().permissions, copyStep);
+    File source = File::openRegular(from, File::Access::Read, 0, Step::Copy);
+    File target = File::openRegular(to, File::Access::Write, source.status().permissions, Step::Copy);
     target.truncate(0);
     fillCopy(source, target);
     target.close();
@@ -93,9 +92,9 @@ void copyFileDurably(const std::string& from, const std::string& to) {
 /// a link to the user's file or to another file) is replaced, never written through, and stays as it was until the
 /// copy is whole.
 void createBackupDurably(const std::string& from, const std::string& backup) {
-    File source = File::openRegular(from, File::Access::Read, 0, copyStep);
+    File source = File::openRegular(from, File::Access::Read, 0, Step::Copy);
     const mode_t permissions = source.status().permissions;
-    File target = File::createUnnamedBeside(backup, copyStep);
+    File target = File::createUnnamedBeside(backup, Step::Copy);
     target.setPermissions(permissions);
     fillCopy(source, target);
     target.giveName();
@@ -108,7 +107,7 @@ void createBackupDurably(const std::string& from, const std::string& backup) {
 /// failed and nothing changed.
 bool restoreByRename(const std::string& backup, const std::string& path) {
     try {
-        file::renameFile(backup, path, copyStep);
+        file::renameFile(backup, path);
     } catch (const IOError&) {
         return false;
     }
@@ -123,7 +122,7 @@ bool restoreByRename(const std::string& backup, const std::string& path) {
 /// Whether the path names a regular file of its own: no symbolic link, no other hard link to it.
 bool isUnsharedFile(const std::string& path) {
     try {
-        const auto status = file::ownStatusOf(path, "getFileStatus");
+        const auto status = file::ownStatusOf(path);
         return status && status->type == file::FileStatus::Type::Regular && status->links == 1;
     } catch (const IOError&) {
         return false;

@@ -67,7 +67,7 @@ std::string configDirectory() {
 
 bool fileExistsAt(const std::filesystem::path& path) {
     try {
-        const auto status = file::statusOf(path, "fileExistsAt");
+        const auto status = file::statusOf(path);
         return status && status->type != file::FileStatus::Type::Directory;
     } catch (const file::IOError&) {
         return false;

@@ -31,7 +31,7 @@ void createDirectoryPart(const std::filesystem::path& path) {
 
 std::string readWhole(const std::filesystem::path& path) {
     // Look before opening: opening a named pipe would wait for a writer, and a device may act on being opened.
-    const auto status = file::statusOf(path, "readTextFile");
+    const auto status = file::statusOf(path);
     if (!status) fail("read", path, ENOENT);
     if (status->type == file::FileStatus::Type::Directory) fail("read", path, EISDIR);
     if (status->type != file::FileStatus::Type::Regular) throw failure("read", path, "not a regular file");
@@ -68,7 +68,7 @@ void replaceTextFile(const std::filesystem::path& path, std::string_view bytes) 
         const std::filesystem::path name = std::filesystem::path(target).filename();
         File temporary = File::createTemporary(
             (std::filesystem::path(file::directoryPartOf(target)) / ("." + name.string() + ".XXXXXX")).string(),
-            "replaceTextFile");
+            file::Step::Write);
         try {
             try {
                 // Keep the permissions of the file being replaced; a new file gets the usual ones.
@@ -79,7 +79,7 @@ void replaceTextFile(const std::filesystem::path& path, std::string_view bytes) 
             temporary.writeAll(bytes.data(), bytes.size());
             temporary.sync();
             temporary.close();
-            file::renameFile(temporary.pathOf(), target, "replaceTextFile");
+            file::renameFile(temporary.pathOf(), target);
         } catch (...) {
             file::removeFileIgnoringFailure(temporary.pathOf());
             throw;

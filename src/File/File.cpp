@@ -45,18 +45,18 @@ bool makeBlocking(int fd) {
 }
 
 /// Opens `path` with `flags` (O_RDONLY, or O_WRONLY with O_CREAT creating it with `mode`) as File::openRegular says;
-/// failures name `operation`.
-int openRegularDescriptor(const std::string& path, int flags, mode_t mode, const std::string& operation) {
+/// failures name `step`.
+int openRegularDescriptor(const std::string& path, int flags, mode_t mode, Step step) {
     const int fd = openRetrying(path, flags | O_NONBLOCK | O_NOCTTY, mode);
     struct stat info {};
     if (fd < 0) {
         const int error = errno;
-        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, operation);
-        throw ioErrorFromErrno(error, path, operation);
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw notARegularFile(path, step);
+        throw ioErrorFromErrno(error, path, step);
     }
-    if (::fstat(fd, &info) != 0) throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
-    if (!S_ISREG(info.st_mode)) throw closingWith(fd, notARegularFile(path, operation));
-    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, operation));
+    if (::fstat(fd, &info) != 0) throw closingWith(fd, ioErrorFromErrno(errno, path, step));
+    if (!S_ISREG(info.st_mode)) throw closingWith(fd, notARegularFile(path, step));
+    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, step));
     return fd;
 }
 
@@ -75,11 +75,11 @@ FileStatus statusFrom(const struct stat& info) {
 }
 
 template <typename Examine>
-std::optional<FileStatus> examined(const std::string& path, const std::string& operation, Examine examine) {
+std::optional<FileStatus> examined(const std::string& path, Examine examine) {
     struct stat info {};
     if (examine(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw ioErrorFromErrno(errno, path, operation);
+        throw ioErrorFromErrno(errno, path, Step::Examine);
     }
     return statusFrom(info);
 }
@@ -127,34 +127,31 @@ std::string randomNameFrom(std::string pattern) {
 
 /// Gives the unnamed file open as `fd` the name `name`, replacing a file there. A file already there stays as it
 /// was until then: the file gets a short temporary name first and is renamed over it.
-void linkIntoPlace(int fd, const std::string& name, const std::string& operation) {
+void linkIntoPlace(int fd, const std::string& name, Step step) {
     const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-    if (errno != EEXIST) throw ioErrorFromErrno(errno, name, operation);
+    if (errno != EEXIST) throw ioErrorFromErrno(errno, name, step);
     for (int attempt = 0;; ++attempt) {
         const std::string temporary = randomNameFrom(temporaryPatternBeside(name));
         if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (::rename(temporary.c_str(), name.c_str()) == 0) return;
             const int error = errno;
             removeFileIgnoringFailure(temporary);
-            throw ioErrorFromErrno(error, name, operation);
+            throw ioErrorFromErrno(error, name, step);
         }
-        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, name, operation);
+        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, name, step);
     }
 }
 }  // namespace
 
-IOError notARegularFile(const std::string& path, const std::string& operation) {
-    return IOError(path, false, operation, IOErrorKind::InappropriateType, std::string("not a regular file"));
+IOError notARegularFile(const std::string& path, Step step) {
+    return IOError(path, false, std::string(nameOf(step)), IOErrorKind::InappropriateType,
+                   std::string("not a regular file"));
 }
 
-std::optional<FileStatus> statusOf(const std::string& path, const std::string& operation) {
-    return examined(path, operation, ::stat);
-}
+std::optional<FileStatus> statusOf(const std::string& path) { return examined(path, ::stat); }
 
-std::optional<FileStatus> ownStatusOf(const std::string& path, const std::string& operation) {
-    return examined(path, operation, ::lstat);
-}
+std::optional<FileStatus> ownStatusOf(const std::string& path) { return examined(path, ::lstat); }
 
 std::string directoryPartOf(const std::string& path) {
     std::string text = path;
@@ -180,7 +177,7 @@ std::string finalTargetOf(const std::string& path) {
 
 std::string resolvedPathOf(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) throw ioErrorFromErrno(errno, path, "realpath");
+    if (!resolved) throw ioErrorFromErrno(errno, path, Step::Resolve);
     return resolved.get();
 }
 
@@ -203,8 +200,8 @@ mode_t permissionsToReplace(const std::string& path) {
     return 0666 & ~mask;
 }
 
-void renameFile(const std::string& from, const std::string& to, const std::string& operation) {
-    if (::rename(from.c_str(), to.c_str()) != 0) throw ioErrorFromErrno(errno, to, operation);
+void renameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw ioErrorFromErrno(errno, to, Step::Rename);
 }
 
 void removeFileIgnoringFailure(const std::string& path) noexcept { static_cast<void>(::unlink(path.c_str())); }
@@ -212,18 +209,18 @@ void removeFileIgnoringFailure(const std::string& path) noexcept { static_cast<v
 void syncDirectoryOf(const std::string& path) {
     const std::string directory = directoryPartOf(path);
     const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) throw ioErrorFromErrno(errno, directory, "openDirectory");
-    // Some file systems cannot sync a directory; there is nothing more to do on them.
+    if (fd < 0) throw ioErrorFromErrno(errno, directory, Step::OpenDirectory);
+    // Some file systems cannot flush a directory; there is nothing more to do on them.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        throw closingWith(fd, ioErrorFromErrno(errno, directory, "syncDirectory"));
-    if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, directory, "closeDirectory");
+        throw closingWith(fd, ioErrorFromErrno(errno, directory, Step::FlushDirectory));
+    if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, directory, Step::CloseDirectory);
 }
 
 File File::openForReading(const std::string& path) {
     // Anything but a regular file is refused when its size is asked for.
     const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
-    if (fd < 0) throw ioErrorFromErrno(errno, path, "openBinaryFile");
-    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, "openBinaryFile"));
+    if (fd < 0) throw ioErrorFromErrno(errno, path, Step::Open);
+    if (!makeBlocking(fd)) throw closingWith(fd, ioErrorFromErrno(errno, path, Step::Open));
     return File(fd, path);
 }
 
@@ -234,21 +231,21 @@ File File::createForWriting(const std::string& path) {
 }
 
 File File::openForOverwriting(const std::string& path) {
-    return File(openRegularDescriptor(path, O_WRONLY | O_CREAT, 0666, "openBinaryFile"), path);
+    return File(openRegularDescriptor(path, O_WRONLY | O_CREAT, 0666, Step::Open), path);
 }
 
-File File::openRegular(const std::string& path, Access access, mode_t permissions, const std::string& step) {
+File File::openRegular(const std::string& path, Access access, mode_t permissions, Step step) {
     const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
     return File(openRegularDescriptor(path, flags, permissions, step), path, step);
 }
 
-File File::createTemporary(std::string pattern, const std::string& step) {
+File File::createTemporary(std::string pattern, Step step) {
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) throw ioErrorFromErrno(errno, pattern, step);
     return File(fd, pattern, step);
 }
 
-File File::createUnnamedBeside(const std::string& name, const std::string& step) {
+File File::createUnnamedBeside(const std::string& name, Step step) {
     const bool linkable = unnamedFilesCanBeLinked();
     const int fd = linkable ? openRetrying(directoryPartOf(name), O_TMPFILE | O_WRONLY, 0600) : -1;
     if (fd >= 0) return File(fd, name, step);
@@ -262,13 +259,12 @@ File File::createUnnamedBeside(const std::string& name, const std::string& step)
     return file;
 }
 
-File::File(int fd, std::string path, std::optional<std::string> step)
-    : fd_(fd), path_(std::move(path)), step_(std::move(step)) {}
+File::File(int fd, std::string path, std::optional<Step> step) : fd_(fd), path_(std::move(path)), step_(step) {}
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      step_(std::move(other.step_)),
+      step_(other.step_),
       temporaryName_(std::exchange(other.temporaryName_, std::string())),
       writebackStarted_(other.writebackStarted_) {}
 
@@ -277,34 +273,32 @@ File::~File() {
     if (!temporaryName_.empty()) removeFileIgnoringFailure(temporaryName_);
 }
 
-void File::fail(const char* operation) const { fail(errno, operation); }
+void File::fail(Step own) const { fail(errno, own); }
 
-void File::fail(int error, const char* operation) const {
-    throw ioErrorFromErrno(error, path_, step_ ? *step_ : std::string(operation));
-}
+void File::fail(int error, Step own) const { throw ioErrorFromErrno(error, path_, stepOr(own)); }
 
 FileStatus File::status() const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) fail("getFileStatus");
+    if (::fstat(fd_, &info) != 0) fail(Step::Examine);
     return statusFrom(info);
 }
 
 std::uint64_t File::size() const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) fail("hFileSize");
-    if (!S_ISREG(info.st_mode)) throw notARegularFile(path_, step_ ? *step_ : std::string("hFileSize"));
+    if (::fstat(fd_, &info) != 0) fail(Step::Examine);
+    if (!S_ISREG(info.st_mode)) throw notARegularFile(path_, stepOr(Step::Examine));
     return static_cast<std::uint64_t>(info.st_size);
 }
 
 void File::seek(std::uint64_t offset) {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EINVAL, "hSeek");
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail("hSeek");
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EINVAL, Step::Seek);
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail(Step::Seek);
 }
 
 std::size_t File::readFully(void* destination, std::size_t count) {
     auto* out = static_cast<unsigned char*>(destination);
     const Moved read = moveAll(count, [&](std::size_t done, std::size_t step) { return ::read(fd_, out + done, step); });
-    if (read.failed) fail("hGetBuf");
+    if (read.failed) fail(Step::Read);
     return read.bytes;
 }
 
@@ -315,14 +309,14 @@ std::size_t File::readAt(std::uint64_t offset, void* destination, std::size_t co
         if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
         return ::pread(fd_, out + done, step, static_cast<off_t>(at));
     });
-    if (read.failed) fail("hGetBuf");
+    if (read.failed) fail(Step::Read);
     return read.bytes;
 }
 
 void File::writeAll(const void* source, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(source);
     if (moveAll(count, [&](std::size_t done, std::size_t step) { return ::write(fd_, in + done, step); }).bytes < count)
-        fail("hPutBuf");
+        fail(Step::Write);
 }
 
 void File::writeAt(std::uint64_t offset, const void* source, std::size_t count) {
@@ -330,7 +324,7 @@ void File::writeAt(std::uint64_t offset, const void* source, std::size_t count) 
     const Moved written = moveAll(count, [&](std::size_t done, std::size_t step) {
         return ::pwrite(fd_, in + done, step, static_cast<off_t>(offset + done));
     });
-    if (written.bytes < count) fail("hPutBuf");
+    if (written.bytes < count) fail(Step::Write);
 }
 
 void File::writeThroughAt(std::uint64_t offset, const void* source, std::size_t count) {
@@ -340,10 +334,10 @@ void File::writeThroughAt(std::uint64_t offset, const void* source, std::size_t 
         return ::pwritev2(fd_, &piece, 1, static_cast<off_t>(offset + done), RWF_DSYNC);
     }).bytes;
     if (written == count) return;
-    if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) fail("hPutBuf");
+    if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) fail(Step::Write);
     // No write-through here: the plain write, then a flush of all of the file's data.
     writeAt(offset + written, in + written, count - written);
-    if (::fdatasync(fd_) != 0) fail("hFlush");
+    if (::fdatasync(fd_) != 0) fail(Step::Flush);
 }
 
 void File::startWritebackBefore(std::uint64_t end) {
@@ -368,7 +362,7 @@ void File::copyAllFrom(File& source) {
         if (moved == 0) return;
         if (errno == EINTR) continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
-            fail("copyFile");
+            fail(Step::Copy);
         break;
     }
     // The kernel or the file system cannot copy: a plain read and write, started over, as the kernel may have copied
@@ -383,7 +377,7 @@ void File::copyAllFrom(File& source) {
         const ssize_t got = ::read(source.fd_, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            source.fail("hGetBuf");
+            source.fail(Step::Read);
         }
         if (got == 0) return;
         writeAll(buffer.data(), static_cast<std::size_t>(got));
@@ -393,32 +387,32 @@ void File::copyAllFrom(File& source) {
 }
 
 void File::truncate(std::uint64_t length) {
-    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EFBIG, "hSetFileSize");
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) fail(EFBIG, Step::Resize);
     while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-        if (errno != EINTR) fail("hSetFileSize");
+        if (errno != EINTR) fail(Step::Resize);
     }
 }
 
 void File::setPermissions(mode_t permissions) {
-    if (::fchmod(fd_, permissions) != 0) fail("setPermissions");
+    if (::fchmod(fd_, permissions) != 0) fail(Step::SetPermissions);
 }
 
 void File::sync() {
-    if (::fsync(fd_) != 0) fail("hFlush");
+    if (::fsync(fd_) != 0) fail(Step::Flush);
 }
 
 void File::giveName() {
     if (temporaryName_.empty()) {
-        linkIntoPlace(fd_, path_, step_ ? *step_ : std::string("giveName"));
+        linkIntoPlace(fd_, path_, stepOr(Step::Rename));
         return;
     }
-    renameFile(temporaryName_, path_, step_ ? *step_ : std::string("giveName"));
+    if (::rename(temporaryName_.c_str(), path_.c_str()) != 0) fail(Step::Rename);
     temporaryName_.clear();
 }
 
 void File::close() {
     const int fd = std::exchange(fd_, -1);
     // Linux releases the descriptor even when close fails, so it is never retried.
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail("hClose");
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(Step::Close);
 }
 }  // namespace tavren::file

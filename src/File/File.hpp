@@ -12,9 +12,9 @@
 #include "File/IOError.hpp"
 
 namespace tavren::file {
-/// The failure of `operation` on `path` that stands for something other than a regular file: "inappropriate type
+/// The failure of `step` on `path` that stands for something other than a regular file: "inappropriate type
 /// (not a regular file)".
-[[nodiscard]] IOError notARegularFile(const std::string& path, const std::string& operation);
+[[nodiscard]] IOError notARegularFile(const std::string& path, Step step);
 
 /// What stands at a path, as the system describes it.
 struct FileStatus {
@@ -26,10 +26,10 @@ struct FileStatus {
     std::uint64_t links = 0;
 };
 /// What `path` names, symbolic links followed; nothing when nothing is there ("no such file"). Any other failure to
-/// look is an IOError naming `operation`.
-[[nodiscard]] std::optional<FileStatus> statusOf(const std::string& path, const std::string& operation);
+/// look is an IOError naming Step::Examine.
+[[nodiscard]] std::optional<FileStatus> statusOf(const std::string& path);
 /// What the path itself is: a symbolic link is not followed. As statusOf otherwise.
-[[nodiscard]] std::optional<FileStatus> ownStatusOf(const std::string& path, const std::string& operation);
+[[nodiscard]] std::optional<FileStatus> ownStatusOf(const std::string& path);
 
 /// The path's directory part: the path without its last component and trailing separators, or "." when there is
 /// none.
@@ -38,7 +38,7 @@ struct FileStatus {
 /// link; a link that cannot be read ends the chain.
 [[nodiscard]] std::string finalTargetOf(const std::string& path);
 /// The absolute path of the existing file at `path` with every symbolic link, "." and ".." resolved. Throws IOError
-/// naming "realpath".
+/// naming Step::Resolve.
 [[nodiscard]] std::string resolvedPathOf(const std::string& path);
 /// The path spelled one way for one file: absolute, with symbolic links, "." and ".." resolved as far as it exists and
 /// the rest normalised; the path as given when not even its absolute form can be had.
@@ -49,13 +49,12 @@ void createDirectories(const std::string& path);
 /// the process's file mode mask) when there is none or it cannot be examined.
 [[nodiscard]] mode_t permissionsToReplace(const std::string& path);
 
-/// Renames `from` to `to`, replacing a file there. Throws IOError naming `to` and `operation`.
-void renameFile(const std::string& from, const std::string& to, const std::string& operation);
+/// Renames `from` to `to`, replacing a file there. Throws IOError naming `to`.
+void renameFile(const std::string& from, const std::string& to);
 /// Removes the file at `path` (never a directory); a failure is ignored, for callers that have reached their outcome.
 void removeFileIgnoringFailure(const std::string& path) noexcept;
 /// Makes a rename, or a new file, in the directory of `path` durable. Throws IOError naming the directory and the
-/// step ("openDirectory", "syncDirectory", "closeDirectory"); a file system that cannot sync a directory is no
-/// failure.
+/// step (OpenDirectory, FlushDirectory, CloseDirectory); a file system that cannot flush a directory is no failure.
 void syncDirectoryOf(const std::string& path);
 
 class File {
@@ -67,8 +66,7 @@ public:
         Write,
     };
 
-    // Opened as handles: each failure names its own step ("openBinaryFile", "hGetBuf", "hPutBuf", "hSeek",
-    // "hFileSize", "hSetFileSize", "hFlush", "hClose").
+    // Opened as handles: each failure names its own step (Open, Read, Write, Seek, Examine, Resize, Flush, Close, ...).
 
     /// Opens the file for reading without waiting on what is there: a named pipe with no writer would hold an ordinary
     /// open for ever. Whatever was opened is read in blocking mode; size() refuses anything but a regular file.
@@ -85,16 +83,15 @@ public:
     /// device at the path would hold an ordinary open for ever, or swallow what is written. The file is then used in
     /// blocking mode. Refuses anything else with notARegularFile (also when the open itself failed because of what
     /// stands at the path, such as a pipe without a reader).
-    [[nodiscard]] static File openRegular(const std::string& path, Access access, mode_t permissions,
-                                          const std::string& step);
+    [[nodiscard]] static File openRegular(const std::string& path, Access access, mode_t permissions, Step step);
     /// Creates a new file (permissions 0600) named after `pattern`, whose last six characters, "XXXXXX", are replaced
     /// to make a name that is free. pathOf() is that name.
-    [[nodiscard]] static File createTemporary(std::string pattern, const std::string& step);
+    [[nodiscard]] static File createTemporary(std::string pattern, Step step);
     /// A new file (permissions 0600) in the directory of `name` that takes that name only at giveName(), replacing
     /// whatever was there, and never appears under it before: a file without a name where the system can link one
     /// into place, else a file under a short temporary name beside `name`, removed unless it is named. Failures name
     /// `name`.
-    [[nodiscard]] static File createUnnamedBeside(const std::string& name, const std::string& step);
+    [[nodiscard]] static File createUnnamedBeside(const std::string& name, Step step);
 
     File(File&& other) noexcept;
     File& operator=(File&&) = delete;
@@ -147,14 +144,16 @@ public:
     void close();
 
 private:
-    File(int fd, std::string path, std::optional<std::string> step = std::nullopt);
-    [[noreturn]] void fail(const char* operation) const;
-    [[noreturn]] void fail(int error, const char* operation) const;
+    File(int fd, std::string path, std::optional<Step> step = std::nullopt);
+    // The step a failure names: the file's own step when it has one, else `own`.
+    [[nodiscard]] Step stepOr(Step own) const { return step_.value_or(own); }
+    [[noreturn]] void fail(Step own) const;
+    [[noreturn]] void fail(int error, Step own) const;
 
     int fd_;
     std::string path_;
     // The step every failure names, for a file opened for one step.
-    std::optional<std::string> step_;
+    std::optional<Step> step_;
     // The temporary name of a file of createUnnamedBeside that has one, until giveName().
     std::string temporaryName_;
     // Bytes whose disk writes were started.

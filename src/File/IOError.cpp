@@ -49,6 +49,27 @@ const char* phraseOf(IOErrorKind kind) {
     return "failed";
 }
 
+const char* nameOf(Step step) {
+    switch (step) {
+        case Step::Open: return "open";
+        case Step::Read: return "read";
+        case Step::Write: return "write";
+        case Step::Flush: return "flush";
+        case Step::Seek: return "seek";
+        case Step::Examine: return "examine";
+        case Step::Resize: return "resize";
+        case Step::Close: return "close";
+        case Step::SetPermissions: return "set permissions";
+        case Step::Rename: return "rename";
+        case Step::Resolve: return "resolve";
+        case Step::OpenDirectory: return "open directory";
+        case Step::FlushDirectory: return "flush directory";
+        case Step::CloseDirectory: return "close directory";
+        case Step::Copy: return "copy";
+    }
+    return "";
+}
+
 IOErrorKind ioErrorKindFromErrno(int e) {
     switch (e) {
         case EEXIST: return IOErrorKind::AlreadyExists;
@@ -78,13 +99,13 @@ IOError::IOError(std::optional<std::string> path, bool handleOnly, std::optional
       reason_(std::move(reason)),
       errno_(errnoValue) {}
 
-IOError IOError::relabelled(const std::string& path, const std::string& operation) const {
-    return IOError(path, false, operation, kind_, reason_, errno_);
+IOError IOError::relabelled(const std::string& path) const {
+    return IOError(path, false, operation_, kind_, reason_, errno_);
 }
 
-IOError ioErrorFromErrno(int errnoValue, const std::string& path, const std::string& operation) {
-    return IOError(path, false, operation, ioErrorKindFromErrno(errnoValue), std::string(std::strerror(errnoValue)),
-                   errnoValue);
+IOError ioErrorFromErrno(int errnoValue, const std::string& path, Step step) {
+    return IOError(path, false, std::string(nameOf(step)), ioErrorKindFromErrno(errnoValue),
+                   std::string(std::strerror(errnoValue)), errnoValue);
 }
 
 std::ostream& operator<<(std::ostream& out, const IOError& error) { return out << error.what(); }

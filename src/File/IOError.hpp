@@ -1,6 +1,6 @@
 #pragma once
 // The platform's description of a failed file operation, with its own text form:
-// "PATH: OPERATION: KIND (REASON)", each part present only when known.
+// "PATH: STEP: KIND (REASON)", each part present only when known.
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +19,25 @@ enum class IOErrorKind {
 /// The kind an errno value stands for (unknown values are `Failed`).
 [[nodiscard]] IOErrorKind ioErrorKindFromErrno(int errnoValue);
 
+/// A step of work on files, as a failure names it to the user: each step has one name, in plain words.
+enum class Step {
+    Open, Read, Write, Flush, Seek,
+    /// Finding out what a file is: its type, size or permissions.
+    Examine,
+    /// Cutting or extending a file to a length.
+    Resize,
+    Close, SetPermissions,
+    /// A file taking its name: renamed, or a file made without a name given one.
+    Rename,
+    /// Finding the path a file has with every symbolic link, "." and ".." resolved.
+    Resolve,
+    OpenDirectory, FlushDirectory, CloseDirectory,
+    /// Any part of copying one file into another, opening and flushing them included.
+    Copy
+};
+/// The step's name in a failure's text, e.g. "write".
+[[nodiscard]] const char* nameOf(Step step);
+
 /// A failed file operation; what() is its text form.
 class IOError : public std::runtime_error {
 public:
@@ -32,8 +51,8 @@ public:
     [[nodiscard]] IOErrorKind kindOf() const { return kind_; }
     [[nodiscard]] const std::optional<std::string>& reasonOf() const { return reason_; }
     [[nodiscard]] int errnoOf() const { return errno_; }
-    /// The same failure labelled with the file's path and the step that held it open; kind and reason kept.
-    [[nodiscard]] IOError relabelled(const std::string& path, const std::string& operation) const;
+    /// The same failure told of `path`: the step that failed, its kind and reason kept.
+    [[nodiscard]] IOError relabelled(const std::string& path) const;
 
 private:
     std::optional<std::string> path_;
@@ -43,8 +62,8 @@ private:
     int errno_;
 };
 
-/// The failure of `operation` on `path` that the system reported with `errnoValue` (its message as the reason).
-[[nodiscard]] IOError ioErrorFromErrno(int errnoValue, const std::string& path, const std::string& operation);
+/// The failure of `step` on `path` that the system reported with `errnoValue` (its message as the reason).
+[[nodiscard]] IOError ioErrorFromErrno(int errnoValue, const std::string& path, Step step);
 
 std::ostream& operator<<(std::ostream& out, const IOError& error);
 }  // namespace tavren::file

@@ -19,7 +19,7 @@ namespace tavren::graphics {
 [[nodiscard]] std::string resourceDirectoryFor(std::string_view executablePath);
 
 /// The running executable's absolute path with links, "." and ".." resolved. Throws file::IOError at
-/// "realpath" with the system's reason when it cannot be had (the file was removed while running).
+/// the step "resolve" with the system's reason when it cannot be had (the file was removed while running).
 [[nodiscard]] std::string executablePath();
 
 /// The resource directory of the running executable, asked afresh at every call.

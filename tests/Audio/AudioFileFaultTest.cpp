@@ -80,7 +80,8 @@ TEST_F(SaveFaults, WriteFailingMidwayRestoresTheOriginal) {
         limitFileSize(limit);
         return saveOutcome(path, waveFile(), longerEdit);
     });
-    EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException " + path +
+                                        ": write: resource exhausted (File too large)")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_FALSE(exists(backup));
     struct stat info {};
@@ -94,7 +95,8 @@ TEST_F(SaveFaults, WriteFailingMidwayWithoutBackupRemovesThePartialFile) {
         limitFileSize(1024);
         return saveOutcome(fresh, waveFile(), longerEdit);
     });
-    EXPECT_TRUE(startsWith(outcome, "ErrorWritingWithoutBackup (WaveFileWriteContentsException ")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "ErrorWritingWithoutBackup (WaveFileWriteContentsException " + fresh +
+                                        ": write: resource exhausted (File too large)")) << outcome;
     EXPECT_FALSE(exists(fresh));
     EXPECT_FALSE(exists(fresh + "~"));
 }
@@ -105,7 +107,7 @@ TEST_F(SaveFaults, ReadOnlyDirectoryRefusesTheSave) {
     const std::string outcome =
         runInChild([&] { return saveOutcome(path, waveFile(), longerEdit); }, true, dir.path());
     SKIP_WITHOUT_USER_CHANGE(outcome);
-    EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + backup + ": ")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + backup + ": copy: permission denied")) << outcome;
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_FALSE(exists(backup));
 }
@@ -122,7 +124,7 @@ TEST_F(SaveFaults, PathThatCannotBeExaminedIsNeverWrittenWithoutBackup) {
         runInChild([&] { return saveOutcome(hidden, waveFile(), longerEdit); }, true, dir.path());
     SKIP_WITHOUT_USER_CHANGE(outcome);
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
-    EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + hidden + ": getFileStatus: permission denied")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "ErrorCreatingBackup " + hidden + ": examine: permission denied")) << outcome;
     EXPECT_EQ(readBytes(hidden), originalBytes);
     EXPECT_FALSE(exists(hidden + "~"));
 }
@@ -142,7 +144,7 @@ TEST_F(SaveFaults, RestoreThatFailsKeepsTheBackup) {
         },
         true, dir.path());
     SKIP_WITHOUT_USER_CHANGE(outcome);
-    EXPECT_TRUE(startsWith(outcome, "ErrorRestoringBackup {ioExceptionOf = " + path + ": ")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "ErrorRestoringBackup {ioExceptionOf = " + path + ": copy: ")) << outcome;
     EXPECT_NE(outcome.find(", operationExceptionOf = WaveFileWriteContentsException "), std::string::npos)
         << outcome;
     EXPECT_EQ(readBytes(backup), originalBytes);

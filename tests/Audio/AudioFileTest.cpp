@@ -127,11 +127,11 @@ TEST(AudioFile, FailureOfProgressPassesUnchanged) {
 }
 
 TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
-    const IOError copyError("talk.wav~", false, std::string("copyFile"), IOErrorKind::PermissionDenied,
+    const IOError copyError("talk.wav~", false, std::string("copy"), IOErrorKind::PermissionDenied,
                             std::string("Permission denied"));
     const WaveFileException stereo(wave::WaveFileHeaderException(wave::WaveFileHeaderException::Alternative::OnlyMonoSupported));
     const WaveFileException unanticipated(WaveFileException::UnanticipatedErrorWritingWaveFile{});
-    const IOError writeError("talk.wav", false, std::string("withBinaryFile"), IOErrorKind::ResourceExhausted,
+    const IOError writeError("talk.wav", false, std::string("write"), IOErrorKind::ResourceExhausted,
                              std::string("No space left on device"));
     const WaveFileException full(writeError);
     struct Case {
@@ -139,15 +139,15 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
         std::string text;
     };
     const Case cases[] = {
-        {ErrorCreatingBackup{copyError}, "ErrorCreatingBackup talk.wav~: copyFile: permission denied (Permission denied)"},
+        {ErrorCreatingBackup{copyError}, "ErrorCreatingBackup talk.wav~: copy: permission denied (Permission denied)"},
         {ErrorPerformingOperation{stereo}, "ErrorPerformingOperation (WaveFileReadHeaderException OnlyMonoSupported)"},
         {ErrorPerformingOperation{unanticipated}, "ErrorPerformingOperation UnanticipatedErrorWritingWaveFile"},
         {ErrorRestoringBackup{copyError, full},
-         "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copyFile: permission denied (Permission denied), "
-         "operationExceptionOf = WaveFileWriteContentsException talk.wav: withBinaryFile: resource exhausted "
+         "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copy: permission denied (Permission denied), "
+         "operationExceptionOf = WaveFileWriteContentsException talk.wav: write: resource exhausted "
          "(No space left on device)}"},
         {ErrorWritingWithoutBackup{full},
-         "ErrorWritingWithoutBackup (WaveFileWriteContentsException talk.wav: withBinaryFile: resource exhausted "
+         "ErrorWritingWithoutBackup (WaveFileWriteContentsException talk.wav: write: resource exhausted "
          "(No space left on device))"},
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
@@ -368,7 +368,7 @@ TEST_F(SaveAudioFile, AnythingButARegularFileIsRefusedAsItStands) {
             }
         });
         EXPECT_EQ(outcome, std::to_string(creatingBackup) + " ErrorCreatingBackup " + c.path +
-                               ": getFileStatus: inappropriate type (not a regular file)");
+                               ": examine: inappropriate type (not a regular file)");
         EXPECT_TRUE(c.unchanged());
         EXPECT_FALSE(exists(c.path + "~"));
     }

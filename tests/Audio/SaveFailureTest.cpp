@@ -23,7 +23,7 @@ std::string printed(const SaveFailure& failure) {
 // What became of the file, by what ended the save: only a backup that could not be put back, or a file that was
 // missing so none was made, may leave the file damaged; everything else, whatever its type, left it as it was.
 TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
-    const WaveFileException writeFailed{ioError("withBinaryFile", IOErrorKind::ResourceExhausted, "No space left")};
+    const WaveFileException writeFailed{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
     struct Case {
         const char* name;
         std::exception_ptr failure;
@@ -32,13 +32,13 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
     const Case cases[] = {
         {"the backup could not be made",
          std::make_exception_ptr(AudioFileException(
-             ErrorCreatingBackup{ioError("copyFile", IOErrorKind::PermissionDenied, "Permission denied")})),
+             ErrorCreatingBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied")})),
          FileLeftAsItWas{}},
         {"the backup was put back", std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
          FileLeftAsItWas{}},
         {"the backup could not be put back",
          std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-             ioError("copyFile", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
+             ioError("copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
          FileMayBeDamaged{"/book/take3.wav~"}},
         {"no file to back up", std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{writeFailed})),
          FileWasMissing{}},

@@ -48,7 +48,7 @@ TEST(WaveFile, ReadingReportsZeroFirstAndWrapsEveryFailure) {
 
     const std::string missing = dir.file("missing.wav");
     struct Case { const char* name; std::string path; std::string text; std::string argument; };
-    const std::string io = missing + ": openBinaryFile: does not exist (No such file or directory)";
+    const std::string io = missing + ": open: does not exist (No such file or directory)";
     const Case cases[] = {
         {"stereo", dir.write("s.wav", riff(concat({chunk("fmt ", fmtBody(1, 2, 8000, 16)), chunk("data", noise(8))}))),
          "WaveFileReadHeaderException OnlyMonoSupported", "(WaveFileReadHeaderException OnlyMonoSupported)"},
@@ -416,12 +416,12 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         Recorder recorder;
         const auto failure = failureOf([&] { writeWaveFile(path, file, Segments{Clip{0, 50}}, recorder.progress()); });
         EXPECT_EQ(failure.what(),
-                  "WaveFileWriteContentsException " + path + ": withBinaryFile: does not exist (No such file or directory)");
+                  "WaveFileWriteContentsException " + path + ": open: does not exist (No such file or directory)");
         EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
         ASSERT_TRUE(std::holds_alternative<IOError>(failure.causeOf()));
     }
     {
-        SCOPED_TRACE("no room for the file: the write (or its flush) fails and is reported");
+        SCOPED_TRACE("no room for the file: the write fails and is reported");
         // A file-size limit in a child stands for a full disk (EFBIG, as ENOSPC, is "resource exhausted").
         const std::string path = dir.file("limited.wav");
         const std::string outcome = runInChild([&] {
@@ -434,8 +434,9 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
                 return std::string(io && io->kindOf() == IOErrorKind::ResourceExhausted ? "exhausted: " : "") + e.what();
             }
         });
-        EXPECT_EQ(outcome.rfind("exhausted: WaveFileWriteContentsException " + path + ": withBinaryFile: ", 0), 0u)
-            << outcome;
+        const std::string expected =
+            "exhausted: WaveFileWriteContentsException " + path + ": write: resource exhausted (";
+        EXPECT_EQ(outcome.rfind(expected, 0), 0u) << outcome;
     }
     {
         SCOPED_TRACE("a device at the path is refused, nothing written to it");
@@ -443,7 +444,7 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         std::filesystem::create_symlink("/dev/null", device);
         const auto failure = failureOf([&] { writeWaveFile(device, file, Segments{Clip{0, 50}}, [](float) {}); });
         EXPECT_EQ(failure.what(), "WaveFileWriteContentsException " + device +
-                                      ": withBinaryFile: inappropriate type (not a regular file)");
+                                      ": open: inappropriate type (not a regular file)");
     }
     {
         SCOPED_TRACE("a segment outside the samples");

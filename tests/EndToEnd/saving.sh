@@ -266,7 +266,7 @@ save_fails_after_the_window_closed() {
             e2e_wait_exit 1 &&
             stderr_is "tavren: waiting for the save of $FILE to finish" \
                 "tavren: the save of $FILE failed: The file on disk was left as it was: your edits are not saved in it." \
-                "Writing the file failed, and the backup was put back: $FILE: ..." &&
+                "Writing the file failed, and the backup was put back: $FILE: write: resource exhausted (..." &&
             { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
             { [ "$(ls -A "$DISK")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$DISK" | tr '\n' ' ')"; }
     } || result=1
@@ -290,7 +290,7 @@ save_of_a_missing_file_fails_after_the_window_closed() {
             e2e_wait_exit 1 &&
             stderr_is "tavren: waiting for the save of $FILE to finish" \
                 "tavren: the save of $FILE failed: The file on disk may be damaged: it was missing when the save began, so there is no backup of it." \
-                "Writing the file failed: $FILE: ..." &&
+                "Writing the file failed: $FILE: write: resource exhausted (..." &&
             { [ ! -e "$FILE" ] && [ ! -e "$FILE~" ] || e2e_fail "left on the disk: $(ls -A "$DISK" | tr '\n' ' ')"; }
     } || result=1
     release_small_disk
@@ -315,7 +315,8 @@ backup_not_put_back_after_the_window_closed() {
             e2e_wait_exit 1 &&
             stderr_is "tavren: waiting for the save of $FILE to finish" \
                 "tavren: the save of $FILE failed: The file on disk may be damaged: its backup $FILE~ holds the recording from before this save." \
-                "Writing the file failed: $FILE: ..." "Putting the backup back failed: $FILE: ..." &&
+                "Writing the file failed: $FILE: open: permission denied (Read-only file system)" \
+                "Putting the backup back failed: $FILE: copy: permission denied (Read-only file system)" &&
             { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; }
     } || result=1
     release_small_disk
@@ -359,7 +360,11 @@ limit_file_size() { # backup | write
 }
 # What standard error's last line starts with, and what the box's reason starts with, for a save the limit stopped.
 limit_reason() { # backup | write
-    if [ "$1" = backup ]; then echo "Making the backup failed: "; else echo "Writing the file failed, and the backup was put back: $FILE: "; fi
+    if [ "$1" = backup ]; then
+        echo "Making the backup failed: $FILE~: copy: resource exhausted (File too large)"
+    else
+        echo "Writing the file failed, and the backup was put back: $FILE: write: resource exhausted (File too large)"
+    fi
 }
 file_left_alone() {
     { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&

@@ -31,16 +31,19 @@ std::string described(const File& file) {
     return std::string(regular ? "regular" : "other") + (blocking ? ", blocking" : ", non-blocking");
 }
 
-// What the opening gave, found in a child so that an open that waits fails the test instead of hanging it: the
-// description of what was opened, or the failure's text.
-std::string openedIn(const std::function<std::string()>& open) {
-    return runInChild([&] {
-        try {
-            return open();
-        } catch (const IOError& e) {
-            return std::string(e.what());
-        }
-    });
+// What `work` gave, found in a child so that an open that waits fails the test instead of hanging it, and so that
+// limits set for a fault end with the child: what `work` returned, or the failure's text.
+std::string outcomeIn(const std::function<std::string()>& work, bool unprivileged = false,
+                      const std::filesystem::path& ownedTree = {}) {
+    return runInChild(
+        [&] {
+            try {
+                return work();
+            } catch (const IOError& e) {
+                return std::string(e.what());
+            }
+        },
+        unprivileged, ownedTree);
 }
 
 TEST(File, DirectoryPartOfAPath) {
@@ -69,35 +72,109 @@ TEST(File, OpensOnlyRegularFilesAndNeverWaits) {
     };
     struct Case { const char* name; std::function<std::string()> open; std::string expected; };
     const Case cases[] = {
-        {"pipe, to read", [&] { return described(File::openRegular(pipe, File::Access::Read, 0, "copyFile")); }, refused(pipe, "copyFile")},
-        {"pipe, to write", [&] { return described(File::openRegular(pipe, File::Access::Write, 0644, "copyFile")); },
-         refused(pipe, "copyFile")},
+        {"pipe, to read", [&] { return described(File::openRegular(pipe, File::Access::Read, 0, Step::Copy)); }, refused(pipe, "copy")},
+        {"pipe, to write", [&] { return described(File::openRegular(pipe, File::Access::Write, 0644, Step::Copy)); },
+         refused(pipe, "copy")},
         {"pipe, to write over", [&] { return File::openForOverwriting(pipe).pathOf(); },
-         refused(pipe, "openBinaryFile")},
+         refused(pipe, "open")},
         {"pipe, to replace", [&] { return File::createForWriting(pipe).pathOf(); },
-         refused(pipe, "openBinaryFile")},
-        {"directory, to read", [&] { return described(File::openRegular(folder, File::Access::Read, 0, "copyFile")); },
-         refused(folder, "copyFile")},
+         refused(pipe, "open")},
+        {"directory, to read", [&] { return described(File::openRegular(folder, File::Access::Read, 0, Step::Copy)); },
+         refused(folder, "copy")},
         {"directory, to write", [&] { return File::createForWriting(folder).pathOf(); },
-         refused(folder, "openBinaryFile")},
-        {"device, to read", [&] { return described(File::openRegular(device, File::Access::Read, 0, "copyFile")); },
-         refused(device, "copyFile")},
+         refused(folder, "open")},
+        {"device, to read", [&] { return described(File::openRegular(device, File::Access::Read, 0, Step::Copy)); },
+         refused(device, "copy")},
         {"device, to write", [&] { return File::openForOverwriting(device).pathOf(); },
-         refused(device, "openBinaryFile")},
+         refused(device, "open")},
         {"pipe, to load", [&] { return std::to_string(File::openForReading(pipe).size()); },
-         refused(pipe, "hFileSize")},
-        {"regular file", [&] { return described(File::openRegular(file, File::Access::Read, 0, "copyFile")); }, "regular, blocking"},
-        {"missing file, created", [&] { return described(File::openRegular(missing, File::Access::Write, 0644, "copyFile")); },
+         refused(pipe, "examine")},
+        {"regular file", [&] { return described(File::openRegular(file, File::Access::Read, 0, Step::Copy)); }, "regular, blocking"},
+        {"missing file, created", [&] { return described(File::openRegular(missing, File::Access::Write, 0644, Step::Copy)); },
          "regular, blocking"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(openedIn(c.open), c.expected);
+        EXPECT_EQ(outcomeIn(c.open), c.expected);
     }
     EXPECT_EQ(readBytes(file), (testing::Bytes{1, 2, 3}));
     std::filesystem::remove(missing);
     EXPECT_EQ(File::openForOverwriting(file).size(), 3u);
     EXPECT_EQ(File::createForWriting(file).size(), 0u);
+}
+
+// A failure names the path and the step that failed, in the words the user reads, then the system's kind and reason:
+// each step made to fail for real (a directory's flush and close cannot be made to fail here). A file opened for one
+// step of work names that step whatever fails.
+TEST(File, EachFailingStepNamesItself) {
+    const TempDir dir;
+    const testing::Bytes four{1, 2, 3, 4};
+    const std::string file = dir.write("take.wav", four), written = dir.file("written.wav"),
+                      folder = dir.file("folder"), pipe = dir.file("pipe"), missing = dir.file("missing.wav"),
+                      inside = file + "/inside";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // A limit on the size of the child's files stands for a full disk: a write past it fails with EFBIG.
+    const auto overLimit = [&](const std::function<void(File&)>& work) {
+        testing::limitFileSize(2);
+        File target = File::openForOverwriting(written);
+        work(target);
+    };
+    std::byte byte[1];
+    const std::string noSuchFile = "does not exist (No such file or directory)",
+                      tooLarge = "resource exhausted (File too large)";
+    struct Case { const char* name; std::function<void()> fail; std::string expected; bool unprivileged = false; };
+    const Case cases[] = {
+        {"open", [&] { (void)File::openForReading(missing); }, missing + ": open: " + noSuchFile},
+        {"read", [&] { (void)File::openForReading(folder).readFully(byte, 1); },
+         folder + ": read: inappropriate type (Is a directory)"},
+        {"read at", [&] { (void)File::openForReading(folder).readAt(0, byte, 1); },
+         folder + ": read: inappropriate type (Is a directory)"},
+        {"write", [&] { overLimit([&](File& f) { f.writeAll(four.data(), four.size()); }); },
+         written + ": write: " + tooLarge},
+        {"write at", [&] { overLimit([&](File& f) { f.writeAt(0, four.data(), four.size()); }); },
+         written + ": write: " + tooLarge},
+        {"write through", [&] { overLimit([&](File& f) { f.writeThroughAt(0, four.data(), four.size()); }); },
+         written + ": write: " + tooLarge},
+        {"flush", [&] { File::openForReading("/dev/null").sync(); },
+         "/dev/null: flush: invalid argument (Invalid argument)"},
+        {"seek", [&] { File::openForReading(pipe).seek(0); }, pipe + ": seek: inappropriate type (Illegal seek)"},
+        {"examine", [&] { (void)statusOf(inside); }, inside + ": examine: inappropriate type (Not a directory)"},
+        {"examine, the path itself", [&] { (void)ownStatusOf(inside); },
+         inside + ": examine: inappropriate type (Not a directory)"},
+        {"resize", [&] { overLimit([&](File& f) { f.truncate(four.size()); }); }, written + ": resize: " + tooLarge},
+        {"close", [&] {
+             File opened = File::openForReading(file);
+             ::close(opened.descriptor());  // behind its back: its own close then fails
+             opened.close();
+         }, file + ": close: invalid argument (Bad file descriptor)"},
+        {"set permissions, of a directory of another user", [&] { File::openForReading("/").setPermissions(0755); },
+         "/: set permissions: permission denied (Operation not permitted)", true},
+        {"rename", [&] { renameFile(missing, file); }, file + ": rename: " + noSuchFile},
+        {"resolve", [&] { (void)resolvedPathOf(missing); }, missing + ": resolve: " + noSuchFile},
+        {"open directory", [&] { syncDirectoryOf(dir.file("gone/take.wav")); },
+         dir.file("gone") + ": open directory: " + noSuchFile},
+        {"copy", [&] {
+             testing::limitFileSize(2);
+             File source = File::openRegular(file, File::Access::Read, 0, Step::Copy);
+             File target = File::openRegular(written, File::Access::Write, 0600, Step::Copy);
+             target.truncate(0);
+             target.copyAllFrom(source);
+         }, written + ": copy: " + tooLarge},
+        {"copy, its opening", [&] { (void)File::openRegular(missing, File::Access::Read, 0, Step::Copy); },
+         missing + ": copy: " + noSuchFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outcome = outcomeIn(
+            [&] {
+                c.fail();
+                return std::string("no failure");
+            },
+            c.unprivileged, dir.path());
+        if (outcome == "cannot drop privileges") continue;  // a sandbox that forbids changing user
+        EXPECT_EQ(outcome, c.expected);
+    }
 }
 
 // Every name in the directory, in order.
@@ -119,13 +196,13 @@ std::string unnamedFileTranscript(const TempDir& dir) {
     };
     std::string transcript;
     {
-        File abandoned = File::createUnnamedBeside(name, "copyFile");
+        File abandoned = File::createUnnamedBeside(name, Step::Copy);
         abandoned.writeAll(text.data(), text.size());
         abandoned.sync();
         transcript += std::string("written, abandoned: ") + holds();
     }
     transcript += ", left " + std::to_string(namesIn(dir.path()).size()) + " name";
-    File file = File::createUnnamedBeside(name, "copyFile");
+    File file = File::createUnnamedBeside(name, Step::Copy);
     file.writeAll(text.data(), text.size());
     file.sync();
     transcript += std::string("; written: ") + holds();
@@ -163,15 +240,15 @@ TEST(File, CopiesAllOfAFile) {
     for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + k / 4096);
     std::vector<std::string> sources{dir.write("source.wav", bytes)};
     if (std::filesystem::is_directory("/dev/shm")) {
-        File created = File::createTemporary("/dev/shm/tavren-file-test-XXXXXX", "copyFile");
+        File created = File::createTemporary("/dev/shm/tavren-file-test-XXXXXX", Step::Copy);
         created.writeAll(bytes.data(), bytes.size());
         created.close();
         sources.push_back(created.pathOf());
     }
     for (const auto& source : sources) {
         SCOPED_TRACE(source);
-        File from = File::openRegular(source, File::Access::Read, 0, "copyFile");
-        File to = File::openRegular(dir.file("copy.wav"), File::Access::Write, 0600, "copyFile");
+        File from = File::openRegular(source, File::Access::Read, 0, Step::Copy);
+        File to = File::openRegular(dir.file("copy.wav"), File::Access::Write, 0600, Step::Copy);
         to.truncate(0);
         to.copyAllFrom(from);
         to.close();

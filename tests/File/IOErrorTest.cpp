@@ -9,12 +9,12 @@ namespace {
 TEST(IOError, TextHasOnlyTheKnownParts) {
     struct Case { const char* name; IOError error; const char* text; };
     const Case cases[] = {
-        {"everything", IOError("/a/b.wav", false, std::string("withBinaryFile"), IOErrorKind::PermissionDenied,
+        {"everything", IOError("/a/b.wav", false, std::string("open"), IOErrorKind::PermissionDenied,
                                std::string("Permission denied")),
-         "/a/b.wav: withBinaryFile: permission denied (Permission denied)"},
-        {"only the handle", IOError("/a/b.wav", true, std::string("hPutBuf"), IOErrorKind::ResourceExhausted,
+         "/a/b.wav: open: permission denied (Permission denied)"},
+        {"only the handle", IOError("/a/b.wav", true, std::string("write"), IOErrorKind::ResourceExhausted,
                                     std::string("No space left on device")),
-         "{handle: /a/b.wav}: hPutBuf: resource exhausted (No space left on device)"},
+         "{handle: /a/b.wav}: write: resource exhausted (No space left on device)"},
         {"no path, no operation, no reason", IOError(std::nullopt, false, std::nullopt, IOErrorKind::EndOfFile,
                                                      std::nullopt),
          "end of file"},
@@ -44,13 +44,13 @@ TEST(IOError, SystemErrorsMapToKinds) {
     }
 }
 
-TEST(IOError, RelabellingKeepsKindAndReason) {
-    const IOError original = ioErrorFromErrno(ENOSPC, "/x.wav", "hPutBuf");
-    const IOError relabelled = original.relabelled("/y.wav", "withBinaryFile");
+TEST(IOError, RelabellingKeepsStepKindAndReason) {
+    const IOError original = ioErrorFromErrno(ENOSPC, "/x.wav", Step::Write);
+    const IOError relabelled = original.relabelled("/y.wav");
     EXPECT_EQ(relabelled.kindOf(), IOErrorKind::ResourceExhausted);
     EXPECT_EQ(relabelled.reasonOf(), original.reasonOf());
     EXPECT_EQ(relabelled.errnoOf(), ENOSPC);
-    EXPECT_EQ(std::string(relabelled.what()), "/y.wav: withBinaryFile: resource exhausted (" + *original.reasonOf() + ")");
+    EXPECT_EQ(std::string(relabelled.what()), "/y.wav: write: resource exhausted (" + *original.reasonOf() + ")");
 }
 }  // namespace
 }  // namespace tavren::file::iOErrorTest

@@ -296,7 +296,7 @@ WaveFile readWaveFileContents(const std::string& path, const ProgressReporter& p
     } catch (const WaveFileContentsException&) {
         throw;
     } catch (const IOError& error) {
-        throw WaveFileContentsException(error.relabelled(path, "withBinaryFile"));
+        throw WaveFileContentsException(error.relabelled(path));
     } catch (...) {
         throw WaveFileContentsException(ContentsAlternative::ErrorReadingContents);
     }

@@ -474,7 +474,7 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
         file.close();
     } catch (const file::IOError& error) {
-        throw error.relabelled(path, "withBinaryFile");
+        throw error.relabelled(path);
     }
 }
 }  // namespace tavren::audio::wave

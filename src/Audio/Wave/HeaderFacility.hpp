@@ -143,7 +143,7 @@ enum class ExistingFile {
 /// data, writes the record's trailing chunks (padded) after it, corrects the sizes if another amount was written,
 /// flushes, fsyncs and closes the file, checking every step. The RIFF and RF64 sizes count the trailing chunks.
 /// The disk writes start while the samples are written, so the final flush waits only for the last of them.
-/// IOErrors raised while the file is open are relabelled with `path` and "withBinaryFile"; other failures pass
+/// IOErrors raised while the file is open are told of `path`, naming the step that failed; other failures pass
 /// unchanged. The file is closed in every case.
 void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                             const std::function<void(WaveDataSink&)>& writeData,

@@ -215,12 +215,12 @@ TEST(WaveContent, HeaderFailuresPassUnchanged) {
 }
 
 TEST(WaveContent, ContentsFailureTexts) {
-    const IOError io("/x/a.wav", false, std::string("withBinaryFile"), IOErrorKind::DoesNotExist,
+    const IOError io("/x/a.wav", false, std::string("open"), IOErrorKind::DoesNotExist,
                      std::string("No such file or directory"));
     const WaveFileContentsException e(io);
-    EXPECT_STREQ(e.what(), "IOErrorReadingContents /x/a.wav: withBinaryFile: does not exist (No such file or directory)");
+    EXPECT_STREQ(e.what(), "IOErrorReadingContents /x/a.wav: open: does not exist (No such file or directory)");
     EXPECT_EQ(e.argumentText(),
-              "(IOErrorReadingContents /x/a.wav: withBinaryFile: does not exist (No such file or directory))");
+              "(IOErrorReadingContents /x/a.wav: open: does not exist (No such file or directory))");
     EXPECT_STREQ(WaveFileContentsException(ContentsAlternative::ErrorReadingContents).what(), "ErrorReadingContents");
 }
 

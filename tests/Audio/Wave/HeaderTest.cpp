@@ -255,7 +255,7 @@ TEST(WaveHeader, MissingFileIsAnIOErrorWithItsText) {
     EXPECT_EQ(failure.alternativeOf(), Alternative::IOErrorReadingHeader);
     ASSERT_TRUE(failure.ioErrorOf().has_value());
     EXPECT_EQ(failure.ioErrorOf()->kindOf(), IOErrorKind::DoesNotExist);
-    const std::string io = path + ": openBinaryFile: does not exist (No such file or directory)";
+    const std::string io = path + ": open: does not exist (No such file or directory)";
     EXPECT_EQ(failure.what(), "IOErrorReadingHeader " + io);
     EXPECT_EQ(failure.argumentText(), "(IOErrorReadingHeader " + io + ")");
 }

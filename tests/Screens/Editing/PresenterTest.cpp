@@ -577,12 +577,12 @@ TEST(EditingRun, ThroughThePresenterAndTheModel) {
 // when it may be damaged.
 TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
     const std::string path = "/recordings/take.wav";
-    const audio::IOError full(path, false, std::string("withBinaryFile"), audio::IOErrorKind::ResourceExhausted,
+    const audio::IOError full(path, false, std::string("write"), audio::IOErrorKind::ResourceExhausted,
                               std::string("No space left on device"));
     const auto intact = std::make_exception_ptr(
         audio::AudioFileException(audio::ErrorPerformingOperation{audio::WaveFileException(full)}));
     const auto damaged = std::make_exception_ptr(audio::AudioFileException(
-        audio::ErrorRestoringBackup{audio::IOError(path, false, std::string("copyFile"), audio::IOErrorKind::PermissionDenied,
+        audio::ErrorRestoringBackup{audio::IOError(path, false, std::string("copy"), audio::IOErrorKind::PermissionDenied,
                                                    std::string("Permission denied")),
                                     audio::WaveFileException(full)}));
     const std::string quitButtons =

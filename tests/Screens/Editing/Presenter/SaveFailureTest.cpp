@@ -21,34 +21,34 @@ IOError ioError(const std::string& path, const char* operation, IOErrorKind kind
 TEST(SaveFailure, OneBoxForEachKindOfFailure) {
     const std::string path = "/book/take3.wav";
     const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n\n";
-    const IOError full = ioError(path, "withBinaryFile", IOErrorKind::ResourceExhausted, "No space left on device");
+    const IOError full = ioError(path, "write", IOErrorKind::ResourceExhausted, "No space left on device");
     const WaveFileException writeFailed{full};
     struct Case { const char* name; std::exception_ptr failure; std::string message; };
     const Case cases[] = {
         {"the backup could not be made",
          std::make_exception_ptr(AudioFileException(ErrorCreatingBackup{
-             ioError(path + "~", "copyFile", IOErrorKind::PermissionDenied, "Permission denied")})),
-         leftAsItWas + "Making the backup failed: /book/take3.wav~: copyFile: permission denied (Permission denied)"},
+             ioError(path + "~", "copy", IOErrorKind::PermissionDenied, "Permission denied")})),
+         leftAsItWas + "Making the backup failed: /book/take3.wav~: copy: permission denied (Permission denied)"},
         {"no regular file at the path",
          std::make_exception_ptr(AudioFileException(ErrorCreatingBackup{
-             IOError(path, false, std::string("getFileStatus"), IOErrorKind::InappropriateType,
+             IOError(path, false, std::string("examine"), IOErrorKind::InappropriateType,
                      std::string("not a regular file"))})),
-         leftAsItWas + "Making the backup failed: /book/take3.wav: getFileStatus: inappropriate type (not a regular file)"},
+         leftAsItWas + "Making the backup failed: /book/take3.wav: examine: inappropriate type (not a regular file)"},
         {"the write failed and the backup was put back",
          std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
-         leftAsItWas + "Writing the file failed, and the backup was put back: /book/take3.wav: withBinaryFile: "
+         leftAsItWas + "Writing the file failed, and the backup was put back: /book/take3.wav: write: "
                        "resource exhausted (No space left on device)"},
         {"the backup could not be put back",
          std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-             ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
+             ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
          "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this save.\n\n"
-         "Writing the file failed: /book/take3.wav: withBinaryFile: resource exhausted (No space left on device)\n"
-         "Putting the backup back failed: /book/take3.wav: copyFile: permission denied (Permission denied)"},
+         "Writing the file failed: /book/take3.wav: write: resource exhausted (No space left on device)\n"
+         "Putting the backup back failed: /book/take3.wav: copy: permission denied (Permission denied)"},
         {"no file to back up",
          std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{WaveFileException(
-             ioError(path, "withBinaryFile", IOErrorKind::DoesNotExist, "No such file or directory"))})),
+             ioError(path, "open", IOErrorKind::DoesNotExist, "No such file or directory"))})),
          "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n\n"
-         "Writing the file failed: /book/take3.wav: withBinaryFile: does not exist (No such file or directory)"},
+         "Writing the file failed: /book/take3.wav: open: does not exist (No such file or directory)"},
         {"a write failure that is no I/O failure",
          std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{
              WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{})})),
@@ -73,8 +73,8 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
 TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     const std::string path = "/book/take\xFF.wav";
     const shared::Alert alert = saveFailedAlert(saveFailureOf(
-        ErrorRestoringBackup{ioError(path, "copyFile", IOErrorKind::PermissionDenied, "Permission denied"),
-                             WaveFileException(ioError(path, "withBinaryFile", IOErrorKind::HardwareFault,
+        ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
+                             WaveFileException(ioError(path, "write", IOErrorKind::HardwareFault,
                                                        "Input/output error"))},
         path));
     EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
