@@ -59,7 +59,8 @@ public:
 /// nothing. `scratch` holds at least n elements of `content`; `pause` is called (with the state held)
 /// when nothing is to be played. The state's type provides playbackSuspended, forEachSegmentToPlay
 /// (the segments of getSegmentsToPlay, one by one), renderInto (fillWith's samples, written in place)
-/// and recordSamplesPlayed.
+/// and recordSamplesPlayed (a copy of the state that shares everything it holds: the callback relies on it
+/// to free nothing).
 template <class State, class Pause>
 [[nodiscard]] State fillPlaybackBuffer(const State& state, ContentType content, std::int64_t n,
                                        std::span<std::byte> scratch, std::span<std::byte> stream, Pause&& pause) {
@@ -96,7 +97,9 @@ public:
 
 /// The playback callback over a shared cell holding the state: takes the state for the whole buffer,
 /// fills the buffer and puts back the state with its playback cursor moved on. Everything it needs per
-/// buffer is allocated here, when the device opens.
+/// buffer is allocated here, when the device opens. It never holds the last view of anything of a state
+/// (advanceValue), so the audio thread frees no storage and waits on no lock but the cell's: the thread
+/// that replaces the state it put back frees what that drops.
 template <class State, class Cell>
 class PlaybackCallback final : public PlaybackFiller {
 public:
@@ -120,7 +123,7 @@ public:
     void fill(std::span<std::byte> stream) override {
         const auto content = contentTypeForDevice(sampleType_, format_.load());
         if (!content) return;
-        modifyValue(*cell_, [&](const State& state) {
+        advanceValue(*cell_, [&](const State& state) {
             return fillPlaybackBuffer(state, *content, bufferSampleCount_, scratch_, stream,
                                       [this] { pauseDevice_(device_.load()); });
         });

@@ -3,7 +3,7 @@
 // count) onto a shared array that is never written once built, so copies and slices are O(1) and
 // the current edit, the saved one, the undo history and the audio thread share storage freely.
 // Every edit makes a new array; a long recording's arrays are made in storage that earlier arrays
-// released, so an edit costs a copy, not fresh memory.
+// released (a memory::StoragePool), so an edit costs a copy, not fresh memory.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -55,12 +55,12 @@ public:
     friend bool operator==(const Segments& a, const Segments& b);
 
 private:
-    Segments(std::shared_ptr<const std::vector<Segment>> storage, const Segment* data, SampleCount count);
+    Segments(std::shared_ptr<const void> storage, const Segment* data, SampleCount count);
     friend Segments sliceSegments(SampleCount start, SampleCount count, const Segments& segments);
     friend Segments concatSegments(std::span<const Segments> parts);
 
-    std::shared_ptr<const std::vector<Segment>> storage_;  // keeps the shared array alive
-    const Segment* data_ = nullptr;                        // first segment of this view
+    std::shared_ptr<const void> storage_;  // keeps the shared array alive
+    const Segment* data_ = nullptr;        // first segment of this view
     SampleCount count_ = 0;
 };
 
@@ -82,7 +82,8 @@ private:
 /// Arrays of at least this many segments are made in reused storage, and their storage is held for reuse once
 /// the last view of them is gone (a few arrays' worth at most). Every edit copies the whole edit list: a
 /// long recording's is megabytes, and in fresh memory the copy would take a page fault every 128 segments,
-/// which on a virtual machine costs far more than the copy itself.
+/// which on a virtual machine costs far more than the copy itself. The thread that drops an array's last view
+/// gives its storage back under a lock, and may free some: never the audio device's (see PlaybackCallback).
 inline constexpr SampleCount reusedStorageFrom = 4096;
 /// Makes storage for the next edits of a list of `segments`' size (two arrays, with room for the list to
 /// grow) and obtains its memory now, where an edit would have to: called where a recording's list is made,

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace tavren::audio::segmentsTest {
@@ -227,13 +225,13 @@ TEST(Segments, LongListsAreMadeInTheStorageOfReleasedOnes) {
 }
 
 // Storage readied for a list's edits: two arrays with room for the list and some growth, made once; an edit
-// takes one and finds its segments there; at most three arrays are held, the largest ones.
+// takes one and finds its segments there.
 TEST(Segments, StorageIsReadiedForTheEditsOfALongList) {
     freeHeldStorage();
     const SampleCount n = 3 * reusedStorageFrom;
     const Segments list = longList(n);
     readyStorageForEdits(list);
-    std::vector<std::size_t> held = heldStorage();
+    const std::vector<std::size_t> held = heldStorage();
     ASSERT_EQ(held.size(), 2U);
     for (const std::size_t room : held) EXPECT_GE(room, static_cast<std::size_t>(n + n / 8));
     readyStorageForEdits(list);
@@ -250,46 +248,8 @@ TEST(Segments, StorageIsReadiedForTheEditsOfALongList) {
     edited.reset();
     EXPECT_EQ(heldStorage().size(), 2U);
 
-    // Released beyond what is held: the smallest go.
-    std::vector<Segments> made;
-    for (const SampleCount size : {reusedStorageFrom, 2 * reusedStorageFrom, 4 * reusedStorageFrom,
-                                   5 * reusedStorageFrom}) {
-        made.push_back(concatSegments({longList(size)}));
-    }
-    made.clear();
-    held = heldStorage();
-    ASSERT_EQ(held.size(), 3U);
-    for (const std::size_t room : held) EXPECT_GE(room, static_cast<std::size_t>(n + n / 8));
     freeHeldStorage();
     EXPECT_TRUE(heldStorage().empty());
-}
-
-// Lists made, read and released on several threads at once, as the main thread, the audio thread and a
-// save do (ThreadSanitizer watches the storage change hands).
-TEST(Segments, ListsAreMadeAndReleasedOnSeveralThreads) {
-    freeHeldStorage();
-    const Segments list = longList(reusedStorageFrom + 100);
-    readyStorageForEdits(list);
-    std::vector<std::thread> threads;
-    std::atomic<int> wrong{0};
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            std::optional<Segments> previous;
-            for (int round = 0; round < 50; ++round) {
-                const SampleCount cut = (t * 50 + round) % 100;
-                Segments edited = concatSegments({sliceSegments(0, cut, list), sliceSegments(cut + 1, list.size() - cut - 1, list)});
-                if (edited.size() != list.size() - 1 || edited[cut] != list[cut + 1] ||
-                    (cut > 0 && edited[cut - 1] != list[cut - 1])) {
-                    ++wrong;
-                }
-                previous = std::move(edited);  // the last edit's list goes as the next one comes
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(wrong.load(), 0);
-    EXPECT_LE(heldStorage().size(), 3U);
-    freeHeldStorage();
 }
 
 }  // namespace

@@ -62,22 +62,44 @@ template <class T>
     return cell.read();
 }
 
+namespace detail {
+/// `change(taken)`; when it throws, `taken` goes back into `cell` and the exception continues: the cell is never
+/// left taken (the audio thread would wait for it for ever).
+template <class Cell, class T, class F>
+[[nodiscard]] T changedOrPutBack(Cell& cell, T& taken, F&& change) {
+    try {
+        return std::forward<F>(change)(std::as_const(taken));
+    } catch (...) {
+        cell.put(std::move(taken));
+        throw;
+    }
+}
+}  // namespace detail
+
 /// Takes the value out of `cell` (waiting while it is taken), and puts back `change(value)`.
 /// Nobody else can take or read the cell in between, so concurrent changes are never lost.
-/// When `change` throws, the old value goes back and the exception continues: the cell is never
-/// left taken (the audio thread would wait for it for ever).
+/// When `change` throws, the old value goes back and the exception continues. The old value is dropped
+/// once the new one is back, so that whatever dropping it frees is freed while nobody waits for the cell.
 template <class T, class F>
     requires std::convertible_to<std::invoke_result_t<F&, const T&>, T>
 void modifyValue(SharedCell<T>& cell, F&& change) {
     T old = cell.take();
-    std::optional<T> next;
-    try {
-        next.emplace(std::forward<F>(change)(std::as_const(old)));
-    } catch (...) {
-        cell.put(std::move(old));
-        throw;
-    }
-    cell.put(std::move(*next));
+    T next = detail::changedOrPutBack(cell, old, std::forward<F>(change));
+    cell.put(std::move(next));
+}
+
+/// As modifyValue, for a holder that must never free what a value holds (the audio thread, where freeing
+/// memory or waiting on its allocator's lock is a gap in the sound): `change(value)` shares everything the
+/// value holds (a copy with plain fields changed). The value taken is dropped while its successor, which
+/// still holds all of it, is not yet back; once it is back this holder holds nothing, so whoever replaces it
+/// later (the main thread's next edit) is the one who frees. Works on any cell with take and put.
+template <class Cell, class F, class T = std::remove_cvref_t<decltype(std::declval<Cell&>().take())>>
+    requires std::convertible_to<std::invoke_result_t<F&, const T&>, T>
+void advanceValue(Cell& cell, F&& change) {
+    std::optional<T> taken(cell.take());
+    T next = detail::changedOrPutBack(cell, *taken, std::forward<F>(change));
+    taken.reset();
+    cell.put(std::move(next));
 }
 
 }  // namespace tavren::control::concurrent

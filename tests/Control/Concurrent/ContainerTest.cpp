@@ -82,9 +82,12 @@ TEST(SharedCell, IdentityChangeLeavesValueAndCellFull) {
     cell->put(taken);
 }
 
-TEST(SharedCell, FailedChangeKeepsOldValueAndNeverLeavesCellTaken) {
+// `changeCell(cell, change)` changes the cell as modifyValue does (the main thread's way) or advanceValue (the
+// audio thread's).
+template <class ChangeCell>
+void expectFailedChangeKeepsOldValue(ChangeCell changeCell) {
     const auto cell = create(10);
-    EXPECT_THROW(modifyValue(*cell, [](const int&) -> int { throw std::logic_error("broken edit"); }),
+    EXPECT_THROW(changeCell(*cell, [](const int&) -> int { throw std::logic_error("broken edit"); }),
                  std::logic_error);
     // Another thread (the audio thread) can still take it at once, and finds the old value.
     auto taker = std::async(std::launch::async, [&] {
@@ -94,8 +97,19 @@ TEST(SharedCell, FailedChangeKeepsOldValueAndNeverLeavesCellTaken) {
     });
     ASSERT_EQ(taker.wait_for(bound), std::future_status::ready);
     EXPECT_EQ(taker.get(), 10);
-    modifyValue(*cell, [](const int& v) { return v + 1; });
+    changeCell(*cell, [](const int& v) { return v + 1; });
     EXPECT_EQ(readValue(*cell), 11);
+}
+
+TEST(SharedCell, FailedChangeKeepsOldValueAndNeverLeavesCellTaken) {
+    {
+        SCOPED_TRACE("modifyValue");
+        expectFailedChangeKeepsOldValue([](SharedCell<int>& cell, auto change) { modifyValue(cell, change); });
+    }
+    {
+        SCOPED_TRACE("advanceValue");
+        expectFailedChangeKeepsOldValue([](SharedCell<int>& cell, auto change) { advanceValue(cell, change); });
+    }
 }
 
 TEST(SharedCell, ReaderNeverSeesAHalfChangedValue) {

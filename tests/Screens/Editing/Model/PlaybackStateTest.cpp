@@ -1,6 +1,7 @@
 // The playback callback over the editing state in its shared cell: what reaches SDL's stream for every
-// sample type, that a buffer is filled without allocating, and the callback racing the main thread's
-// edits (run under ThreadSanitizer).
+// sample type, that a buffer is filled without allocating or freeing, even where the main thread replaces
+// the state the moment the callback puts it back, and the callback racing the main thread's edits (run
+// under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <future>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Audio/Playback.hpp"
@@ -17,11 +19,12 @@
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
-// Every global allocation made by a thread while it counts adds one to its count. The replacements serve
-// the whole test binary; like the standard ones they take memory from malloc.
+// Every global allocation or release made by a thread while it counts adds one to its counts. The
+// replacements serve the whole test binary; like the standard ones they take memory from malloc.
 namespace {
 thread_local bool countingAllocations = false;
 thread_local long allocationsCounted = 0;
+thread_local long releasesCounted = 0;
 
 void* allocate(std::size_t size) {
     if (countingAllocations) ++allocationsCounted;
@@ -34,6 +37,10 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     if (::posix_memalign(&memory, align, size == 0 ? 1 : size) == 0) return memory;
     throw std::bad_alloc();
+}
+void release(void* memory) {
+    if (countingAllocations && memory != nullptr) ++releasesCounted;
+    std::free(memory);
 }
 }  // namespace
 
@@ -55,16 +62,16 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { release(memory); }
+void operator delete[](void* memory) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { release(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { release(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { release(memory); }
 
 namespace tavren::screens::editing::model::playbackStateTest {
 namespace {
@@ -188,17 +195,19 @@ TEST(PlaybackState, NoCursorPausesPlaysSilenceAndKeepsTheState) {
     EXPECT_EQ(readValue(*cell).model.references, before.model.references);
 }
 
-/// Counts this thread's global allocations while it lives.
+/// Counts this thread's global allocations (and releases) while it lives.
 class AllocationCount {
 public:
     AllocationCount() {
         allocationsCounted = 0;
+        releasesCounted = 0;
         countingAllocations = true;
     }
     ~AllocationCount() { countingAllocations = false; }
     AllocationCount(const AllocationCount&) = delete;
     AllocationCount& operator=(const AllocationCount&) = delete;
     [[nodiscard]] long operator()() const { return allocationsCounted; }
+    [[nodiscard]] long releases() const { return releasesCounted; }
 };
 
 std::vector<int>* escaped = nullptr;  // keeps the counter's own check from being optimised away
@@ -208,8 +217,9 @@ TEST(PlaybackState, FillingABufferAllocatesNothing) {
         AllocationCount count;
         escaped = new std::vector<int>(4);
         EXPECT_EQ(count(), 2) << "the counter sees allocations";
+        delete escaped;
+        EXPECT_EQ(count.releases(), 2) << "the counter sees releases";
     }
-    delete escaped;
     // 8 file samples in a clip, an inserted gap, a clip and a reference gap longer than its recording;
     // one buffer of 16 from the second sample of the first clip also pads the final gap with silence.
     const Segments segments{ReferenceGap{0, 1, 1}, Clip{1, 3}, InsertedGap{2}, Clip{4, 2}, ReferenceGap{6, 4, 2}};
@@ -249,10 +259,67 @@ TEST(PlaybackState, FillingABufferAllocatesNothing) {
             AllocationCount count;
             callback.fill(stream);
             EXPECT_EQ(count(), 0);
+            EXPECT_EQ(count.releases(), 0);
         }
         EXPECT_EQ(stream, c.expected);
         EXPECT_TRUE(playbackSuspended(readValue(*cell)));
     }
+}
+
+// The callback's cell, in which the main thread replaces the whole state and drops what it replaced the moment
+// the callback first puts the state back, before the callback's thread goes on: the one moment at which the
+// callback could still hold the state it took after nothing else does.
+class CellReplacedOnPut : public StateCell {
+public:
+    CellReplacedOnPut(AppState state, AppState replacement)
+        : StateCell(std::move(state)), replacement_(std::move(replacement)) {}
+    void put(AppState state) {
+        StateCell::put(std::move(state));
+        if (replaced_) return;
+        replaced_ = true;
+        // Starting and joining the main thread's stand-in is the test's, not the callback's: not counted.
+        const bool counting = std::exchange(countingAllocations, false);
+        std::thread main([this] {
+            control::concurrent::modifyValue(static_cast<StateCell&>(*this),
+                                             [this](const AppState&) { return replacement_; });
+            heldOnceReplaced = audio::heldStorage().size();
+        });
+        main.join();
+        countingAllocations = counting;
+    }
+    std::size_t heldOnceReplaced = 0;
+
+private:
+    AppState replacement_;
+    bool replaced_ = false;
+};
+
+// The audio thread frees nothing and gives no storage back, so takes no lock but the cell's: the main thread,
+// replacing the state the callback put back, drops the last view of the long list, gives its storage back,
+// and the next long list is made there.
+TEST(PlaybackState, TheCallbackFreesNothingEvenWhenItsStateIsReplacedAtOnce) {
+    audio::freeHeldStorage();
+    constexpr SampleCount count = audio::reusedStorageFrom;
+    std::vector<audio::Segment> clips;
+    for (SampleCount i = 0; i < count; ++i) clips.emplace_back(Clip{i, 1});
+    // The long list is seen by the state in the cell alone.
+    auto cell = std::make_shared<CellReplacedOnPut>(
+        setPlaybackCursorToMarkingCursor(initialAppState(fixtures::int16File(count),
+                                                         audio::concatSegments({Segments(clips)}), 16, std::nullopt)),
+        initialAppState(fixtures::int16File(4), Segments{Clip{0, 4}}, 16, std::nullopt));
+    const audio::Segment* const listStorage = readValue(*cell).model.segments.begin();
+    audio::PlaybackCallback<AppState, CellReplacedOnPut> callback(cell, 16, audio::AudioSampleType::Int16, countPause);
+    callback.deviceOpened(9, deviceformat::s16lsb);
+    std::vector<std::byte> stream(32);
+    {
+        AllocationCount count;
+        callback.fill(stream);
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(count.releases(), 0);
+    }
+    EXPECT_EQ(cell->heldOnceReplaced, 1U);
+    EXPECT_EQ(audio::concatSegments({Segments(clips)}).begin(), listStorage);
+    audio::freeHeldStorage();
 }
 
 TEST(PlaybackState, CallbackAndEditsInterleaveWithoutLosingEither) {
