@@ -118,7 +118,8 @@ public:
         if (nearEnd_) {
             // Alt + a click plays from the sample under the pointer.
             if (frame_ == spaceFrame) return key(InputState::Down, shared::KeyName::MetaAlt);
-            if (frame_ == spaceFrame + 1) return button(InputState::Down, MouseButton::LeftButton, detailWaveformMiddle);
+            if (frame_ == spaceFrame + 1)
+                return button(InputState::Down, MouseButton::LeftButton, detailWaveformMiddle);
             if (frame_ == spaceFrame + 3) return key(InputState::Up, shared::KeyName::MetaAlt);
         } else if (frame_ == spaceFrame) {
             return key(InputState::Down);

@@ -76,7 +76,8 @@ TEST(SegmentStarts, PositionsAreThoseOfTheWalk) {
         {"one empty gap", Segments{InsertedGap{0}}},
         {"gaps and clips", Segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 1500}, ReferenceGap{2500, 500, 500}}},
         {"empty segments between", Segments{Clip{0, 10}, InsertedGap{0}, InsertedGap{0}, Clip{10, 1}, InsertedGap{0}}},
-        {"a slice of a longer list", sliceSegments(1, 2, Segments{Clip{0, 7}, InsertedGap{3}, Clip{7, 5}, Clip{12, 1}})},
+        {"a slice of a longer list",
+         sliceSegments(1, 2, Segments{Clip{0, 7}, InsertedGap{3}, Clip{7, 5}, Clip{12, 1}})},
         // Lengths whose sum passes 2^32: positions are 64-bit throughout.
         {"a hundred hours", Segments{Clip{0, 4'000'000'000}, InsertedGap{4'000'000'000}, Clip{0, 8'000'000'000}}},
     };

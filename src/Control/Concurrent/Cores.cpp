@@ -82,7 +82,8 @@ unsigned affinityCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
     // A machine with more processors than a cpu_set_t holds fails here and is counted the plain way.
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1U, std::thread::hardware_concurrency());
 }
 }  // namespace
@@ -102,8 +103,10 @@ std::optional<unsigned> cgroupQuotaCores(const fs::path& root, std::string_view 
         const std::string_view hierarchy = line.substr(0, first);
         const std::string_view controllers = line.substr(first + 1, second - first - 1);
         const std::string_view group = line.substr(second + 1);
-        if (hierarchy == "0" && controllers.empty()) keep(smallestUpFrom(root, group, cpuMaxCores));
-        else if (listsCpuController(controllers)) keep(smallestUpFrom(root / std::string(controllers), group, cfsCores));
+        if (hierarchy == "0" && controllers.empty())
+            keep(smallestUpFrom(root, group, cpuMaxCores));
+        else if (listsCpuController(controllers))
+            keep(smallestUpFrom(root / std::string(controllers), group, cfsCores));
     }
     return smallest;
 }

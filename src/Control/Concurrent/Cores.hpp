@@ -20,6 +20,7 @@ namespace tavren::control::concurrent {
 /// directory where the groups are mounted: cgroup v2's cpu.max, or v1's cpu.cfs_quota_us over cpu.cfs_period_us
 /// under `root`/cpu, in the process's group and each group above it (where a container shows its own group as
 /// the root, the root's); the smallest of them. Absent where no group limits the time.
-[[nodiscard]] std::optional<unsigned> cgroupQuotaCores(const std::filesystem::path& root, std::string_view procSelfCgroup);
+[[nodiscard]] std::optional<unsigned> cgroupQuotaCores(const std::filesystem::path& root,
+                                                      std::string_view procSelfCgroup);
 
 }  // namespace tavren::control::concurrent

@@ -34,7 +34,9 @@ Cursor firstSampleCursor(const Segments& segments) {
     return Cursor{0, audio::offsetOfFirstSampleIn(audio::segmentAt(0, segments))};
 }
 
-SampleCount positionOf(const Cursor& cursor, const Segments& segments) { return audio::absolutePositionOf(cursor, segments); }
+SampleCount positionOf(const Cursor& cursor, const Segments& segments) {
+    return audio::absolutePositionOf(cursor, segments);
+}
 
 SampleCount getMarkingCursorPosition(const Model& model) {
     return positionOf(model.references.markingCursor, model.segments);

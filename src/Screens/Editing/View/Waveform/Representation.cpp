@@ -279,8 +279,9 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
         }
     };
 
-    const unsigned workers =
-        static_cast<unsigned>(std::min<std::size_t>(threads != 0 ? threads : control::concurrent::workerThreads(std::numeric_limits<unsigned>::max()), chunks.size()));
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(
+        threads != 0 ? threads : control::concurrent::workerThreads(std::numeric_limits<unsigned>::max()),
+        chunks.size()));
     if (workers <= 1) {
         std::size_t next = 0;
         for (auto& clip : clips) {
