@@ -1,16 +1,19 @@
 // tavren-playing-bench: the editing screen while the file plays with the detail view following it, timed,
 // printed as "name value" lines.
-//   tavren-playing-bench [--style-size N] [--resize-bar-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]
+//   tavren-playing-bench [--style-size N] [--resize-bar-size N] [--near-end] FILE.wav [SECONDS [WIDTHxHEIGHT]]
 //       plays for SECONDS (default 30) in a window of the given size (default: the program's 800x600), in the
 //       default style, with its every size N, or with the resize bar's size N (the bar then fills the window
-//       between the toolbar and the full waveform);
+//       between the toolbar and the full waveform); with --near-end, from near the end of the recording;
 //       needs a display and an audio driver: scripts/bench.sh playing runs it on Xvfb with SDL's dummy
 //       driver, which consumes the samples in real time.
 // The file is loaded through the real loading screen, then the real editing screen (view, presenter, model,
 // playback device) runs at most 60 frames a second with the default settings and style. A press on the middle
 // of the full waveform first brings the detail view there, and a right drag over four columns in the middle
 // of the detail waveform removes what lies under them: the frames from its release on show what an edit costs
-// in the middle of the recording; Ctrl+Z takes it back. Space then starts the playback from the start of the recording; the detail view follows
+// in the middle of the recording; Ctrl+Z takes it back. Space then starts the playback from the start of the recording
+// (with --near-end, the press is near the full waveform's right end, and an Alt+click on the middle of the detail
+// waveform starts the playback there, where every segment's position is the sum of the most lengths before
+// it); the detail view follows
 // the playback cursor once it passes the view's middle, moving every frame; the window is closed after
 // SECONDS. Reports each playing frame's work (everything a frame does but its sleep) against the budget of
 // 1000 div 60 ms, the same work as processor time of the whole process (frame_cpu_s_*: what the frame costs,
@@ -66,13 +69,15 @@ double processCpuNow() {
 
 // In the program's 800x600 window: a point of the full waveform and one of the detail waveform.
 constexpr primitive::Coordinates fullWaveformMiddle{400, 530};
+constexpr primitive::Coordinates fullWaveformNearEnd{790, 530};
 constexpr primitive::Coordinates detailWaveformMiddle{400, 200};
 
 /// The window's own events, with the removal in the middle made first, then Space pressed and released, and
 /// the window closed once the playback has run for its time.
 class PlayingScript final : public shared::view::EventSource {
 public:
-    PlayingScript(const ScreenTimes& times, double seconds) : times_(times), seconds_(seconds) {}
+    PlayingScript(const ScreenTimes& times, double seconds, bool nearEnd)
+        : times_(times), seconds_(seconds), nearEnd_(nearEnd) {}
 
     shared::ViewToPresenter readInput() override {
         ++frame_;
@@ -88,8 +93,9 @@ public:
         };
         using shared::InputState;
         using shared::MouseButton;
-        if (frame_ == pressFrame) return button(InputState::Down, MouseButton::LeftButton, fullWaveformMiddle);
-        if (frame_ == pressFrame + 1) return button(InputState::Up, MouseButton::LeftButton, fullWaveformMiddle);
+        const primitive::Coordinates fullWaveformPress = nearEnd_ ? fullWaveformNearEnd : fullWaveformMiddle;
+        if (frame_ == pressFrame) return button(InputState::Down, MouseButton::LeftButton, fullWaveformPress);
+        if (frame_ == pressFrame + 1) return button(InputState::Up, MouseButton::LeftButton, fullWaveformPress);
         // A right drag over four columns removes the tenth of a second or so under them.
         const primitive::Coordinates dragEnd{detailWaveformMiddle.x + 4, detailWaveformMiddle.y};
         if (frame_ == removalFrame) return button(InputState::Down, MouseButton::RightButton, detailWaveformMiddle);
@@ -109,11 +115,20 @@ public:
         }
         if (frame_ == undoFrame + 2) return key(InputState::Up, shared::KeyName::KeyZ);
         if (frame_ == undoFrame + 3) return key(InputState::Up, shared::KeyName::MetaCtrl);
-        if (frame_ == spaceFrame) return key(InputState::Down);
-        if (frame_ == spaceFrame + 1) {
+        if (nearEnd_) {
+            // Alt + a click plays from the sample under the pointer.
+            if (frame_ == spaceFrame) return key(InputState::Down, shared::KeyName::MetaAlt);
+            if (frame_ == spaceFrame + 1)
+                return button(InputState::Down, MouseButton::LeftButton, detailWaveformMiddle);
+            if (frame_ == spaceFrame + 3) return key(InputState::Up, shared::KeyName::MetaAlt);
+        } else if (frame_ == spaceFrame) {
+            return key(InputState::Down);
+        }
+        if (frame_ == spaceFrame + 1 + (nearEnd_ ? 1 : 0)) {
             playingFrom = times_.frameWork.size();
             playStart_ = SteadyClock::now();
             playStartCpu = processCpuNow();
+            if (nearEnd_) return button(InputState::Up, MouseButton::LeftButton, detailWaveformMiddle);
             return key(InputState::Up);
         }
         if (playStart_ && secondsBetween(*playStart_, SteadyClock::now()) >= seconds_) {
@@ -135,6 +150,7 @@ private:
     shared::view::SdlEventSource events_;
     const ScreenTimes& times_;
     double seconds_;
+    bool nearEnd_;
     int frame_ = 0;
     std::optional<SteadyClock::time_point> playStart_;
 };
@@ -197,8 +213,11 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> arguments(argv + 1, argv + argc);
         const std::optional<config::Style> chosen = benchStyle(arguments);
+        const bool nearEnd = !arguments.empty() && arguments.front() == "--near-end";
+        if (nearEnd) arguments.erase(arguments.begin());
         if (!chosen || arguments.empty()) {
-            std::cerr << "usage: tavren-playing-bench [--style-size N] [--resize-bar-size N] FILE.wav [SECONDS [WIDTHxHEIGHT]]\n";
+            std::cerr << "usage: tavren-playing-bench [--style-size N] [--resize-bar-size N] [--near-end] FILE.wav "
+                         "[SECONDS [WIDTHxHEIGHT]]\n";
             return 2;
         }
         const std::string path = arguments[0];
@@ -222,7 +241,7 @@ int main(int argc, char** argv) {
         const double loadedRss = peakResidentMiB();
 
         ScreenTimes times;
-        PlayingScript script(times, seconds);
+        PlayingScript script(times, seconds, nearEnd);
         std::vector<double> presents;  // each frame's present, once the screen has ended
         const globalcontext::GlobalContext global{programName, config::Config{settings, style}, context};
         const shared::Output output = screens::editingScreenThrough(

@@ -14,6 +14,7 @@
 #include <utility>
 #include <variant>
 
+#include "Control/Concurrent/Cores.hpp"
 #include "Primitive/Saturating.hpp"
 #include "TESK/Internal/Util.hpp"
 
@@ -267,7 +268,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
 
 unsigned segmentationThreadsFor(SampleCount n) {
     if (n < parallelSegmentationMinimum) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, segmentationMaxThreads);
+    return control::concurrent::workerThreads(segmentationMaxThreads);
 }
 
 Segments segmentWaveFile(const WaveFile& file, float thresholdDb, std::int64_t maxSilenceMs,

@@ -115,8 +115,8 @@ template <class T>
                                               std::int64_t maxSilenceMs, const ProgressReporter& progress,
                                               unsigned chunks);
 
-/// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else as
-/// many as the machine runs at once, up to segmentationMaxThreads.
+/// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else one fewer
+/// than the process may run on (control::concurrent::workerThreads), up to segmentationMaxThreads.
 [[nodiscard]] unsigned segmentationThreadsFor(SampleCount n);
 
 /// Segments a loaded WAVE file. The typed samples are scanned directly, with the threshold converted to

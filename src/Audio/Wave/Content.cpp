@@ -5,10 +5,10 @@
 #include <limits>
 #include <new>
 #include <ostream>
-#include <thread>
 #include <type_traits>
 
 #include "Audio/Wave/PieceReading.hpp"
+#include "Control/Concurrent/Cores.hpp"
 #include "File/File.hpp"
 #include "InvariantFailure.hpp"
 #include "Memory/LargeArray.hpp"
@@ -111,16 +111,13 @@ private:
     SampleCount next_;
 };
 
-// Threads reading one file: one core fewer than the machine has, at most eight (copying from the page cache into
-// fresh pages scales to about this many). The core left over is the window's: a reader on every core takes the
-// processors from the thread that draws the window and from the renderer's, and the loading window's first frame
-// took longer beside eight readers than beside seven, which read as fast.
+// Threads reading one file: one core fewer than the process may run on, at most eight (copying from the page cache
+// into fresh pages scales to about this many). The core left over is the window's: a reader on every core takes
+// the processors from the thread that draws the window and from the renderer's, and the loading window's first
+// frame took longer beside eight readers than beside seven, which read as fast.
 constexpr unsigned maxReaders = 8;
 
-unsigned readerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, maxReaders);
-}
+unsigned readerCount() { return control::concurrent::workerThreads(maxReaders); }
 
 template <typename T>
 WaveFileContents readSamples(file::File& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Audio/Cursor.hpp"
+#include "Audio/SegmentStarts.hpp"
 #include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
@@ -12,6 +13,15 @@ Positions positionsOf(const References& references, const audio::Segments& segme
     const audio::Cursor& marking = references.markingCursor;
     const std::optional<audio::Cursor>& playback = references.playbackView.cursor;
     const audio::Cursor& view = references.mainView.cursor;
+    if (segments.size() >= audio::segmentStartsFrom) {
+        const auto starts = audio::segmentStartsOf(segments);
+        Positions positions;
+        positions.marking = starts->positionOf(marking);
+        positions.viewStart = starts->positionOf(view);
+        if (playback) positions.playback = starts->positionOf(*playback);
+        positions.total = starts->total();
+        return positions;
+    }
     // An index outside the segments is a broken invariant.
     (void)audio::segmentAt(marking.segmentIndex, segments);
     (void)audio::segmentAt(view.segmentIndex, segments);

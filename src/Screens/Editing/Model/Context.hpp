@@ -39,11 +39,12 @@ struct Positions {
 };
 /// Readable form for test failures, e.g. "Positions{marking=5, playback=none, viewStart=0, total=300}".
 std::ostream& operator<<(std::ostream& out, const Positions& positions);
-/// The positions of the references' cursors in the segments, in one walk over every segment.
+/// The positions of the references' cursors in the segments: lookups in the starts of a long list, worked out
+/// once per list (audio::segmentStartsOf), one walk over a short one.
 [[nodiscard]] Positions positionsOf(const References& references, const audio::Segments& segments);
 
-/// The positions of the last state asked about. Working them out walks every segment of the recording,
-/// and every frame asks about the state, which stays the same while nobody edits or plays.
+/// The positions of the last state asked about: every frame asks about the state, which stays the same while
+/// nobody edits or plays.
 class PositionsMemo {
 public:
     /// The positions of the references' cursors in the segments, worked out anew only when the references

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "Audio/SegmentStarts.hpp"
 #include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
@@ -34,11 +35,7 @@ Cursor firstSampleCursor(const Segments& segments) {
 }
 
 SampleCount positionOf(const Cursor& cursor, const Segments& segments) {
-    const SampleCount index = segmentIndexOf(cursor);
-    (void)audio::segmentAt(index, segments);  // an index outside the segments is a broken invariant
-    SampleCount position = 0;
-    for (SampleCount i = 0; i < index; ++i) position += audio::lengthOf(segments[i]);
-    return position + cursorOffsetOf(cursor).value_or(0);
+    return audio::absolutePositionOf(cursor, segments);
 }
 
 SampleCount getMarkingCursorPosition(const Model& model) {

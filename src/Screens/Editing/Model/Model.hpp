@@ -35,7 +35,8 @@ std::ostream& operator<<(std::ostream& out, const Model& model);
 
 /// The cursor at the first sample of segment 0 (no offset when segment 0 is empty).
 [[nodiscard]] audio::Cursor firstSampleCursor(const audio::Segments& segments);
-/// The lengths of all segments before the cursor's segment plus its offset (none counts as 0).
+/// The lengths of all segments before the cursor's segment plus its offset (none counts as 0): a lookup in a
+/// long list, whose starts are worked out once (audio::absolutePositionOf).
 [[nodiscard]] SampleCount positionOf(const audio::Cursor& cursor, const audio::Segments& segments);
 
 // MarkingCursorManipulation

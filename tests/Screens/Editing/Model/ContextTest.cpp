@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Audio/SegmentStarts.hpp"
+
 #include "Screens/Editing/Model/Fixtures.hpp"
 #include "Screens/Editing/Model/Removal.hpp"
 #include "Screens/Editing/Model/State.hpp"
@@ -47,6 +51,56 @@ TEST(PositionsMemo, AnswersAsAWalkOverTheSegmentsWould) {
     EXPECT_NE(positionsOf(removed.model.references, removed.model.segments),
               positionsOf(copied.model.references, copied.model.segments))
         << "the removal changes the positions";
+}
+
+// The positions as a walk over every segment gives them.
+Positions walkedPositions(const References& references, const Segments& segments) {
+    const auto walked = [&segments](const audio::Cursor& cursor) {
+        (void)audio::segmentAt(cursor.segmentIndex, segments);
+        SampleCount position = 0;
+        for (SampleCount i = 0; i < cursor.segmentIndex; ++i) position += audio::lengthOf(segments[i]);
+        return position + cursor.offset.value_or(0);
+    };
+    Positions positions;
+    positions.marking = walked(references.markingCursor);
+    positions.viewStart = walked(references.mainView.cursor);
+    if (references.playbackView.cursor) positions.playback = walked(*references.playbackView.cursor);
+    positions.total = audio::totalLengthOf(segments);
+    return positions;
+}
+
+// A recording's list is long enough to have its starts worked out once: a playing recording, its view moved,
+// an edit and its undo all answer as the walk did.
+TEST(PositionsMemo, ALongRecordingAnswersAsTheWalk) {
+    std::vector<audio::Segment> made;
+    for (SampleCount at = 0; made.size() < static_cast<std::size_t>(audio::segmentStartsFrom) + 100; at += 300) {
+        made.emplace_back(ReferenceGap{at, 100, 100});
+        made.emplace_back(Clip{at + 100, 200});
+    }
+    const Segments segments(std::move(made));
+    const AppState start = initialAppState(fixtures::int16File(audio::totalLengthOf(segments)), segments, 1024,
+                                           std::nullopt);
+    std::vector<AppState> states{start};
+    AppState state = setPlaybackCursorToMarkingCursor(moveViewCursorBy(600'000, start));
+    for (int frame = 0; frame < 40; ++frame) {
+        states.push_back(state);
+        state = moveViewStartTo(positionOf(*state.model.references.playbackView.cursor, state.model.segments),
+                                recordSamplesPlayed(1024 * 37, state));
+    }
+    const AppState removed = removeInvolving(100, state);
+    states.push_back(removed);
+    states.push_back(moveViewCursorBy(1'000'000, removed));
+    states.push_back(state);
+    PositionsMemo memo;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        const References& references = states[i].model.references;
+        const Positions walked = walkedPositions(references, states[i].model.segments);
+        EXPECT_EQ(memo.positionsOf(references, states[i].model.segments), walked);
+        EXPECT_EQ(positionsOf(references, states[i].model.segments), walked);
+    }
+    EXPECT_NE(walkedPositions(removed.model.references, removed.model.segments).total,
+              walkedPositions(state.model.references, state.model.segments).total);
 }
 }  // namespace
 }  // namespace tavren::screens::editing::model::contextTest

@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <thread>
+
+#include "Control/Concurrent/Cores.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
@@ -276,8 +279,9 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
         }
     };
 
-    const unsigned workers =
-        static_cast<unsigned>(std::min<std::size_t>(threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency()), chunks.size()));
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(
+        threads != 0 ? threads : control::concurrent::workerThreads(std::numeric_limits<unsigned>::max()),
+        chunks.size()));
     if (workers <= 1) {
         std::size_t next = 0;
         for (auto& clip : clips) {
