@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "Audio/Cursor.hpp"
@@ -20,6 +21,16 @@ bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
 
 // The first power of two beyond the 64-bit range; its negation is the range's lowest value.
 const double twoToThe63 = std::ldexp(1.0, 63);
+
+bool inInt64Range(double value) { return value >= -twoToThe63 && value < twoToThe63; }
+
+// The one rule by which logical columns of a `Samples` model become samples (a pointer's column, a drag's
+// motion): span * x / width to the nearest integer, halves to the even one, for width > 0. The product is made
+// in 128 bits, where it cannot overflow (x may be the negation of the lowest 64-bit value); converted to double
+// it is the 64-bit product converted whenever that one fits. The result may lie beyond the 64-bit range.
+double samplesAcrossColumns(SampleCount span, __int128 x, Pixels width) {
+    return std::nearbyint(static_cast<double>(static_cast<__int128>(span) * x) / static_cast<double>(width));
+}
 
 }  // namespace
 
@@ -144,11 +155,8 @@ std::optional<SampleCount> sampleOffsetUnderColumn(Pixels x, const WaveformColum
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::optional<SampleCount> {
                        if (!showsSamples(s) || x >= s.width) return std::nullopt;
-                       // The product in 128 bits, where it cannot overflow; converted to double it is the
-                       // 64-bit product converted whenever that one fits.
-                       const double q = std::nearbyint(static_cast<double>(static_cast<__int128>(s.span) * x) /
-                                                       static_cast<double>(s.width));
-                       if (!(q >= -twoToThe63 && q < twoToThe63)) return std::nullopt;
+                       const double q = samplesAcrossColumns(s.span, x, s.width);
+                       if (!inInt64Range(q)) return std::nullopt;
                        return static_cast<SampleCount>(q);
                    },
                    [&](const Extremes& e) -> std::optional<SampleCount> {
@@ -170,14 +178,17 @@ SampleCount samplesToShift(Pixels d, const WaveformColumns& model) {
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::int64_t {
                        if (s.width <= 0) return 0;
-                       return roundToNearest(static_cast<double>(s.span * -d) / static_cast<double>(s.width));
+                       const double q = samplesAcrossColumns(s.span, -static_cast<__int128>(d), s.width);
+                       if (inInt64Range(q)) return static_cast<SampleCount>(q);
+                       return q < 0 ? std::numeric_limits<SampleCount>::min() : std::numeric_limits<SampleCount>::max();
                    },
                    [&](const Extremes& e) -> std::int64_t {
                        const auto& columns = e.columnRanges;
                        const auto n = static_cast<std::int64_t>(columns.size());
                        if (d == 0 || n == 0) return 0;
                        if (d < 0) {
-                           const auto k = static_cast<std::size_t>(std::min(-d, n));
+                           // Compared before negating: the lowest d has no negation.
+                           const auto k = static_cast<std::size_t>(d <= -n ? n : -d);
                            return columnsSampleCount(std::span(columns).first(k));
                        }
                        const auto k = static_cast<std::size_t>(std::min(d, n));

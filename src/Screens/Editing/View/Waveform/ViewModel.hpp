@@ -125,7 +125,9 @@ inline const WaveformColumns emptyWaveformViewModel{Samples{0, 0, 0}};
 [[nodiscard]] std::optional<audio::Segment> segmentUnderSampleOffset(SampleCount offset,
                                                                      const audio::Segments& segments);
 
-/// Samples the view moves when dragged by `d` logical pixels (positive d: towards earlier samples).
+/// Samples the view moves when dragged by `d` logical pixels (positive d: towards earlier samples). `Samples`:
+/// -span * d / width by the rule of `sampleOffsetUnderColumn`, a shift beyond the 64-bit range stopping at its
+/// end. `Extremes`: the samples of the |d| columns passed over, at most all of them.
 [[nodiscard]] SampleCount samplesToShift(Pixels d, const WaveformColumns& model);
 
 /// Samples one horizontal wheel step scrolls: 4 % of `visible`, rounded down, signed by `step`.

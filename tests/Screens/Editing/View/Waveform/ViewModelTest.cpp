@@ -345,6 +345,76 @@ TEST(ViewModel, SamplesToShift) {
     EXPECT_EQ(samplesToShift(2, uneven), -(1427 - 1142 + 1));
 }
 
+// A drag's shift is the column-to-sample rule of sampleOffsetUnderColumn, negated: the product exact however
+// large. Multiplied in 64 bits it wrapped from |span * d| > 2^63 on (each case notes what that gave), and a
+// quotient the double rounded to 2^63 became the range's lowest value; a shift beyond the range now stops at
+// its end, as the cursor it moves does.
+TEST(ViewModel, SamplesToShiftIsExactWhereThe64BitProductOverflowed) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hugeWidth = (std::int64_t{1} << 32) + 1;
+    const WaveformColumns huge = Samples{0, std::int64_t{1} << 37, hugeWidth};
+    constexpr std::int64_t twoToThe26 = std::int64_t{1} << 26;
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t d, expected;
+    };
+    const Case cases[] = {
+        {"huge width: a product of -2^63 still fits", huge, twoToThe26, -2147483648},
+        {"huge width: a product of 2^63 (was -2147483648)", huge, -twoToThe26, 2147483648},
+        {"huge width: just past the range (was 2147483616)", huge, twoToThe26 + 1, -2147483680},
+        {"huge width: 2^64 (was 0)", huge, 2 * twoToThe26, -4294967295},
+        {"huge width: 3 * 2^62, wrapped the other way (was 1073741824)", huge, 3 * (twoToThe26 >> 1), -3221225471},
+        {"huge width: a motion across the whole pane (was 0)", huge, -(hugeWidth - 1), 137438953440},
+        {"huge span: 2^63 - 1 rounds to 2^63 as a double (was the lowest value)", Samples{0, max, 1}, -1, max},
+        {"huge span: -(2^63 - 1) as a double is the lowest value", Samples{0, max, 1}, 1, min},
+        {"huge span: twice the range (was -2)", Samples{0, max, 1}, -2, max},
+        {"huge span: twice the range the other way (was 2)", Samples{0, max, 1}, 2, min},
+        {"the lowest motion, which has no negation (was 0)", Samples{0, 10, 10}, min, max},
+        {"the highest motion (was 1)", Samples{0, 10, 10}, max, min},
+        {"columns: the lowest motion passes all of them (read past the columns)", extremesModel, min, 400},
+        {"columns: the highest motion", extremesModel, max, -400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(samplesToShift(c.d, c.model), c.expected);
+    }
+}
+
+// The shift of a drag by d columns and the offset of column d are one rule, opposite in sign: where the offset is
+// in the 64-bit range the shift is its negation (the lowest value aside, which has none), and where it lies
+// beyond, the shift stops at the end of the range opposite to the motion's.
+TEST(ViewModel, ShiftAndColumnOffsetFollowOneRule) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hugeWidth = (std::int64_t{1} << 32) + 1;
+    const Samples models[] = {Samples{1000, 500, 100}, Samples{0, 250, 100},           Samples{0, 10, 4},
+                              Samples{5, 63, 1},       Samples{0, std::int64_t{1} << 37, hugeWidth},
+                              Samples{0, max, 1},      Samples{0, max, std::int64_t{1} << 60},
+                              Samples{0, max - 1, 3}};
+    for (const Samples& model : models) {
+        std::vector<std::int64_t> motions{0, 1, -1, 2, -2, 3, -3, -model.width, -2 * model.width, min};
+        for (const std::int64_t shift : {1, 7, 26, 27, 31, 32, 40, 62}) {
+            motions.push_back(std::int64_t{1} << shift);
+            motions.push_back(-(std::int64_t{1} << shift));
+            motions.push_back((std::int64_t{1} << shift) + 1);
+            motions.push_back(-(std::int64_t{1} << shift) - 1);
+        }
+        for (std::int64_t d = std::max<std::int64_t>(model.width - 3, 0); d < model.width; ++d) motions.push_back(d);
+        for (const std::int64_t d : motions) {
+            if (d >= model.width) continue;  // no column there to have an offset
+            SCOPED_TRACE(::testing::Message() << WaveformColumns{model} << " d=" << d);
+            const std::optional<SampleCount> offset = sampleOffsetUnderColumn(d, model);
+            if (offset && *offset != min) {
+                EXPECT_EQ(samplesToShift(d, model), -*offset);
+            } else if (!offset) {
+                EXPECT_EQ(samplesToShift(d, model), d < 0 ? max : min);
+            }
+        }
+    }
+}
+
 TEST(ViewModel, SamplesToScrollIsFourPercentRoundedDown) {
     struct Case {
         std::int64_t visible, step, expected;
