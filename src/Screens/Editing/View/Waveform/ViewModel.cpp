@@ -32,6 +32,21 @@ double samplesAcrossColumns(SampleCount span, __int128 x, Pixels width) {
     return std::nearbyint(static_cast<double>(static_cast<__int128>(span) * x) / static_cast<double>(width));
 }
 
+// The walk from the proportional guess; -1 where the guess lies outside the columns.
+Pixels walkFromGuess(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    if (columns.empty() || span <= 0) return -1;
+    const auto n = static_cast<__int128>(columns.size());
+    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
+    if (guess < 0 || guess >= n) return -1;
+    return walkToColumn(static_cast<std::int64_t>(guess), columns, sample);
+}
+
+// The index of a column, none where it lies outside the columns.
+std::optional<Pixels> ifAColumn(Pixels index, std::span<const ColumnRange> columns) {
+    if (index < 0 || index >= static_cast<std::int64_t>(columns.size())) return std::nullopt;
+    return index;
+}
+
 }  // namespace
 
 WaveformColumns makeWaveformViewModel(Pixels width, SampleCount start, SampleCount span, std::int64_t blockFactor) {
@@ -74,28 +89,12 @@ SampleCount getStartingIndex(const WaveformColumns& model) {
                       model);
 }
 
-std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span,
-                                            std::span<const ColumnRange> columns) {
-    if (columns.empty() || span <= 0) return std::nullopt;
-    const auto n = static_cast<__int128>(columns.size());
-    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
-    if (guess < 0 || guess >= n) return std::nullopt;
-    return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
+std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    return ifAColumn(walkFromGuess(sample, span, columns), columns);
 }
 
 std::optional<Pixels> rangeContainingFrom(Pixels index, std::span<const ColumnRange> columns, SampleCount sample) {
-    const auto n = static_cast<std::int64_t>(columns.size());
-    while (index >= 0 && index < n) {
-        const ColumnRange& column = columns[static_cast<std::size_t>(index)];
-        if (sample < column.first) {
-            --index;
-        } else if (sample > column.last) {
-            ++index;
-        } else {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return ifAColumn(walkToColumn(index, columns, sample), columns);
 }
 
 SampleCount columnsSampleCount(std::span<const ColumnRange> columns) {
@@ -125,17 +124,23 @@ PixelRange runToPixelOffsets(bool highDPI, SampleCount length, SampleCount start
                        return {roundToNearest(static_cast<double>(off) / span * width),
                                roundToNearest(static_cast<double>(off + length - 1) / span * width)};
                    },
-                   [&](const Extremes& e) -> PixelRange {
-                       const auto n = static_cast<std::int64_t>(e.columnRanges.size());
-                       const auto l = rangeContaining(start + length - 1, e.span, e.columnRanges);
-                       const auto f = rangeContaining(start, e.span, e.columnRanges);
-                       if (f && l) return {*f, *l};
-                       if (f) return {*f, n - 1};
-                       if (l) return {0, *l};
-                       return {n - 1, n - 1};
-                   }},
+                   [&](const Extremes& e) { return ColumnWalk(e, false).runColumns(length, start); }},
         model);
-    return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+    return physicalColumns(logical, highDPI);
+}
+
+bool ColumnWalk::canFollow(const Extremes& model) {
+    const auto& columns = model.columnRanges;
+    if (columns.empty() || columnsSampleCount(columns) != model.span) return false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].last < columns[i].first) return false;
+        if (i > 0 && columns[i].first != columns[i - 1].last + 1) return false;
+    }
+    return true;
+}
+
+Pixels ColumnWalk::guessedIndexOf(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    return walkFromGuess(sample, span, columns);
 }
 
 PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, SampleCount start,
