@@ -1,6 +1,7 @@
 #include "Screens/Editing/View/Waveform/ClipColumns.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace tavren::screens::editing::view::waveform {
@@ -9,56 +10,127 @@ LevelSpan drawnSpan(std::pair<float, float> extremes) {
     const float a = drawableLevel(extremes.first), b = drawableLevel(extremes.second);
     return {std::min(a, b), std::max(a, b)};
 }
-// The renderer columns of runs of samples as runToPixelOffsets gives them, for runs that mostly follow one
-// another: the column holding a sample is found by moving on from the one found last, so a pass over a
-// pane's clips costs its clips and its columns rather than two 128-bit divisions a clip. Only for columns
-// that follow one another without a gap and hold the model's span, as makeWaveformViewModel makes them (where
-// moving on and runToPixelOffsets' proportional guess find the same column).
-class RunColumns {
-public:
-    RunColumns(const Extremes& model, bool highDensity) : ranges_(model.columnRanges), highDensity_(highDensity) {}
 
-    [[nodiscard]] static bool applies(const Extremes& model) {
-        const auto& ranges = model.columnRanges;
-        if (ranges.empty() || columnsSampleCount(ranges) != model.span) return false;
-        for (std::size_t i = 1; i < ranges.size(); ++i) {
-            if (ranges[i].first != ranges[i - 1].last + 1 || ranges[i].last < ranges[i].first) return false;
-        }
-        return ranges.front().last >= ranges.front().first;
+// A model over whose columns clips can be drawn: it covers at least one sample across at least one column.
+bool showsColumns(const Extremes& model) { return model.span > 0 && !model.columnRanges.empty(); }
+
+// The arrays a making of clip columns fills (those of the ClipColumns it is for), and those it works in: kept
+// outside the making, as their addresses go to calls that are not inline, so that its own state can stay in
+// registers.
+struct Arrays {
+    std::vector<ClipRun>& clips;
+    std::vector<LevelSpan>& spans;
+    std::vector<ColumnClips>& columns;
+    std::vector<LevelSpan>& unions;
+    std::vector<LevelSpan>& meeting;  // the spans of the clips meeting in the column being finished
+    std::optional<EntryFinder>& ownFinder;  // for a caller without one
+};
+
+// One making of a pane's clip columns, clip after clip: what it works from, where it has got to.
+class Making {
+public:
+    Making(const Extremes& model, SampleCount startingIndex, bool highDensity,
+           const WaveformRepresentation* representation, EntryFinder* finder, Arrays arrays)
+        : model_(model), startingIndex_(startingIndex), highDensity_(highDensity), representation_(representation),
+          finder_(finder), arrays_(arrays), shows_(showsColumns(model)), walk_(model, true) {}
+
+    // Adds the clip of segment `index`, at `position`, with its columns and their spans; gives its columns.
+    PixelRange addClip(const audio::Segment& segment, SampleCount index, SampleCount position, SampleCount length) {
+        const std::size_t firstSpan = arrays_.spans.size();
+        const PixelRange pixels =
+            length > 0 && shows_ ? physicalColumns(walk_.runColumns(length, startingIndex_ + position), highDensity_)
+                                 : PixelRange{0, -1};
+        if (pixels.first <= pixels.last) addSpans(segment, position, length, pixels);
+        arrays_.clips.push_back({index, position, pixels, firstSpan});
+        return pixels;
     }
 
-    [[nodiscard]] PixelRange operator()(SampleCount length, SampleCount start) {
-        const auto n = static_cast<std::int64_t>(ranges_.size());
-        const auto f = columnOf(start);
-        const auto l = columnOf(start + length - 1);
-        const PixelRange logical = f && l ? PixelRange{*f, *l}
-                                   : f    ? PixelRange{*f, n - 1}
-                                   : l    ? PixelRange{0, *l}
-                                          : PixelRange{n - 1, n - 1};
-        return highDensity_ ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+    // While the clips come in order, each column is finished (which clips meet there, the union of their
+    // spans) as soon as a clip begins right of it, from clips just made rather than in passes of their own
+    // over a long recording's megabytes of clips. The clip added last, with its columns `pixels` (not empty),
+    // joins them and finishes those left of it; false when it ends the order instead.
+    bool joinColumns(PixelRange pixels) {
+        if (pixels.first < previous_.first || pixels.last < previous_.last) return false;
+        previous_ = pixels;
+        // No clip after this one begins left of it.
+        finishColumnsBefore(pixels.first);
+        const auto k = static_cast<std::int64_t>(arrays_.clips.size()) - 1;
+        for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
+            ColumnClips& column = arrays_.columns[static_cast<std::size_t>(c)];
+            if (column.firstClip > column.lastClip) column.firstClip = k;
+            column.lastClip = k;
+        }
+        return true;
+    }
+
+    // Finishes the columns from the first unfinished one to `end` (excluded).
+    void finishColumnsBefore(std::int64_t end) {
+        for (; finished_ < end; ++finished_) {
+            const std::int64_t c = finished_;
+            ColumnClips& column = arrays_.columns[static_cast<std::size_t>(c)];
+            arrays_.meeting.clear();
+            for (std::int64_t k = column.firstClip; k <= column.lastClip; ++k) {
+                const ClipRun& clip = arrays_.clips[static_cast<std::size_t>(k)];
+                if (clip.columns.first <= c && c <= clip.columns.last) {
+                    const std::size_t span = clip.firstSpan + static_cast<std::size_t>(c - clip.columns.first);
+                    arrays_.meeting.push_back(arrays_.spans[span]);
+                }
+            }
+            column.firstUnion = arrays_.unions.size();
+            appendUnion(arrays_.meeting, arrays_.unions);
+            column.unionCount = arrays_.unions.size() - column.firstUnion;
+        }
     }
 
 private:
-    std::optional<std::int64_t> columnOf(SampleCount sample) {
-        if (sample < ranges_.front().first || sample > ranges_.back().last) return std::nullopt;
-        while (sample > ranges_[at_].last) ++at_;
-        while (sample < ranges_[at_].first) --at_;
-        return static_cast<std::int64_t>(at_);
+    // Adds the spans of a clip in its columns, `pixels`; throws where they cannot be drawn.
+    void addSpans(const audio::Segment& segment, SampleCount position, SampleCount length, PixelRange pixels) {
+        const int shift = highDensity_ ? 1 : 0;
+        const auto modelColumns = static_cast<std::int64_t>(model_.columnRanges.size());
+        if ((pixels.first >> shift) < 0 || (pixels.last >> shift) >= modelColumns) {
+            std::ostringstream message;
+            message << "renderer columns " << pixels.first << " to " << pixels.last << " lie outside the view model's "
+                    << modelColumns << " columns";
+            cannotDraw(segment, message.str());
+        }
+        if (representation_ == nullptr) cannotDraw(segment, "the pane has no waveform representation");
+        if (finder_ == nullptr) finder_ = &arrays_.ownFinder.emplace(*representation_);
+        const auto& clip = std::get<audio::Clip>(segment);
+        const EntryFinder::Entry& entry = finder_->entryFor(clip.start);
+        const SampleCount first = startingIndex_ + position;
+        const SampleCount base = first - (clip.start - entry.start);  // where the entry's clip begins
+        for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
+            const auto range =
+                maybeSplitRange(model_.columnRanges[static_cast<std::size_t>(c >> shift)], highDensity_, c);
+            arrays_.spans.push_back(drawnSpan(extremePairOf(entry, base, first, length, range)));
+        }
     }
 
-    const std::vector<ColumnRange>& ranges_;
+    [[noreturn]] static void cannotDraw(const audio::Segment& segment, const std::string& why) {
+        std::ostringstream message;
+        message << "waveform trace of " << segment << ": " << why;
+        throw InvariantFailure(message.str());
+    }
+
+    const Extremes& model_;
+    SampleCount startingIndex_;  // the model's first sample
     bool highDensity_;
-    std::size_t at_ = 0;
+    const WaveformRepresentation* representation_;
+    EntryFinder* finder_;
+    Arrays arrays_;
+    bool shows_;       // no clip has columns where the model shows nothing
+    ColumnWalk walk_;  // to each clip's columns
+    // The columns of the last clip that has some; before the first, left of every column.
+    PixelRange previous_{std::numeric_limits<Pixels>::min(), std::numeric_limits<Pixels>::min()};
+    std::int64_t finished_ = 0;  // the columns left of it are finished
 };
 }  // namespace
 
 void ClipColumns::make(const audio::Segments& segments, SampleCount start,
                        const WaveformRepresentation* representation, const WaveformColumns& columns,
                        bool highDensity, EntryFinder* finder) {
-    const auto* zoomedOut = std::get_if<Extremes>(&columns);
-    if (zoomedOut == nullptr) throw InvariantFailure("clip columns of a zoomed-in view model");
-    // The mapping is handed the view model itself: one made from `model` would copy its columns every clip.
-    const Extremes& model = *zoomedOut;
+    const auto* model = std::get_if<Extremes>(&columns);
+    if (model == nullptr) throw InvariantFailure("clip columns of a zoomed-in view model");
     // The arrays keep their storage from the last state: a long recording's are megabytes, whose fresh pages
     // would cost the frame after an edit more than filling them.
     segments_ = segments;
@@ -66,91 +138,25 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
     spans_.clear();
     totalLength_ = 0;
     ordered_ = true;
-    columns_.clear();
+    columns_.assign(showsColumns(*model) ? model->columnRanges.size() << (highDensity ? 1 : 0) : 0, ColumnClips{});
     unions_.clear();
     // With room to spare, so that the edits after this one (a split adds two segments) find it.
     const auto clips = static_cast<std::size_t>(segments.size() / 2 + 1);
     if (clips_.capacity() < clips) clips_.reserve(clips + clips / 8);
-    const SampleCount startingIndex = model.columnRanges.empty() ? 0 : model.columnRanges.front().first;
-    const bool shows = model.span > 0 && !model.columnRanges.empty();
-    const int shift = highDensity ? 1 : 0;
-    const auto modelColumns = static_cast<std::int64_t>(model.columnRanges.size());
-    SampleCount position = start - startingIndex;
-    std::optional<PixelRange> previous;  // the columns of the last clip that has some
-    std::optional<RunColumns> following;
-    std::optional<EntryFinder> ownFinder;  // for a caller without one
-    if (shows && RunColumns::applies(model)) following.emplace(model, highDensity);
-
-    // While the clips come in order, each column is finished (which clips meet there, the union of their
-    // spans) as soon as a clip begins right of it, from clips just made rather than in passes of their own
-    // over a long recording's megabytes of clips.
-    const std::int64_t rendererColumns = shows ? modelColumns << shift : 0;
-    columns_.assign(static_cast<std::size_t>(rendererColumns), ColumnClips{});
-    std::int64_t finished = 0;  // the columns left of it are finished
+    // The first sample asked of `columns` itself: a variant made from `model` would copy its columns.
+    const SampleCount startingIndex = getStartingIndex(columns);
     std::vector<LevelSpan> meeting;
-    const auto finishColumnsBefore = [&](std::int64_t end) {
-        for (; finished < end; ++finished) {
-            const std::int64_t c = finished;
-            ColumnClips& column = columns_[static_cast<std::size_t>(c)];
-            meeting.clear();
-            for (std::int64_t k = column.firstClip; k <= column.lastClip; ++k) {
-                const ClipRun& clip = clips_[static_cast<std::size_t>(k)];
-                if (clip.columns.first <= c && c <= clip.columns.last) {
-                    meeting.push_back(spans_[clip.firstSpan + static_cast<std::size_t>(c - clip.columns.first)]);
-                }
-            }
-            column.firstUnion = unions_.size();
-            appendUnion(meeting, unions_);
-            column.unionCount = unions_.size() - column.firstUnion;
-        }
-    };
-
+    std::optional<EntryFinder> ownFinder;
+    Making making(*model, startingIndex, highDensity, representation, finder,
+                  {clips_, spans_, columns_, unions_, meeting, ownFinder});
+    SampleCount position = start - startingIndex;
     for (SampleCount index = 0; index < segments.size(); ++index) {
         const audio::Segment& segment = segments[index];
         const SampleCount length = audio::lengthOf(segment);
-        if (const auto* clip = std::get_if<audio::Clip>(&segment)) {
-            ClipRun run{index, position, {0, -1}, spans_.size()};
-            const SampleCount first = startingIndex + position;
-            if (length > 0 && shows) {
-                run.columns = following ? (*following)(length, first)
-                                        : runToPixelOffsets(highDensity, length, first, columns);
-            }
-            const PixelRange pixels = run.columns;
-            if (pixels.first <= pixels.last) {
-                if ((pixels.first >> shift) < 0 || (pixels.last >> shift) >= modelColumns) {
-                    std::ostringstream message;
-                    message << "waveform trace of " << segment << ": renderer columns " << pixels.first << " to "
-                            << pixels.last << " lie outside the view model's " << modelColumns << " columns";
-                    throw InvariantFailure(message.str());
-                }
-                if (representation == nullptr) {
-                    std::ostringstream message;
-                    message << "waveform trace of " << segment << ": the pane has no waveform representation";
-                    throw InvariantFailure(message.str());
-                }
-                if (finder == nullptr) finder = &ownFinder.emplace(*representation);
-                const EntryFinder::Entry& entry = finder->entryFor(clip->start);
-                const SampleCount base = first - (clip->start - entry.start);  // where the entry's clip begins
-                for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
-                    const auto range = maybeSplitRange(model.columnRanges[static_cast<std::size_t>(c >> shift)],
-                                                       highDensity, c);
-                    spans_.push_back(drawnSpan(extremePairOf(entry, base, first, length, range)));
-                }
-                // Clips without columns take no part in the order.
-                if (previous && (pixels.first < previous->first || pixels.last < previous->last)) ordered_ = false;
-                previous = pixels;
-                if (ordered_) {
-                    // No clip after this one begins left of it.
-                    finishColumnsBefore(pixels.first);
-                    const auto k = static_cast<std::int64_t>(clips_.size());
-                    for (std::int64_t c = pixels.first; c <= pixels.last; ++c) {
-                        ColumnClips& column = columns_[static_cast<std::size_t>(c)];
-                        if (column.firstClip > column.lastClip) column.firstClip = k;
-                        column.lastClip = k;
-                    }
-                }
-            }
-            clips_.push_back(run);
+        if (std::holds_alternative<audio::Clip>(segment)) {
+            const PixelRange pixels = making.addClip(segment, index, position, length);
+            // Clips without columns take no part in the order.
+            if (ordered_ && pixels.first <= pixels.last) ordered_ = making.joinColumns(pixels);
         }
         position += length;
         totalLength_ += length;
@@ -160,7 +166,7 @@ void ClipColumns::make(const audio::Segments& segments, SampleCount start,
         unions_.clear();
         return;
     }
-    finishColumnsBefore(rendererColumns);
+    making.finishColumnsBefore(static_cast<std::int64_t>(columns_.size()));
 }
 
 std::span<const LevelSpan> ClipColumns::spansOf(const ClipRun& clip) const {

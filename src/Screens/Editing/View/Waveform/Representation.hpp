@@ -137,7 +137,7 @@ private:
                                                            SampleCount position, SampleCount length,
                                                            SampleRange range) {
     const SampleCount first = std::max(range.first, position);
-    const SampleCount last = std::min(range.last, position + length - 1);
+    const SampleCount last = std::min(range.last, position + (length - 1));  // a clip may end at the last position
     const SampleCount lo = (first - base) >> 5;  // arithmetic shift: floor division by the block size
     const SampleCount hi = (last - base) >> 5;
     // A range holding the block of a whole clip's extreme has that extreme: what the tree itself answers first.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "Audio/Cursor.hpp"
@@ -20,6 +21,31 @@ bool showsSamples(const Samples& m) { return m.span > 0 && m.width > 0; }
 
 // The first power of two beyond the 64-bit range; its negation is the range's lowest value.
 const double twoToThe63 = std::ldexp(1.0, 63);
+
+bool inInt64Range(double value) { return value >= -twoToThe63 && value < twoToThe63; }
+
+// The one rule by which logical columns of a `Samples` model become samples (a pointer's column, a drag's
+// motion): span * x / width to the nearest integer, halves to the even one, for width > 0. The product is made
+// in 128 bits, where it cannot overflow (x may be the negation of the lowest 64-bit value); converted to double
+// it is the 64-bit product converted whenever that one fits. The result may lie beyond the 64-bit range.
+double samplesAcrossColumns(SampleCount span, __int128 x, Pixels width) {
+    return std::nearbyint(static_cast<double>(static_cast<__int128>(span) * x) / static_cast<double>(width));
+}
+
+// The walk from the proportional guess; -1 where the guess lies outside the columns.
+Pixels walkFromGuess(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    if (columns.empty() || span <= 0) return -1;
+    const auto n = static_cast<__int128>(columns.size());
+    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
+    if (guess < 0 || guess >= n) return -1;
+    return walkToColumn(static_cast<std::int64_t>(guess), columns, sample);
+}
+
+// The index of a column, none where it lies outside the columns.
+std::optional<Pixels> ifAColumn(Pixels index, std::span<const ColumnRange> columns) {
+    if (index < 0 || index >= static_cast<std::int64_t>(columns.size())) return std::nullopt;
+    return index;
+}
 
 }  // namespace
 
@@ -63,28 +89,12 @@ SampleCount getStartingIndex(const WaveformColumns& model) {
                       model);
 }
 
-std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span,
-                                            std::span<const ColumnRange> columns) {
-    if (columns.empty() || span <= 0) return std::nullopt;
-    const auto n = static_cast<__int128>(columns.size());
-    const __int128 guess = floorDiv<__int128>((static_cast<__int128>(sample) - columns.front().first) * n, span);
-    if (guess < 0 || guess >= n) return std::nullopt;
-    return rangeContainingFrom(static_cast<std::int64_t>(guess), columns, sample);
+std::optional<Pixels> rangeContaining(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    return ifAColumn(walkFromGuess(sample, span, columns), columns);
 }
 
 std::optional<Pixels> rangeContainingFrom(Pixels index, std::span<const ColumnRange> columns, SampleCount sample) {
-    const auto n = static_cast<std::int64_t>(columns.size());
-    while (index >= 0 && index < n) {
-        const ColumnRange& column = columns[static_cast<std::size_t>(index)];
-        if (sample < column.first) {
-            --index;
-        } else if (sample > column.last) {
-            ++index;
-        } else {
-            return index;
-        }
-    }
-    return std::nullopt;
+    return ifAColumn(walkToColumn(index, columns, sample), columns);
 }
 
 SampleCount columnsSampleCount(std::span<const ColumnRange> columns) {
@@ -114,17 +124,23 @@ PixelRange runToPixelOffsets(bool highDPI, SampleCount length, SampleCount start
                        return {roundToNearest(static_cast<double>(off) / span * width),
                                roundToNearest(static_cast<double>(off + length - 1) / span * width)};
                    },
-                   [&](const Extremes& e) -> PixelRange {
-                       const auto n = static_cast<std::int64_t>(e.columnRanges.size());
-                       const auto l = rangeContaining(start + length - 1, e.span, e.columnRanges);
-                       const auto f = rangeContaining(start, e.span, e.columnRanges);
-                       if (f && l) return {*f, *l};
-                       if (f) return {*f, n - 1};
-                       if (l) return {0, *l};
-                       return {n - 1, n - 1};
-                   }},
+                   [&](const Extremes& e) { return ColumnWalk(e, false).runColumns(length, start); }},
         model);
-    return highDPI ? PixelRange{2 * logical.first, 2 * logical.last + 1} : logical;
+    return physicalColumns(logical, highDPI);
+}
+
+bool ColumnWalk::canFollow(const Extremes& model) {
+    const auto& columns = model.columnRanges;
+    if (columns.empty() || columnsSampleCount(columns) != model.span) return false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].last < columns[i].first) return false;
+        if (i > 0 && columns[i].first != columns[i - 1].last + 1) return false;
+    }
+    return true;
+}
+
+Pixels ColumnWalk::guessedIndexOf(SampleCount sample, SampleCount span, std::span<const ColumnRange> columns) {
+    return walkFromGuess(sample, span, columns);
 }
 
 PixelRange segmentToPixelOffsets(bool highDPI, const audio::Segment& segment, SampleCount start,
@@ -144,11 +160,8 @@ std::optional<SampleCount> sampleOffsetUnderColumn(Pixels x, const WaveformColum
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::optional<SampleCount> {
                        if (!showsSamples(s) || x >= s.width) return std::nullopt;
-                       // The product in 128 bits, where it cannot overflow; converted to double it is the
-                       // 64-bit product converted whenever that one fits.
-                       const double q = std::nearbyint(static_cast<double>(static_cast<__int128>(s.span) * x) /
-                                                       static_cast<double>(s.width));
-                       if (!(q >= -twoToThe63 && q < twoToThe63)) return std::nullopt;
+                       const double q = samplesAcrossColumns(s.span, x, s.width);
+                       if (!inInt64Range(q)) return std::nullopt;
                        return static_cast<SampleCount>(q);
                    },
                    [&](const Extremes& e) -> std::optional<SampleCount> {
@@ -170,14 +183,17 @@ SampleCount samplesToShift(Pixels d, const WaveformColumns& model) {
     return std::visit(
         Overloaded{[&](const Samples& s) -> std::int64_t {
                        if (s.width <= 0) return 0;
-                       return roundToNearest(static_cast<double>(s.span * -d) / static_cast<double>(s.width));
+                       const double q = samplesAcrossColumns(s.span, -static_cast<__int128>(d), s.width);
+                       if (inInt64Range(q)) return static_cast<SampleCount>(q);
+                       return q < 0 ? std::numeric_limits<SampleCount>::min() : std::numeric_limits<SampleCount>::max();
                    },
                    [&](const Extremes& e) -> std::int64_t {
                        const auto& columns = e.columnRanges;
                        const auto n = static_cast<std::int64_t>(columns.size());
                        if (d == 0 || n == 0) return 0;
                        if (d < 0) {
-                           const auto k = static_cast<std::size_t>(std::min(-d, n));
+                           // Compared before negating: the lowest d has no negation.
+                           const auto k = static_cast<std::size_t>(d <= -n ? n : -d);
                            return columnsSampleCount(std::span(columns).first(k));
                        }
                        const auto k = static_cast<std::size_t>(std::min(d, n));

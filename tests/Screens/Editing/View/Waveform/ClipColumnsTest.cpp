@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -73,8 +74,9 @@ Expected askEveryClip(const Segments& segments, SampleCount start, const Wavefor
     const int shift = highDensity ? 1 : 0;
     Expected expected;
     std::vector<std::vector<LevelSpan>> meeting(ranges.size() << shift);
-    SampleCount first = start;
+    SampleCount offset = 0;  // from `start`, so that segments may end at the last position there is
     for (const Segment& segment : segments) {
+        const SampleCount first = start + offset;
         if (std::holds_alternative<Clip>(segment)) {
             PixelRange pixels{0, -1};
             std::vector<LevelSpan> spans;
@@ -92,7 +94,7 @@ Expected askEveryClip(const Segments& segments, SampleCount start, const Wavefor
             expected.columns.push_back(pixels);
             expected.spans.push_back(spans);
         }
-        first += audio::lengthOf(segment);
+        offset += audio::lengthOf(segment);
     }
     for (const auto& spans : meeting) {
         // Spans that overlap or touch, joined.
@@ -126,7 +128,8 @@ TEST(ClipColumns, EachClipAndColumnHoldWhatAskingEveryClipFinds) {
         const char* name;
         Segments segments;
         std::int64_t width;
-        SampleCount viewStart = 0;  // where the columns begin, the segments beginning at 0
+        SampleCount viewStart = 0;  // where the columns begin, from the segments' beginning
+        SampleCount start = 0;      // where the segments begin
     };
     const Case cases[] = {
         {"as loaded: dozens of clips a column", all, 20},
@@ -136,17 +139,21 @@ TEST(ClipColumns, EachClipAndColumnHoldWhatAskingEveryClipFinds) {
         {"after a removal in the middle", afterRemoval, 20},
         {"clips out of file order, as a move leaves them", pick({41, 7, -100, 9, 3, -100, 99, 1}), 4},
         {"columns from inside the recording, clips on either side of them", all, 13, 1234},
+        {"the recording ending at the last position there is", all, 20, 0,
+         std::numeric_limits<SampleCount>::max() - (audio::totalLengthOf(all) - 1)},
+        {"the same, columns from inside it", all, 13, 1234,
+         std::numeric_limits<SampleCount>::max() - (audio::totalLengthOf(all) - 1)},
     };
     for (const auto& c : cases) {
         const SampleCount length = audio::totalLengthOf(c.segments) - 2 * c.viewStart;
         ASSERT_GE(length, 2 * 32 * c.width) << c.name;
-        const WaveformColumns model = makeWaveformViewModel(c.width, c.viewStart, length, 32);
+        const WaveformColumns model = makeWaveformViewModel(c.width, c.start + c.viewStart, length, 32);
         for (const bool highDensity : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (highDensity ? ", high density" : ""));
-            const Expected expected = askEveryClip(c.segments, 0, model, highDensity);
+            const Expected expected = askEveryClip(c.segments, c.start, model, highDensity);
             EntryFinder finder(*loaded().representation);
             ClipColumns columns;
-            columns.make(c.segments, 0, loaded().representation.get(), model, highDensity, &finder);
+            columns.make(c.segments, c.start, loaded().representation.get(), model, highDensity, &finder);
             ASSERT_EQ(columns.clips().size(), expected.columns.size());
             for (std::size_t k = 0; k < expected.columns.size(); ++k) {
                 const ClipRun& clip = columns.clips()[k];

@@ -191,6 +191,94 @@ TEST(ViewModel, RunToPixelOffsets) {
     }
 }
 
+// The walk that follows a pane's clips from column to column finds, run after run, the columns each run's own
+// proportional guess finds (runToPixelOffsets): runs that follow one another across the columns and past both
+// ends, runs that go back (a moved clip), empty runs, one-sample runs at column edges, over columns of a
+// few samples and of 2^50, a hundred thousand columns, and columns that end at the last 64-bit position.
+TEST(ViewModel, ColumnWalkFollowingRunsFindsTheColumnsOfEachRunsGuess) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+    };
+    const Case cases[] = {
+        {"even columns", extremesModel},
+        {"uneven columns from inside the span", makeWaveformViewModel(7, 500, 1000, 32)},
+        {"a hundred thousand columns", makeWaveformViewModel(100000, 12345, 100000 * 64 + 99999, 32)},
+        {"columns of 2^50 samples", makeWaveformViewModel(1600, 3, 1600 * (std::int64_t{1} << 50) + 1599, 32)},
+        {"columns ending at the last position", makeWaveformViewModel(1601, max - 1601 * 70 - 12, 1601 * 70 + 13, 32)},
+        {"one column", makeWaveformViewModel(1, 10, 64, 32)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& model = std::get<Extremes>(c.model);
+        const auto& columns = model.columnRanges;
+        const SampleCount first = columns.front().first, last = columns.back().last;
+        const SampleCount perColumn = model.span / static_cast<SampleCount>(columns.size());
+        // Runs one after another from before the columns to their end (or past it, where there is room).
+        std::mt19937_64 random(static_cast<std::uint64_t>(columns.size()));
+        std::vector<std::pair<SampleCount, SampleCount>> runs;  // start, length
+        const SampleCount before = first - std::min<SampleCount>(first, 3 * perColumn);
+        const SampleCount end = last + std::min<SampleCount>(max - last, 2 * perColumn);
+        // Of up to three samples, an eighth of a column, a column or five columns.
+        const SampleCount longest[] = {3, std::max<SampleCount>(perColumn / 8, 1), perColumn, 5 * perColumn};
+        const auto upTo = [&](SampleCount most) {
+            return 1 + static_cast<SampleCount>(random() % static_cast<std::uint64_t>(most));
+        };
+        for (SampleCount at = before; at <= end;) {
+            const SampleCount length = std::min<SampleCount>(end - at + 1, upTo(longest[random() % 4]));
+            runs.emplace_back(at, length);
+            if (random() % 16 == 0) runs.emplace_back(at, 0);
+            if (length > end - at) break;  // at the end, which may be the last position there is
+            at += length;
+            if (random() % 8 == 0) at += std::min(perColumn / 3, end - at);  // a gap between clips
+        }
+        // A clip moved back to the start, and runs at the edges of the columns and of the range.
+        runs.emplace_back(first, 1);
+        runs.emplace_back(columns[columns.size() / 2].first - 1, 2);
+        runs.emplace_back(last - 1, 1);
+        runs.emplace_back(last, 1);
+        runs.emplace_back(first - 1, 1);
+        runs.emplace_back(max - 9, 10);
+        runs.emplace_back(first, last - first + 1);
+        ColumnWalk following(model, true);
+        EXPECT_TRUE(following.follows());
+        for (const auto& [start, length] : runs) {
+            EXPECT_EQ(following.runColumns(length, start), runToPixelOffsets(false, length, start, c.model))
+                << "run of " << length << " from " << start;
+        }
+    }
+}
+
+// Where the columns leave a gap, overlap, or hold other than the model's span, a walk from the column found
+// last could find another column than the guess does (or none at all): such a walk starts from the guess.
+TEST(ViewModel, ColumnWalkFollowsOnlyColumnsWithoutGapsThatHoldTheSpan) {
+    struct Case {
+        const char* name;
+        Extremes model;
+        bool follows;
+        std::int64_t start, length;
+        PixelRange expected;
+    };
+    const Case cases[] = {
+        {"the model's columns", std::get<Extremes>(extremesModel), true, 250, 1, {2, 2}},
+        // Guessed at column 5 of 4: outside, as runToPixelOffsets has it; walked to, column 2.
+        {"a span shorter than the columns", Extremes{evenColumns(0, 100, 4), 200}, false, 250, 1, {3, 3}},
+        {"a span longer than the columns", Extremes{evenColumns(0, 100, 4), 800}, false, 250, 1, {2, 2}},
+        {"overlapping columns", Extremes{{{0, 99}, {50, 199}, {200, 299}}, 300}, false, 60, 1, {0, 0}},
+        {"an empty column", Extremes{{{0, 99}, {100, 99}, {100, 299}}, 300}, false, 150, 1, {2, 2}},
+        {"no columns", Extremes{{}, 400}, false, 0, 10, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnWalk walk(c.model, true);
+        EXPECT_EQ(walk.follows(), c.follows);
+        EXPECT_EQ(walk.runColumns(c.length, c.start), c.expected);
+        EXPECT_EQ(runToPixelOffsets(false, c.length, c.start, c.model), c.expected);
+        EXPECT_FALSE(ColumnWalk(c.model, false).follows());
+    }
+}
+
 TEST(ViewModel, SegmentToPixelOffsetsUsesTheSegmentsLength) {
     EXPECT_EQ(segmentToPixelOffsets(false, audio::Clip{7, 150}, 50, extremesModel), (PixelRange{0, 1}));
     EXPECT_EQ(segmentToPixelOffsets(true, audio::ReferenceGap{0, 100, 3}, 350, extremesModel), (PixelRange{6, 7}));
@@ -343,6 +431,76 @@ TEST(ViewModel, SamplesToShift) {
     const auto uneven = makeWaveformViewModel(7, 500, 1000, 32);
     EXPECT_EQ(samplesToShift(-1, uneven), 143);
     EXPECT_EQ(samplesToShift(2, uneven), -(1427 - 1142 + 1));
+}
+
+// A drag's shift is the column-to-sample rule of sampleOffsetUnderColumn, negated: the product exact however
+// large. Multiplied in 64 bits it wrapped from |span * d| > 2^63 on (each case notes what that gave), and a
+// quotient the double rounded to 2^63 became the range's lowest value; a shift beyond the range now stops at
+// its end, as the cursor it moves does.
+TEST(ViewModel, SamplesToShiftIsExactWhereThe64BitProductOverflowed) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hugeWidth = (std::int64_t{1} << 32) + 1;
+    const WaveformColumns huge = Samples{0, std::int64_t{1} << 37, hugeWidth};
+    constexpr std::int64_t twoToThe26 = std::int64_t{1} << 26;
+    struct Case {
+        const char* name;
+        WaveformColumns model;
+        std::int64_t d, expected;
+    };
+    const Case cases[] = {
+        {"huge width: a product of -2^63 still fits", huge, twoToThe26, -2147483648},
+        {"huge width: a product of 2^63 (was -2147483648)", huge, -twoToThe26, 2147483648},
+        {"huge width: just past the range (was 2147483616)", huge, twoToThe26 + 1, -2147483680},
+        {"huge width: 2^64 (was 0)", huge, 2 * twoToThe26, -4294967295},
+        {"huge width: 3 * 2^62, wrapped the other way (was 1073741824)", huge, 3 * (twoToThe26 >> 1), -3221225471},
+        {"huge width: a motion across the whole pane (was 0)", huge, -(hugeWidth - 1), 137438953440},
+        {"huge span: 2^63 - 1 rounds to 2^63 as a double (was the lowest value)", Samples{0, max, 1}, -1, max},
+        {"huge span: -(2^63 - 1) as a double is the lowest value", Samples{0, max, 1}, 1, min},
+        {"huge span: twice the range (was -2)", Samples{0, max, 1}, -2, max},
+        {"huge span: twice the range the other way (was 2)", Samples{0, max, 1}, 2, min},
+        {"the lowest motion, which has no negation (was 0)", Samples{0, 10, 10}, min, max},
+        {"the highest motion (was 1)", Samples{0, 10, 10}, max, min},
+        {"columns: the lowest motion passes all of them (read past the columns)", extremesModel, min, 400},
+        {"columns: the highest motion", extremesModel, max, -400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(samplesToShift(c.d, c.model), c.expected);
+    }
+}
+
+// The shift of a drag by d columns and the offset of column d are one rule, opposite in sign: where the offset is
+// in the 64-bit range the shift is its negation (the lowest value aside, which has none), and where it lies
+// beyond, the shift stops at the end of the range opposite to the motion's.
+TEST(ViewModel, ShiftAndColumnOffsetFollowOneRule) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hugeWidth = (std::int64_t{1} << 32) + 1;
+    const Samples models[] = {Samples{1000, 500, 100}, Samples{0, 250, 100},           Samples{0, 10, 4},
+                              Samples{5, 63, 1},       Samples{0, std::int64_t{1} << 37, hugeWidth},
+                              Samples{0, max, 1},      Samples{0, max, std::int64_t{1} << 60},
+                              Samples{0, max - 1, 3}};
+    for (const Samples& model : models) {
+        std::vector<std::int64_t> motions{0, 1, -1, 2, -2, 3, -3, -model.width, -2 * model.width, min};
+        for (const std::int64_t shift : {1, 7, 26, 27, 31, 32, 40, 62}) {
+            motions.push_back(std::int64_t{1} << shift);
+            motions.push_back(-(std::int64_t{1} << shift));
+            motions.push_back((std::int64_t{1} << shift) + 1);
+            motions.push_back(-(std::int64_t{1} << shift) - 1);
+        }
+        for (std::int64_t d = std::max<std::int64_t>(model.width - 3, 0); d < model.width; ++d) motions.push_back(d);
+        for (const std::int64_t d : motions) {
+            if (d >= model.width) continue;  // no column there to have an offset
+            SCOPED_TRACE(::testing::Message() << WaveformColumns{model} << " d=" << d);
+            const std::optional<SampleCount> offset = sampleOffsetUnderColumn(d, model);
+            if (offset && *offset != min) {
+                EXPECT_EQ(samplesToShift(d, model), -*offset);
+            } else if (!offset) {
+                EXPECT_EQ(samplesToShift(d, model), d < 0 ? max : min);
+            }
+        }
+    }
 }
 
 TEST(ViewModel, SamplesToScrollIsFourPercentRoundedDown) {
