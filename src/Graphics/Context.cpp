@@ -5,9 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Audio/OutputFailure.hpp"
 #include "Graphics/DisplayText.hpp"
@@ -57,12 +60,36 @@ void prepareRenderer(SDL_Renderer* renderer, const Assets& assets) {
     (void)SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
 }
+
+// The fonts, the icon and the normal-density images and texts need no renderer: they are decoded on a thread of
+// their own from SDL's start on, while SDL connects to the display and the renderer's GL context comes up, which
+// is most of start-up's time (the graphics driver's). SDL_ttf and SDL_image start on that thread; nothing else
+// uses them until the decoding is over. Where no thread can be had, they are decoded when asked for.
+std::future<DecodedAssets> startDecoding(std::vector<TEXTureDefinition> catalogue,
+                                         ResourceDirectorySource resourceDirectory) {
+    // With both policies the library falls back to decoding on the asking thread when it cannot start one.
+    return std::async(std::launch::async | std::launch::deferred,
+                      [catalogue = std::move(catalogue), resourceDirectory = std::move(resourceDirectory)] {
+                          if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
+                          if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
+                          return decodeAssets(catalogue, resourceDirectory);
+                      });
+}
+
+Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
+    return isHighDensity(getDimensions(window), getDimensions(renderer)) ? Density::High : Density::Low;
+}
 }  // namespace
 
 GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title) {
     // Otherwise SDL turns SIGINT and SIGTERM into a quit event, and the program would stop only when a
     // screen chose to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(style);
+    // Asked once: the same directory for what start-up decodes and what is made later on demand.
+    const ResourceDirectorySource resourceDirectory = [directory = getResourceDirectory()] { return directory; };
+    // Waited for on every way out of here, the failures' included (the future's destructor joins the thread).
+    std::future<DecodedAssets> decoding = startDecoding(catalogue, resourceDirectory);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
         const std::string error = SDL_GetError();
         // Started again without audio, so that when audio alone failed (no driver SDL can start) a box can
@@ -70,8 +97,6 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         checkSdlCall(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
         throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", error);
     }
-    if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
     GraphicsContext context;
     context.window = checkSdlHandle(
         SDL_CreateWindow(displayableUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth,
@@ -82,7 +107,12 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         checkSdlHandle(SDL_CreateRenderer(context.window, -1, SDL_RENDERER_ACCELERATED), nullptr, "SDL_CreateRenderer");
     checkSdlCall(SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND), nullptr,
                  "SDL_SetRenderDrawBlendMode");
-    context.assets = buildAssets(style, context.renderer);
+    // Only the window's density is made now; the high-density set of a window on a normal-density display is
+    // made if it ever moves to a high-density one.
+    const HighDensitySet highDensity = densityOf(context.window, context.renderer) == Density::High
+                                           ? HighDensitySet::AtOnce
+                                           : HighDensitySet::OnFirstNeed;
+    context.assets = assetsFrom(context.renderer, decoding.get(), catalogue, resourceDirectory, highDensity);
     context.highDPIFlag = std::make_shared<bool>(false);
     SDL_SetWindowIcon(context.window, context.assets.windowIcon);
     prepareRenderer(context.renderer, context.assets);
@@ -122,14 +152,12 @@ void updateHighDPIFlag(const GraphicsContext& context) {
     SDL_Rect viewport{};
     SDL_RenderGetViewport(context.renderer, &viewport);
     *context.highDPIFlag = isHighDensity(window, {viewport.w, viewport.h});
-}
-
-const TextureMap& getTextures(const GraphicsContext& context) {
-    return readHighDPIFlag(context) ? context.assets.highDPITextures : context.assets.lowDPITextures;
+    // Made here, before the frame that needs them draws anything, so that frame shows them.
+    if (*context.highDPIFlag) makeHighDensityTextures(context.assets);
 }
 
 SDL_Texture* getTexture(const GraphicsContext& context, const TextureName& name) {
-    return lookup(getTextures(context), name);
+    return lookupTexture(context.assets, readHighDPIFlag(context) ? Density::High : Density::Low, name);
 }
 
 Dimensions getLowDPITextureDims(const GraphicsContext& context, const TextureName& name) {
