@@ -5,7 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
-#include <future>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,17 +64,53 @@ void prepareRenderer(SDL_Renderer* renderer, const Assets& assets) {
 // The fonts, the icon and the normal-density images and texts need no renderer: they are decoded on a thread of
 // their own from SDL's start on, while SDL connects to the display and the renderer's GL context comes up, which
 // is most of start-up's time (the graphics driver's). SDL_ttf and SDL_image start on that thread; nothing else
-// uses them until the decoding is over. Where no thread can be had, they are decoded when asked for.
-std::future<DecodedAssets> startDecoding(std::vector<TEXTureDefinition> catalogue,
-                                         ResourceDirectorySource resourceDirectory) {
-    // With both policies the library falls back to decoding on the asking thread when it cannot start one.
-    return std::async(std::launch::async | std::launch::deferred,
-                      [catalogue = std::move(catalogue), resourceDirectory = std::move(resourceDirectory)] {
-                          if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
-                          if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
-                          return decodeAssets(catalogue, resourceDirectory);
-                      });
-}
+// uses them until the decoding is over. The thread is SDL's, so that SDL frees what it keeps for a thread (the
+// text of its last error) when it ends. Where no thread can be had, they are decoded when asked for.
+class AssetDecoding {
+public:
+    AssetDecoding(std::vector<TEXTureDefinition> catalogue, ResourceDirectorySource resourceDirectory)
+        : catalogue_(std::move(catalogue)), resourceDirectory_(std::move(resourceDirectory)) {
+        thread_ = SDL_CreateThread(&AssetDecoding::run, "tavren-assets", this);
+    }
+    AssetDecoding(const AssetDecoding&) = delete;
+    AssetDecoding& operator=(const AssetDecoding&) = delete;
+    /// Waits for the thread, on every way out of start-up, the failures' included; what it decoded and nobody
+    /// took is released.
+    ~AssetDecoding() { wait(); }
+
+    /// What was decoded, once it is; throws what the decoding threw.
+    [[nodiscard]] DecodedAssets result() {
+        if (thread_ == nullptr && !decoded_ && !failure_) decode();
+        wait();
+        if (failure_) std::rethrow_exception(failure_);
+        return std::move(*decoded_);
+    }
+
+private:
+    static int SDLCALL run(void* decoding) {
+        static_cast<AssetDecoding*>(decoding)->decode();
+        return 0;
+    }
+    void decode() noexcept {
+        try {
+            if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
+            if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
+            decoded_.emplace(decodeAssets(catalogue_, resourceDirectory_));
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    void wait() {
+        if (thread_ != nullptr) SDL_WaitThread(std::exchange(thread_, nullptr), nullptr);
+    }
+
+    std::vector<TEXTureDefinition> catalogue_;
+    ResourceDirectorySource resourceDirectory_;
+    // Written by the thread only, read once it has been waited for.
+    std::optional<DecodedAssets> decoded_;
+    std::exception_ptr failure_;
+    SDL_Thread* thread_ = nullptr;
+};
 
 Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
     return isHighDensity(getDimensions(window), getDimensions(renderer)) ? Density::High : Density::Low;
@@ -88,8 +124,7 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
     const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(style);
     // Asked once: the same directory for what start-up decodes and what is made later on demand.
     const ResourceDirectorySource resourceDirectory = [directory = getResourceDirectory()] { return directory; };
-    // Waited for on every way out of here, the failures' included (the future's destructor joins the thread).
-    std::future<DecodedAssets> decoding = startDecoding(catalogue, resourceDirectory);
+    AssetDecoding decoding(catalogue, resourceDirectory);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
         const std::string error = SDL_GetError();
         // Started again without audio, so that when audio alone failed (no driver SDL can start) a box can
@@ -112,7 +147,7 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
     const HighDensitySet highDensity = densityOf(context.window, context.renderer) == Density::High
                                            ? HighDensitySet::AtOnce
                                            : HighDensitySet::OnFirstNeed;
-    context.assets = assetsFrom(context.renderer, decoding.get(), catalogue, resourceDirectory, highDensity);
+    context.assets = assetsFrom(context.renderer, decoding.result(), catalogue, resourceDirectory, highDensity);
     context.highDPIFlag = std::make_shared<bool>(false);
     SDL_SetWindowIcon(context.window, context.assets.windowIcon);
     prepareRenderer(context.renderer, context.assets);

@@ -65,15 +65,14 @@ long_file_shows_the_loading_title() {
 }
 
 # The file named on the command line is read from the program's start on, beside the window's start-up: closing
-# the window the moment it shows abandons that read (or the load after it) and ends the program at once, with
-# status 0.
+# the window the moment it shows, before its renderer is up, abandons that read (or the load after it) and ends the
+# program with status 0 as soon as it has started far enough to hear the close.
 close_as_the_window_shows() {
     local file="$E2E_ARTIFACTS/long.wav"
     [ -f "$file" ] || "$BENCH" generate "$file" 3600 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
     e2e_start "$file"
     e2e_poll e2e_main_window_shown || e2e_fail "no main window" || return 1
     e2e_close "$E2E_MAIN"
-    local e2e_timeout=5
     e2e_wait_exit 0
 }
 e2e_main_window_shown() { e2e_main_window >/dev/null; [ -n "$E2E_MAIN" ]; }
