@@ -35,8 +35,8 @@ struct Screens {
 };
 
 /// Runs the screen the output calls for, then the one that screen's output calls for, and so on, each with no
-/// start-up messages: FileDropped the loading screen for its path (with no read started ahead), FileLoadErrored the instructions (the
-/// loading screen has shown the error), FileLoaded the editing screen. Returns at CloseRequested.
+/// start-up messages: FileDropped the loading screen for its path (with no read started ahead), FileLoadErrored the
+/// instructions (the loading screen has shown the error), FileLoaded the editing screen. Returns at CloseRequested.
 void nextScreen(const Screens& screens, const GlobalContext& context, Output output);
 
 /// What the screen loop runs on besides the screens.
@@ -63,9 +63,8 @@ struct ScreenLoopServices {
 /// instructions; then nextScreen. Once the window is closed it releases the graphics and then waits for any save
 /// still running, so that closing never cuts a file short; false when a save that ended after its screen failed.
 /// Failures of the window system or of a screen pass through, and the graphics stay as they are; an audio output
-/// that cannot be opened as the graphics start is first shown with showAudioFailure. A read no screen took over
-/// (the window failed to open, the audio box) is cancelled and waited for before that: the box first, the failure
-/// passing on.
+/// that cannot be opened as the graphics start is first shown with showAudioFailure. A read that no screen took over
+/// is cancelled and waited for before such a failure passes on, and before the audio box is shown.
 [[nodiscard]] bool runScreenLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional,
                                  const ScreenLoopServices& services);
 }  // namespace tavren::app
