@@ -1,8 +1,9 @@
 // tavren-startup-bench: how long the graphics context takes to start, printed as "name value" lines.
 //   tavren-startup-bench [RUNS]   RUNS start-ups (default 10); needs a display: scripts/bench.sh startup runs it
 //                                 on Xvfb. Lives in bin/ beside the program so that it finds the same assets.
-// Each run starts the whole context (SDL, window, accelerated renderer, both asset sets) and shuts it down,
-// and, while it is up, builds a second full asset set on its renderer to time the assets alone.
+// Each run starts the whole context (SDL, window, accelerated renderer, the assets of the window's density, decoded
+// beside the renderer's start-up) and shuts it down, and, while it is up, builds a second full asset set (both
+// densities, decoded then made into textures on the one thread) on its renderer to time the assets alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

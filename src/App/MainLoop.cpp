@@ -14,6 +14,7 @@
 namespace tavren::app {
 ScreenLoopServices programServices() {
     ScreenLoopServices services;
+    services.startReading = screens::startEarlyRead;
     services.initializeGraphics = [](const config::Style& style, const std::string& title) {
         graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, title);
         ignoreMessagesToVanishedWindows();

@@ -5,9 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Audio/OutputFailure.hpp"
 #include "Graphics/DisplayText.hpp"
@@ -57,12 +60,71 @@ void prepareRenderer(SDL_Renderer* renderer, const Assets& assets) {
     (void)SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
 }
+
+// The fonts, the icon and the normal-density images and texts need no renderer: they are decoded on a thread of
+// their own from SDL's start on, while SDL connects to the display and the renderer's GL context comes up, which
+// is most of start-up's time (the graphics driver's). SDL_ttf and SDL_image start on that thread; nothing else
+// uses them until the decoding is over. The thread is SDL's, so that SDL frees what it keeps for a thread (the
+// text of its last error) when it ends. Where no thread can be had, they are decoded when asked for.
+class AssetDecoding {
+public:
+    AssetDecoding(std::vector<TEXTureDefinition> catalogue, ResourceDirectorySource resourceDirectory)
+        : catalogue_(std::move(catalogue)), resourceDirectory_(std::move(resourceDirectory)) {
+        thread_ = SDL_CreateThread(&AssetDecoding::run, "tavren-assets", this);
+    }
+    AssetDecoding(const AssetDecoding&) = delete;
+    AssetDecoding& operator=(const AssetDecoding&) = delete;
+    /// Waits for the thread, on every way out of start-up, the failures' included; what it decoded and nobody
+    /// took is released.
+    ~AssetDecoding() { wait(); }
+
+    /// What was decoded, once it is; throws what the decoding threw.
+    [[nodiscard]] DecodedAssets result() {
+        if (thread_ == nullptr && !decoded_ && !failure_) decode();
+        wait();
+        if (failure_) std::rethrow_exception(failure_);
+        return std::move(*decoded_);
+    }
+
+private:
+    static int SDLCALL run(void* decoding) {
+        static_cast<AssetDecoding*>(decoding)->decode();
+        return 0;
+    }
+    void decode() noexcept {
+        try {
+            if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
+            if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
+            decoded_.emplace(decodeAssets(catalogue_, resourceDirectory_));
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    void wait() {
+        if (thread_ != nullptr) SDL_WaitThread(std::exchange(thread_, nullptr), nullptr);
+    }
+
+    std::vector<TEXTureDefinition> catalogue_;
+    ResourceDirectorySource resourceDirectory_;
+    // Written by the thread only, read once it has been waited for.
+    std::optional<DecodedAssets> decoded_;
+    std::exception_ptr failure_;
+    SDL_Thread* thread_ = nullptr;
+};
+
+Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
+    return isHighDensity(getDimensions(window), getDimensions(renderer)) ? Density::High : Density::Low;
+}
 }  // namespace
 
 GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title) {
     // Otherwise SDL turns SIGINT and SIGTERM into a quit event, and the program would stop only when a
     // screen chose to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(style);
+    // Asked once: the same directory for what start-up decodes and what is made later on demand.
+    const ResourceDirectorySource resourceDirectory = [directory = getResourceDirectory()] { return directory; };
+    AssetDecoding decoding(catalogue, resourceDirectory);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
         const std::string error = SDL_GetError();
         // Started again without audio, so that when audio alone failed (no driver SDL can start) a box can
@@ -70,8 +132,6 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         checkSdlCall(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
         throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", error);
     }
-    if (TTF_WasInit() != 1) checkSdlCall(TTF_Init(), nullptr, "TTF_Init");
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != IMG_INIT_PNG) failSdlCall(nullptr, "IMG_Init");
     GraphicsContext context;
     context.window = checkSdlHandle(
         SDL_CreateWindow(displayableUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth,
@@ -82,7 +142,12 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         checkSdlHandle(SDL_CreateRenderer(context.window, -1, SDL_RENDERER_ACCELERATED), nullptr, "SDL_CreateRenderer");
     checkSdlCall(SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND), nullptr,
                  "SDL_SetRenderDrawBlendMode");
-    context.assets = buildAssets(style, context.renderer);
+    // Only the window's density is made now; the high-density set of a window on a normal-density display is
+    // made if it ever moves to a high-density one.
+    const HighDensitySet highDensity = densityOf(context.window, context.renderer) == Density::High
+                                           ? HighDensitySet::AtOnce
+                                           : HighDensitySet::OnFirstNeed;
+    context.assets = assetsFrom(context.renderer, decoding.result(), catalogue, resourceDirectory, highDensity);
     context.highDPIFlag = std::make_shared<bool>(false);
     SDL_SetWindowIcon(context.window, context.assets.windowIcon);
     prepareRenderer(context.renderer, context.assets);
@@ -122,14 +187,12 @@ void updateHighDPIFlag(const GraphicsContext& context) {
     SDL_Rect viewport{};
     SDL_RenderGetViewport(context.renderer, &viewport);
     *context.highDPIFlag = isHighDensity(window, {viewport.w, viewport.h});
-}
-
-const TextureMap& getTextures(const GraphicsContext& context) {
-    return readHighDPIFlag(context) ? context.assets.highDPITextures : context.assets.lowDPITextures;
+    // Made here, before the frame that needs them draws anything, so that frame shows them.
+    if (*context.highDPIFlag) makeHighDensityTextures(context.assets);
 }
 
 SDL_Texture* getTexture(const GraphicsContext& context, const TextureName& name) {
-    return lookup(getTextures(context), name);
+    return lookupTexture(context.assets, readHighDPIFlag(context) ? Density::High : Density::Low, name);
 }
 
 Dimensions getLowDPITextureDims(const GraphicsContext& context, const TextureName& name) {

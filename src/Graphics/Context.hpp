@@ -23,15 +23,19 @@ struct GraphicsContext {
 [[nodiscard]] inline SDL_Renderer* rendererOf(const GraphicsContext& c) { return c.renderer; }
 [[nodiscard]] inline SDL_Window* windowOf(const GraphicsContext& c) { return c.window; }
 
-/// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), SDL_ttf and SDL_image
-/// (PNG), opens the 800x600 resizable, high-density-aware window with the title (at least 400x300),
-/// creates its accelerated renderer (blending the draw colour), builds the assets on it, sets the window
-/// icon, draws once with each kind of drawing and every asset and presents a black window (so that the first
-/// screen's first frame costs no more than a later one), and starts with the flag false. Throws SdlCallFailure
-/// naming the first call that fails (SDL_Init, TTF_Init, IMG_Init, SDL_CreateWindow, SDL_CreateRenderer,
-/// SDL_SetRenderDrawBlendMode, or an asset's), releasing nothing: the program ends. When SDL starts without
-/// audio but not with it (no audio driver it can start), video and events are left running and the failure is
-/// an AudioOutputFailure with SDL's text of the first attempt, so that it can be shown in a box.
+/// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), opens the 800x600 resizable,
+/// high-density-aware window with the title (at least 400x300), creates its accelerated renderer (blending the
+/// draw colour), and meanwhile, on a thread of its own, starts SDL_ttf and SDL_image (PNG) and decodes the assets
+/// (decodeAssets). Then makes the assets' textures on the renderer: the high-density set at once when the window
+/// is on a high-density display, else on first need (updateHighDPIFlag). Sets the window icon, draws once with
+/// each kind of drawing and every asset texture made and presents a black window (so that the first screen's
+/// first frame costs no more than a later one), and starts with the flag false. Throws SdlCallFailure naming the
+/// first call that fails on the calling thread (SDL_Init, SDL_CreateWindow, SDL_CreateRenderer,
+/// SDL_SetRenderDrawBlendMode), else the decoding's failure (TTF_Init, IMG_Init, or an asset's), else a texture's;
+/// the decoding thread has ended by then and what it decoded is released, the rest is not: the program ends.
+/// When SDL starts without audio but not with it (no audio driver it can start), video and events are left
+/// running and the failure is an AudioOutputFailure with SDL's text of the first attempt, so that it can be shown
+/// in a box.
 [[nodiscard]] GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title);
 /// Releases the assets, destroys the renderer and the window, and shuts SDL_ttf, SDL_image and SDL down,
 /// in that order. Nothing of the context may be used afterwards.
@@ -54,11 +58,10 @@ void setWindowTitle(const GraphicsContext& context, const std::string& title);
 /// Whether the high-density set is in force.
 [[nodiscard]] bool readHighDPIFlag(const GraphicsContext& context);
 /// Sets the flag from the window's size and the renderer's viewport (see isHighDensity); before each
-/// drawn frame.
+/// drawn frame. When the flag turns true and the high-density textures are made on demand, they are made now
+/// (the first time only), so the frame drawn next has them; a failure to make them throws as assetsFrom does.
 void updateHighDPIFlag(const GraphicsContext& context);
-/// The texture map of the density in force.
-[[nodiscard]] const TextureMap& getTextures(const GraphicsContext& context);
-/// The texture under the name in the density in force. Throws MissingKey.
+/// The texture under the name in the density in force (lookupTexture). Throws MissingKey.
 [[nodiscard]] SDL_Texture* getTexture(const GraphicsContext& context, const TextureName& name);
 /// The size of the name's normal-density texture, in window units, whatever the density in force.
 /// Throws MissingKey, or SdlCallFailure naming SDL_QueryTexture.

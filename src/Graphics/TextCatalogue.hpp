@@ -1,6 +1,7 @@
 #pragma once
-// Every fixed text of the screens and every glyph numbers are drawn from, rendered once at start-up in
-// both densities: what each text texture shows, in which font and colours.
+// Every fixed text of the screens and every glyph numbers are drawn from, rendered once in each density (at
+// start-up in the window's, the high density's when a window first needs it): what each text texture shows, in
+// which font and colours.
 #include <iosfwd>
 #include <optional>
 #include <string>

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
@@ -30,6 +33,8 @@ struct ScriptedRun {
     SDL_Window* const window = reinterpret_cast<SDL_Window*>(0x77);
     /// What waiting for the running saves tells: false when a save left by its screen failed.
     bool savesEnded = true;
+    /// The reads started ahead (as startReading started them) and those a loading screen took over.
+    std::vector<EarlyRead::Handle> startedReads, takenReads;
 
     Output next() {
         if (outputs.empty()) throw std::logic_error("the script has no output left");
@@ -43,8 +48,13 @@ struct ScriptedRun {
                 log.push_back("instructions " + joined(messages) + " in " + programNameOf(context));
                 return next();
             },
-            [this](const GlobalContext&, const StartupMessages& messages, const std::string& path) {
+            [this](const GlobalContext&, const StartupMessages& messages, const std::string& path,
+                   EarlyRead startedRead) {
                 log.push_back("loading " + path + " " + joined(messages));
+                if (auto read = startedRead.takeFor(path)) {
+                    log.back() += " carrying on the read";
+                    takenReads.push_back(*read);
+                }
                 return next();
             },
             [this](const GlobalContext&, const StartupMessages& messages, const FileLoaded& loaded) {
@@ -69,8 +79,47 @@ struct ScriptedRun {
                 return savesEnded;
             },
             screens(),
-            [this](const audio::AudioOutputFailure& failure) { log.push_back("tell " + failure.sdlErrorOf()); },
+            [this](const audio::AudioOutputFailure& failure) {
+                log.push_back("tell " + failure.sdlErrorOf());
+                for (const EarlyRead::Handle& read : startedReads)
+                    if (!endedByCancellation(read)) log.back() += " while the read runs";
+            },
+            nullptr,
         };
+    }
+    /// The services, starting a read ahead that reports its progress until it is cancelled (20 s at most), as the
+    /// program's read of a long file does.
+    ScreenLoopServices servicesReadingAhead() {
+        ScreenLoopServices reading = services();
+        reading.startReading = [this](const std::string& path) {
+            log.push_back("start reading " + path);
+            const control::concurrent::IOOperation operations;
+            EarlyRead::Handle read = operations.start([](const ProgressReporter& report) -> screens::loading::LoadedFile {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    report(0.5F);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return nullptr;
+            });
+            startedReads.push_back(read);
+            return EarlyRead(path, read, operations);
+        };
+        return reading;
+    }
+
+    /// Whether the read has ended, its thread too, by its cancellation.
+    static bool endedByCancellation(const EarlyRead::Handle& read) {
+        const auto status = control::concurrent::IOOperation{}.poll(read);
+        const auto* failed = std::get_if<control::concurrent::Errored>(&status);
+        if (failed == nullptr || !runningTaskOf(read).thread->finished.load()) return false;
+        try {
+            std::rethrow_exception(failed->exception);
+        } catch (const control::concurrent::OperationCancelled&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
     }
 };
 
@@ -192,6 +241,72 @@ TEST_F(ScreenLoop, AnAudioOutputThatCannotStartIsToldBeforeItEndsTheProgram) {
     };
     EXPECT_THROW((void)runScreenLoop(paths, {}, services), graphics::SdlCallFailure);
     EXPECT_TRUE(run.log.empty());
+}
+// The file named on the command line is read from before the window opens; the first loading screen carries on
+// with that read, and a dropped file's loading screen has none. Without a file named, nothing is read.
+TEST_F(ScreenLoop, TheNamedFileIsReadAsTheWindowOpensAndTheFirstLoadingScreenCarriesOn) {
+    writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
+    run.outputs = {FileDropped{"/b.wav"}, CloseRequested{}};
+
+    EXPECT_TRUE(runScreenLoop(paths, {"/a.wav", "/c.wav"}, run.servicesReadingAhead()));
+
+    EXPECT_EQ(run.log, (Log{"start reading /a.wav", "open window tavren", "loading /a.wav  carrying on the read",
+                            "loading /b.wav ", "close window", "wait for saves"}));
+    ASSERT_EQ(run.takenReads.size(), 1U);
+    EXPECT_EQ(run.takenReads[0].stateOf(), run.startedReads[0].stateOf());
+    EXPECT_FALSE(ScriptedRun::endedByCancellation(run.takenReads[0])) << "the screen's to carry on or cancel";
+    control::concurrent::IOOperation{}.cancel(run.takenReads[0]);
+
+    ScriptedRun none;
+    none.outputs = {CloseRequested{}};
+    EXPECT_TRUE(runScreenLoop(paths, {}, none.servicesReadingAhead()));
+    EXPECT_TRUE(none.startedReads.empty());
+}
+
+// A read that no loading screen took over is cancelled, and its thread has ended, before the failure passes on:
+// the window that cannot open, the audio output that cannot start (before its box is shown), the first loading
+// screen failing before it took the read.
+TEST_F(ScreenLoop, AReadNoScreenTookOverIsCancelledAndWaitedFor) {
+    writeConfig(config::settingsFileText(config::defaultSettings), config::defaultStyleFileText());
+    struct Case {
+        const char* name;
+        std::function<void(ScreenLoopServices&)> failing;
+        Log log;
+    };
+    const Case cases[] = {
+        {"the window",
+         [](ScreenLoopServices& services) {
+             services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
+                 throw graphics::SdlCallFailure(std::nullopt, "SDL_CreateRenderer", "no renderer");
+             };
+         },
+         {"start reading /a.wav"}},
+        {"the audio output",
+         [](ScreenLoopServices& services) {
+             services.initializeGraphics = [](const config::Style&, const std::string&) -> graphics::GraphicsContext {
+                 throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", "no server");
+             };
+         },
+         {"start reading /a.wav", "tell no server"}},
+        {"the loading screen",
+         [](ScreenLoopServices& services) {
+             services.screens.loading = [](const GlobalContext&, const StartupMessages&, const std::string&,
+                                           EarlyRead) -> Output { throw std::logic_error("no screen"); };
+         },
+         {"start reading /a.wav", "open window tavren"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRun scripted;
+        ScreenLoopServices services = scripted.servicesReadingAhead();
+        c.failing(services);
+
+        EXPECT_ANY_THROW((void)runScreenLoop(paths, {"/a.wav"}, services));
+
+        EXPECT_EQ(scripted.log, c.log);
+        ASSERT_EQ(scripted.startedReads.size(), 1U);
+        EXPECT_TRUE(ScriptedRun::endedByCancellation(scripted.startedReads[0]));
+    }
 }
 }  // namespace
 }  // namespace tavren::app::screenLoopTest

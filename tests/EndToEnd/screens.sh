@@ -28,12 +28,14 @@ instructions_close_the_window() {
     e2e_wait_exit 0
 }
 
-# A file that is no WAVE file: the error box, answered with Return, then the instructions screen.
+# A file that is no WAVE file: the error box, answered with Return, then the instructions screen. The file is read
+# from the program's start on and refused long before the window is up; the box still comes once the window is.
 not_a_wave_file() {
     local file="$E2E_DIR/not-a-wave.txt"
     printf 'hello\n' >"$file"
     e2e_start "$file"
     e2e_wait_box "Error loading file" || return 1
+    [ -n "$(e2e_main_window)" ] || e2e_fail "the box came before the window" || return 1
     e2e_keys "$E2E_BOX" Return
     e2e_wait_box_gone "Error loading file" || return 1
     e2e_wait_main_window "tavren" || return 1
@@ -85,10 +87,24 @@ long_file_shows_the_loading_title() {
     e2e_wait_exit 0
 }
 
+# The file named on the command line is read from the program's start on, beside the window's start-up: closing
+# the window the moment it shows, before its renderer is up, abandons that read (or the load after it) and ends the
+# program with status 0 as soon as it has started far enough to hear the close.
+close_as_the_window_shows() {
+    local file="$E2E_ARTIFACTS/long.wav"
+    [ -f "$file" ] || "$BENCH" generate "$file" 3600 >/dev/null || { echo "FAIL: cannot generate $file" >&2; return 1; }
+    e2e_start "$file"
+    e2e_poll e2e_main_window_shown || e2e_fail "no main window" || return 1
+    e2e_close "$E2E_MAIN"
+    e2e_wait_exit 0
+}
+e2e_main_window_shown() { e2e_main_window >/dev/null; [ -n "$E2E_MAIN" ]; }
+
 e2e_case instructions_close_with_ctrl_q
 e2e_case instructions_close_the_window
 e2e_case not_a_wave_file
 e2e_case unfinished_recording_is_refused
 e2e_case long_file_shows_the_loading_title
+e2e_case close_as_the_window_shows
 rm -f "$E2E_ARTIFACTS/long.wav"
 e2e_finish

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -65,13 +66,15 @@ TEST_F(Assets, BuildsBothDensitiesInOrderAndReleasesEveryHandleOnce) {
     const graphics::Assets assets = buildAssets(config::defaultStyle(), target.renderer(), resources());
     EXPECT_EQ(directoryLookups, 5) << "each group of files finds the directory itself";
 
-    std::vector<std::string> opened = {file(regularFontFile) + " 14", file(boldFontFile) + " 12",
-                                       file(regularFontFile) + " 10", file(regularFontFile) + " 28",
-                                       file(boldFontFile) + " 24",    file(regularFontFile) + " 20",
-                                       file(windowIconFile)};
-    for (const Density density : {Density::Low, Density::High})
-        for (const ImageFile& image : imageFiles) opened.push_back(file(imageFileOf(image, density)));
-    EXPECT_EQ(detailsOf(sdlCallsOf({"TTF_OpenFont", "IMG_Load"})), opened);
+    // Each face is read once a density and every font opened from its bytes; the normal density comes whole
+    // before the high density's first file.
+    std::vector<std::string> read = {file(regularFontFile), file(boldFontFile), file(windowIconFile)};
+    for (const ImageFile& image : imageFiles) read.push_back(file(imageFileOf(image, Density::Low)));
+    read.insert(read.end(), {file(regularFontFile), file(boldFontFile)});
+    for (const ImageFile& image : imageFiles) read.push_back(file(imageFileOf(image, Density::High)));
+    EXPECT_EQ(detailsOf(sdlCallsOf({"SDL_RWFromFile"})), read);
+    EXPECT_EQ(detailsOf(sdlCallsOf({"TTF_OpenFontRW"})), (std::vector<std::string>{"14", "12", "10", "28", "24", "20"}));
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 19u);
     EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), 106u);
 
     std::set<TextureName> expectedNames;
@@ -193,22 +196,22 @@ TEST_F(Assets, APatternIsRepeatedToATileOfWholeCopies) {
     }
 }
 
+// A missing file stops the assembly where it is read; what was decoded before it is released (the textures made
+// stay with the renderer).
 TEST_F(Assets, AMissingFileStopsAssemblyAtItsStep) {
     struct Case {
         const char* name;
         std::vector<std::string> removed;
-        const char* function;
         std::size_t fontsOpened, imagesLoaded, texturesMade;
     };
     const std::string saveIcon(imageFiles[2].lowDensityFile), instructions(imageFiles[4].lowDensityFile);
     const Case cases[] = {
-        {"regular face", {std::string(regularFontFile)}, "TTF_OpenFont", 1, 0, 0},
-        {"bold face", {std::string(boldFontFile)}, "TTF_OpenFont", 2, 0, 0},
-        {"window icon", {std::string(windowIconFile)}, "IMG_Load", 6, 1, 0},
-        {"save icon and instructions", {instructions, saveIcon}, "IMG_Load", 6, 1 + 3, 2},
-        {"high-density save icon", {std::string(imageFiles[2].highDensityFile)}, "IMG_Load", 6, 1 + 9 + 3, 53 + 2},
-        {"high-density resize-bar tile", {std::string(imageFiles[8].highDensityFile)}, "IMG_Load", 6, 1 + 9 + 9,
-         53 + 8},
+        {"regular face", {std::string(regularFontFile)}, 0, 0, 0},
+        {"bold face", {std::string(boldFontFile)}, 1, 0, 0},
+        {"window icon", {std::string(windowIconFile)}, 3, 0, 0},
+        {"save icon and instructions", {instructions, saveIcon}, 3, 1 + 2, 0},
+        {"high-density save icon", {std::string(imageFiles[2].highDensityFile)}, 6, 1 + 9 + 2, 53},
+        {"high-density resize-bar tile", {std::string(imageFiles[8].highDensityFile)}, 6, 1 + 9 + 8, 53},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,14 +222,19 @@ TEST_F(Assets, AMissingFileStopsAssemblyAtItsStep) {
             (void)buildAssets(config::defaultStyle(), target.renderer(), resources());
             ADD_FAILURE() << "built without a file";
         } catch (const SdlCallFailure& failure) {
-            EXPECT_EQ(failure.functionOf(), c.function);
+            EXPECT_EQ(failure.functionOf(), "SDL_RWFromFile");
             EXPECT_FALSE(failure.labelOf());
             EXPECT_FALSE(failure.sdlErrorOf().empty());
-            EXPECT_EQ(std::string(failure.what()), "SDL call failed: " + std::string(c.function) + ": " + failure.sdlErrorOf());
+            EXPECT_EQ(std::string(failure.what()), "SDL call failed: SDL_RWFromFile: " + failure.sdlErrorOf());
         }
-        EXPECT_EQ(sdlCallCount("TTF_OpenFont"), c.fontsOpened);
-        EXPECT_EQ(sdlCallCount("IMG_Load"), c.imagesLoaded);
+        EXPECT_EQ(sdlCallsOf({"SDL_RWFromFile"}).back().detail, file(c.removed.back())) << "the first missing file";
+        EXPECT_EQ(sdlCallCount("TTF_OpenFontRW"), c.fontsOpened);
+        EXPECT_EQ(sdlCallCount("IMG_Load_RW"), c.imagesLoaded);
         EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), c.texturesMade);
+        EXPECT_EQ(sdlCallCount("TTF_CloseFont"), c.fontsOpened) << "every font opened is closed";
+        const std::vector<const void*> freed = handlesOf(sdlCallsOf({"SDL_FreeSurface"}));
+        for (const SdlCall& image : sdlCallsOf({"IMG_Load_RW"}))
+            EXPECT_NE(std::find(freed.begin(), freed.end(), image.handle), freed.end()) << "every image decoded is freed";
         releaseLeftovers();
     }
 }
@@ -234,14 +242,16 @@ TEST_F(Assets, AMissingFileStopsAssemblyAtItsStep) {
 TEST_F(Assets, FilesThatAreNotFontsOrImagesFailWhereTheyAreRead) {
     struct Case { const char* name; std::string_view file; const char* function; };
     const Case cases[] = {
-        {"a face that is not a font", boldFontFile, "TTF_OpenFont"},
-        {"an icon that is not a PNG", imageFiles[1].lowDensityFile, "IMG_Load"},
+        {"a face that is not a font", boldFontFile, "TTF_OpenFontRW"},
+        {"an icon that is not a PNG", imageFiles[1].lowDensityFile, "IMG_Load_RW"},
+        {"an empty image", imageFiles[6].highDensityFile, "IMG_Load_RW"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeResourceDirectory(directory.path());
         std::filesystem::remove(directory.path() / c.file);
-        { std::ofstream(directory.path() / c.file) << "not what it claims to be"; }
+        if (c.file != imageFiles[6].highDensityFile) std::ofstream(directory.path() / c.file) << "not what it claims to be";
+        else std::ofstream(directory.path() / c.file).flush();
         try {
             (void)buildAssets(config::defaultStyle(), target.renderer(), resources());
             ADD_FAILURE() << "built from a broken file";
@@ -249,6 +259,67 @@ TEST_F(Assets, FilesThatAreNotFontsOrImagesFailWhereTheyAreRead) {
             EXPECT_EQ(failure.functionOf(), c.function);
         }
         releaseLeftovers();
+    }
+}
+
+// Start-up makes the high-density images and texts only when a window first needs them: until then nothing of
+// them is decoded; then the whole set is made once, for every copy of the assets, and draws what the set made at
+// once draws.
+TEST_F(Assets, TheHighDensitySetMadeOnFirstNeedIsTheOneMadeAtOnce) {
+    const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(config::defaultStyle());
+    const graphics::Assets atOnce = buildAssets(config::defaultStyle(), target.renderer(), resources());
+    forgetSdlCalls();
+    const graphics::Assets onDemand = assetsFrom(target.renderer(), decodeAssets(catalogue, resources()), catalogue,
+                                                 resources(), HighDensitySet::OnFirstNeed);
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 10u) << "the icon and the normal-density images";
+    EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), 53u);
+    EXPECT_EQ(onDemand.highDPIFonts.size(), 3u) << "the fonts of both densities are open";
+    EXPECT_TRUE(onDemand.highDPITextures.empty());
+    ASSERT_NE(onDemand.highDPITexturesOnDemand, nullptr);
+    EXPECT_FALSE(onDemand.highDPITexturesOnDemand->made());
+
+    const graphics::Assets copy = onDemand;
+    forgetSdlCalls();
+    for (const auto& [name, expected] : atOnce.highDPITextures) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        SDL_Texture* const made = lookupTexture(copy, Density::High, name);
+        EXPECT_EQ(getDimensions(made), getDimensions(expected));
+        std::vector<primitive::Color> drawn[2];
+        for (SDL_Texture* texture : {made, expected}) {
+            SDL_SetRenderDrawColor(target.renderer(), 1, 2, 3, 255);
+            SDL_RenderClear(target.renderer());
+            SDL_RenderCopy(target.renderer(), texture, nullptr, nullptr);
+            drawn[texture == made ? 0 : 1] = target.pixels();
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 9u) << "made once, at the first lookup";
+    EXPECT_EQ(sdlCallCount("SDL_CreateTextureFromSurface"), 53u);
+    EXPECT_TRUE(onDemand.highDPITexturesOnDemand->made()) << "one set for every copy";
+    EXPECT_EQ(lookupTexture(onDemand, Density::Low, TextureKind::EditScreenUndoIcon),
+              lookup(onDemand.lowDPITextures, TextureKind::EditScreenUndoIcon));
+    EXPECT_THROW((void)lookupTexture(onDemand, Density::High, TextureName::axisText(U'x')), MissingKey);
+
+    forgetSdlCalls();
+    destroyAssets(onDemand);
+    EXPECT_EQ(sdlCallCount("SDL_DestroyTexture"), 106u) << "the set made on demand goes with the rest";
+    EXPECT_FALSE(onDemand.highDPITexturesOnDemand->made());
+    destroyAssets(atOnce);
+}
+
+// Fonts and images are read whole, in one go, and decoded from memory.
+TEST_F(Assets, AFileIsReadWhole) {
+    const std::string path = file(imageFiles[4].highDensityFile);
+    const auto bytes = readWholeFile(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(*bytes, expected);
+    EXPECT_FALSE(bytes->empty());
+    try {
+        (void)readWholeFile(file("images/none.png"));
+        ADD_FAILURE() << "read a file that is not there";
+    } catch (const SdlCallFailure& failure) {
+        EXPECT_EQ(failure.functionOf(), "SDL_RWFromFile");
     }
 }
 

@@ -15,6 +15,12 @@ namespace tavren::testing::contextOnXServerTest {
 namespace {
 using namespace tavren::graphics;
 
+std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls) {
+    std::vector<std::string> functions;
+    for (const SdlCall& call : calls) functions.push_back(call.function);
+    return functions;
+}
+
 // One run of the program's graphics from start-up to shutdown, on a real X server with the assets the build
 // lays out beside this binary, as they are beside the program.
 TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
@@ -28,17 +34,22 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
                << (failure.functionOf() == "SDL_CreateRenderer" ? " (is Mesa's GL driver, libgl1-mesa-dri, installed?)"
                                                                 : "");
     }
-    // The libraries, the window and the renderer, in order, before the first asset; the icon once every
-    // texture exists.
+    // The window and the renderer, in order, while another thread starts the font and image libraries and decodes
+    // the assets; every texture once the renderer is there, and the icon once every texture exists.
     const std::vector<SdlCall> calls = sdlCalls();
     const auto called = [](const char* function) { return [function](const SdlCall& c) { return c.function == function; }; };
-    const auto firstFont = std::find_if(calls.begin(), calls.end(), called("TTF_OpenFont"));
-    std::vector<std::string> beforeAssets;
-    for (auto call = calls.begin(); call != firstFont; ++call)
-        if (call->function != "SDL_FreeSurface") beforeAssets.push_back(call->function);
-    EXPECT_EQ(beforeAssets, (std::vector<std::string>{"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init",
-                                                      "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
-                                                      "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"}));
+    EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
+                                      "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"})),
+              (std::vector<std::string>{"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
+                                        "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"}));
+    EXPECT_EQ(functionsOf(sdlCallsOf({"TTF_WasInit", "TTF_Init", "TTF_OpenFontRW"})),
+              (std::vector<std::string>{"TTF_WasInit", "TTF_Init", "TTF_OpenFontRW", "TTF_OpenFontRW", "TTF_OpenFontRW",
+                                        "TTF_OpenFontRW", "TTF_OpenFontRW", "TTF_OpenFontRW"}));
+    EXPECT_EQ(functionsOf(sdlCallsOf({"IMG_Init", "IMG_Load_RW"})).front(), "IMG_Init");
+    const auto renderer = std::find_if(calls.begin(), calls.end(), called("SDL_SetRenderDrawBlendMode"));
+    const auto firstTexture = std::find_if(calls.begin(), calls.end(), called("SDL_CreateTextureFromSurface"));
+    EXPECT_LT(renderer, firstTexture);
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 10u) << "the icon and the normal-density images; no high-density one";
     const auto lastTexture = std::find_if(calls.rbegin(), calls.rend(), called("SDL_CreateTextureFromSurface"));
     const auto icon = std::find_if(calls.rbegin(), calls.rend(), called("SDL_SetWindowIcon"));
     ASSERT_NE(icon, calls.rend());
@@ -70,7 +81,9 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
     updateHighDPIFlag(context);
     EXPECT_FALSE(readHighDPIFlag(context)) << "an X server's window has as many pixels as units";
     EXPECT_EQ(context.assets.lowDPITextures.size(), 53u);
-    EXPECT_EQ(context.assets.highDPITextures.size(), 53u);
+    EXPECT_TRUE(context.assets.highDPITextures.empty());
+    ASSERT_NE(context.assets.highDPITexturesOnDemand, nullptr);
+    EXPECT_FALSE(context.assets.highDPITexturesOnDemand->made()) << "made when a window first needs them";
 
     // A frame drawn through the canvas shows on the window.
     SdlCanvas canvas(context);
@@ -96,11 +109,16 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
         EXPECT_LT(text.size(), longPath.size());
     }
 
+    // As a window moved to a high-density display makes them.
+    makeHighDensityTextures(context.assets);
+    EXPECT_EQ(context.assets.highDPITexturesOnDemand->textures().size(), 53u);
+
     std::vector<SdlCall> expected;
     for (const FontMap* map : {&context.assets.lowDPIFonts, &context.assets.highDPIFonts})
         for (const auto& [name, font] : *map) expected.push_back({"TTF_CloseFont", font, ""});
     expected.push_back({"SDL_FreeSurface", context.assets.windowIcon, ""});
-    for (const TextureMap* map : {&context.assets.lowDPITextures, &context.assets.highDPITextures})
+    for (const TextureMap* map : std::initializer_list<const TextureMap*>{&context.assets.lowDPITextures, &context.assets.highDPITextures,
+                                  &context.assets.highDPITexturesOnDemand->textures()})
         for (const auto& [name, texture] : *map) expected.push_back({"SDL_DestroyTexture", texture, ""});
     expected.push_back({"SDL_DestroyRenderer", context.renderer, ""});
     expected.push_back({"SDL_DestroyWindow", context.window, ""});

@@ -34,12 +34,13 @@ void shutDownAfterFailure() {
 
 TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
     // SDL's dummy video driver has windows but no accelerated renderer: start-up gets as far as that, in
-    // order, and names it. An unknown video driver stops it at once.
+    // order, and names it. An unknown video driver stops it at once. Meanwhile another thread starts the font
+    // and image libraries and decodes the assets (this test binary has none beside it: that fails, and the
+    // failure of the window comes first).
     struct Case { const char* name; const char* videoDriver; const char* function; std::vector<std::string> calls; };
     const Case cases[] = {
         {"no accelerated renderer", "dummy", "SDL_CreateRenderer",
-         {"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init", "SDL_CreateWindow",
-          "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
+         {"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
         // Tried again without audio, to tell a failure of audio alone from others.
         {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init", "SDL_Init"}},
     };
@@ -55,12 +56,14 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
             EXPECT_FALSE(failure.sdlErrorOf().empty());
             EXPECT_EQ(dynamic_cast<const audio::AudioOutputFailure*>(&failure), nullptr) << "no failure of audio";
         }
-        EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "TTF_WasInit", "TTF_Init", "IMG_Init",
-                                          "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer",
-                                          "TTF_OpenFont"})),
+        EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
+                                          "SDL_CreateRenderer"})),
                   c.calls);
+        EXPECT_EQ(functionsOf(sdlCallsOf({"TTF_WasInit", "TTF_Init", "IMG_Init"})),
+                  (std::vector<std::string>{"TTF_WasInit", "TTF_Init", "IMG_Init"}));
         EXPECT_EQ(sdlCallsOf({"SDL_SetHint"}).front().detail, "SDL_NO_SIGNAL_HANDLERS=1")
             << "set before SDL_Init, so SIGINT and SIGTERM keep ending the program";
+        EXPECT_EQ(sdlCalls().front().function, "SDL_SetHint") << "before the decoding thread starts";
         shutDownAfterFailure();
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -133,14 +136,14 @@ TEST_F(Context, TheWindowsTitleIsSetWhenItChangesAndItsSizeAskedEveryTime) {
 TEST_F(Context, TheFlagFollowsTheViewportAndEveryCopySharesIt) {
     const GraphicsContext copy = context;
     EXPECT_FALSE(readHighDPIFlag(copy));
-    EXPECT_EQ(&getTextures(copy), &copy.assets.lowDPITextures);
+    EXPECT_EQ(getTexture(copy, TextureKind::EditScreenUndoIcon),
+              lookup(copy.assets.lowDPITextures, TextureKind::EditScreenUndoIcon));
 
     // This renderer draws in window units; a smaller viewport stands in for a display of other density.
     const SDL_Rect viewport{0, 0, 160, 200};
     SDL_RenderSetViewport(context.renderer, &viewport);
     updateHighDPIFlag(context);
     EXPECT_TRUE(readHighDPIFlag(copy)) << "one flag for every copy";
-    EXPECT_EQ(&getTextures(copy), &copy.assets.highDPITextures);
     EXPECT_EQ(getTexture(copy, TextureKind::EditScreenUndoIcon),
               lookup(context.assets.highDPITextures, TextureKind::EditScreenUndoIcon));
     EXPECT_EQ(getLowDPITextureDims(copy, TextureKind::EditScreenUndoIcon), fixtureImageSize)
@@ -151,6 +154,43 @@ TEST_F(Context, TheFlagFollowsTheViewportAndEveryCopySharesIt) {
     SDL_RenderSetViewport(context.renderer, nullptr);
     updateHighDPIFlag(copy);
     EXPECT_FALSE(readHighDPIFlag(context));
+}
+
+// With the high-density set made on first need (as start-up makes it on a normal-density display), the flag's
+// turning true makes it, before anything draws; every copy of the context, a loading screen's among them, then
+// draws with it, and the loading screen's own path texture stays its own.
+TEST_F(Context, TheHighDensitySetIsMadeWhenTheFlagFirstTurnsTrue) {
+    destroyAssets(context.assets);
+    const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(config::defaultStyle());
+    const ResourceDirectorySource resources = [this] { return directory.path().string(); };
+    context.assets = assetsFrom(context.renderer, decodeAssets(catalogue, resources), catalogue, resources,
+                                HighDensitySet::OnFirstNeed);
+    const GraphicsContext loading = buildPathTEXTure("/a.wav", config::defaultStyle(), context);
+    updateHighDPIFlag(loading);
+    forgetSdlCalls();
+    EXPECT_EQ(getTexture(loading, TextureKind::LoadScreenFilePath),
+              lookup(loading.assets.lowDPITextures, TextureKind::LoadScreenFilePath));
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 0u) << "nothing of the high density while the flag is false";
+
+    const SDL_Rect viewport{0, 0, 160, 200};
+    SDL_RenderSetViewport(context.renderer, &viewport);
+    updateHighDPIFlag(loading);
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 9u);
+    EXPECT_TRUE(context.assets.highDPITexturesOnDemand->made());
+    EXPECT_EQ(getTexture(context, TextureKind::EditScreenUndoIcon),
+              lookup(context.assets.highDPITexturesOnDemand->textures(), TextureKind::EditScreenUndoIcon));
+    EXPECT_EQ(getTexture(loading, TextureKind::EditScreenUndoIcon), getTexture(context, TextureKind::EditScreenUndoIcon));
+    EXPECT_EQ(getTexture(loading, TextureKind::LoadScreenFilePath),
+              lookup(loading.assets.highDPITextures, TextureKind::LoadScreenFilePath));
+    EXPECT_THROW((void)getTexture(context, TextureKind::LoadScreenFilePath), MissingKey);
+
+    SDL_RenderSetViewport(context.renderer, nullptr);
+    updateHighDPIFlag(context);
+    SDL_RenderSetViewport(context.renderer, &viewport);
+    updateHighDPIFlag(context);
+    EXPECT_EQ(sdlCallCount("IMG_Load_RW"), 9u) << "made once";
+    SDL_RenderSetViewport(context.renderer, nullptr);
+    freeTEXTureAsset(TextureKind::LoadScreenFilePath, loading.assets);
 }
 
 TEST_F(Context, EachLoadingScreenGetsItsOwnPathTextures) {

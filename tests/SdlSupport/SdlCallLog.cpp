@@ -176,10 +176,16 @@ void SDL_DestroyRenderer(SDL_Renderer* renderer) {
     record("SDL_DestroyRenderer", renderer);
     library(renderer);
 }
-TTF_Font* TTF_OpenFont(const char* file, int ptsize) {
-    TAVREN_NEXT(TTF_OpenFont);
-    TTF_Font* font = library(file, ptsize);
-    record("TTF_OpenFont", font, std::string(file) + " " + std::to_string(ptsize));
+SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
+    TAVREN_NEXT(SDL_RWFromFile);
+    SDL_RWops* stream = library(file, mode);
+    record("SDL_RWFromFile", stream, file);
+    return stream;
+}
+TTF_Font* TTF_OpenFontRW(SDL_RWops* source, int freesrc, int ptsize) {
+    TAVREN_NEXT(TTF_OpenFontRW);
+    TTF_Font* font = library(source, freesrc, ptsize);
+    record("TTF_OpenFontRW", font, std::to_string(ptsize));
     if (font != nullptr) {
         const std::lock_guard lock(callLog().mutex);
         callLog().openFonts.insert(font);
@@ -195,10 +201,10 @@ void TTF_CloseFont(TTF_Font* font) {
     }
     library(font);
 }
-SDL_Surface* IMG_Load(const char* file) {
-    TAVREN_NEXT(IMG_Load);
-    SDL_Surface* surface = library(file);
-    record("IMG_Load", surface, file);
+SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freesrc) {
+    TAVREN_NEXT(IMG_Load_RW);
+    SDL_Surface* surface = library(source, freesrc);
+    record("IMG_Load_RW", surface);
     if (surface != nullptr) {
         const std::lock_guard lock(callLog().mutex);
         callLog().loadedImages.insert(surface);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,18 +64,83 @@ inline constexpr std::string_view visualsFailureText = "Something went wrong whe
 /// constructor's name and fields), else a fixed text.
 [[nodiscard]] std::string displayTextOf(const std::exception_ptr& failure);
 
+/// A read of the file at a path started ahead of its loading screen (the program starts reading the file named on
+/// its command line as it starts, beside the window's start-up), for that screen's model to carry on with. It owns
+/// the running read until a model of the same path takes it; dropped untaken, or given up with cancel(), the read is
+/// cancelled and waited for, so no reading thread outlives it unseen. Movable, not copyable.
+template <control::concurrent::Operation Ops>
+class StartedRead {
+public:
+    using Handle = typename Ops::template Handle<LoadedFile>;
+    /// No read.
+    StartedRead() = default;
+    StartedRead(std::string path, Handle operation, Ops operations = Ops{})
+        : path_(std::move(path)), operation_(std::move(operation)), operations_(std::move(operations)) {}
+    StartedRead(StartedRead&& other) noexcept
+        : path_(std::move(other.path_)),
+          operation_(std::exchange(other.operation_, std::nullopt)),
+          operations_(std::move(other.operations_)) {}
+    StartedRead& operator=(StartedRead&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            path_ = std::move(other.path_);
+            operation_ = std::exchange(other.operation_, std::nullopt);
+            operations_ = std::move(other.operations_);
+        }
+        return *this;
+    }
+    StartedRead(const StartedRead&) = delete;
+    StartedRead& operator=(const StartedRead&) = delete;
+    ~StartedRead() { cancel(); }
+
+    /// The running read when it reads `path`, handed over: the caller polls and cancels it from then on. Nothing
+    /// when there is none (none started, taken already or cancelled), or when it reads another path: that one is
+    /// cancelled.
+    [[nodiscard]] std::optional<Handle> takeFor(const std::string& path) {
+        if (operation_ && path == path_) return std::exchange(operation_, std::nullopt);
+        cancel();
+        return std::nullopt;
+    }
+    /// Cancels the read, if one is held, and waits until its thread has ended.
+    void cancel() noexcept {
+        if (!operation_) return;
+        const Handle operation = *std::exchange(operation_, std::nullopt);
+        // Waiting cannot fail; what the read ended with (its cancellation) nobody asks for.
+        operations_.cancel(operation);
+    }
+    /// Whether a read is held.
+    [[nodiscard]] bool holdsRead() const { return operation_.has_value(); }
+
+private:
+    std::string path_;
+    std::optional<Handle> operation_;
+    Ops operations_;
+};
+
+/// Starts the stage's read of the path on its own operation, for the loading screen of that path to take over.
+/// Throws what starting an operation throws (std::system_error when no thread can be made).
+template <control::concurrent::Operation Ops>
+[[nodiscard]] StartedRead<Ops> startReading(const LoadingStages& stages, const std::string& path, Ops operations = Ops{}) {
+    auto operation = operations.start(stages.reading(path));
+    return StartedRead<Ops>(path, std::move(operation), std::move(operations));
+}
+
 /// The loading model over the background operations of `Ops`: the program's IOOperation, or a script in tests.
 template <control::concurrent::Operation Ops>
 class Model final : public shared::Stage<PresenterToModel, ModelToPresenter> {
 public:
-    /// Nothing starts before the first request.
-    Model(std::string path, LoadingStages stages, SettingsSource settings, Ops operations = Ops{})
+    /// Nothing starts before the first request. A read of the path started ahead is the model's to carry on with,
+    /// and goes (cancelled) with it if no request came.
+    Model(std::string path, LoadingStages stages, SettingsSource settings, Ops operations = Ops{},
+          StartedRead<Ops> startedRead = {})
         : path_(std::move(path)),
           stages_(std::move(stages)),
           settings_(std::move(settings)),
-          operations_(std::move(operations)) {}
+          operations_(std::move(operations)),
+          startedRead_(std::move(startedRead)) {}
 
-    /// The first request, whatever it is, starts reading; it is then handled like every later one. Report
+    /// The first request, whatever it is, takes over the read started ahead of the screen for the model's path,
+    /// or starts reading when there is none; it is then handled like every later one. Report
     /// polls the running stage once: its progress while it runs; when it has completed, the next stage is
     /// started and the answer shows the finished stage at 1 and the new one at 0; a failure ends the screen
     /// with FileLoadErrored, the last stage's completion with FileLoaded. Stop cancels the running stage, waits
@@ -121,6 +187,7 @@ private:
     LoadingStages stages_;
     SettingsSource settings_;
     Ops operations_;
+    StartedRead<Ops> startedRead_;
     std::variant<NotStarted, Reading, Segmenting, CreatingVisuals, Ended> state_;
 };
 
@@ -128,7 +195,12 @@ private:
 
 template <control::concurrent::Operation Ops>
 auto Model<Ops>::serve(const PresenterToModel& request) -> Served {
-    if (std::holds_alternative<NotStarted>(state_)) state_ = Reading{operations_.start(stages_.reading(path_))};
+    if (std::holds_alternative<NotStarted>(state_)) {
+        if (auto started = startedRead_.takeFor(path_))
+            state_ = Reading{std::move(*started)};
+        else
+            state_ = Reading{operations_.start(stages_.reading(path_))};
+    }
     return std::visit(Overloaded{
                           [](NotStarted&) -> Served { throw InvariantFailure("the loading model did not start"); },
                           [&](Reading& reading) { return loadingFile(reading, request); },

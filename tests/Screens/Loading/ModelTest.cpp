@@ -274,6 +274,75 @@ TEST_F(LoadingModel, ReadsTheSettingsWhenAStageCompletes) {
                              "visuals /in/./take.wav, 3 segments, floor -30"}));
 }
 
+// ---- A read started ahead of the screen. ----
+
+/// A model of modelPath given a read started ahead for `readPath`, over the same scripted operations.
+struct ModelWithAStartedRead : ScriptedModel {
+    explicit ModelWithAStartedRead(const std::string& readPath)
+        : started(startReading(notingStages(aheadLog), readPath, ops)),
+          model{modelPath, notingStages(stageLog), [this] { return settings; }, ops, std::move(started)} {}
+    Log aheadLog;
+    StartedRead<ScriptedOps> started;
+    Model<ScriptedOps> model;
+    Answer report() { return model.serve(Report{}); }
+};
+
+// The model carries on with the read started ahead for its path: it starts none of its own, and the read's
+// progress and outcome are its own from the first request on. A read of another path is cancelled, and the model
+// reads its own path as if none had been started.
+TEST(LoadingModelStartedRead, CarriesOnWithTheReadOfItsPath) {
+    ModelWithAStartedRead same(modelPath);
+    EXPECT_EQ(same.aheadLog, (Log{"reading /in/take.wav"}));
+    same.operations().reading->status = Progressing{0.75F};
+    EXPECT_EQ(same.report(), Answer(Progress{modelPath, 0.75F, 0.0F, 0.0F}));
+    same.operations().reading->status = Completed<LoadedFile>{loadedFile};
+    EXPECT_EQ(same.report(), Answer(Progress{"/in/./take.wav", 1.0F, 0.0F, 0.0F}));
+    EXPECT_EQ(same.operations().log, (Log{"start reading", "poll reading", "poll reading", "start segmenting"}));
+    EXPECT_EQ(same.stageLog, (Log{"segmenting /in/./take.wav at -60 dB, 50 ms"})) << "no read of its own";
+    EXPECT_FALSE(same.operations().reading->cancelled);
+
+    ModelWithAStartedRead other("/in/other.wav");
+    const auto otherRead = other.operations().reading;
+    (void)other.report();
+    EXPECT_TRUE(otherRead->cancelled);
+    EXPECT_EQ(other.operations().log, (Log{"start reading", "cancel reading", "start reading", "poll reading"}));
+    EXPECT_EQ(other.stageLog, (Log{"reading /in/take.wav"}));
+}
+
+// However the screen goes, the read started ahead is cancelled exactly once: a Stop as the very first request
+// cancels it as the running stage, a model that never served cancels it as it goes, and a read moved from one
+// owner to another is cancelled by the last one only.
+TEST(LoadingModelStartedRead, IsCancelledOnceWhateverEndsTheScreen) {
+    const auto cancels = [](const Log& log) { return std::count(log.begin(), log.end(), "cancel reading"); };
+    {
+        ModelWithAStartedRead stopped(modelPath);
+        EXPECT_EQ(stopped.model.serve(Stop{shared::CloseRequested{}}), Answer(shared::Output(shared::CloseRequested{})));
+        EXPECT_EQ(stopped.operations().log, (Log{"start reading", "cancel reading"}));
+    }
+    auto operations = std::make_shared<Operations>();
+    {
+        ModelWithAStartedRead unserved(modelPath);
+        operations = unserved.ops.operations;
+        EXPECT_EQ(cancels(operations->log), 0);
+    }
+    EXPECT_EQ(operations->log, (Log{"start reading", "cancel reading"}));
+
+    ScriptedOps ops;
+    Log log;
+    {
+        StartedRead<ScriptedOps> first = startReading(notingStages(log), modelPath, ops);
+        StartedRead<ScriptedOps> second(std::move(first));
+        StartedRead<ScriptedOps> third;
+        third = std::move(second);
+        EXPECT_TRUE(third.holdsRead());
+        EXPECT_FALSE(first.holdsRead());  // NOLINT(bugprone-use-after-move): moved-from reads hold nothing
+        EXPECT_EQ(cancels(ops.operations->log), 0);
+        EXPECT_TRUE(third.takeFor(modelPath).has_value());
+        EXPECT_FALSE(third.takeFor(modelPath).has_value()) << "handed over once";
+    }
+    EXPECT_EQ(cancels(ops.operations->log), 0) << "a read handed over is its taker's to cancel";
+}
+
 TEST(LoadingModelDisplayText, IsTheFailuresOwnText) {
     EXPECT_EQ(displayTextOf(failure("FileSizeError \"Audio too long for file format\"")),
               "FileSizeError \"Audio too long for file format\"");
@@ -374,6 +443,25 @@ TEST(LoadingModelStages, AFileThatIsNoWaveFileEndsWithTheReadersText) {
     EXPECT_EQ(errored->message.rfind("ErrorPerformingOperation", 0), 0U) << errored->message;
 }
 
+// The program's read, started ahead on its own thread, handed to the model, which loads the file to the end with it.
+TEST(LoadingModelStages, ARecordingLoadsThroughAReadStartedAhead) {
+    testing::TempDir dir;
+    const std::string path = dir.file("take.wav");
+    std::vector<std::int32_t> samples(1000, 0);
+    for (int i = 100; i < 200; ++i) samples[static_cast<std::size_t>(i)] = 10000;
+    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
+    StartedRead<IOOperation> started = startReading(stages, path, IOOperation{});
+    Model<IOOperation> model(path, stages, defaults(), IOOperation{}, std::move(started));
+
+    const auto [output, answers] = loadToTheEnd(model);
+
+    const auto* loaded = std::get_if<shared::FileLoaded>(&output);
+    ASSERT_NE(loaded, nullptr) << output;
+    EXPECT_EQ(loaded->audioFile->pathOf(), path);
+    EXPECT_EQ(loaded->segments.size(), 3U);
+}
+
 /// The program's loader, with a progress that waits in the middle of the read (at its first fraction between 0
 /// and 1) until the operation is cancelled, so the test can stop the model there.
 class PausingLoader final : public audio::AudioLoader {
@@ -426,6 +514,25 @@ TEST(LoadingModelStages, AStopDuringTheReadEndsTheReadBetweenBlocks) {
     EXPECT_TRUE(loader->endedByCancellation);
     ASSERT_GE(loader->fractions.size(), 2U);
     EXPECT_EQ(loader->fractions.front(), 0.0F);
+    EXPECT_LT(loader->fractions.back(), 1.0F);
+}
+
+// A read started ahead that no screen took (the window failed to open, the program is ending) is cancelled between
+// blocks when it is dropped, and its thread has ended once the drop returns.
+TEST(LoadingModelStages, AReadStartedAheadAndDroppedEndsBetweenBlocks) {
+    testing::TempDir dir;
+    const std::string path = dir.file("long.wav");
+    testing::writeBytes(path, testing::pcmWave(44100, 2, std::vector<std::int32_t>(200000, 1000)));
+    auto loader = std::make_shared<PausingLoader>();
+    std::optional<StartedRead<IOOperation>> started(startReading(programStages(loader), path, IOOperation{}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!loader->midRead && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(loader->midRead) << "the reader never reported a fraction between 0 and 1";
+
+    started.reset();
+
+    EXPECT_TRUE(loader->endedByCancellation);
     EXPECT_LT(loader->fractions.back(), 1.0F);
 }
 }  // namespace
