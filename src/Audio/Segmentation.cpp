@@ -14,7 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "Control/Concurrent/Cores.hpp"
+#include "Machine/Cores.hpp"
 #include "Primitive/Saturating.hpp"
 #include "TESK/Internal/Util.hpp"
 
@@ -268,7 +268,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
 
 unsigned segmentationThreadsFor(SampleCount n) {
     if (n < parallelSegmentationMinimum) return 1;
-    return control::concurrent::workerThreads(segmentationMaxThreads);
+    return machine::workerThreads(segmentationMaxThreads);
 }
 
 Segments segmentWaveFile(const WaveFile& file, float thresholdDb, std::int64_t maxSilenceMs,

@@ -116,7 +116,7 @@ template <class T>
                                               unsigned chunks);
 
 /// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else one fewer
-/// than the process may run on (control::concurrent::workerThreads), up to segmentationMaxThreads.
+/// than the process may run on (machine::workerThreads), up to segmentationMaxThreads.
 [[nodiscard]] unsigned segmentationThreadsFor(SampleCount n);
 
 /// Segments a loaded WAVE file. The typed samples are scanned directly, with the threshold converted to

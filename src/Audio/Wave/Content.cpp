@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "Audio/Wave/PieceReading.hpp"
-#include "Control/Concurrent/Cores.hpp"
+#include "Machine/Cores.hpp"
 #include "File/File.hpp"
 #include "InvariantFailure.hpp"
 #include "Memory/LargeArray.hpp"
@@ -117,7 +117,7 @@ private:
 // frame took longer beside eight readers than beside seven, which read as fast.
 constexpr unsigned maxReaders = 8;
 
-unsigned readerCount() { return control::concurrent::workerThreads(maxReaders); }
+unsigned readerCount() { return machine::workerThreads(maxReaders); }
 
 template <typename T>
 WaveFileContents readSamples(file::File& file, std::uint64_t offset, const ProgressReporter& progress, SampleCount n) {

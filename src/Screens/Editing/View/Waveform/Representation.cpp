@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Control/Concurrent/Cores.hpp"
+#include "Machine/Cores.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
@@ -280,7 +280,7 @@ WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::A
     };
 
     const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(
-        threads != 0 ? threads : control::concurrent::workerThreads(std::numeric_limits<unsigned>::max()),
+        threads != 0 ? threads : machine::workerThreads(std::numeric_limits<unsigned>::max()),
         chunks.size()));
     if (workers <= 1) {
         std::size_t next = 0;

@@ -1,4 +1,4 @@
-#include "Control/Concurrent/Cores.hpp"
+#include "Machine/Cores.hpp"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -12,7 +12,7 @@
 
 #include "Support/TempDir.hpp"
 
-namespace tavren::control::concurrent::coresTest {
+namespace tavren::machine::coresTest {
 namespace {
 
 // The processors the calling thread may run on now, in order.
@@ -166,4 +166,4 @@ TEST(CgroupQuota, V1ReadsTheCpuControllersQuotaAndPeriod) {
 }
 
 }  // namespace
-}  // namespace tavren::control::concurrent::coresTest
+}  // namespace tavren::machine::coresTest

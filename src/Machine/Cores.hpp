@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tavren::control::concurrent {
+namespace tavren::machine {
 
 /// The processors the calling thread may run on (its affinity mask), fewer where the process's control group
 /// grants less processor time than that (a quota of 1.5 processors counts as 2); at least 1.
@@ -23,4 +23,4 @@ namespace tavren::control::concurrent {
 [[nodiscard]] std::optional<unsigned> cgroupQuotaCores(const std::filesystem::path& root,
                                                       std::string_view procSelfCgroup);
 
-}  // namespace tavren::control::concurrent
+}  // namespace tavren::machine

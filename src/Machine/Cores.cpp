@@ -1,4 +1,4 @@
-#include "Control/Concurrent/Cores.hpp"
+#include "Machine/Cores.hpp"
 
 #include <sched.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace tavren::control::concurrent {
+namespace tavren::machine {
 
 namespace {
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ unsigned workerThreads(unsigned most) {
     return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, std::max(most, 1U));
 }
 
-}  // namespace tavren::control::concurrent
+}  // namespace tavren::machine
