@@ -181,10 +181,12 @@ struct Report {
 };
 using SaveStep = std::variant<std::monostate, Report, audio::SaveOutcome>;
 
-// Brings the save to the step.
-void take(const SaveStep& step, control::Save& save) {
-    if (const auto* report = std::get_if<Report>(&step)) save.report(report->progress);
-    if (const auto* outcome = std::get_if<audio::SaveOutcome>(&step)) save.end(*outcome);
+// Brings the save to the step; a save told already (none left to bring) takes no step but nothing.
+void take(const SaveStep& step, const std::shared_ptr<control::Save>& save) {
+    if (std::holds_alternative<std::monostate>(step)) return;
+    ASSERT_TRUE(save) << "no save left to take a step";
+    if (const auto* report = std::get_if<Report>(&step)) save->report(report->progress);
+    if (const auto* outcome = std::get_if<audio::SaveOutcome>(&step)) save->end(*outcome);
 }
 
 const std::string filePath = "/recordings/take.wav";
@@ -235,7 +237,7 @@ TEST(RequestServer, SaveStatusTransitions) {
         std::shared_ptr<control::Save> save;
         for (std::size_t i = 0; i < c.replies.size(); ++i) {
             SCOPED_TRACE(i);
-            if (i > 0) take(c.steps.at(i - 1), *save);
+            if (i > 0) take(c.steps.at(i - 1), save);
             const Status status = s.ask(i == 0 ? PresenterToModel(Save{}) : PresenterToModel(Monitor{}));
             if (i == 0) save = s.lastSave();
             if (i == 0 && c.editWhileSaving) (void)s.ask(PerformAction{setSegments(edited)});
@@ -368,9 +370,9 @@ TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
         (void)s.ask(Monitor{});
         (void)s.ask(Save{});
         const std::shared_ptr<control::Save> save = s.lastSave();
-        take(c.beforeMonitor, *save);
+        take(c.beforeMonitor, save);
         (void)s.ask(Monitor{});
-        take(c.beforeStop, *save);
+        take(c.beforeStop, save);
         EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
         EXPECT_EQ(s.saves.listed(), c.untold ? std::vector{save} : std::vector<std::shared_ptr<control::Save>>{});
     }
