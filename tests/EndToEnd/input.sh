@@ -72,6 +72,23 @@ a_key_after_a_burst_of_motion_acts_at_once() {
 
 # An image of a stretch of the window as raw pixels, for comparing one moment with another.
 pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
+# The same once the stretch has stopped changing: two looks 0.3 s apart agree. A program slowed by a busy machine
+# may still be drawing what the pointer left behind a moment ago, and a picture of that is never seen again.
+# Keeps the picture as before.png in the case's directory, to compare with what a failure leaves.
+steady_pixels() {
+    local deadline=$((SECONDS + e2e_timeout)) last now
+    last=$(pixels "$1" "$2")
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.3
+        now=$(pixels "$1" "$2")
+        [ "$now" = "$last" ] && break
+        last=$now
+    done
+    timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
+    echo "$last"
+}
+# Keeps the stretch as after.png beside before.png.
+keep_after() { timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/after.png" 2>/dev/null; }
 
 # A frame the window shows already is not drawn again; after a box lay over the window, what it covered is
 # drawn again: the middle of the window looks as before the box.
@@ -84,9 +101,8 @@ the_window_is_whole_again_after_a_box() {
     wait_title() { [[ "$(e2e_title "$E2E_WINDOW")" == "☷ "* ]]; }
     e2e_poll wait_title || e2e_fail "the right click made no edit" || return 1
     timeout 10 xdotool mousemove --window "$E2E_WINDOW" 790 590
-    sleep 0.5
     local middle="400x300+200+150" before
-    before=$(pixels "$E2E_WINDOW" "$middle")
+    before=$(steady_pixels "$E2E_WINDOW" "$middle")
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_box "Work unsaved!" || return 1
     [ "$(pixels "$E2E_WINDOW" "$middle")" != "$before" ] || e2e_fail "the box does not cover the window's middle" ||
@@ -94,7 +110,11 @@ the_window_is_whole_again_after_a_box() {
     e2e_keys "$E2E_BOX" Escape
     e2e_wait_box_gone "Work unsaved!" || return 1
     redrawn() { [ "$(pixels "$E2E_WINDOW" "$middle")" = "$before" ]; }
-    e2e_poll redrawn || e2e_fail "the window's middle differs from before the box" || return 1
+    if ! e2e_poll redrawn; then
+        keep_after "$E2E_WINDOW" "$middle"
+        e2e_fail "the window's middle differs from before the box"
+        return 1
+    fi
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_box "Work unsaved!" || return 1
     e2e_keys "$E2E_BOX" Return
@@ -194,9 +214,8 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
     e2e_start_window_manager || return 1
     start_editing_framed || return 1
     timeout 10 xdotool mousemove 0 0
-    sleep 0.5
     local whole="800x600+0+0" before step
-    before=$(pixels "$E2E_WINDOW" "$whole")
+    before=$(steady_pixels "$E2E_WINDOW" "$whole")
     as_before() { [ "$(pixels "$E2E_WINDOW" "$whole")" = "$before" ]; }
     window_place
     for step in uncovered restored moved resized; do
@@ -214,7 +233,11 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
                 sleep 0.3
                 timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
         esac
-        e2e_poll as_before || e2e_fail "the window looks different once $step" || return 1
+        if ! e2e_poll as_before; then
+            keep_after "$E2E_WINDOW" "$whole"
+            e2e_fail "the window looks different once $step"
+            return 1
+        fi
     done
     e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
