@@ -235,6 +235,18 @@ save_and_quit_while_held() {
     ! e2e_exited || e2e_fail "the program ended before its save did" || return 1
 }
 
+# Lets the held save go on to fail: the program ends with status 1, having said on standard error that it waits for
+# the save, then what became of the file (the first argument, as the box's first line says it) and why (the rest, a
+# line each, as stderr_is takes them).
+let_the_save_fail() { # WHAT-BECAME-OF-THE-FILE REASON-LINE...
+    local what=$1
+    shift
+    rm "$HOLD_GATE" &&
+        e2e_wait_exit 1 &&
+        stderr_is "tavren: waiting for the save of $FILE to finish" "tavren: the save of $FILE failed: $what" "$@"
+}
+left_as_it_was="The file on disk was left as it was: your edits are not saved in it."
+
 # Standard error holds, line by line, these lines and nothing else; a line ending in "..." stands for every line that
 # starts with what comes before it.
 stderr_is() {
@@ -262,10 +274,7 @@ save_fails_after_the_window_closed() {
     {
         widen_the_middle_gap &&
             save_and_quit_while_held &&
-            rm "$HOLD_GATE" &&
-            e2e_wait_exit 1 &&
-            stderr_is "tavren: waiting for the save of $FILE to finish" \
-                "tavren: the save of $FILE failed: The file on disk was left as it was: your edits are not saved in it." \
+            let_the_save_fail "$left_as_it_was" \
                 "Writing the file failed, and the backup was put back: $FILE: write: resource exhausted (..." &&
             { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
             { [ "$(ls -A "$DISK")" = "take3.wav" ] || e2e_fail "left beside the file: $(ls -A "$DISK" | tr '\n' ' ')"; }
@@ -286,10 +295,7 @@ save_of_a_missing_file_fails_after_the_window_closed() {
             save_and_quit_while_held &&
             # Fills what room is left, where there is a file system of its own to fill.
             { [ "$DISK_MOUNTED" -eq 0 ] || dd if=/dev/zero of="$DISK/filler" bs=4096 status=none 2>/dev/null || true; } &&
-            rm "$HOLD_GATE" &&
-            e2e_wait_exit 1 &&
-            stderr_is "tavren: waiting for the save of $FILE to finish" \
-                "tavren: the save of $FILE failed: The file on disk may be damaged: it was missing when the save began, so there is no backup of it." \
+            let_the_save_fail "The file on disk may be damaged: it was missing when the save began, so there is no backup of it." \
                 "Writing the file failed: $FILE: write: resource exhausted (..." &&
             { [ ! -e "$FILE" ] && [ ! -e "$FILE~" ] || e2e_fail "left on the disk: $(ls -A "$DISK" | tr '\n' ' ')"; }
     } || result=1
@@ -311,10 +317,7 @@ backup_not_put_back_after_the_window_closed() {
         remove_first_tone &&
             save_and_quit_while_held &&
             mount -o remount,ro "$DISK" &&
-            rm "$HOLD_GATE" &&
-            e2e_wait_exit 1 &&
-            stderr_is "tavren: waiting for the save of $FILE to finish" \
-                "tavren: the save of $FILE failed: The file on disk may be damaged: its backup $FILE~ holds the recording from before this save." \
+            let_the_save_fail "The file on disk may be damaged: its backup $FILE~ holds the recording from before this save." \
                 "Writing the file failed: $FILE: open: permission denied (Read-only file system)" \
                 "Putting the backup back failed: $FILE: copy: permission denied (Read-only file system)" &&
             { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; }
@@ -397,11 +400,7 @@ file_size_limit_stops_a_save_after_the_window_closed() { # backup | write
     start_holding || return 1
     widen_the_middle_gap &&
         save_and_quit_while_held &&
-        rm "$HOLD_GATE" &&
-        e2e_wait_exit 1 &&
-        stderr_is "tavren: waiting for the save of $FILE to finish" \
-            "tavren: the save of $FILE failed: The file on disk was left as it was: your edits are not saved in it." \
-            "$reason..." &&
+        let_the_save_fail "$left_as_it_was" "$reason..." &&
         file_left_alone
 }
 file_size_limit_stops_the_backup_after_the_window_closed() { file_size_limit_stops_a_save_after_the_window_closed backup; }
