@@ -114,6 +114,33 @@ e2e_wait_pixel() {
         return 1
 }
 
+# How often the program's window thread has gone to sleep: at least once a frame while it has time to spare, the
+# rest of the frame's budget slept out.
+e2e_program_sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$E2E_PID/task/$E2E_PID/status" 2>/dev/null; }
+
+# Prints what a command (one that prints a picture of a window, as a checksum) shows once the program has
+# settled: the same before and after the program's window thread slept at least 8 times, so that a frame it was
+# drawing at the first look has been shown by the second, and the frames of a few events still queued after it.
+# A time between two looks would say nothing on a machine busy enough to hold the program for longer. Fails when
+# the picture does not settle within the timeout.
+e2e_settled() {
+    local deadline=$((SECONDS + e2e_timeout)) last now slept
+    last=$("$@")
+    slept=$(e2e_program_sleeps)
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.1
+        [ "$(e2e_program_sleeps)" -ge "$((${slept:-0} + 8))" ] || { e2e_exited && break; continue; }
+        now=$("$@")
+        if [ "$now" = "$last" ]; then
+            echo "$now"
+            return 0
+        fi
+        last=$now
+        slept=$(e2e_program_sleeps)
+    done
+    return 1
+}
+
 e2e_exited() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 # Waits for the program to end and checks its exit status.
 e2e_wait_exit() {

@@ -72,20 +72,12 @@ a_key_after_a_burst_of_motion_acts_at_once() {
 
 # An image of a stretch of the window as raw pixels, for comparing one moment with another.
 pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
-# The same once the stretch has stopped changing: two looks 0.3 s apart agree. A program slowed by a busy machine
-# may still be drawing what the pointer left behind a moment ago, and a picture of that is never seen again.
-# Keeps the picture as before.png in the case's directory, to compare with what a failure leaves.
+# The same once the program has settled (see e2e_settled): a program slowed by a busy machine may still be drawing
+# what the pointer left behind a moment ago, and a picture of that is never seen again. Keeps the picture as
+# before.png in the case's directory, to compare with what a failure leaves.
 steady_pixels() {
-    local deadline=$((SECONDS + e2e_timeout)) last now
-    last=$(pixels "$1" "$2")
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        sleep 0.3
-        now=$(pixels "$1" "$2")
-        [ "$now" = "$last" ] && break
-        last=$now
-    done
+    e2e_settled pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
     timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
-    echo "$last"
 }
 # Keeps the stretch as after.png beside before.png.
 keep_after() { timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/after.png" 2>/dev/null; }
@@ -102,7 +94,7 @@ the_window_is_whole_again_after_a_box() {
     e2e_poll wait_title || e2e_fail "the right click made no edit" || return 1
     timeout 10 xdotool mousemove --window "$E2E_WINDOW" 790 590
     local middle="400x300+200+150" before
-    before=$(steady_pixels "$E2E_WINDOW" "$middle")
+    before=$(steady_pixels "$E2E_WINDOW" "$middle") || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_box "Work unsaved!" || return 1
     [ "$(pixels "$E2E_WINDOW" "$middle")" != "$before" ] || e2e_fail "the box does not cover the window's middle" ||
@@ -146,6 +138,7 @@ cover() {
 uncover() {
     kill "$COVER_PID" 2>/dev/null
     wait "$COVER_PID" 2>/dev/null
+    return 0
 }
 
 # Where the window's top-left corner is on the screen: sets WIN_X and WIN_Y.
@@ -170,7 +163,7 @@ watch_the_return() {
     local watcher=$!
     started() { [ -s "$watched" ]; }
     e2e_poll started || e2e_fail "the watcher did not start" || return 1
-    "$@"
+    "$@" || { kill "$watcher"; wait "$watcher"; return 1; }
     wait "$watcher"
     ! grep -qx "$UNLIT" "$watched" ||
         e2e_fail "a frame after the window came back lacks the highlight under the pointer ($*; $watched)" ||
@@ -181,19 +174,36 @@ watch_the_return() {
 
 restore() { timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null; }
 
+# The top-level window under the pointer (under openbox, the frame of a program's window), as a number.
+top_level_under_pointer() {
+    local WINDOW=
+    eval "$(timeout 10 xdotool getmouselocation --shell 2>/dev/null | grep '^WINDOW=[0-9]*$')"
+    echo "$WINDOW"
+}
+# True when the top-level window under the pointer is the program's (PROGRAM_FRAME): nothing covers the spot.
+pointer_over_program() { [ "$(top_level_under_pointer)" = "$PROGRAM_FRAME" ]; }
+# Uncovers the window while the program is held (stopped, as a busy machine may hold it for a moment) and lets it
+# go on once nothing covers it: it reads the pointer's leaving only after the pointer is back over it.
+uncover_held() {
+    uncover
+    e2e_poll pointer_over_program || { kill -CONT "$E2E_PID"; e2e_fail "the other window stayed over the program's"; } ||
+        return 1
+    kill -CONT "$E2E_PID"
+}
+
 # With the pointer resting over the detail waveform, the window covered by another and uncovered, or minimised
 # and restored, draws what the pointer is over from its first frame on. The pointer left the window while it was
-# covered: the program hears it come back only after the window is exposed.
+# covered: the program hears it come back only after the window is exposed. Once more with the program held
+# while the window is covered and uncovered: it then reads the pointer's leaving after the pointer came back.
 the_pointer_is_drawn_at_once_when_the_window_comes_back() {
     e2e_start_window_manager || return 1
     start_editing_framed || return 1
     timeout 10 xdotool mousemove 0 0
-    sleep 0.3
-    UNLIT=$(watch_spot 0)
+    UNLIT=$(e2e_settled watch_spot 0) || e2e_fail "the window's picture does not settle" || return 1
     timeout 10 xdotool mousemove --window "$E2E_WINDOW" 300 200
     e2e_poll spot_is_not "$UNLIT" || e2e_fail "no highlight under the pointer" || return 1
-    sleep 0.3
-    LIT=$(watch_spot 0)
+    LIT=$(e2e_settled watch_spot 0) || e2e_fail "the window's picture does not settle" || return 1
+    PROGRAM_FRAME=$(top_level_under_pointer)
     window_place
     local round
     for round in 1 2 3; do
@@ -201,6 +211,11 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
         e2e_poll spot_is_not "$LIT" || e2e_fail "the other window does not cover the program's" || return 1
         watch_the_return uncover || return 1
     done
+    kill -STOP "$E2E_PID"
+    cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
+    e2e_poll spot_is_not "$LIT" || { kill -CONT "$E2E_PID"; e2e_fail "the other window does not cover the program's"; } ||
+        return 1
+    watch_the_return uncover_held || return 1
     timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
     watch_the_return restore || return 1
     e2e_stop_window_manager
@@ -212,17 +227,19 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
 # resized and given its size back.
 the_window_looks_as_before_after_the_window_manager_moved_it() {
     e2e_start_window_manager || return 1
-    start_editing_framed || return 1
+    # Away from where the window will be before it is there: the window never has the pointer over it.
     timeout 10 xdotool mousemove 0 0
+    start_editing_framed || return 1
     local whole="800x600+0+0" before step
-    before=$(steady_pixels "$E2E_WINDOW" "$whole")
+    before=$(steady_pixels "$E2E_WINDOW" "$whole") || return 1
     as_before() { [ "$(pixels "$E2E_WINDOW" "$whole")" = "$before" ]; }
+    not_as_before() { ! as_before; }
     window_place
     for step in uncovered restored moved resized; do
         case $step in
             uncovered)
                 cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
-                sleep 0.5
+                e2e_poll not_as_before || e2e_fail "the other window does not cover the program's" || return 1
                 uncover ;;
             restored)
                 timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1

@@ -96,6 +96,12 @@ ViewToPresenter translateKey(const SDL_KeyboardEvent& event) {
     return interactivity(Keyboard{Key{inputStateOf(event.state), *name}});
 }
 
+bool isPointerLost(const ViewToPresenter& message) {
+    const auto* input = std::get_if<fromview::Interactivity>(&message);
+    const auto* pointer = input ? std::get_if<Mouse>(&input->input) : nullptr;
+    return pointer != nullptr && std::holds_alternative<Lost>(pointer->input);
+}
+
 ViewToPresenter translateButton(const SDL_MouseButtonEvent& event) {
     if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return interactivity(UnspecifiedInput{});
     const MouseButton button = event.button == SDL_BUTTON_LEFT ? MouseButton::LeftButton : MouseButton::RightButton;
@@ -203,6 +209,12 @@ ViewToPresenter SdlEventSource::readInput() {
         return showing;
     }
     ViewToPresenter message = view::readInput();
+    if (isPointerLost(message))
+        // Read late (a busy machine, a long frame), the pointer's leaving may be over already: the window that
+        // covered it has gone again, and the frame drawn for the leaving would show the window without what the
+        // pointer rests on until the pointer moves. The window system knows where the pointer is now.
+        if (const std::optional<Coordinates> pointer = pointerOverWindow_())
+            message = mouse(Position{Movement{*pointer, {0, 0}}});
     follow(message);
     const auto* displaying = std::get_if<fromview::ContentDisplaying>(&message);
     if (pointerKnown_ || !displaying || !displaying->displaying) return message;

@@ -42,7 +42,8 @@ using PointerLookup = std::function<std::optional<Coordinates>()>;
 /// none has come yet, and the pointer is over the window, the screens first learn where it is, as a
 /// motion of no distance, and then that the window is shown: the frame drawn for the showing draws what the
 /// pointer is over. SDL reports the pointer's way back in after the exposure, which left that frame, and
-/// the one after it, without it.
+/// the one after it, without it. Likewise a pointer's leaving read once the pointer is over the window again
+/// (the window that covered it gone before the leaving was read) is where the pointer is now, not a leaving.
 class SdlEventSource final : public EventSource {
 public:
     explicit SdlEventSource(PointerLookup pointerOverWindow = sdlPointerOverWindow);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Audio/Device.hpp"
+#include "Screens/Shared/View/WindowPointer.hpp"
 
 namespace tavren::screens::shared::view {
 void SdlScreenWindow::refreshHighDensity() { graphics::updateHighDPIFlag(context_); }
@@ -13,7 +14,9 @@ Dimensions SdlScreenWindow::size() const { return graphics::windowDims(context_)
 
 SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style& style,
                  std::optional<std::string> audioDriverName)
-    : window_(graphics), services_{events_,
+    : events_([window = graphics::windowOf(graphics)] { return pointerOverWindow(window); }),
+      window_(graphics),
+      services_{events_,
                                    dialogs_,
                                    clock_,
                                    window_,

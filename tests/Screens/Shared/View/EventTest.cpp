@@ -442,14 +442,16 @@ TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
     SdlEventSource source(lookup);
     EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {4, 0}}}));
     EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+    pointer.reset();
     EXPECT_EQ(source.readInput(), pointerLost());
     EXPECT_EQ(source.readInput(), displaying(false)) << "hidden, nothing is drawn";
+    pointer = Coordinates{300, 200};
     EXPECT_EQ(source.readInput(), restingAt) << "uncovered";
     EXPECT_EQ(source.readInput(), displaying(true));
     EXPECT_EQ(source.readInput(), unspecified());
     EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}})) << "SDL's own report follows";
-    EXPECT_EQ(source.readInput(), pointerLost());
     pointer.reset();
+    EXPECT_EQ(source.readInput(), pointerLost());
     EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is elsewhere";
     pointer = Coordinates{10, 20};
     EXPECT_EQ(source.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
@@ -465,6 +467,31 @@ TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
     EXPECT_EQ(nextScreen.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
     EXPECT_EQ(nextScreen.readInput(), displaying(true));
     EXPECT_EQ(nextScreen.readInput(), renderMessage());
+}
+
+// The pointer left when another window came over it, and that window was gone again before the leaving was
+// read: the pointer rests over the window, which must go on showing what it is over. A leaving read while the
+// pointer is elsewhere is a leaving, and the next showing asks again.
+TEST_F(EventQueue, ALeavingReadOnceThePointerIsBackIsWhereThePointerIs) {
+    std::optional<Coordinates> pointer = Coordinates{300, 200};
+    const auto lookup = [&pointer] { return pointer; };
+    push(motionEvent(300, 200, 0, 0));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_ENTER));
+    push(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    SdlEventSource source(lookup);
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}}));
+    pointer = Coordinates{301, 202};
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{301, 202}, {0, 0}}})) << "back already";
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+    EXPECT_EQ(source.readInput(), unspecified());
+    pointer.reset();
+    EXPECT_EQ(source.readInput(), pointerLost());
+    pointer = Coordinates{10, 20};
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true));
 }
 
 }  // namespace
