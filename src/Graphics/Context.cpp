@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -112,6 +113,39 @@ private:
     SDL_Thread* thread_ = nullptr;
 };
 
+// The video drivers that show nothing. SDL falls back on "offscreen" when it reaches no display; "dummy" and
+// "evdev" (the dummy driver reading the console's input) it starts only when they are named, but a window on them
+// is as unseen.
+constexpr std::array<std::string_view, 3> invisibleVideoDrivers{"offscreen", "dummy", "evdev"};
+
+// Why SDL reached no display, from the variables that name one. SDL's error text is no help by then: it is that of
+// the last driver it tried, not of the display's.
+std::string noDisplayReason() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+    if (named.empty()) return "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return "SDL could not open the display named (" + named + ")";
+}
+
+// Throws NoDisplayFailure when SDL's video runs on a driver that shows nothing and nobody named it. Decided by the
+// driver SDL did start, not by guessing from the environment: a Wayland session with no DISPLAY has a display, and
+// so has a console SDL draws on directly. Once SDL_VIDEODRIVER (or the hint) names drivers, SDL tries those alone:
+// whatever it started on was asked for, and a test on the dummy driver runs as it asks.
+void requireVisibleVideoDriver() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (named != nullptr && *named != '\0') return;
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current == nullptr ? "" : current;
+    for (const std::string_view invisible : invisibleVideoDrivers)
+        if (driver == invisible)
+            throw NoDisplayFailure("tavren: no window can be shown: " + noDisplayReason() + ", and SDL's \"" +
+                                   std::string(driver) + "\" video driver shows nothing");
+}
+
 Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
     return isHighDensity(getDimensions(window), getDimensions(renderer)) ? Density::High : Density::Low;
 }
@@ -130,8 +164,11 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         // Started again without audio, so that when audio alone failed (no driver SDL can start) a box can
         // still say so before the program ends.
         checkSdlCall(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
+        // No box about the audio could be seen either.
+        requireVisibleVideoDriver();
         throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", error);
     }
+    requireVisibleVideoDriver();
     GraphicsContext context;
     context.window = checkSdlHandle(
         SDL_CreateWindow(displayableUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth,
@@ -153,6 +190,8 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
     prepareRenderer(context.renderer, context.assets);
     return context;
 }
+
+NoDisplayFailure::~NoDisplayFailure() = default;
 
 void destroyGraphicsContext(const GraphicsContext& context) {
     destroyAssets(context.assets);

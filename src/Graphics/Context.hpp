@@ -2,6 +2,7 @@
 // The program's one window with its renderer, its assets and the high-density flag: brought up at
 // start-up, handed to every screen, taken down at shutdown. Main thread only.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Config/Style.hpp"
@@ -23,6 +24,15 @@ struct GraphicsContext {
 [[nodiscard]] inline SDL_Renderer* rendererOf(const GraphicsContext& c) { return c.renderer; }
 [[nodiscard]] inline SDL_Window* windowOf(const GraphicsContext& c) { return c.window; }
 
+/// SDL reached no display and fell back on a video driver that shows nothing ("offscreen", or "dummy" or "evdev"),
+/// which nobody named in SDL_VIDEODRIVER: the program would run with no window anywhere. what() is the whole message
+/// for standard error: "tavren: no window can be shown: ", why, and the driver's name.
+class NoDisplayFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    ~NoDisplayFailure() override;
+};
+
 /// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), opens the 800x600 resizable,
 /// high-density-aware window with the title (at least 400x300), creates its accelerated renderer (blending the
 /// draw colour), and meanwhile, on a thread of its own, starts SDL_ttf and SDL_image (PNG) and decodes the assets
@@ -35,7 +45,9 @@ struct GraphicsContext {
 /// the decoding thread has ended by then and what it decoded is released, the rest is not: the program ends.
 /// When SDL starts without audio but not with it (no audio driver it can start), video and events are left
 /// running and the failure is an AudioOutputFailure with SDL's text of the first attempt, so that it can be shown
-/// in a box.
+/// in a box. When SDL has started (with audio or without) only on a video driver that shows nothing and that nobody
+/// named, throws NoDisplayFailure at once, before any window and rather than an AudioOutputFailure: no window or
+/// box could be seen.
 [[nodiscard]] GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title);
 /// Releases the assets, destroys the renderer and the window, and shuts SDL_ttf, SDL_image and SDL down,
 /// in that order. Nothing of the context may be used afterwards.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/setup.sh: the program on a machine and with a configuration as a user may have them: no
-# audio output that can be opened (the program ends, but says so in a box first), and sizes in style.yaml far
-# beyond any window (every screen still answers at once).
+# audio output that can be opened (the program ends, but says so in a box first), no display at all (it ends at
+# once, saying why), and sizes in style.yaml far beyond any window (every screen still answers at once).
 # Usage: setup.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -70,6 +70,33 @@ no_audio_driver_starts() {
     audio_box_then_exit_1 SDL_Init
 }
 
+# Started where no display can be reached (a shell over ssh, a service): no DISPLAY, no Wayland session (no
+# WAYLAND_DISPLAY, and no socket in the runtime directory where SDL would look for one) and no video driver
+# named. SDL falls back on its offscreen driver, where the program used to run with no window anywhere until
+# killed. It says why on standard error, alone, and ends with status 1 at once, the file left as it was. The file
+# is ten minutes long: its read, started before SDL, is most likely still running then, and is cancelled on the
+# way out without a word from the sanitizers.
+no_display() {
+    FILE="$E2E_DIR/ten-minutes.wav"
+    cp "$long" "$FILE"
+    touch -d '2001-02-03 04:05:06' "$FILE"
+    mkdir -m 700 "$E2E_DIR/runtime"
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+        XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+    local e2e_timeout=20
+    e2e_wait_exit 1 || return 1
+    local expected="tavren: no window can be shown: no display is named (DISPLAY and WAYLAND_DISPLAY are not set), \
+and SDL's \"offscreen\" video driver shows nothing"
+    [ "$(cat "$E2E_STDERR")" = "$expected" ] || e2e_fail "standard error is not just the reason" || return 1
+    cmp -s "$long" "$FILE" || e2e_fail "the file changed" || return 1
+    [ "$(stat -c %Y "$FILE")" = "$(date -d '2001-02-03 04:05:06' +%s)" ] || e2e_fail "the file was written" || return 1
+    [ "$(ls -A "$E2E_DIR" | tr '\n' ' ')" = "config runtime stderr.txt ten-minutes.wav " ] ||
+        e2e_fail "files were left beside it: $(ls -A "$E2E_DIR")" || return 1
+}
+
 # Writes the case's style.yaml with every size set to the number.
 style_sizes() {
     XDG_CONFIG_HOME="$E2E_DIR/config" "$TAVREN" config list >/dev/null 2>&1
@@ -113,6 +140,7 @@ size_100000() { huge_style_sizes 100000; }
 e2e_case no_sound_card
 e2e_case driver_cannot_start
 e2e_case no_audio_driver_starts
+e2e_case no_display
 e2e_case size_2_to_the_31
 e2e_case size_2_to_the_32_and_1
 e2e_case size_100000

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
@@ -86,6 +88,80 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
                                      std::to_string(SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
     EXPECT_EQ(windows[1].detail, "400x300");
     shutDownAfterFailure();
+}
+
+/// Environment variables by name: a value, or nullopt for none.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+/// Sets or unsets environment variables for its lifetime, and puts back what they were.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const Environment& values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
+            set(name, value);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) set(name, value);
+    }
+
+private:
+    static void set(const std::string& name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+    Environment saved_;
+};
+
+// With no display to reach (no DISPLAY, no Wayland session: a runtime directory with no socket in it) SDL falls
+// back on its offscreen driver, which shows nothing: unless a driver was named, start-up stops right after SDL_Init,
+// before any window, and says why; also when audio could not start, whose box nobody could see. A named driver is
+// used as asked, even one that shows nothing.
+TEST(ContextStartUp, AVideoDriverThatShowsNothingIsRefusedUnlessNamed) {
+    const TempDir runtime;
+    const Environment noDisplay{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                                {"XDG_RUNTIME_DIR", runtime.path().string()}, {"SDL_VIDEODRIVER", std::nullopt}};
+    {
+        const ScopedEnvironment environment(noDisplay);
+        ASSERT_EQ(SDL_VideoInit(nullptr), 0) << SDL_GetError();
+        const std::string fallback = SDL_GetCurrentVideoDriver();
+        SDL_VideoQuit();
+        if (fallback != "offscreen") GTEST_SKIP() << "SDL reaches a display here, on " << fallback;
+    }
+    const std::string unnamed = "tavren: no window can be shown: no display is named (DISPLAY and WAYLAND_DISPLAY are "
+                                "not set), and SDL's \"offscreen\" video driver shows nothing";
+    struct Case { const char* name; Environment environment; std::optional<std::string> refusal; };
+    const Case cases[] = {
+        {"no display", {}, unnamed},
+        {"an empty name", {{"SDL_VIDEODRIVER", ""}}, unnamed},
+        {"no audio either", {{"SDL_AUDIODRIVER", "no-such-audio"}}, unnamed},
+        {"displays named that cannot be reached", {{"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", "wayland-4093"}},
+         "tavren: no window can be shown: SDL could not open the display named (DISPLAY=:4093, "
+         "WAYLAND_DISPLAY=wayland-4093), and SDL's \"offscreen\" video driver shows nothing"},
+        // The dummy driver rather than the offscreen one, whose renderer would bring up a GL driver that keeps
+        // what it allocates to the end (the leak checker's complaint).
+        {"named", {{"SDL_VIDEODRIVER", "dummy"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnvironment environment(noDisplay);
+        const ScopedEnvironment more(c.environment);
+        forgetSdlCalls();
+        try {
+            (void)initializeGraphicsContext(config::defaultStyle(), "tavren");
+            ADD_FAILURE() << "started (with no assets beside the tests)";
+        } catch (const NoDisplayFailure& failure) {
+            EXPECT_EQ(std::optional<std::string>(failure.what()), c.refusal);
+        } catch (const std::exception& failure) {
+            EXPECT_FALSE(c.refusal) << "refused otherwise: " << failure.what();
+        }
+        EXPECT_EQ(sdlCallsOf({"SDL_CreateWindow"}).empty(), c.refusal.has_value()) << "a window only on a named driver";
+        shutDownAfterFailure();
+    }
 }
 
 /// A window on SDL's dummy video driver with a software renderer, and the assets of a temporary resource
