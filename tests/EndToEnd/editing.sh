@@ -23,8 +23,6 @@ row_background='#222222'
 # image holds its four looks side by side).
 undo_icon="$(dirname "$TAVREN")/../Resources/assets/images/icons/undo-icon.png"
 
-# An image of a stretch of the window as raw pixels, for comparing one moment with another.
-pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
 
 title_after_loading() {
     start_editing || return 1
@@ -192,9 +190,9 @@ resized_window_rows_follow() {
 space_plays_and_stops() {
     start_editing || return 1
     local status_bar="800x20+0+580" stopped
-    stopped=$(pixels "$E2E_WINDOW" "$status_bar")
-    status_changed() { [ "$(pixels "$E2E_WINDOW" "$status_bar")" != "$stopped" ]; }
-    status_back() { [ "$(pixels "$E2E_WINDOW" "$status_bar")" = "$stopped" ]; }
+    stopped=$(e2e_settled e2e_pixels "$E2E_WINDOW" "$status_bar") || e2e_fail "the status bar does not settle" || return 1
+    status_changed() { [ "$(e2e_pixels "$E2E_WINDOW" "$status_bar")" != "$stopped" ]; }
+    status_back() { [ "$(e2e_pixels "$E2E_WINDOW" "$status_bar")" = "$stopped" ]; }
     e2e_keys "$E2E_WINDOW" space
     e2e_poll status_changed || e2e_fail "the status bar did not change when Space was pressed" || return 1
     e2e_keys "$E2E_WINDOW" space

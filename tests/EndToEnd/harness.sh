@@ -4,9 +4,12 @@
 # screenshot and the program's standard error in its own directory under E2E_ARTIFACTS.
 #
 # Set before sourcing: TAVREN (the program), E2E_CLOSE (the tool that asks a window to close) and
-# E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 30).
+# E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 60).
+#
+# A wait ends as soon as what it waits for is there, so its deadline costs nothing when the program works: it is
+# set for the sanitizer build on two busy cores, where starting the program and loading a file took over 30 s.
 
-e2e_timeout=${E2E_TIMEOUT:-30}
+e2e_timeout=${E2E_TIMEOUT:-60}
 e2e_failures=0
 
 # Starts the program in the background with the given arguments, SDL's dummy audio and the case's own empty
@@ -113,6 +116,10 @@ e2e_wait_pixel() {
     e2e_poll e2e_pixel_is "$@" || e2e_fail "pixel ($2, $3) of the window is $(e2e_pixel "$1" "$2" "$3"), not $4" ||
         return 1
 }
+
+# An image of a stretch (WIDTHxHEIGHT+X+Y) of a window as raw pixels, as a checksum: for comparing one moment
+# with another.
+e2e_pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
 
 # How often the program's window thread has gone to sleep: at least once a frame while it has time to spare, the
 # rest of the frame's budget slept out.

@@ -70,13 +70,11 @@ a_key_after_a_burst_of_motion_acts_at_once() {
     e2e_fail "Ctrl+Q after 250 motions took ${QUIT_S} s, after 10 ${alone} s"
 }
 
-# An image of a stretch of the window as raw pixels, for comparing one moment with another.
-pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5sum; }
 # The same once the program has settled (see e2e_settled): a program slowed by a busy machine may still be drawing
 # what the pointer left behind a moment ago, and a picture of that is never seen again. Keeps the picture as
 # before.png in the case's directory, to compare with what a failure leaves.
 steady_pixels() {
-    e2e_settled pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
+    e2e_settled e2e_pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
     timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
 }
 # Keeps the stretch as after.png beside before.png.
@@ -97,11 +95,11 @@ the_window_is_whole_again_after_a_box() {
     before=$(steady_pixels "$E2E_WINDOW" "$middle") || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_box "Work unsaved!" || return 1
-    [ "$(pixels "$E2E_WINDOW" "$middle")" != "$before" ] || e2e_fail "the box does not cover the window's middle" ||
+    [ "$(e2e_pixels "$E2E_WINDOW" "$middle")" != "$before" ] || e2e_fail "the box does not cover the window's middle" ||
         return 1
     e2e_keys "$E2E_BOX" Escape
     e2e_wait_box_gone "Work unsaved!" || return 1
-    redrawn() { [ "$(pixels "$E2E_WINDOW" "$middle")" = "$before" ]; }
+    redrawn() { [ "$(e2e_pixels "$E2E_WINDOW" "$middle")" = "$before" ]; }
     if ! e2e_poll redrawn; then
         keep_after "$E2E_WINDOW" "$middle"
         e2e_fail "the window's middle differs from before the box"
@@ -148,18 +146,23 @@ window_place() {
 }
 
 # The pixels of the 40x40 stretch around the pointer's resting place (300, 200), as fast as X hands them over:
-# one line for the first picture and one for each change, for the given seconds (0: one look).
+# one line for the first picture and one for each change, for the given seconds (0: one look), or until the
+# picture given second.
 spot=(280 180 40 40)
-watch_spot() { timeout 30 /usr/bin/python3 "$(dirname "$0")/watch-pixels.py" "$E2E_WINDOW" "${spot[@]}" "$1"; }
+watch_spot() {
+    timeout $((e2e_timeout + 30)) /usr/bin/python3 "$(dirname "$0")/watch-pixels.py" "$E2E_WINDOW" "${spot[@]}" "$@"
+}
 spot_is() { [ "$(watch_spot 0)" = "$1" ]; }
 spot_is_not() { [ "$(watch_spot 0)" != "$1" ]; }
 
-# Watches the spot for 3 seconds while the window comes back (the command given): no picture it shows may lack
-# the highlight under the pointer (UNLIT), and then it shows it (LIT). Pictures of whatever lay over the window
-# until the program drew are allowed.
+# Watches the spot while the window comes back (the command given), until it shows the highlight under the
+# pointer (LIT) again, however long a busy machine takes to draw it: no picture before it may lack the highlight
+# (UNLIT). Pictures of whatever lay over the window until the program drew are allowed.
 watch_the_return() {
     local watched="$E2E_DIR/watched.txt"
-    watch_spot 3 >"$watched" &
+    # Gone first: the watcher's shell may empty the last round's file only after the wait below has read it.
+    rm -f "$watched"
+    watch_spot "$e2e_timeout" "$LIT" >"$watched" &
     local watcher=$!
     started() { [ -s "$watched" ]; }
     e2e_poll started || e2e_fail "the watcher did not start" || return 1
@@ -168,7 +171,7 @@ watch_the_return() {
     ! grep -qx "$UNLIT" "$watched" ||
         e2e_fail "a frame after the window came back lacks the highlight under the pointer ($*; $watched)" ||
         return 1
-    e2e_poll spot_is "$LIT" ||
+    [ "$(tail -n 1 "$watched")" = "$LIT" ] ||
         e2e_fail "the window does not show the highlight under the pointer again ($*; $watched)" || return 1
 }
 
@@ -206,14 +209,15 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
     PROGRAM_FRAME=$(top_level_under_pointer)
     window_place
     local round
+    covered() { ! pointer_over_program && spot_is_not "$LIT"; }
     for round in 1 2 3; do
         cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
-        e2e_poll spot_is_not "$LIT" || e2e_fail "the other window does not cover the program's" || return 1
+        e2e_poll covered || e2e_fail "the other window does not cover the program's" || return 1
         watch_the_return uncover || return 1
     done
     kill -STOP "$E2E_PID"
     cover "840x680+$((WIN_X - 20))+$((WIN_Y - 40))"
-    e2e_poll spot_is_not "$LIT" || { kill -CONT "$E2E_PID"; e2e_fail "the other window does not cover the program's"; } ||
+    e2e_poll covered || { kill -CONT "$E2E_PID"; e2e_fail "the other window does not cover the program's"; } ||
         return 1
     watch_the_return uncover_held || return 1
     timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
@@ -232,7 +236,7 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
     start_editing_framed || return 1
     local whole="800x600+0+0" before step
     before=$(steady_pixels "$E2E_WINDOW" "$whole") || return 1
-    as_before() { [ "$(pixels "$E2E_WINDOW" "$whole")" = "$before" ]; }
+    as_before() { [ "$(e2e_pixels "$E2E_WINDOW" "$whole")" = "$before" ]; }
     not_as_before() { ! as_before; }
     window_place
     for step in uncovered restored moved resized; do

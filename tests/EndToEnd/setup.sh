@@ -130,7 +130,6 @@ huge_style_sizes() {
     e2e_wait_main_window "☰ ten-minutes.wav - tavren - $FILE" || return 1
     move_and_resize
     e2e_keys "$E2E_WINDOW" ctrl+q
-    local e2e_timeout=10
     e2e_wait_exit 0
 }
 size_2_to_the_31() { huge_style_sizes 2147483648; }
