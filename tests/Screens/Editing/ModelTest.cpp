@@ -340,6 +340,35 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
     }
 }
 
+// A save for which no thread can be made fails as any save that left the file as it was: its reply tells it, the
+// edits stay unsaved, a save that another screen left running goes on, and the next save starts once the system
+// makes threads again.
+TEST(RequestServer, ASaveWithNoThreadFailsAndTheNextOneMayStart) {
+    Server s;
+    (void)s.ask(Monitor{});
+    const std::shared_ptr<control::Save> another = s.saves.add("/recordings/another.wav");
+    (void)s.ask(PerformAction{setSegments(edited)});
+    s.ops.refusals = 1;
+    const Status refused = s.ask(Save{});
+    EXPECT_EQ(text(saveStatusOf(refused)), "Unsaved");
+    EXPECT_EQ(saveErrorOf(refused),
+              (audio::SaveFailure{filePath, audio::FileLeftAsItWas{},
+                                  "Starting the save failed: no thread could be made for it (Resource temporarily "
+                                  "unavailable)"}));
+    EXPECT_TRUE(s.ops.started.empty());
+    EXPECT_EQ(s.saves.listed(), std::vector{another});
+    EXPECT_FALSE(another->outcomeOf());
+    another->end(Segments{});
+
+    EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saving 0");
+    ASSERT_EQ(s.ops.started.size(), 1u);
+    s.ops.started[0]->action([](float) {});
+    const Status saved = s.ask(Monitor{});
+    EXPECT_EQ(text(saveStatusOf(saved)), "Saved");
+    EXPECT_FALSE(saveErrorOf(saved));
+    EXPECT_EQ(s.loader->saved, (std::vector<Segments>{edited}));
+}
+
 TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     Server s;
     (void)s.ask(Monitor{});
