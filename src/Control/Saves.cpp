@@ -1,8 +1,10 @@
 #include "Control/Saves.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "File/File.hpp"
@@ -50,6 +52,11 @@ void Save::end(audio::SaveOutcome outcome) {
 void Save::markTold() {
     const std::lock_guard lock(list_.mutex_);
     list_.forget(*this);
+}
+
+void Save::markOrphaned() {
+    const std::lock_guard lock(list_.mutex_);
+    orphaned_ = true;
 }
 
 std::shared_ptr<Save> Saves::add(const std::string& path) {
@@ -108,6 +115,17 @@ bool Saves::tellUntold(std::ostream& errors, std::chrono::steady_clock::duration
         }
     }
     return allSaved;
+}
+
+std::vector<std::shared_ptr<Save>> Saves::failedOrphans() {
+    const std::lock_guard lock(mutex_);
+    const auto endedOrphan = [](const std::shared_ptr<Save>& save) { return save->orphaned_ && save->outcome_; };
+    saves_.remove_if([&](const std::shared_ptr<Save>& save) {
+        return endedOrphan(save) && std::holds_alternative<audio::Segments>(*save->outcome_);
+    });
+    std::vector<std::shared_ptr<Save>> failed;
+    std::copy_if(saves_.begin(), saves_.end(), std::back_inserter(failed), endedOrphan);
+    return failed;
 }
 
 int Saves::runningCount() {

@@ -60,9 +60,12 @@ public:
     void report(float progress);
     /// How the save ended; also for a save that never ran (no thread could be started for it).
     void end(audio::SaveOutcome outcome);
-    /// The outcome has been told (a reply of the screen carried it): the save leaves the list, and the exit path
-    /// has nothing to tell of it.
+    /// The outcome has been told (a reply of the screen carried it, or a box of another screen): the save leaves the
+    /// list, and the exit path has nothing to tell of it.
     void markTold();
+    /// The screen that asked for the save has ended before telling its outcome: a failure is now told by whichever
+    /// screen is up when it comes (Saves::failedOrphans), or else by the exit path.
+    void markOrphaned();
 
     Save(Saves& list, std::string path, std::uint64_t number);
     Save(const Save&) = delete;
@@ -81,6 +84,8 @@ private:
     std::atomic<float> progress_{0.0F};
     /// Guarded by the list's lock.
     std::optional<audio::SaveOutcome> outcome_;
+    /// Its screen has ended. Guarded by the list's lock.
+    bool orphaned_ = false;
 };
 
 /// The saves of the program whose outcome has not been told, in the order they were asked for.
@@ -98,6 +103,10 @@ public:
     /// a save failed. The saves it told leave the list.
     [[nodiscard]] bool tellUntold(std::ostream& errors,
                                   std::chrono::steady_clock::duration patience = std::chrono::seconds(2));
+    /// The orphaned saves that have failed, in the order they were asked for, for the screen that is up to tell; each
+    /// stays listed until it is marked told. The orphaned saves that succeeded leave the list here: there is nothing
+    /// to tell of them.
+    [[nodiscard]] std::vector<std::shared_ptr<Save>> failedOrphans();
     /// Number of listed saves that have not ended.
     [[nodiscard]] int runningCount();
     /// The saves listed now, in the order they were asked for.

@@ -291,6 +291,35 @@ TEST_F(TheSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
 }
 
+// Once its screen has ended, a save's failure is for the screen that is up to tell: failedOrphans gives it, oldest first,
+// until it is marked told, and the exit path then has nothing to say of it. A save whose screen is still up, or one
+// still running, is not given; an orphan that succeeded leaves the list with nothing to tell.
+TEST(OrphanedSaves, AFailureIsLeftForTheScreenThatIsUp) {
+    Saves saves;
+    const auto failure = [](const std::string& path) { return SaveFailure{path, audio::FileLeftAsItWas{}, "full"}; };
+    const auto ownScreen = saves.add("/a.wav");
+    const auto running = saves.add("/b.wav");
+    const auto succeeded = saves.add("/c.wav");
+    const auto failed = saves.add("/d.wav");
+    const auto failedLater = saves.add("/e.wav");
+    for (const auto* save : {&running, &succeeded, &failed, &failedLater}) (*save)->markOrphaned();
+    ownScreen->end(failure("/a.wav"));
+    succeeded->end(Segments{});
+    failed->end(failure("/d.wav"));
+    EXPECT_EQ(saves.failedOrphans(), std::vector{failed});
+    EXPECT_EQ(saves.listed(), (std::vector{ownScreen, running, failed, failedLater}));
+    failedLater->end(failure("/e.wav"));
+    EXPECT_EQ(saves.failedOrphans(), (std::vector{failed, failedLater}));
+    failed->markTold();
+    failedLater->markTold();
+    EXPECT_TRUE(saves.failedOrphans().empty());
+    running->end(Segments{});
+    std::ostringstream errors;
+    EXPECT_FALSE(saves.tellUntold(errors, bound));
+    EXPECT_EQ(errors.str(), "tavren: the save of /a.wav failed: The file on disk was left as it was: your edits are "
+                            "not saved in it.\nfull\n");
+}
+
 // A save that never ran (no thread could be made for it) ends at once, so nothing waits for it.
 TEST_F(TheSaves, ASaveThatNeverRanEndsAtOnce) {
     const auto save = saves.add(path);

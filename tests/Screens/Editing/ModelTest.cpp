@@ -407,6 +407,31 @@ TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
     }
 }
 
+// Once the server has gone, the saves no reply told are the next screens' to tell; those told are not.
+TEST(RequestServer, TheSavesNoReplyToldAreOrphanedWithTheServer) {
+    FakePlayer player;
+    FakeOps ops;
+    control::Saves saves;
+    const audio::SaveFailure failed = failureOf(std::make_exception_ptr(std::runtime_error("disk on fire")));
+    std::shared_ptr<control::Save> told, untold;
+    {
+        RequestServer<FakeOps> server({std::make_shared<FakeLoader>(), player, ops, [] { return config::Settings{}; },
+                                       saves},
+                                      model::fixtures::int16File(5000, 8000), loaded,
+                                      std::make_shared<const view::waveform::WaveformRepresentation>());
+        (void)server.serve(Save{});
+        told = saves.listed().back();
+        told->end(failed);
+        (void)server.serve(Monitor{});
+        (void)server.serve(Save{});
+        untold = saves.listed().back();
+        EXPECT_TRUE(saves.failedOrphans().empty());
+    }
+    EXPECT_TRUE(saves.failedOrphans().empty());
+    untold->end(failed);
+    EXPECT_EQ(saves.failedOrphans(), std::vector{untold});
+}
+
 TEST(RequestServer, SavesARealFileInTheBackground) {
     testing::TempDir dir;
     const std::string path = dir.file("take.wav");

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "Audio/Device.hpp"
+#include "Control/Saves.hpp"
+#include "Screens/Shared/SaveFailure.hpp"
 
 namespace tavren::screens::shared::view {
 void SdlScreenWindow::refreshHighDensity() { graphics::updateHighDPIFlag(context_); }
@@ -18,7 +20,8 @@ SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style&
                                    clock_,
                                    window_,
                                    style,
-                                   [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); }} {}
+                                   [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); },
+                                   [](const ShowAlert& show) { tellFailedOrphans(control::programSaves(), show); }} {}
 
 Output SdlView::run(const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
     return runView(services_, startupMessages, presenter);
