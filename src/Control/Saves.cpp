@@ -1,8 +1,10 @@
 #include "Control/Saves.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "File/File.hpp"
@@ -19,7 +21,7 @@ std::optional<audio::SaveOutcome> Save::outcomeOf() const {
 
 void Save::run(const std::function<audio::Segments(const ProgressReporter&)>& write,
                const ProgressReporter& progress) {
-    std::string key = fileKeyOf(path_);
+    FileKey key = fileKeyOf(path_);
     {
         std::unique_lock lock(list_.mutex_);
         key_ = key;
@@ -52,6 +54,11 @@ void Save::markTold() {
     list_.forget(*this);
 }
 
+void Save::markOrphaned() {
+    const std::lock_guard lock(list_.mutex_);
+    orphaned_ = true;
+}
+
 std::shared_ptr<Save> Saves::add(const std::string& path) {
     const std::lock_guard lock(mutex_);
     auto save = std::make_shared<Save>(*this, path, asked_++);
@@ -59,9 +66,9 @@ std::shared_ptr<Save> Saves::add(const std::string& path) {
     return save;
 }
 
-bool Saves::saveOfRuns(const std::string& key, std::uint64_t number) const {
+bool Saves::saveOfRuns(const FileKey& key, std::uint64_t number) const {
     return std::any_of(saves_.begin(), saves_.end(), [&](const std::shared_ptr<Save>& save) {
-        return save->number_ < number && !save->outcome_ && (!save->key_ || *save->key_ == key);
+        return save->number_ < number && !save->outcome_ && (!save->key_ || sameFile(*save->key_, key));
     });
 }
 
@@ -70,7 +77,7 @@ void Saves::forget(const Save& save) {
 }
 
 void Saves::waitForSavesOf(const std::string& path, const ProgressReporter& onWait) {
-    const std::string key = fileKeyOf(path);
+    const FileKey key = fileKeyOf(path);
     std::unique_lock lock(mutex_);
     const std::uint64_t now = asked_;
     const auto runs = [&] { return saveOfRuns(key, now); };
@@ -110,6 +117,17 @@ bool Saves::tellUntold(std::ostream& errors, std::chrono::steady_clock::duration
     return allSaved;
 }
 
+std::vector<std::shared_ptr<Save>> Saves::failedOrphans() {
+    const std::lock_guard lock(mutex_);
+    const auto endedOrphan = [](const std::shared_ptr<Save>& save) { return save->orphaned_ && save->outcome_; };
+    saves_.remove_if([&](const std::shared_ptr<Save>& save) {
+        return endedOrphan(save) && std::holds_alternative<audio::Segments>(*save->outcome_);
+    });
+    std::vector<std::shared_ptr<Save>> failed;
+    std::copy_if(saves_.begin(), saves_.end(), std::back_inserter(failed), endedOrphan);
+    return failed;
+}
+
 int Saves::runningCount() {
     const std::lock_guard lock(mutex_);
     return static_cast<int>(
@@ -127,6 +145,18 @@ Saves& programSaves() {
     return *saves;
 }
 
-std::string fileKeyOf(const std::string& path) { return file::canonicalFormOf(path); }
+FileKey fileKeyOf(const std::string& path) {
+    FileKey key{std::nullopt, file::canonicalFormOf(path)};
+    try {
+        if (const auto status = file::statusOf(path)) key.identity = std::pair{status->device, status->inode};
+    } catch (const file::IOError&) {
+        // What cannot be examined (a directory on the way that may not be searched) is known by its path alone.
+    }
+    return key;
+}
+
+bool sameFile(const FileKey& a, const FileKey& b) {
+    return (a.identity && a.identity == b.identity) || a.canonicalPath == b.canonicalPath;
+}
 
 }  // namespace tavren::control

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Audio/SaveFailure.hpp"
@@ -23,6 +24,22 @@
 namespace tavren::control {
 
 class Saves;
+
+/// What a path's saves and loads meet under.
+struct FileKey {
+    /// The device and inode of the file found at the path (symbolic links followed); none where no file can be found
+    /// there. Each name of one file (a symbolic or hard link, a bind mount, another mount point) gives the same.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity;
+    /// The path's canonical form (file::canonicalFormOf), which also names a file that is not there yet.
+    std::string canonicalPath;
+    friend bool operator==(const FileKey&, const FileKey&) = default;
+};
+/// The key of the file at `path`, as the file system shows it now. Never fails: what cannot be examined has no
+/// identity.
+[[nodiscard]] FileKey fileKeyOf(const std::string& path);
+/// Whether the two keys may be of one file: the same identity, or the same canonical path (a file that one of them
+/// did not find yet, or one replaced under the same name, counts as the same).
+[[nodiscard]] bool sameFile(const FileKey& a, const FileKey& b);
 
 /// One save of a recording, from its start until its outcome has been told. Shared by the save's thread, the screen
 /// that asked for it and the program's list of saves.
@@ -43,9 +60,12 @@ public:
     void report(float progress);
     /// How the save ended; also for a save that never ran (no thread could be started for it).
     void end(audio::SaveOutcome outcome);
-    /// The outcome has been told (a reply of the screen carried it): the save leaves the list, and the exit path
-    /// has nothing to tell of it.
+    /// The outcome has been told (a reply of the screen carried it, or a box of another screen): the save leaves the
+    /// list, and the exit path has nothing to tell of it.
     void markTold();
+    /// The screen that asked for the save has ended before telling its outcome: a failure is now told by whichever
+    /// screen is up when it comes (Saves::failedOrphans), or else by the exit path.
+    void markOrphaned();
 
     Save(Saves& list, std::string path, std::uint64_t number);
     Save(const Save&) = delete;
@@ -56,14 +76,16 @@ private:
 
     Saves& list_;
     const std::string path_;
-    /// The file's canonical form, so that two spellings of one file meet; found on the save's thread, as it looks at
-    /// the file system. Guarded by the list's lock; none until then.
-    std::optional<std::string> key_;
+    /// What the file is known by, so that two names of one file meet; found on the save's thread, as it looks at the
+    /// file system. Guarded by the list's lock; none until then.
+    std::optional<FileKey> key_;
     /// Its place in the order the saves were asked for.
     const std::uint64_t number_;
     std::atomic<float> progress_{0.0F};
     /// Guarded by the list's lock.
     std::optional<audio::SaveOutcome> outcome_;
+    /// Its screen has ended. Guarded by the list's lock.
+    bool orphaned_ = false;
 };
 
 /// The saves of the program whose outcome has not been told, in the order they were asked for.
@@ -81,6 +103,10 @@ public:
     /// a save failed. The saves it told leave the list.
     [[nodiscard]] bool tellUntold(std::ostream& errors,
                                   std::chrono::steady_clock::duration patience = std::chrono::seconds(2));
+    /// The orphaned saves that have failed, in the order they were asked for, for the screen that is up to tell; each
+    /// stays listed until it is marked told. The orphaned saves that succeeded leave the list here: there is nothing
+    /// to tell of them.
+    [[nodiscard]] std::vector<std::shared_ptr<Save>> failedOrphans();
     /// Number of listed saves that have not ended.
     [[nodiscard]] int runningCount();
     /// The saves listed now, in the order they were asked for.
@@ -90,7 +116,7 @@ private:
     friend class Save;
     /// Whether a save that may be of the file with `key` has not ended, of those asked for before `number`: one whose
     /// thread has not yet found its file counts too. Called with the lock held.
-    bool saveOfRuns(const std::string& key, std::uint64_t number) const;
+    bool saveOfRuns(const FileKey& key, std::uint64_t number) const;
     /// Takes `save` off the list. Called with the lock held.
     void forget(const Save& save);
 
@@ -102,7 +128,5 @@ private:
 
 /// The one list of the process.
 [[nodiscard]] Saves& programSaves();
-/// The key under which a path's saves meet: the file's canonical path where it can be found.
-[[nodiscard]] std::string fileKeyOf(const std::string& path);
 
 }  // namespace tavren::control

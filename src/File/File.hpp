@@ -24,6 +24,10 @@ struct FileStatus {
     mode_t permissions = 0;
     /// Names the file has (hard links).
     std::uint64_t links = 0;
+    /// The device that holds the file and its number there: one file has the same pair under each of its names (a
+    /// hard link, a bind mount, another mount point of its file system).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 /// What `path` names, symbolic links followed; nothing when nothing is there ("no such file"). Any other failure to
 /// look is an IOError naming Step::Examine.

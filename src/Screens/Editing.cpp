@@ -40,8 +40,8 @@ shared::Output editingScreenThrough(const globalcontext::GlobalContext& context,
         return editing::startPresenter(window, layoutContext, editing::presenter::editingComponents(), model,
                                        getProgramName(context));
     });
-    // A save still running when the screen ends, or one that ended unseen, stays in the program's list of saves: the
-    // exit path tells how it ended.
+    // A save still running when the screen ends, or one that ended unseen, stays in the program's list of saves: a
+    // failure is told by the screen that is up when it comes, or by the exit path once the window has closed.
     return runView(startupMessages, presenter);
 }
 }  // namespace tavren::screens

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <memory>
@@ -105,40 +106,48 @@ TEST_F(AudioLoader, CancelledReadEndsWithTheCancellationNotAFileError) {
 }
 
 // A read of a file that a save is writing waits until the save has ended: it would have failed, or seen other audio.
-TEST_F(AudioLoader, LoadOfTheSamePathWaitsForTheSave) {
-    std::latch writing(1);
-    std::promise<void> release;
-    const std::shared_ptr<Save> save = saves.add(path);
-    auto saving = std::async(std::launch::async, [&] {
-        int reports = 0;
-        save->run([&](const ProgressReporter& reporter) { return loader.saveAudio(*file, edit, reporter); },
-                  [&](float) {
-                      if (++reports == 2) {
-                          writing.count_down();
-                          release.get_future().wait();
-                      }
-                  });
-    });
-    writing.wait();
-    std::latch loadWaiting(1);
-    // Another spelling of the same file still meets the save.
-    const std::string sameFile = dir.path().string() + "/./talk.wav";
-    auto load = ops.start([this, &loadWaiting, sameFile](const ProgressReporter& progress) {
-        bool first = true;
-        return loader.readAudio(sameFile, [&](float f) {
-            if (first) loadWaiting.count_down();
-            first = false;
-            progress(f);
+// The read meets the save under any name of the file.
+TEST_F(AudioLoader, LoadOfTheSameFileWaitsForTheSave) {
+    const std::string symbolicLink = dir.file("symbolic.wav");
+    const std::string hardLink = dir.file("hard.wav");
+    std::filesystem::create_symlink(path, symbolicLink);
+    std::filesystem::create_hard_link(path, hardLink);
+    for (const std::string& name : {dir.path().string() + "/./talk.wav", symbolicLink, hardLink}) {
+        SCOPED_TRACE(name);
+        std::latch writing(1);
+        std::promise<void> release;
+        const std::shared_ptr<Save> save = saves.add(path);
+        auto saving = std::async(std::launch::async, [&] {
+            int reports = 0;
+            save->run([&](const ProgressReporter& reporter) { return loader.saveAudio(*file, edit, reporter); },
+                      [&](float) {
+                          if (++reports == 2) {
+                              writing.count_down();
+                              release.get_future().wait();
+                          }
+                      });
         });
-    });
-    loadWaiting.wait();
-    EXPECT_FALSE(save->outcomeOf());
-    release.set_value();
-    const auto loaded = waitForOutcome(load);
-    ASSERT_TRUE(std::holds_alternative<Completed<AudioFile>>(loaded));
-    EXPECT_EQ(audio::numberOfSamplesIn(std::get<Completed<AudioFile>>(loaded).result), audio::totalLengthOf(edit));
-    ASSERT_EQ(saving.wait_for(bound), std::future_status::ready);
-    EXPECT_EQ(save->outcomeOf(), audio::SaveOutcome(edit));
+        writing.wait();
+        std::latch loadWaiting(1);
+        auto load = ops.start([this, &loadWaiting, name](const ProgressReporter& progress) {
+            bool first = true;
+            return loader.readAudio(name, [&](float f) {
+                if (first) loadWaiting.count_down();
+                first = false;
+                progress(f);
+            });
+        });
+        loadWaiting.wait();
+        EXPECT_FALSE(save->outcomeOf());
+        release.set_value();
+        const auto loaded = waitForOutcome(load);
+        ASSERT_TRUE(std::holds_alternative<Completed<AudioFile>>(loaded));
+        EXPECT_EQ(audio::numberOfSamplesIn(std::get<Completed<AudioFile>>(loaded).result),
+                  audio::totalLengthOf(edit));
+        ASSERT_EQ(saving.wait_for(bound), std::future_status::ready);
+        EXPECT_EQ(save->outcomeOf(), audio::SaveOutcome(edit));
+        save->markTold();
+    }
 }
 }  // namespace
 }  // namespace tavren::control::ioAudioLoaderTest

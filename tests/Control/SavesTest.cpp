@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <memory>
@@ -21,6 +22,7 @@ namespace {
 using audio::AudioFile;
 using audio::Clip;
 using audio::InsertedGap;
+using audio::SampleCount;
 using audio::SaveFailure;
 using audio::Segments;
 using concurrent::IOOperation;
@@ -116,20 +118,68 @@ TEST_F(TheSaves, ARecordHoldsTheProgressThenTheOutcome) {
               (SaveFailure{path, audio::FileLeftAsItWas{}, path + ": Audio too long for file format"}));
 }
 
+// Under any name of the file, the second save waits for the first before it touches the file.
 TEST_F(TheSaves, TwoSavesOfOneFileRunOneAfterTheOther) {
-    BlockedSave first;
-    first.start(*this, *file, edit);
-    // Another spelling of the same file: the second save waits for the first before it touches the file.
-    const AudioFile sameFile(dir.path().string() + "/./talk.wav", file->sharedWaveFileOf());
-    std::atomic<bool> secondReported{false};
-    const auto second = startSave(sameFile, Segments{Clip{0, 1000}}, [&](float) { secondReported = true; });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(secondReported);
-    EXPECT_EQ(saves.runningCount(), 2);
-    first.release.set_value();
-    EXPECT_EQ(waitForOutcome(*second), audio::SaveOutcome(Segments{Clip{0, 1000}}));
-    EXPECT_TRUE(std::holds_alternative<Segments>(waitForOutcome(*first.save)));
-    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), 1000);
+    const std::string symbolicLink = dir.file("symbolic.wav");
+    const std::string hardLink = dir.file("hard.wav");
+    std::filesystem::create_symlink(path, symbolicLink);
+    std::filesystem::create_hard_link(path, hardLink);
+    SampleCount length = 1000;
+    for (const std::string& name : {dir.path().string() + "/./talk.wav", symbolicLink, hardLink}) {
+        SCOPED_TRACE(name);
+        BlockedSave first;
+        first.start(*this, *file, edit);
+        const AudioFile sameFile(name, file->sharedWaveFileOf());
+        std::atomic<bool> secondReported{false};
+        const Segments second{Clip{0, ++length}};
+        const auto later = startSave(sameFile, second, [&](float) { secondReported = true; });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(secondReported);
+        EXPECT_EQ(saves.runningCount(), 2);
+        first.release.set_value();
+        EXPECT_EQ(waitForOutcome(*later), audio::SaveOutcome(second));
+        EXPECT_TRUE(std::holds_alternative<Segments>(waitForOutcome(*first.save)));
+        EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), length);
+        first.save->markTold();
+        later->markTold();
+    }
+}
+
+// Two keys meet when they have one identity (device and inode) or one canonical path: every name of one file meets
+// its other names, a file not there yet meets its own path, and another file meets neither.
+TEST(FileKeys, EveryNameOfOneFileMeetsTheOthers) {
+    TempDir dir;
+    const std::string path = dir.file("talk.wav");
+    writeBytes(path, {1, 2, 3});
+    writeBytes(dir.file("copy.wav"), {1, 2, 3});
+    std::filesystem::create_symlink(path, dir.file("symbolic.wav"));
+    std::filesystem::create_hard_link(path, dir.file("hard.wav"));
+    std::filesystem::create_directory(dir.file("sub"));
+    struct Case {
+        std::string name;
+        bool same;
+    };
+    const Case cases[] = {
+        {path, true},
+        {dir.file("sub") + "/../talk.wav", true},
+        {dir.file("symbolic.wav"), true},
+        {dir.file("hard.wav"), true},
+        {dir.file("copy.wav"), false},
+        {dir.file("missing.wav"), false},
+    };
+    const FileKey key = fileKeyOf(path);
+    ASSERT_TRUE(key.identity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sameFile(key, fileKeyOf(c.name)), c.same);
+        EXPECT_EQ(sameFile(fileKeyOf(c.name), key), c.same);
+    }
+    // A file that is missing as one key is made, and there as the other is: its path meets it.
+    const FileKey missing = fileKeyOf(dir.file("new.wav"));
+    EXPECT_FALSE(missing.identity);
+    writeBytes(dir.file("new.wav"), {1});
+    EXPECT_TRUE(sameFile(missing, fileKeyOf(dir.file("new.wav"))));
+    EXPECT_FALSE(sameFile(missing, key));
 }
 
 TEST_F(TheSaves, ExitWaitsForTheRunningSaveToComplete) {
@@ -239,6 +289,35 @@ TEST_F(TheSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
     EXPECT_TRUE(exitPath.get());
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
+}
+
+// Once its screen has ended, a save's failure is for the screen that is up to tell: failedOrphans gives it, oldest first,
+// until it is marked told, and the exit path then has nothing to say of it. A save whose screen is still up, or one
+// still running, is not given; an orphan that succeeded leaves the list with nothing to tell.
+TEST(OrphanedSaves, AFailureIsLeftForTheScreenThatIsUp) {
+    Saves saves;
+    const auto failure = [](const std::string& path) { return SaveFailure{path, audio::FileLeftAsItWas{}, "full"}; };
+    const auto ownScreen = saves.add("/a.wav");
+    const auto running = saves.add("/b.wav");
+    const auto succeeded = saves.add("/c.wav");
+    const auto failed = saves.add("/d.wav");
+    const auto failedLater = saves.add("/e.wav");
+    for (const auto* save : {&running, &succeeded, &failed, &failedLater}) (*save)->markOrphaned();
+    ownScreen->end(failure("/a.wav"));
+    succeeded->end(Segments{});
+    failed->end(failure("/d.wav"));
+    EXPECT_EQ(saves.failedOrphans(), std::vector{failed});
+    EXPECT_EQ(saves.listed(), (std::vector{ownScreen, running, failed, failedLater}));
+    failedLater->end(failure("/e.wav"));
+    EXPECT_EQ(saves.failedOrphans(), (std::vector{failed, failedLater}));
+    failed->markTold();
+    failedLater->markTold();
+    EXPECT_TRUE(saves.failedOrphans().empty());
+    running->end(Segments{});
+    std::ostringstream errors;
+    EXPECT_FALSE(saves.tellUntold(errors, bound));
+    EXPECT_EQ(errors.str(), "tavren: the save of /a.wav failed: The file on disk was left as it was: your edits are "
+                            "not saved in it.\nfull\n");
 }
 
 // A save that never ran (no thread could be made for it) ends at once, so nothing waits for it.

@@ -3,18 +3,22 @@
 # titled "Save failed!" and leaves the gauge saying what the file on disk holds: a backup that cannot be made, a
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
 # than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
-# has closed says so on standard error, and the program's status is 1. And files that other programs wrote keep the
-# chunks that followed their audio, and other programs read what a save wrote.
-# Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY ARTIFACTS_DIR
-# HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits.
+# has closed says so on standard error, and the program's status is 1; one that fails after another file was opened
+# shows its box on the screen that is up. A save for which no thread can be made fails with the box too, and the
+# program goes on. A file dropped through a second name (a hard link) while it is saved waits for the save. And files
+# that other programs wrote keep the chunks that followed their audio, and other programs read what a save wrote.
+# Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY REFUSE_LIBRARY ARTIFACTS_DIR
+# HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits or drops a file;
+# REFUSE_LIBRARY is tests/EndToEnd/RefuseThread.cpp built, which refuses the thread a save asks for.
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it. Needs sox
-# and ffmpeg (scripts/install-deps.sh installs them).
+# and ffmpeg, and Debian's python3-xlib for the drops (scripts/install-deps.sh installs them).
 set -uo pipefail
 TAVREN=$1
 E2E_CLOSE=$2
 TONE=$3
 HOLD=$4
-E2E_ARTIFACTS=$5
+REFUSE=$5
+E2E_ARTIFACTS=$6
 # The disk-full case mounts a small file system. As root, the whole run moves into a mount namespace of its own
 # first, so that no mount outlives it whatever happens; where that is not allowed the case says how it stands in.
 if [ -z "${TAVREN_E2E_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
@@ -26,6 +30,7 @@ mkdir -p "$E2E_ARTIFACTS"
 export LC_ALL=C.UTF-8
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/recording.sh"
+. "$(dirname "$0")/dropping.sh"
 
 failed_title="Save failed!"
 
@@ -207,16 +212,19 @@ disk_fills_up() {
 
 # Starts the program on FILE (under LIMITED, when set) with the save holder preloaded: while HOLD_GATE exists, a save
 # of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held". With HOLD_AT set to
-# FILE's directory, it waits before it makes the backup instead.
+# FILE's directory, it waits before it makes the backup instead. The thread refuser is preloaded too: once REFUSE_GATE
+# is made, the next thread the program asks for (a save's) is refused, and the file is gone.
 start_holding() {
     HOLD_GATE="$E2E_DIR/hold"
+    REFUSE_GATE="$E2E_DIR/refuse-thread"
     touch "$HOLD_GATE"
     E2E_STDERR="$E2E_DIR/stderr.txt"
     E2E_MAIN=
     # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
     XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 TAVREN_E2E_HOLD="$HOLD_GATE" \
-        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "${LIMITED[@]}" env LD_PRELOAD="$HOLD" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
+        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
     E2E_PID=$!
     e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
 }
@@ -452,6 +460,113 @@ path_is_a_named_pipe() { no_regular_file_at_the_path mkfifo is_fifo; }
 path_is_a_directory() { no_regular_file_at_the_path make_directory is_directory; }
 path_is_a_device() { no_regular_file_at_the_path link_a_device is_linked_device; }
 
+# Saves FILE's edit and lets the save be held where it writes; then drops the file at the path (the first argument) on
+# the window, which asks "Still saving!!!", and answers Return (Load).
+save_held_then_load() { # PATH
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    drop "$1" || return 1
+    e2e_wait_box "Still saving!!!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "Still saving!!!"
+}
+# The standard error of a program that had nothing to say.
+stderr_is_empty() { [ ! -s "$E2E_STDERR" ] || e2e_fail "standard error: $(cat "$E2E_STDERR")"; }
+
+# A save that fails once its screen has gone, while the window shows another screen: the file-size limit stops the
+# write of a longer recording (just above the file's size) after another file was dropped and loaded anyway. The box
+# comes on the screen that is up, while the window is open: another recording's editing screen, or the drop window
+# after a file that cannot be opened. The file holds the recording as it was; quitting then says nothing on standard
+# error, and the status is 0.
+save_fails_while_the_window_shows_another_screen() { # recording | no-recording
+    local LIMITED HOLD_AT other screen
+    limit_file_size write
+    if [ "$1" = recording ]; then
+        other="$E2E_DIR/other/take4.wav"
+        mkdir -p "$E2E_DIR/other" && cp "$pristine" "$other"
+        screen="☰ take4.wav - tavren - $other"
+    else
+        other="$E2E_DIR/notes.txt"
+        echo "no recording" >"$other"
+        screen="tavren"
+    fi
+    start_holding || return 1
+    widen_the_middle_gap || return 1
+    save_held_then_load "$other" || return 1
+    if [ "$1" = no-recording ]; then
+        e2e_wait_box "Error loading file" || return 1
+        e2e_keys "$E2E_BOX" Return
+    fi
+    e2e_wait_main_window "$screen" || return 1
+    rm "$HOLD_GATE"
+    close_failed_box || return 1
+    title_stays "$screen" || return 1
+    file_left_alone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty
+}
+save_fails_on_another_files_editing_screen() { save_fails_while_the_window_shows_another_screen recording; }
+save_fails_on_the_drop_window() { save_fails_while_the_window_shows_another_screen no-recording; }
+
+# A save for which no thread can be made (a momentary limit on threads or processes): the box says the file was left
+# as it was, the work stays unsaved and the program goes on; the next save, with threads to be had again, goes
+# through. A save of the file opened before, left running (held) when this one was dropped and loaded, runs on to its
+# end meanwhile: nothing is cancelled, and both files hold their edits.
+save_with_no_thread() {
+    local LIMITED=() other="$E2E_DIR/other/take4.wav"
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    mkdir -p "$E2E_DIR/other" && cp "$pristine" "$other"
+    start_holding || return 1
+    remove_first_tone || return 1
+    save_held_then_load "$other" || return 1
+    e2e_wait_main_window "☰ take4.wav - tavren - $other" || return 1
+    remove_first_tone || return 1
+    touch "$REFUSE_GATE"
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    close_failed_box || return 1
+    [ ! -e "$REFUSE_GATE" ] || e2e_fail "the save asked for no thread" || return 1
+    title_stays "☷ take4.wav - tavren - $other" || return 1
+    cmp -s "$other" "$pristine" || e2e_fail "the file changed" || return 1
+    [ ! -e "$other~" ] || e2e_fail "a backup was made" || return 1
+    rm "$HOLD_GATE"
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty || return 1
+    local file
+    for file in "$FILE" "$other"; do
+        [ "$(samples_in "$file")" -lt "$(samples_in "$pristine")" ] || e2e_fail "$file does not hold its edit" || return 1
+        [ ! -e "$file~" ] || e2e_fail "the backup of $file was left" || return 1
+    done
+}
+
+# A hard link of the file, dropped while a save of the file runs (held): the link's load waits for the save, the window
+# showing it loading, then shows the saved recording; a save through the link with no edit keeps the first save's edit.
+hard_link_dropped_during_a_save() {
+    local LIMITED=() link="$E2E_DIR/links/take3-link.wav"
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    mkdir -p "$E2E_DIR/links"
+    start_holding || return 1
+    remove_first_tone || return 1
+    ln "$FILE" "$link"
+    save_held_then_load "$link" || return 1
+    e2e_wait_main_window "loading $link - tavren" || return 1
+    title_stays "loading $link - tavren" || return 1
+    rm "$HOLD_GATE"
+    e2e_wait_main_window "☰ take3-link.wav - tavren - $link" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty || return 1
+    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the first save's edit is gone" || return 1
+    [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$link")" ] || e2e_fail "the names no longer share the file"
+}
+
 # True when the other programs the cases need are here; else fails the case, naming what is missing.
 tools_here() {
     local tool
@@ -554,6 +669,10 @@ e2e_case file_size_limit_stops_the_backup
 e2e_case file_size_limit_stops_the_write
 e2e_case file_size_limit_stops_the_backup_after_the_window_closed
 e2e_case file_size_limit_stops_the_write_after_the_window_closed
+e2e_case save_fails_on_another_files_editing_screen
+e2e_case save_fails_on_the_drop_window
+e2e_case save_with_no_thread
+e2e_case hard_link_dropped_during_a_save
 e2e_case file_cannot_be_written
 e2e_case path_is_a_named_pipe
 e2e_case path_is_a_directory

@@ -37,8 +37,8 @@ public:
         const Ops& operations;
         /// The settings in force; read once, when the first request arrives.
         std::function<config::Settings()> getSettings;
-        /// The program's list of saves: each save of this screen is listed there until a reply tells how it ended,
-        /// and what no reply told, the program's exit path tells.
+        /// The program's list of saves: each save of this screen is listed there until a reply tells how it ended;
+        /// what no reply told is left to the next screens and the program's exit path.
         control::Saves& saves = control::programSaves();
     };
 
@@ -51,6 +51,11 @@ public:
           representation_(std::move(representation)) {}
     RequestServer(const RequestServer&) = delete;
     RequestServer& operator=(const RequestServer&) = delete;
+    /// The saves no reply told (still running, or ended since the last reply) are left to the screen that comes next.
+    ~RequestServer() override {
+        if (context_)
+            for (const auto& save : context_->saves) save->markOrphaned();
+    }
 
     /// Serves one request: its effect first, then the Status built after it; Stop's Output ends the chain.
     [[nodiscard]] shared::Served<Status> serve(const PresenterToModel& request) override {

@@ -2,8 +2,8 @@
 
 #include "Overloaded.hpp"
 #include "Screens/Editing/Presenter/Guards.hpp"
-#include "Screens/Editing/Presenter/SaveFailure.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
+#include "Screens/Shared/SaveFailure.hpp"
 
 namespace tavren::screens::editing {
 using presenter::EditingReactor;
@@ -39,7 +39,7 @@ shared::Served<shared::PresenterToView> Presenter::cycle(const shared::ViewToPre
 
 void Presenter::noteFailedSave(const Status& status) {
     if (const auto& failure = saveErrorOf(status))
-        failedSaves_.push_back(presenter::saveFailedAlert(*failure));
+        failedSaves_.push_back(shared::saveFailedAlert(*failure));
 }
 
 shared::Served<shared::PresenterToView> Presenter::afterModel(Status status,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Audio/AudioFile.hpp"
@@ -67,6 +68,10 @@ struct FakeOps {
 
     template <class F>
     Handle<void> start(F action) const {
+        if (refusals > 0) {
+            --refusals;
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
         auto run = std::make_shared<Run>();
         run->action = std::move(action);
         started.push_back(run);
@@ -76,6 +81,8 @@ struct FakeOps {
 
     mutable std::vector<std::shared_ptr<Run>> started;
     bool runAtOnce = false;
+    /// The next starts that find no thread for their action (std::system_error, as a limit on threads gives).
+    mutable int refusals = 0;
 };
 
 // Records what it is asked to save and reports it written, or fails as told.

@@ -340,6 +340,35 @@ TEST(RequestServer, EveryFailedSaveReachesOneReply) {
     }
 }
 
+// A save for which no thread can be made fails as any save that left the file as it was: its reply tells it, the
+// edits stay unsaved, a save that another screen left running goes on, and the next save starts once the system
+// makes threads again.
+TEST(RequestServer, ASaveWithNoThreadFailsAndTheNextOneMayStart) {
+    Server s;
+    (void)s.ask(Monitor{});
+    const std::shared_ptr<control::Save> another = s.saves.add("/recordings/another.wav");
+    (void)s.ask(PerformAction{setSegments(edited)});
+    s.ops.refusals = 1;
+    const Status refused = s.ask(Save{});
+    EXPECT_EQ(text(saveStatusOf(refused)), "Unsaved");
+    EXPECT_EQ(saveErrorOf(refused),
+              (audio::SaveFailure{filePath, audio::FileLeftAsItWas{},
+                                  "Starting the save failed: no thread could be made for it (Resource temporarily "
+                                  "unavailable)"}));
+    EXPECT_TRUE(s.ops.started.empty());
+    EXPECT_EQ(s.saves.listed(), std::vector{another});
+    EXPECT_FALSE(another->outcomeOf());
+    another->end(Segments{});
+
+    EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saving 0");
+    ASSERT_EQ(s.ops.started.size(), 1u);
+    s.ops.started[0]->action([](float) {});
+    const Status saved = s.ask(Monitor{});
+    EXPECT_EQ(text(saveStatusOf(saved)), "Saved");
+    EXPECT_FALSE(saveErrorOf(saved));
+    EXPECT_EQ(s.loader->saved, (std::vector<Segments>{edited}));
+}
+
 TEST(RequestServer, StopWhileSavingNeitherWaitsNorCancels) {
     Server s;
     (void)s.ask(Monitor{});
@@ -376,6 +405,31 @@ TEST(RequestServer, TheSaveNoReplyToldIsLeftUntold) {
         EXPECT_TRUE(std::holds_alternative<shared::Output>(s.server.serve(Stop{shared::CloseRequested{}})));
         EXPECT_EQ(s.saves.listed(), c.untold ? std::vector{save} : std::vector<std::shared_ptr<control::Save>>{});
     }
+}
+
+// Once the server has gone, the saves no reply told are the next screens' to tell; those told are not.
+TEST(RequestServer, TheSavesNoReplyToldAreOrphanedWithTheServer) {
+    FakePlayer player;
+    FakeOps ops;
+    control::Saves saves;
+    const audio::SaveFailure failed = failureOf(std::make_exception_ptr(std::runtime_error("disk on fire")));
+    std::shared_ptr<control::Save> told, untold;
+    {
+        RequestServer<FakeOps> server({std::make_shared<FakeLoader>(), player, ops, [] { return config::Settings{}; },
+                                       saves},
+                                      model::fixtures::int16File(5000, 8000), loaded,
+                                      std::make_shared<const view::waveform::WaveformRepresentation>());
+        (void)server.serve(Save{});
+        told = saves.listed().back();
+        told->end(failed);
+        (void)server.serve(Monitor{});
+        (void)server.serve(Save{});
+        untold = saves.listed().back();
+        EXPECT_TRUE(saves.failedOrphans().empty());
+    }
+    EXPECT_TRUE(saves.failedOrphans().empty());
+    untold->end(failed);
+    EXPECT_EQ(saves.failedOrphans(), std::vector{untold});
 }
 
 TEST(RequestServer, SavesARealFileInTheBackground) {

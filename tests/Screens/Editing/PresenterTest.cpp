@@ -15,7 +15,6 @@
 #include "Screens/Editing/ModelFixtures.hpp"
 #include "Screens/Editing/Presenter/Components.hpp"
 #include "Screens/Editing/Presenter/KeyCommands.hpp"
-#include "Screens/Editing/Presenter/SaveFailure.hpp"
 #include "Screens/Editing/Presenter/ScrollControl.hpp"
 #include "Screens/Editing/Presenter/Title.hpp"
 #include "Screens/Editing/PresenterFixtures.hpp"
@@ -23,6 +22,7 @@
 #include "Screens/Editing/View/Waveform/ViewModel.hpp"
 #include "Screens/Shared/Fixtures.hpp"
 #include "Screens/Shared/Presenter/Window.hpp"
+#include "Screens/Shared/SaveFailure.hpp"
 #include "Screens/Shared/View/ColorFill.hpp"
 #include "TESK/Container/Layered.hpp"
 #include "TESK/Container/Window.hpp"
@@ -333,7 +333,7 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
 TEST(PresenterGuards, OneBoxForEachFailedSave) {
     const auto failure =
         audio::saveFailureOf(audio::FileSizeError{audio::audioTooLongMessage}, "/recordings/take3.wav");
-    const std::string box = "alert Save failed! / " + presenter::saveFailedAlert(failure).message;
+    const std::string box = "alert Save failed! / " + shared::saveFailedAlert(failure).message;
     const std::string unsavedPrompt = "prompt Work unsaved! / You have unsaved work, quit anyway? [DialogOption{AcceptBinding, "
                                       "\"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
     const std::optional<audio::SaveFailure> none;
@@ -588,7 +588,7 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
     const std::string quitButtons =
         " [DialogOption{AcceptBinding, \"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
     const auto boxOf = [&](const std::exception_ptr& failure) {
-        return "alert Save failed! / " + presenter::saveFailedAlert(audio::saveFailureOf(failure, path)).message;
+        return "alert Save failed! / " + shared::saveFailedAlert(audio::saveFailureOf(failure, path)).message;
     };
     struct Case {
         const char* name;

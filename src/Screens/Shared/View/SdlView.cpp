@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "Audio/Device.hpp"
+#include "Control/Saves.hpp"
+#include "Screens/Shared/SaveFailure.hpp"
 #include "Screens/Shared/View/WindowPointer.hpp"
 
 namespace tavren::screens::shared::view {
@@ -17,11 +19,12 @@ SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style&
     : events_([window = graphics::windowOf(graphics)] { return pointerOverWindow(window); }),
       window_(graphics),
       services_{events_,
-                                   dialogs_,
-                                   clock_,
-                                   window_,
-                                   style,
-                                   [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); }} {}
+                dialogs_,
+                clock_,
+                window_,
+                style,
+                [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); },
+                [](const ShowAlert& show) { tellFailedOrphans(control::programSaves(), show); }} {}
 
 Output SdlView::run(const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
     return runView(services_, startupMessages, presenter);

@@ -31,7 +31,8 @@ private:
     graphics::SdlCanvas canvas_;
 };
 
-/// Everything a screen's view takes from SDL, for one screen.
+/// Everything a screen's view takes from SDL, for one screen. Each frame it first tells the failed saves of screens
+/// that have ended (tellFailedOrphans), whatever the screen.
 class SdlView {
 public:
     /// The driver name is the settings' audio driver (none: SDL's choice). The context and the style must

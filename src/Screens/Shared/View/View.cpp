@@ -73,6 +73,12 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
         // The pacing of limitFpsTo, by hand: the chain may end inside the measured part, and then the view
         // returns at once instead of sleeping.
         const graphics::Ticks start = services.clock.ticks();
+        if (services.lateAlerts)
+            services.lateAlerts([&](const Alert& alert) {
+                services.dialogs.alert(alert.title, alert.message);
+                // The box lay over the window.
+                shown.forget();
+            });
         if (std::optional<Output> output = exchange(services, presenter, shown, std::move(message)))
             return std::move(*output);
         if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)

@@ -46,6 +46,12 @@ public:
 /// driver of that name.
 using AudioDriverCheck = std::function<std::optional<std::string>()>;
 
+/// Shows one box.
+using ShowAlert = std::function<void(const Alert&)>;
+/// Hands each box of what happened away from the screen since the last call (a save whose screen has ended failed) to
+/// the function it is given.
+using LateAlerts = std::function<void(const ShowAlert&)>;
+
 /// What the view works with.
 struct ViewServices {
     EventSource& events;
@@ -54,6 +60,8 @@ struct ViewServices {
     ScreenWindow& window;
     const config::Style& style;
     AudioDriverCheck initializeAudioDriver;
+    /// Asked at the start of every frame; may be empty.
+    LateAlerts lateAlerts = {};
 };
 
 /// The title of the boxes shown before the first frame.
@@ -70,7 +78,8 @@ void showAudioOutputFailure(Dialogs& dialogs, const audio::AudioOutputFailure& f
 using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 
 /// Runs a screen from its view: checks the audio driver, shows its failure and then each start-up message in
-/// an information box, then runs frames starting with Render. A frame sends the message and carries out the
+/// an information box, then runs frames starting with Render. A frame first shows the late alerts in error boxes,
+/// then sends the message and carries out the
 /// answer (Display: refresh the density, set the title, draw unless the window shows that frame already;
 /// Alert and Notify: the box, then Render at once; Prompt: the box, then PromptResponse at once), sleeps
 /// what is left of its budget and reads the next message. The frame after a box, and a frame whose message

@@ -380,6 +380,30 @@ TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
                               "serve Render"}));
 }
 
+// What happened away from the screen (a save whose screen has ended failed) is shown in error boxes at the start of
+// the next frame, before its message is served, whatever the screen; the frame after them is drawn anew.
+TEST_F(ViewLoop, LateAlertsComeAtTheStartOfTheNextFrame) {
+    s.answers = {picture("a", "1"), picture("a", "1"), picture("a", "1"), Output(CloseRequested{})};
+    std::deque<std::vector<Alert>> late = {{}, {Alert{"Save failed!", "one"}, Alert{"Save failed!", "two"}}, {}};
+    ViewServices services{events, dialogs, clock, window, config::defaultStyle(), [] { return std::nullopt; },
+                          [&](const ShowAlert& show) {
+                              s.log.push_back("late");
+                              if (late.empty()) return;
+                              for (const Alert& alert : late.front()) show(alert);
+                              late.pop_front();
+                          }};
+
+    EXPECT_EQ(runView(services, {}, presenter), Output(CloseRequested{}));
+
+    Log exchanged;
+    std::copy_if(s.log.begin(), s.log.end(), std::back_inserter(exchanged), [](const std::string& line) {
+        return line.starts_with("serve") || line == "draw" || line.starts_with("alert") || line == "late";
+    });
+    EXPECT_EQ(exchanged, (Log{"late", "serve Render", "draw", "late", "alert Save failed!: one",
+                              "alert Save failed!: two", "serve Render", "draw", "late", "serve Render", "late",
+                              "serve Render"}));
+}
+
 TEST_F(ViewLoop, FramesAreDrawnOnTheWindowsCanvas) {
     s.answers = {frame("only"), Output(CloseRequested{})};
     (void)run();

@@ -1,13 +1,14 @@
-#include "Screens/Editing/Presenter/SaveFailure.hpp"
+#include "Screens/Shared/SaveFailure.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Audio/AudioFile.hpp"
 
-namespace tavren::screens::editing::presenter::saveFailureTest {
+namespace tavren::screens::shared::saveFailureTest {
 namespace {
 using namespace audio;
 
@@ -63,7 +64,7 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SaveFailure failure = saveFailureOf(c.failure, path);
-        const shared::Alert alert = saveFailedAlert(failure);
+        const Alert alert = saveFailedAlert(failure);
         EXPECT_EQ(alert.title, "Save failed!");
         EXPECT_EQ(alert.message, c.message);
         EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0, leavesFileDamaged(failure));
@@ -72,7 +73,7 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
 
 TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     const std::string path = "/book/take\xFF.wav";
-    const shared::Alert alert = saveFailedAlert(saveFailureOf(
+    const Alert alert = saveFailedAlert(saveFailureOf(
         ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
                              WaveFileException(ioError(path, "write", IOErrorKind::HardwareFault,
                                                        "Input/output error"))},
@@ -80,5 +81,31 @@ TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
     EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
 }
+// The failed saves of screens that have ended are shown oldest first, each once; one whose box could not be shown
+// stays for the exit path.
+TEST(SaveFailure, FailedOrphansAreShownOnceEach) {
+    control::Saves saves;
+    const SaveFailure first{"/book/take1.wav", FileLeftAsItWas{}, "full"};
+    const SaveFailure second{"/book/take2.wav", FileWasMissing{}, "gone"};
+    for (const SaveFailure& failure : {first, second}) {
+        const auto save = saves.add(failure.path);
+        save->markOrphaned();
+        save->end(failure);
+    }
+    std::vector<Alert> shown;
+    const auto show = [&](const Alert& alert) { shown.push_back(alert); };
+    tellFailedOrphans(saves, show);
+    EXPECT_EQ(shown, (std::vector{saveFailedAlert(first), saveFailedAlert(second)}));
+    tellFailedOrphans(saves, show);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(saves.listed().empty());
+
+    const auto unseen = saves.add(first.path);
+    unseen->markOrphaned();
+    unseen->end(first);
+    EXPECT_THROW(tellFailedOrphans(saves, [](const Alert&) { throw std::runtime_error("no box"); }),
+                 std::runtime_error);
+    EXPECT_EQ(saves.listed(), std::vector{unseen});
+}
 }  // namespace
-}  // namespace tavren::screens::editing::presenter::saveFailureTest
+}  // namespace tavren::screens::shared::saveFailureTest
