@@ -161,7 +161,7 @@ void expectSaved(const std::string& path, const Case& c, const Bytes& shown) {
     const AudioFile back = readAudioFile(path, ignoreProgress);
     EXPECT_EQ(numberOfSamplesIn(back), count);
     const wave::WaveFileHeader& header = waveFileOf(back).header();
-    EXPECT_EQ(waveOf(header).trailingBytes, c.rest);
+    EXPECT_EQ(waveOf(header).trailingBytes, wave::KeptBytes(c.rest));
     const auto offset = static_cast<std::size_t>(dataOffsetOf(header));
     ASSERT_GE(saved.size(), offset + shown.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), saved.begin() + static_cast<long>(offset)))
@@ -177,7 +177,7 @@ TEST(UndercountingSizes, EverySampleIsShownAndWhatFollowsTheAudioOutlivesEverySa
         const AudioFile loaded = readAudioFile(path, ignoreProgress);
         const auto count = static_cast<SampleCount>(c.shown.size() / c.width);
         ASSERT_EQ(numberOfSamplesIn(loaded), count);
-        EXPECT_EQ(waveOf(waveFileOf(loaded).header()).trailingBytes, c.rest);
+        EXPECT_EQ(waveOf(waveFileOf(loaded).header()).trailingBytes, wave::KeptBytes(c.rest));
         {
             SCOPED_TRACE("a save with no edit");
             (void)saveAudioFile(path, waveFileOf(loaded), Segments{Clip{0, count}}, ignoreProgress);

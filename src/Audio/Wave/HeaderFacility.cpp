@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "File/File.hpp"
+#include "Memory/LargeArray.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -192,6 +193,19 @@ std::uint64_t readTrailingChunks(File& file, std::uint64_t dataEnd, std::uint64_
     return std::min(position, fileSize);
 }
 
+// The `size` bytes of the file from `offset` on, as they are. They may be as many as the samples (a data size left far
+// short of the audio behind it): they go into a large array, whose pages are obtained before the read.
+KeptBytes readKeptBytes(File& file, std::uint64_t offset, std::uint64_t size) {
+    if (size == 0) return {};
+    const auto count = static_cast<std::size_t>(size);
+    const std::shared_ptr<std::uint8_t[]> bytes = memory::allocateArray<std::uint8_t>(count);
+    memory::obtainPagesOf(std::span<std::uint8_t>(bytes.get(), count), 0, count);
+    if (file.readAt(offset, bytes.get(), count) != count) {
+        refuse(Reason::NotWaveFormat, "file ends before its last bytes");  // the file shrank under us
+    }
+    return KeptBytes(bytes, count);
+}
+
 // Whether the bytes from `position` to `end` are whole chunks and nothing else (the last one's pad byte may be
 // missing).
 bool onlyChunksBetween(File& file, std::uint64_t position, std::uint64_t end) {
@@ -214,6 +228,26 @@ std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
 }
 }  // namespace
 
+KeptBytes::KeptBytes(std::span<const std::uint8_t> bytes) : size_(bytes.size()) {
+    std::shared_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    data_ = std::move(copy);
+}
+
+bool operator==(const KeptBytes& a, const KeptBytes& b) {
+    const auto x = a.span(), y = b.span();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
+
+std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes) {
+    const auto all = bytes.span();
+    out << "KeptBytes(" << all.size() << ':';
+    const auto flags = out.flags();
+    for (const std::uint8_t b : all.first(std::min<std::size_t>(all.size(), 16))) out << ' ' << std::hex << unsigned{b};
+    out.flags(flags);
+    return out << (all.size() > 16 ? " ...)" : ")");
+}
+
 std::uint32_t defaultChannelMask(std::uint16_t channelCount) {
     switch (channelCount) {
         case 1: return frontCenter;
@@ -235,7 +269,7 @@ std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& r) {
     list(r.otherChunks);
     out << "], trailingChunks=[";
     list(r.trailingChunks);
-    return out << "], trailingBytes=" << r.trailingBytes.size() << '}';
+    return out << "], trailingBytes=" << r.trailingBytes.span().size() << '}';
 }
 
 WaveFormatError::WaveFormatError(Reason reason, const std::string& message)
@@ -311,7 +345,7 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
                 // What follows the chunks is kept as it is: a save writes it back after them, so that audio behind a
                 // data size a recorder left short, or a tag appended to the file, is never written away.
                 const std::uint64_t rest = readTrailingChunks(file, dataEnd, end, fileSize, record.trailingChunks);
-                record.trailingBytes = readBody(file, rest, fileSize - rest);
+                record.trailingBytes = readKeptBytes(file, rest, fileSize - rest);
             }
             return record;
         }
@@ -474,7 +508,8 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
             sink.write(&pad, 1);
         }
         if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
-        if (!record.trailingBytes.empty()) sink.write(record.trailingBytes.data(), record.trailingBytes.size());
+        const std::span<const std::uint8_t> rest = record.trailingBytes.span();
+        if (!rest.empty()) sink.write(rest.data(), rest.size());
         sink.flush();
         if (dataBytes != expectedDataBytes) {
             // The writer produced another amount than announced: the sizes follow what is in the file.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -39,6 +40,25 @@ struct Chunk {
     friend bool operator==(const Chunk&, const Chunk&) = default;
 };
 
+/// Bytes of a file kept as they are: never changed, shared by every copy.
+class KeptBytes {
+public:
+    /// No bytes.
+    KeptBytes() = default;
+    /// Takes over `size` bytes at `data`.
+    KeptBytes(std::shared_ptr<const std::uint8_t[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+    /// A copy of `bytes`.
+    explicit KeptBytes(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] std::span<const std::uint8_t> span() const { return {data_.get(), size_}; }
+    friend bool operator==(const KeptBytes& a, const KeptBytes& b);
+
+private:
+    std::shared_ptr<const std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+/// E.g. "KeptBytes(128: 54 41 47 ...)": the count and the first bytes in hex.
+std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes);
+
 /// Speaker position of a mono file's only channel.
 inline constexpr std::uint32_t frontCenter = 0x4;
 /// The mask a plain format chunk implies: front-center for one channel, front left and right for two, else 0.
@@ -69,7 +89,7 @@ struct WaveHeaderRecord {
     /// Whatever follows the data chunk and the trailing chunks to the end of the file that is no chunk of the
     /// container, byte for byte: audio behind a data size that a recorder left short, a tag appended to the file,
     /// junk. The pad byte of odd data (or of the last trailing chunk) is not part of it when it is 0, as a pad is.
-    std::vector<std::uint8_t> trailingBytes;
+    KeptBytes trailingBytes;
     friend bool operator==(const WaveHeaderRecord&, const WaveHeaderRecord&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& record);
