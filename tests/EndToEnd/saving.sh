@@ -616,9 +616,9 @@ edit_save_and_quit() {
     e2e_wait_exit 0
 }
 
-# A recording that ffmpeg wrote with a peak envelope chunk after its audio, and one of odd size after that: an
-# edit saved keeps both after the new audio, byte for byte, the container's size counts them, and sox and ffmpeg
-# read the saved file. RIFF and RF64.
+# A recording that ffmpeg wrote with a peak envelope chunk after its audio, one of odd size after that, and a tag
+# appended to the file outside the container: an edit saved keeps all three after the new audio, byte for byte, the
+# container's size counts the chunks and not the tag, and sox and ffmpeg read the saved file. RIFF and RF64.
 chunks_after_the_audio_are_kept() {
     local container=$1
     tools_here ffmpeg || return 1
@@ -629,14 +629,16 @@ chunks_after_the_audio_are_kept() {
     printf 'note\005\000\000\000tavr!\000' >>"$FILE"
     local grown=$(($(container_size "$FILE") + 14))
     if [ "$container" = always ]; then put_le "$FILE" 20 8 "$grown"; else put_le "$FILE" 4 4 "$grown"; fi
+    # An ID3v1 tag, 128 bytes, as tools append it to a file of any kind.
+    printf 'TAG%-124s\014' "Chapter three, take two" >>"$FILE"
     local tail_before
     tail_before=$(bytes_from_tag "$FILE" levl | od -An -tx1 | tr -d ' \n')
     [ -n "$tail_before" ] || { e2e_fail "ffmpeg wrote no peak chunk"; return 1; }
     edit_save_and_quit || return 1
     [ "$(bytes_from_tag "$FILE" levl | od -An -tx1 | tr -d ' \n')" = "$tail_before" ] ||
         e2e_fail "the chunks after the audio changed" || return 1
-    [ "$(container_size "$FILE")" -eq $(($(stat -c %s "$FILE") - 8)) ] ||
-        e2e_fail "the container's size $(container_size "$FILE") does not count the whole file" || return 1
+    [ "$(container_size "$FILE")" -eq $(($(stat -c %s "$FILE") - 128 - 8)) ] ||
+        e2e_fail "the container's size $(container_size "$FILE") does not count all but the tag" || return 1
     other_programs_read "$FILE"
 }
 riff_keeps_chunks_after_the_audio() { chunks_after_the_audio_are_kept never; }

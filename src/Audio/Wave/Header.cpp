@@ -3,6 +3,7 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "InvariantFailure.hpp"
 
@@ -107,14 +108,15 @@ std::string WaveFileHeaderException::argumentText() const {
 }
 
 WaveFileHeader readWaveFileHeader(const std::string& path) {
-    const WaveHeaderRecord record = readRecord(path);
+    WaveHeaderRecord record = readRecord(path);
     if (record.totalSamples > static_cast<std::uint64_t>(std::numeric_limits<SampleCount>::max())) {
         throw WaveFileHeaderException(Alternative::FileTooBig);
     }
     if (record.channelCount != 1) throw WaveFileHeaderException(Alternative::OnlyMonoSupported);
     const std::optional<SampleEncoding> encoding = encodingOf(record.format);
     if (!encoding) throw WaveFileHeaderException(Alternative::UnsupportedSampleType);
-    return WaveFileHeader{record, static_cast<std::int64_t>(record.dataOffset), *encoding,
-                          static_cast<SampleCount>(record.totalSamples)};
+    const auto dataOffset = static_cast<std::int64_t>(record.dataOffset);
+    const auto sampleCount = static_cast<SampleCount>(record.totalSamples);
+    return WaveFileHeader{std::move(record), dataOffset, *encoding, sampleCount};
 }
 }  // namespace tavren::audio::wave

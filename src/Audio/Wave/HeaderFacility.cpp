@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "File/File.hpp"
+#include "Memory/LargeArray.hpp"
 
 namespace tavren::audio::wave {
 namespace {
@@ -159,15 +160,21 @@ std::optional<std::uint64_t> chunkAt(File& file, std::uint64_t position, std::ui
     return size;
 }
 
-// The chunks after the data chunk, whose declared samples end at `dataEnd`, up to `end`. Recorders put their tags
-// there (LIST, id3, ...). Some writers leave out the pad byte after odd data: the chunk is then looked for right
-// after the samples. The first bytes that form no chunk (junk, a file cut short) end the list.
-std::vector<Chunk> readTrailingChunks(File& file, std::uint64_t dataEnd, std::uint64_t end) {
-    std::vector<Chunk> chunks;
+// The chunks after the data chunk, whose declared samples end at `dataEnd`, up to `end`, into `chunks`. Recorders put
+// their tags there (LIST, id3, ...). Some writers leave out the pad byte after odd data: the chunk is then looked for
+// right after the samples. The first bytes that form no chunk (junk, audio behind a short data size, a file cut short)
+// end the list. Returns where those bytes begin, at most `fileSize`: after the last chunk's pad byte (or the pad byte
+// of odd data followed by no chunk), unless that byte is not 0 and so no pad but the first of them.
+std::uint64_t readTrailingChunks(File& file, std::uint64_t dataEnd, std::uint64_t end, std::uint64_t fileSize,
+                                 std::vector<Chunk>& chunks) {
     std::array<std::uint8_t, 8> header{};
-    std::uint64_t position = dataEnd + (dataEnd & 1);
-    if (position != dataEnd && !chunkAt(file, position, end, header) && chunkAt(file, dataEnd, end, header))
-        position = dataEnd;
+    std::uint64_t position = dataEnd;
+    // Whether what was read last is odd and `position` is past its pad byte.
+    bool afterPad = false;
+    if ((dataEnd & 1) != 0 && (chunkAt(file, dataEnd + 1, end, header) || !chunkAt(file, dataEnd, end, header))) {
+        position = dataEnd + 1;
+        afterPad = true;
+    }
     while (const auto size = chunkAt(file, position, end, header)) {
         const std::uint64_t bodyStart = position + 8;
         if (!isWrittenAnew(header.data())) {
@@ -177,8 +184,26 @@ std::vector<Chunk> readTrailingChunks(File& file, std::uint64_t dataEnd, std::ui
             chunks.push_back(std::move(chunk));
         }
         position = bodyStart + *size + (*size & 1);
+        afterPad = (*size & 1) != 0;
     }
-    return chunks;
+    if (afterPad && position - 1 < fileSize) {
+        std::uint8_t pad = 0;
+        if (file.readAt(position - 1, &pad, 1) == 1 && pad != 0) return position - 1;
+    }
+    return std::min(position, fileSize);
+}
+
+// The `size` bytes of the file from `offset` on, as they are. They may be as many as the samples (a data size left far
+// short of the audio behind it): they go into a large array, whose pages are obtained before the read.
+KeptBytes readKeptBytes(File& file, std::uint64_t offset, std::uint64_t size) {
+    if (size == 0) return {};
+    const auto count = static_cast<std::size_t>(size);
+    const std::shared_ptr<std::uint8_t[]> bytes = memory::allocateArray<std::uint8_t>(count);
+    memory::obtainPagesOf(std::span<std::uint8_t>(bytes.get(), count), 0, count);
+    if (file.readAt(offset, bytes.get(), count) != count) {
+        refuse(Reason::NotWaveFormat, "file ends before its last bytes");  // the file shrank under us
+    }
+    return KeptBytes(bytes, count);
 }
 
 // Whether the bytes from `position` to `end` are whole chunks and nothing else (the last one's pad byte may be
@@ -203,6 +228,26 @@ std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
 }
 }  // namespace
 
+KeptBytes::KeptBytes(std::span<const std::uint8_t> bytes) : size_(bytes.size()) {
+    std::shared_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    data_ = std::move(copy);
+}
+
+bool operator==(const KeptBytes& a, const KeptBytes& b) {
+    const auto x = a.span(), y = b.span();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
+
+std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes) {
+    const auto all = bytes.span();
+    out << "KeptBytes(" << all.size() << ':';
+    const auto flags = out.flags();
+    for (const std::uint8_t b : all.first(std::min<std::size_t>(all.size(), 16))) out << ' ' << std::hex << unsigned{b};
+    out.flags(flags);
+    return out << (all.size() > 16 ? " ...)" : ")");
+}
+
 std::uint32_t defaultChannelMask(std::uint16_t channelCount) {
     switch (channelCount) {
         case 1: return frontCenter;
@@ -224,7 +269,7 @@ std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& r) {
     list(r.otherChunks);
     out << "], trailingChunks=[";
     list(r.trailingChunks);
-    return out << "]}";
+    return out << "], trailingBytes=" << r.trailingBytes.span().size() << '}';
 }
 
 WaveFormatError::WaveFormatError(Reason reason, const std::string& message)
@@ -251,9 +296,9 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
     if (!tagIs(riff.data() + 8, "WAVE")) refuse(Reason::NotWaveFormat, "no WAVE tag");
 
     std::optional<Format> format;
-    std::optional<std::uint64_t> factCount;
+    bool hasFact = false;
     std::uint64_t riffSize = u32At(riff.data() + 4);
-    std::uint64_t ds64DataSize = 0, ds64SampleCount = 0;
+    std::uint64_t ds64DataSize = 0;
     bool first = true;
     std::uint64_t position = 12;  // always <= fileSize
     for (;;) {
@@ -270,7 +315,7 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
         first = false;
         if (tagIs(header.data(), "data")) {
             if (!format) refuse(Reason::NotWaveFormat, "no format chunk ahead of the data");
-            if (!std::holds_alternative<PcmFormat>(format->format) && !factCount) {
+            if (!std::holds_alternative<PcmFormat>(format->format) && !hasFact) {
                 refuse(Reason::MissingFact, "no fact chunk for a format other than PCM");
             }
             if (bodyStart > 0xFFFFFFFFu) refuse(Reason::UnsupportedFormat, "data offset beyond 32 bits");
@@ -282,10 +327,11 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
             if (record.dataSize == 0 && !onlyChunksBetween(file, bodyStart, fileSize)) {
                 refuse(Reason::Unfinished, "data size 0 with audio after it: the file looks unfinished");
             }
+            // Counted from the data size alone, as other programs count PCM and float samples: a fact count of 0, or
+            // one that an edit elsewhere left behind, would cut the recording short, and a save would write the rest
+            // away.
             const std::uint64_t frameBytes = frameBytesOf(*format);
-            std::uint64_t count = frameBytes == 0 ? 0 : record.dataSize / frameBytes;
-            if (factCount && *factCount < count) count = *factCount;
-            record.totalSamples = count;
+            record.totalSamples = frameBytes == 0 ? 0 : record.dataSize / frameBytes;
             record.format = format->format;
             record.channelCount = format->channelCount;
             record.sampleRate = format->sampleRate;
@@ -295,7 +341,12 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
             const std::uint64_t dataEnd = bodyStart + std::min(record.dataSize, fileSize - bodyStart);
             std::uint64_t end = fileSize;
             if (riffSize <= fileSize - 8 && riffSize + 8 >= dataEnd) end = riffSize + 8;
-            if (record.dataSize <= end - bodyStart) record.trailingChunks = readTrailingChunks(file, dataEnd, end);
+            if (record.dataSize <= end - bodyStart) {
+                // What follows the chunks is kept as it is: a save writes it back after them, so that audio behind a
+                // data size a recorder left short, or a tag appended to the file, is never written away.
+                const std::uint64_t rest = readTrailingChunks(file, dataEnd, end, fileSize, record.trailingChunks);
+                record.trailingBytes = readKeptBytes(file, rest, fileSize - rest);
+            }
             return record;
         }
         const std::uint64_t left = fileSize - bodyStart;
@@ -306,14 +357,12 @@ WaveHeaderRecord readWaveHeader(const std::string& path) {
             if (body.size() < 28) refuse(Reason::NotWaveFormat, "ds64 chunk too short");
             riffSize = u64At(body.data());
             ds64DataSize = u64At(body.data() + 8);
-            ds64SampleCount = u64At(body.data() + 16);
         } else if (tagIs(header.data(), "fmt ")) {
             if (!format) format = parseFormat(body);
         } else if (tagIs(header.data(), "fact")) {
+            // Required of float files, but its count is not read: the data size counts the samples.
             if (body.size() < 4) refuse(Reason::NotWaveFormat, "fact chunk too short");
-            const std::uint32_t count = u32At(body.data());
-            factCount = (record.container == ContainerKind::Rf64 && count == unknownSize32) ? ds64SampleCount
-                                                                                            : std::uint64_t{count};
+            hasFact = true;
         } else {
             Chunk chunk;
             std::memcpy(chunk.tag.data(), header.data(), 4);
@@ -459,6 +508,8 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
             sink.write(&pad, 1);
         }
         if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
+        const std::span<const std::uint8_t> rest = record.trailingBytes.span();
+        if (!rest.empty()) sink.write(rest.data(), rest.size());
         sink.flush();
         if (dataBytes != expectedDataBytes) {
             // The writer produced another amount than announced: the sizes follow what is in the file.

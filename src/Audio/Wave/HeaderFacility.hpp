@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -39,6 +40,25 @@ struct Chunk {
     friend bool operator==(const Chunk&, const Chunk&) = default;
 };
 
+/// Bytes of a file kept as they are: never changed, shared by every copy.
+class KeptBytes {
+public:
+    /// No bytes.
+    KeptBytes() = default;
+    /// Takes over `size` bytes at `data`.
+    KeptBytes(std::shared_ptr<const std::uint8_t[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+    /// A copy of `bytes`.
+    explicit KeptBytes(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] std::span<const std::uint8_t> span() const { return {data_.get(), size_}; }
+    friend bool operator==(const KeptBytes& a, const KeptBytes& b);
+
+private:
+    std::shared_ptr<const std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+/// E.g. "KeptBytes(128: 54 41 47 ...)": the count and the first bytes in hex.
+std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes);
+
 /// Speaker position of a mono file's only channel.
 inline constexpr std::uint32_t frontCenter = 0x4;
 /// The mask a plain format chunk implies: front-center for one channel, front left and right for two, else 0.
@@ -58,13 +78,18 @@ struct WaveHeaderRecord {
     std::uint32_t dataOffset = 0;
     /// Bytes of samples the data chunk declares (the file may hold fewer).
     std::uint64_t dataSize = 0;
-    /// Sample frames: the data size over the frame size, capped by the fact chunk's count when that is smaller.
+    /// Sample frames: the data size over the frame size. A fact chunk's count never changes it: other programs count
+    /// PCM and float samples from the data size too, and some write a fact count of 0 or one an edit left behind.
     std::uint64_t totalSamples = 0;
     /// Chunks ahead of the data chunk other than fmt, fact and ds64, in file order.
     std::vector<Chunk> otherChunks;
     /// Chunks after the data chunk (tags, cue points, ...) other than fmt, fact, ds64 and data, in file order: those
     /// that form whole chunks with a printable tag within the container, up to the first bytes that do not.
     std::vector<Chunk> trailingChunks;
+    /// Whatever follows the data chunk and the trailing chunks to the end of the file that is no chunk of the
+    /// container, byte for byte: audio behind a data size that a recorder left short, a tag appended to the file,
+    /// junk. The pad byte of odd data (or of the last trailing chunk) is not part of it when it is 0, as a pad is.
+    KeptBytes trailingBytes;
     friend bool operator==(const WaveHeaderRecord&, const WaveHeaderRecord&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const WaveHeaderRecord& record);
@@ -140,8 +165,10 @@ enum class ExistingFile {
 /// Creates or empties (or with Overwrite, opens) the file at `path`, writes a header made anew from `record`
 /// (container kind, rate, format, channel mask and other chunks; odd-sized chunks padded) with the sizes of
 /// `expectedDataBytes` of samples, calls `writeData` once with the sink positioned at the first sample, pads odd
-/// data, writes the record's trailing chunks (padded) after it, corrects the sizes if another amount was written,
-/// flushes, fsyncs and closes the file, checking every step. The RIFF and RF64 sizes count the trailing chunks.
+/// data, writes the record's trailing chunks (padded) after it and then its trailing bytes as they are, corrects the
+/// sizes if another amount was written, flushes, fsyncs and closes the file, checking every step. The RIFF and RF64
+/// sizes count the trailing chunks, not the trailing bytes: those stay outside the container, where no reader takes
+/// them for chunks.
 /// The disk writes start while the samples are written, so the final flush waits only for the last of them.
 /// IOErrors raised while the file is open are told of `path`, naming the step that failed; other failures pass
 /// unchanged. The file is closed in every case.

@@ -45,9 +45,19 @@ TEST(WaveHeader, AcceptedFormsAndTheirSampleCounts) {
         {"float with fact", monoFile(32, d, true), SampleEncoding::FloatLE, 12, 56},
         {"empty data", monoFile(16, {}), SampleEncoding::Int16LE, 0, 44},
         {"odd trailing byte of a sample is not a sample", monoFile(16, noise(7)), SampleEncoding::Int16LE, 3, 44},
-        {"fact smaller than the data caps the count",
+        {"fact smaller than the data does not cut the count",
          riff(concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(5)), chunk("data", d)})),
-         SampleEncoding::FloatLE, 5, 56},
+         SampleEncoding::FloatLE, 12, 56},
+        {"float fact of 0 does not empty the recording",
+         riff(concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(0)), chunk("data", d)})),
+         SampleEncoding::FloatLE, 12, 56},
+        {"PCM fact of 0 does not empty the recording",
+         riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("fact", u32Body(0)), chunk("data", d)})),
+         SampleEncoding::Int16LE, 24, 56},
+        {"RF64 fact deferring to a ds64 count of 0",
+         rf64(48, 0, concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(0xFFFFFFFF)),
+                             chunk("data", d, 0xFFFFFFFF)})),
+         SampleEncoding::FloatLE, 12, 92},
         {"fact larger than the data does not raise the count",
          riff(concat({chunk("fmt ", fmtBody(3, 1, 8000, 32)), chunk("fact", u32Body(500)), chunk("data", d)})),
          SampleEncoding::FloatLE, 12, 56},
@@ -105,9 +115,10 @@ Chunk kept(const char* tag, Bytes body) {
     return c;
 }
 
-// The chunks after the samples are kept in file order, within the container; whatever does not form a chunk there
-// (junk, a chunk cut short, bytes past the RIFF size) ends them, and the file still loads.
-TEST(WaveHeader, KeepsTheChunksAfterTheData) {
+// The chunks after the samples are kept in file order, within the container. Whatever follows them that forms no
+// chunk there (junk, a chunk cut short, bytes past the RIFF size, audio behind a short data size) is kept as it is,
+// to the end of the file; the pad byte of what precedes it is no part of it when it is 0, as a pad byte is.
+TEST(WaveHeader, KeepsTheChunksAfterTheDataAndTheBytesAfterThem) {
     const Bytes fmt = chunk("fmt ", fmtBody(1, 1, 8000, 8));
     const Bytes odd = noise(5, 1), even = noise(10, 2), one = noise(1, 3);
     const Bytes junk{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
@@ -117,32 +128,46 @@ TEST(WaveHeader, KeepsTheChunksAfterTheData) {
     unpadded = concat({unpadded, chunk("LIST", odd)});
     // A chunk after the RIFF's own end (its size does not count it).
     const Bytes inRiff = riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", even)}));
-    struct Case { const char* name; Bytes file; std::vector<Chunk> expected; };
+    const Bytes past = chunk("past", odd);
+    // Sizes that say 3 samples of the 40 there are, as a recorder that updates its sizes now and then leaves them.
+    const Bytes audio = noise(40, 4);
+    Bytes shortSizes = riff(concat({fmt, chunk("data", Bytes(audio.begin(), audio.begin() + 3))}));
+    shortSizes.pop_back();  // no pad byte: the audio goes on
+    shortSizes = concat({shortSizes, Bytes(audio.begin() + 3, audio.end())});
+    Bytes zeroAfterOdd = shortSizes;
+    zeroAfterOdd[47] = 0;
+    struct Case { const char* name; Bytes file; std::vector<Chunk> expected; Bytes rest; };
     const Case cases[] = {
         {"odd and even chunks after odd data, in order",
          riff(concat({fmt, chunk("data", noise(3)), chunk("LIST", odd), chunk("id3 ", even), chunk("x   ", one)})),
-         {kept("LIST", odd), kept("id3 ", even), kept("x   ", one)}},
+         {kept("LIST", odd), kept("id3 ", even), kept("x   ", one)}, {}},
         {"RF64", rf64(4, 4, concat({fmt, chunk("data", noise(4), 0xFFFFFFFF), chunk("levl", even)})),
-         {kept("levl", even)}},
-        {"no pad byte after odd data", riff(unpadded), {kept("LIST", odd)}},
+         {kept("levl", even)}, {}},
+        {"no pad byte after odd data", riff(unpadded), {kept("LIST", odd)}, {}},
         {"chunks that the writer makes anew are not kept",
          riff(concat({fmt, chunk("data", noise(4)), chunk("fact", u32Body(4)), chunk("data", noise(2)),
                       chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("LIST", odd)})),
-         {kept("LIST", odd)}},
-        {"junk after the data", riff(concat({fmt, chunk("data", noise(4)), junk})), {}},
+         {kept("LIST", odd)}, {}},
+        {"junk after the data", riff(concat({fmt, chunk("data", noise(4)), junk})), {}, junk},
         {"junk after a chunk", riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", odd), junk})),
-         {kept("LIST", odd)}},
+         {kept("LIST", odd)}, junk},
         {"a chunk longer than the file",
          riff(concat({fmt, chunk("data", noise(4)), chunk("LIST", odd), chunk("cut ", even, 400)})),
-         {kept("LIST", odd)}},
-        {"a chunk past the RIFF size", concat({inRiff, chunk("past", odd)}), {kept("LIST", even)}},
-        {"samples cut short", riff(concat({fmt, chunk("data", noise(4), 40), chunk("LIST", odd)})), {}},
+         {kept("LIST", odd)}, chunk("cut ", even, 400)},
+        {"a chunk past the RIFF size", concat({inRiff, past}), {kept("LIST", even)}, past},
+        {"a tag appended to the file", concat({inRiff, junk}), {kept("LIST", even)}, junk},
+        {"audio behind a short data size, its first byte where a pad would be", shortSizes, {},
+         Bytes(audio.begin() + 3, audio.end())},
+        {"audio behind a short data size, its first byte 0 where a pad would be", zeroAfterOdd, {},
+         Bytes(audio.begin() + 4, audio.end())},
+        {"samples cut short", riff(concat({fmt, chunk("data", noise(4), 40), chunk("LIST", odd)})), {}, {}},
     };
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const WaveFileHeader header = readWaveFileHeader(dir.write("t.wav", c.file));
         EXPECT_EQ(waveOf(header).trailingChunks, c.expected);
+        EXPECT_EQ(waveOf(header).trailingBytes, KeptBytes(c.rest));
         EXPECT_TRUE(waveOf(header).otherChunks.empty());
     }
 }
