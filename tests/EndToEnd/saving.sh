@@ -448,7 +448,6 @@ no_regular_file_at_the_path() {
     title_stays "☷ take3.wav - tavren - $FILE" || return 1
     $still "$FILE" || e2e_fail "it changed" || return 1
     [ ! -e "$FILE~" ] || e2e_fail "a backup was made" || return 1
-    local e2e_timeout=10
     quit_unsaved
 }
 make_directory() { mkdir "$1" && touch "$1/keep"; }
