@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# tests/EndToEnd/input.sh: input as a person gives it, on a 6-second recording: a key right after the pointer
-# swept the detail waveform at a mouse's rate acts as soon as after a few motions, and the window shows the
+# tests/EndToEnd/input.sh: input as a person gives it, on a 6-second recording: a key queued behind a burst of
+# pointer motion at a mouse's rate acts at the next frame, not one frame a motion later, and the window shows the
 # editing screen whole again after a box covered part of it. Under a window manager (openbox): the window
 # covered by another and uncovered, or minimised and restored, shows what a resting pointer is over from its
 # first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize.
@@ -28,51 +28,41 @@ start_editing() {
     e2e_wait_main_window "☰ take3.wav - tavren - $FILE"
 }
 
-# Moves the pointer the given number of times across the detail waveform (the row at y 200 of the 800x600
-# window), 7 pixels a motion, at 125 motions a second: an ordinary mouse moved by hand. One xdotool keeps the
-# pace, each motion a separate one through XTEST.
-sweep() {
-    local moves=() i
-    for ((i = 0; i < $1; i++)); do
-        moves+=(mousemove --window "$E2E_WINDOW" $((100 + (i * 7) % 600)) 200 sleep 0.008)
-    done
-    timeout 60 xdotool "${moves[@]}"
-}
-
-# Starts the program, sweeps the pointer the given number of times and sends Ctrl+Q at once; sets QUIT_S to
-# the seconds from Ctrl+Q to the program's end.
-quit_after_motions() {
+# 250 motions at a mouse's rate (125 a second) while the program is held (stopped, as a busy machine may hold it
+# for a moment), then Ctrl+Q: once it goes on, the program takes the queued motions as one message and quits at
+# the next. Each motion goes between the first clip (x 300, which it lights) and the gap after it (x 400), so a
+# program that took the motions one a frame would show the spot over the first clip lit and dark by turns, a
+# picture a frame, for at least 250 frames (four seconds at 60 frames a second, however fast the machine) before
+# the Ctrl+Q queued behind them. Frames are counted in pictures, not timed: a slow machine slows both alike.
+a_key_after_a_burst_of_motion_acts_at_once() {
     start_editing || return 1
     timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || timeout 10 xdotool windowfocus "$E2E_WINDOW"
-    sweep "$1" || e2e_fail "xdotool could not move the pointer" || return 1
-    local sent
-    sent=$(date +%s.%N)
-    timeout 10 xdotool key ctrl+q
-    e2e_wait_exit 0 || return 1
-    QUIT_S=$(awk -v a="$sent" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')
-}
-
-# Taken one a frame, 250 motions sent in 2 s queue up for longer than that, and Ctrl+Q with them. Measured
-# against Ctrl+Q after 10 motions in the same run, so that a slow machine does not fail it; a pair that misses is
-# measured once more, since a moment of load elsewhere can delay one quit, while the queue delays every one. A
-# sanitized build (E2E_SANITIZED set) still has to quit after the burst, but its times are not compared: they
-# measure how busy the machine is.
-a_key_after_a_burst_of_motion_acts_at_once() {
-    local attempt alone
-    for attempt in 1 2; do
-        quit_after_motions 10 || return 1
-        alone=$QUIT_S
-        quit_after_motions 250 || return 1
-        echo "     Ctrl+Q after 10 motions: ${alone} s, after 250: ${QUIT_S} s"
-        [ -z "${E2E_SANITIZED:-}" ] || return 0
-        awk -v alone="$alone" -v burst="$QUIT_S" 'BEGIN { exit !(burst <= alone + 0.5) }' && return 0
+    local moves=() i
+    for ((i = 0; i < 250; i++)); do
+        moves+=(mousemove --window "$E2E_WINDOW" $((i % 2 == 0 ? 300 : 400)) 200 sleep 0.008)
     done
-    e2e_fail "Ctrl+Q after 250 motions took ${QUIT_S} s, after 10 ${alone} s"
+    kill -STOP "$E2E_PID"
+    timeout 60 xdotool "${moves[@]}" key ctrl+q || { kill -CONT "$E2E_PID"; e2e_fail "xdotool could not move"; } ||
+        return 1
+    # Until the window is gone, which ends the watcher.
+    local watched="$E2E_DIR/watched.txt"
+    watch_spot "$e2e_timeout" >"$watched" 2>/dev/null &
+    local watcher=$!
+    started() { [ -s "$watched" ]; }
+    e2e_poll started || { kill -CONT "$E2E_PID"; e2e_fail "the watcher did not start"; } || return 1
+    kill -CONT "$E2E_PID"
+    e2e_wait_exit 0 || return 1
+    wait "$watcher"
+    local pictures
+    pictures=$(wc -l <"$watched")
+    echo "     pictures of the spot from the held program's going on to its end: $pictures"
+    # The picture before, the one the motions leave, the window unviewable once closed: a few, not hundreds.
+    [ "$pictures" -le 6 ] || e2e_fail "the motions were taken one a frame before Ctrl+Q ($pictures pictures; $watched)"
 }
 
-# The same once the program has settled (see e2e_settled): a program slowed by a busy machine may still be drawing
-# what the pointer left behind a moment ago, and a picture of that is never seen again. Keeps the picture as
-# before.png in the case's directory, to compare with what a failure leaves.
+# A stretch of the window (e2e_pixels) once the program has settled (see e2e_settled): a program slowed by a busy
+# machine may still be drawing what the pointer left behind a moment ago, and a picture of that is never seen
+# again. Keeps the picture as before.png in the case's directory, to compare with what a failure leaves.
 steady_pixels() {
     e2e_settled e2e_pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
     timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
