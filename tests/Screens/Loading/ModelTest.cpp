@@ -1,6 +1,7 @@
 #include "Screens/Loading/Model.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +18,9 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Control/IOAudioLoader.hpp"
+#include "Machine/Priority.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "Support/ThreadNice.hpp"
 
 namespace tavren::screens::loading::modelTest {
 namespace {
@@ -366,6 +369,46 @@ SettingsSource defaults() {
     return [] { return config::defaultSettings; };
 }
 
+// take.wav in the directory: 1000 samples at 1 kHz, loud 100..199 and silent elsewhere; its path.
+std::string writeOneClip(const testing::TempDir& dir) {
+    const std::string path = dir.file("take.wav");
+    std::vector<std::int32_t> samples(1000, 0);
+    for (int i = 100; i < 200; ++i) samples[static_cast<std::size_t>(i)] = 10000;
+    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    return path;
+}
+
+// Each program stage runs on a thread of its own, as its operation's, and gives way to the window's (the main
+// thread's): the nice value of the thread that reports its progress is the workers', the main thread's its own.
+TEST(LoadingModelStages, TheProgramsStagesRunAtTheWorkersPriority) {
+    ASSERT_EQ(gettid(), getpid());
+    const int window = testing::niceOfThread(gettid());
+    const int worker = std::min(window + machine::workerNiceIncrement, 19);
+    testing::TempDir dir;
+    const std::string path = writeOneClip(dir);
+    const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
+
+    // Runs the action on a fresh thread and gives its result and the nice values its reports came with.
+    const auto runOnAThread = [](const auto& action) {
+        std::vector<int> nices;
+        std::optional<ActionResult<std::decay_t<decltype(action)>>> result;
+        std::thread([&] { result = action([&](float) { nices.push_back(testing::niceOfThread(gettid())); }); }).join();
+        return std::pair(std::move(*result), nices);
+    };
+    const auto [file, readNices] = runOnAThread(stages.reading(path));
+    const auto [segments, segmentNices] = runOnAThread(stages.segmenting(file, -60.0F, 50));
+    const auto [visuals, visualsNices] = runOnAThread(stages.creatingVisuals(file, segments, -60.0F));
+
+    for (const auto& [stage, nices] : {std::pair("reading", readNices), std::pair("segmenting", segmentNices),
+                                       std::pair("visuals", visualsNices)}) {
+        SCOPED_TRACE(stage);
+        ASSERT_FALSE(nices.empty());
+        EXPECT_EQ(std::count(nices.begin(), nices.end(), worker), std::ssize(nices));
+    }
+    EXPECT_EQ(visuals->size(), 1U);
+    EXPECT_EQ(testing::niceOfThread(gettid()), window);
+}
+
 TEST(LoadingModelStages, LoadsARecordingThroughAllThreeStages) {
     testing::TempDir dir;
     const std::string path = dir.file("take.wav");
@@ -446,10 +489,7 @@ TEST(LoadingModelStages, AFileThatIsNoWaveFileEndsWithTheReadersText) {
 // The program's read, started ahead on its own thread, handed to the model, which loads the file to the end with it.
 TEST(LoadingModelStages, ARecordingLoadsThroughAReadStartedAhead) {
     testing::TempDir dir;
-    const std::string path = dir.file("take.wav");
-    std::vector<std::int32_t> samples(1000, 0);
-    for (int i = 100; i < 200; ++i) samples[static_cast<std::size_t>(i)] = 10000;
-    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    const std::string path = writeOneClip(dir);
     const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
     StartedRead<IOOperation> started = startReading(stages, path, IOOperation{});
     Model<IOOperation> model(path, stages, defaults(), IOOperation{}, std::move(started));

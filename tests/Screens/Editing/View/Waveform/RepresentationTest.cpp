@@ -1,6 +1,7 @@
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,12 +10,15 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "Audio/Decibel.hpp"
 #include "Audio/WaveFile.hpp"
+#include "Machine/Priority.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
+#include "Support/ThreadNice.hpp"
 
 namespace tavren::screens::editing::view::waveform::representationTest {
 namespace {
@@ -175,6 +179,53 @@ TEST(Representation, NonFiniteFloatSamplesKeepTheirLevels) {
     EXPECT_EQ(levels[2], -1.0F);
     EXPECT_EQ(levels[3], 1.0F);
     expectTreesFollowTheLevels(built.representation.at(0));
+}
+
+// Audio that notes the nice value of each thread that reads its samples.
+class NiceNotingAudio final : public audio::AudioData {
+public:
+    explicit NiceNotingAudio(std::shared_ptr<const audio::AudioData> samples) : samples_(std::move(samples)) {}
+    SampleCount numberOfSamplesIn() const override { return samples_->numberOfSamplesIn(); }
+    SampleCount sampleRateOf() const override { return samples_->sampleRateOf(); }
+    audio::AudioSampleType sampleTypeOf() const override { return samples_->sampleTypeOf(); }
+    void fillWith(SampleCount offset, const Segment& segment, audio::ContentType tag,
+                  audio::SampleRunConsumer consumer) const override {
+        {
+            const std::lock_guard lock(mutex_);
+            nices_.push_back(testing::niceOfThread(gettid()));
+        }
+        samples_->fillWith(offset, segment, tag, std::move(consumer));
+    }
+    float dBFSAt(SampleCount i) const override { return samples_->dBFSAt(i); }
+    bool belowThreshold(float threshold, SampleCount i) const override {
+        return samples_->belowThreshold(threshold, i);
+    }
+    std::vector<int> nices() const {
+        const std::lock_guard lock(mutex_);
+        return nices_;
+    }
+
+private:
+    std::shared_ptr<const audio::AudioData> samples_;
+    mutable std::mutex mutex_;
+    mutable std::vector<int> nices_;
+};
+
+// The builder's own threads give way to the window's; a build on the calling thread alone leaves it as it was.
+TEST(Representation, WorkersRunBelowTheCallersPriority) {
+    ASSERT_EQ(gettid(), getpid());
+    const int caller = testing::niceOfThread(gettid());
+    const int worker = std::min(caller + machine::workerNiceIncrement, 19);
+    for (const auto& [threads, expected] : {std::pair(1U, caller), std::pair(4U, worker)}) {
+        SCOPED_TRACE(threads);
+        const auto audio = std::make_shared<const NiceNotingAudio>(memoryAudio(std::vector<std::int16_t>(100000, 7)));
+        const auto built = build(audio, Segments{InsertedGap{0}, Clip{0, 100000}, InsertedGap{0}}, threads);
+        EXPECT_EQ(built.representation.size(), 1U);
+        const std::vector<int> nices = audio->nices();
+        ASSERT_FALSE(nices.empty());
+        EXPECT_EQ(std::count(nices.begin(), nices.end(), expected), std::ssize(nices));
+        EXPECT_EQ(testing::niceOfThread(gettid()), caller);
+    }
 }
 
 TEST(Representation, EntriesAndProgressFollowTheClips) {
