@@ -23,7 +23,7 @@
 #include "Audio/AudioFile.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
-#include "Machine/Priority.hpp"
+#include "Machine/Scheduling.hpp"
 #include "Save.hpp"
 #include "Visuals.hpp"
 
@@ -71,10 +71,11 @@ Segments benchSegment(const WaveFile& file) {
     return segments;
 }
 
-// The stages run as the program's do: on a thread of their own, beside the main thread, at the workers' priority.
+// The stages run as the program's do: on a thread of their own beside the main thread, in the workers' scheduling
+// class.
 int load(const std::string& path) {
     std::async(std::launch::async, [&path] {
-        tavren::machine::lowerToWorkerPriority();
+        tavren::machine::scheduleAsWorker();
         const auto start = Clock::now();
         const auto file = std::make_shared<const WaveFile>(benchRead(path));  // copies share the samples
         const Segments segments = benchSegment(*file);

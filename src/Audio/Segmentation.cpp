@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "Machine/Cores.hpp"
-#include "Machine/Priority.hpp"
+#include "Machine/Scheduling.hpp"
 #include "Primitive/Saturating.hpp"
 #include "TESK/Internal/Util.hpp"
 
@@ -212,7 +212,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
     };
     // A thread of the scan's own gives way to the window's.
     const auto lowered = [&work](std::size_t c) {
-        machine::lowerToWorkerPriority();
+        machine::scheduleAsWorker();
         work(c);
     };
     {

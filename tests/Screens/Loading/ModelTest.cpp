@@ -1,7 +1,7 @@
 #include "Screens/Loading/Model.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +18,8 @@
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Control/IOAudioLoader.hpp"
-#include "Machine/Priority.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
-#include "Support/ThreadNice.hpp"
+#include "Support/ThreadScheduling.hpp"
 
 namespace tavren::screens::loading::modelTest {
 namespace {
@@ -379,34 +378,35 @@ std::string writeOneClip(const testing::TempDir& dir) {
 }
 
 // Each program stage runs on a thread of its own, as its operation's, and gives way to the window's (the main
-// thread's): the nice value of the thread that reports its progress is the workers', the main thread's its own.
-TEST(LoadingModelStages, TheProgramsStagesRunAtTheWorkersPriority) {
-    ASSERT_EQ(gettid(), getpid());
-    const int window = testing::niceOfThread(gettid());
-    const int worker = std::min(window + machine::workerNiceIncrement, 19);
+// thread's): the thread that reports a stage's progress is in the workers' scheduling class, the main thread not.
+TEST(LoadingModelStages, TheProgramsStagesRunInTheWorkersSchedulingClass) {
+    ASSERT_TRUE(testing::onTheMainThread());
+    const testing::ThreadScheduling window = testing::schedulingOfThisThread();
+    const testing::ThreadScheduling worker{SCHED_BATCH, window.nice};
     testing::TempDir dir;
     const std::string path = writeOneClip(dir);
     const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
 
-    // Runs the action on a fresh thread and gives its result and the nice values its reports came with.
+    // Runs the action on a fresh thread and gives its result and the scheduling its reports came with.
     const auto runOnAThread = [](const auto& action) {
-        std::vector<int> nices;
+        std::vector<testing::ThreadScheduling> seen;
         std::optional<ActionResult<std::decay_t<decltype(action)>>> result;
-        std::thread([&] { result = action([&](float) { nices.push_back(testing::niceOfThread(gettid())); }); }).join();
-        return std::pair(std::move(*result), nices);
+        std::thread([&] { result = action([&](float) { seen.push_back(testing::schedulingOfThisThread()); }); })
+            .join();
+        return std::pair(std::move(*result), seen);
     };
-    const auto [file, readNices] = runOnAThread(stages.reading(path));
-    const auto [segments, segmentNices] = runOnAThread(stages.segmenting(file, -60.0F, 50));
-    const auto [visuals, visualsNices] = runOnAThread(stages.creatingVisuals(file, segments, -60.0F));
+    const auto [file, read] = runOnAThread(stages.reading(path));
+    const auto [segments, segmented] = runOnAThread(stages.segmenting(file, -60.0F, 50));
+    const auto [visuals, built] = runOnAThread(stages.creatingVisuals(file, segments, -60.0F));
 
-    for (const auto& [stage, nices] : {std::pair("reading", readNices), std::pair("segmenting", segmentNices),
-                                       std::pair("visuals", visualsNices)}) {
+    for (const auto& [stage, seen] :
+         {std::pair("reading", read), std::pair("segmenting", segmented), std::pair("visuals", built)}) {
         SCOPED_TRACE(stage);
-        ASSERT_FALSE(nices.empty());
-        EXPECT_EQ(std::count(nices.begin(), nices.end(), worker), std::ssize(nices));
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), worker), std::ssize(seen)) << seen.front();
     }
     EXPECT_EQ(visuals->size(), 1U);
-    EXPECT_EQ(testing::niceOfThread(gettid()), window);
+    EXPECT_EQ(testing::schedulingOfThisThread(), window);
 }
 
 TEST(LoadingModelStages, LoadsARecordingThroughAllThreeStages) {

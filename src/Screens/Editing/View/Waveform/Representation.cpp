@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "Machine/Cores.hpp"
-#include "Machine/Priority.hpp"
+#include "Machine/Scheduling.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
@@ -80,7 +80,7 @@ public:
     void start(unsigned threads) {
         for (unsigned t = 0; t < threads; ++t) {
             workers_.emplace_back([this] {
-                machine::lowerToWorkerPriority();
+                machine::scheduleAsWorker();
                 work();
             });
         }

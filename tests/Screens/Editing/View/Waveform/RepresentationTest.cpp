@@ -1,7 +1,7 @@
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +16,8 @@
 
 #include "Audio/Decibel.hpp"
 #include "Audio/WaveFile.hpp"
-#include "Machine/Priority.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
-#include "Support/ThreadNice.hpp"
+#include "Support/ThreadScheduling.hpp"
 
 namespace tavren::screens::editing::view::waveform::representationTest {
 namespace {
@@ -181,10 +180,10 @@ TEST(Representation, NonFiniteFloatSamplesKeepTheirLevels) {
     expectTreesFollowTheLevels(built.representation.at(0));
 }
 
-// Audio that notes the nice value of each thread that reads its samples.
-class NiceNotingAudio final : public audio::AudioData {
+// Audio that notes how each thread that reads its samples is scheduled.
+class SchedulingNotingAudio final : public audio::AudioData {
 public:
-    explicit NiceNotingAudio(std::shared_ptr<const audio::AudioData> samples) : samples_(std::move(samples)) {}
+    explicit SchedulingNotingAudio(std::shared_ptr<const audio::AudioData> samples) : samples_(std::move(samples)) {}
     SampleCount numberOfSamplesIn() const override { return samples_->numberOfSamplesIn(); }
     SampleCount sampleRateOf() const override { return samples_->sampleRateOf(); }
     audio::AudioSampleType sampleTypeOf() const override { return samples_->sampleTypeOf(); }
@@ -192,7 +191,7 @@ public:
                   audio::SampleRunConsumer consumer) const override {
         {
             const std::lock_guard lock(mutex_);
-            nices_.push_back(testing::niceOfThread(gettid()));
+            seen_.push_back(testing::schedulingOfThisThread());
         }
         samples_->fillWith(offset, segment, tag, std::move(consumer));
     }
@@ -200,31 +199,32 @@ public:
     bool belowThreshold(float threshold, SampleCount i) const override {
         return samples_->belowThreshold(threshold, i);
     }
-    std::vector<int> nices() const {
+    std::vector<testing::ThreadScheduling> seen() const {
         const std::lock_guard lock(mutex_);
-        return nices_;
+        return seen_;
     }
 
 private:
     std::shared_ptr<const audio::AudioData> samples_;
     mutable std::mutex mutex_;
-    mutable std::vector<int> nices_;
+    mutable std::vector<testing::ThreadScheduling> seen_;
 };
 
 // The builder's own threads give way to the window's; a build on the calling thread alone leaves it as it was.
-TEST(Representation, WorkersRunBelowTheCallersPriority) {
-    ASSERT_EQ(gettid(), getpid());
-    const int caller = testing::niceOfThread(gettid());
-    const int worker = std::min(caller + machine::workerNiceIncrement, 19);
+TEST(Representation, WorkersRunInTheWorkersSchedulingClass) {
+    const testing::ThreadScheduling caller = testing::schedulingOfThisThread();
+    ASSERT_EQ(caller.policy, SCHED_OTHER);
+    const testing::ThreadScheduling worker{SCHED_BATCH, caller.nice};
     for (const auto& [threads, expected] : {std::pair(1U, caller), std::pair(4U, worker)}) {
         SCOPED_TRACE(threads);
-        const auto audio = std::make_shared<const NiceNotingAudio>(memoryAudio(std::vector<std::int16_t>(100000, 7)));
+        const auto audio =
+            std::make_shared<const SchedulingNotingAudio>(memoryAudio(std::vector<std::int16_t>(100000, 7)));
         const auto built = build(audio, Segments{InsertedGap{0}, Clip{0, 100000}, InsertedGap{0}}, threads);
         EXPECT_EQ(built.representation.size(), 1U);
-        const std::vector<int> nices = audio->nices();
-        ASSERT_FALSE(nices.empty());
-        EXPECT_EQ(std::count(nices.begin(), nices.end(), expected), std::ssize(nices));
-        EXPECT_EQ(testing::niceOfThread(gettid()), caller);
+        const std::vector<testing::ThreadScheduling> seen = audio->seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), expected), std::ssize(seen)) << seen.front();
+        EXPECT_EQ(testing::schedulingOfThisThread(), caller);
     }
 }
 
