@@ -211,7 +211,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
         finished.notify_one();
     };
     // A thread of the scan's own gives way to the window's.
-    const auto lowered = [&work](std::size_t c) {
+    const auto asWorker = [&work](std::size_t c) {
         machine::scheduleAsWorker();
         work(c);
     };
@@ -232,7 +232,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
                 ++running;
             }
             try {
-                threads.threads.emplace_back(lowered, c);
+                threads.threads.emplace_back(asWorker, c);
             } catch (...) {
                 const std::lock_guard lock(mutex);
                 --running;
@@ -246,7 +246,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
         if (used == 1) {
             work(0);
         } else {
-            threads.threads.emplace_back(lowered, 0);  // reserved, so this does not reallocate
+            threads.threads.emplace_back(asWorker, 0);  // reserved, so this does not reallocate
         }
         SampleCount reportedUpTo = 0;  // the i of the last report
         for (;;) {

@@ -3,9 +3,10 @@
 // window's thread still answers because they give way to it: on Linux each worker runs in the batch scheduling
 // class, which keeps its share of the processors but lets a waking thread of the ordinary class, the window's,
 // take the processor from it at once. A higher nice value would give way too, but it shrinks the workers' share:
-// beside a busy program the load starved (and the window's thread then waited on locks a starved worker held, the
-// memory map's among them), as it would in the idle class. Only a thread made for the work, which ends with it,
-// takes the class; the threads it starts inherit it.
+// beside a busy program the load starved, and the window's own frames grew longer with it (a starved worker may
+// hold what the window's thread waits for, the process's memory-map lock among it); the idle class would starve
+// them more. Only a thread made for the work, which ends with it, takes the class; the threads it starts inherit
+// it.
 
 namespace tavren::machine {
 
