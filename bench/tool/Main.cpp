@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "Audio/AudioFile.hpp"
 #include "Audio/Segmentation.hpp"
 #include "Audio/WaveFile.hpp"
+#include "Machine/Scheduling.hpp"
 #include "Save.hpp"
 #include "Visuals.hpp"
 
@@ -69,13 +71,18 @@ Segments benchSegment(const WaveFile& file) {
     return segments;
 }
 
+// The stages run as the program's do: on a thread of their own beside the main thread, in the workers' scheduling
+// class.
 int load(const std::string& path) {
-    const auto start = Clock::now();
-    const auto file = std::make_shared<const WaveFile>(benchRead(path));  // copies share the samples
-    const Segments segments = benchSegment(*file);
-    tavren::bench::benchVisuals(file, segments, -60.0f);
-    print("load_total_s", secondsSince(start));
-    printCount("samples", numberOfSamplesIn(*file));
+    std::async(std::launch::async, [&path] {
+        tavren::machine::scheduleAsWorker();
+        const auto start = Clock::now();
+        const auto file = std::make_shared<const WaveFile>(benchRead(path));  // copies share the samples
+        const Segments segments = benchSegment(*file);
+        tavren::bench::benchVisuals(file, segments, -60.0f);
+        print("load_total_s", secondsSince(start));
+        printCount("samples", numberOfSamplesIn(*file));
+    }).get();
     print("peak_rss_mib", peakRssMiB());
     return 0;
 }

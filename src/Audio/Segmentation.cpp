@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "Machine/Cores.hpp"
+#include "Machine/Scheduling.hpp"
 #include "Primitive/Saturating.hpp"
 #include "TESK/Internal/Util.hpp"
 
@@ -209,6 +210,11 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
         --running;
         finished.notify_one();
     };
+    // A thread of the scan's own gives way to the window's.
+    const auto asWorker = [&work](std::size_t c) {
+        machine::scheduleAsWorker();
+        work(c);
+    };
     {
         // Stops and joins every started thread on every way out, a throwing reporter included.
         struct Threads {
@@ -226,7 +232,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
                 ++running;
             }
             try {
-                threads.threads.emplace_back(work, c);
+                threads.threads.emplace_back(asWorker, c);
             } catch (...) {
                 const std::lock_guard lock(mutex);
                 --running;
@@ -240,7 +246,7 @@ Segments segmentSamplesInChunks(std::span<const T> samples, std::uint32_t rate, 
         if (used == 1) {
             work(0);
         } else {
-            threads.threads.emplace_back(work, 0);  // reserved, so this does not reallocate
+            threads.threads.emplace_back(asWorker, 0);  // reserved, so this does not reallocate
         }
         SampleCount reportedUpTo = 0;  // the i of the last report
         for (;;) {

@@ -99,11 +99,11 @@ inline constexpr SampleCount parallelSegmentationMinimum = SampleCount{1} << 22;
 /// The most threads a scan uses; one thread is bound by memory, a few more use the rest of its bandwidth.
 inline constexpr unsigned segmentationMaxThreads = 4;
 
-/// The same segments as segmentSamplesInBlocks, with the scan split among `chunks` threads (at least 1),
-/// each taking a stretch of samples that starts at a block boundary. A gap is exactly a maximal silent
-/// run that starts at sample 0, ends at the last sample, or is longer than the tolerated length, so each
-/// thread lists the runs of its stretch that may be part of one, and the calling thread joins the runs
-/// that meet at the stretches' ends and cuts the clips between the gaps.
+/// The same segments as segmentSamplesInBlocks, with the scan split among `chunks` threads (at least 1) in the
+/// workers' scheduling class (machine::scheduleAsWorker), each taking a stretch of samples that starts at a
+/// block boundary. A gap is exactly a maximal silent run that starts at sample 0, ends at the last sample, or
+/// is longer than the tolerated length, so each thread lists the runs of its stretch that may be part of one,
+/// and the calling thread joins the runs that meet at the stretches' ends and cuts the clips between the gaps.
 ///
 /// Progress: while the threads run, the calling thread reports every couple of milliseconds
 /// float(i) / float(n), i + 1 being the samples scanned so far (when that has grown), then 1.0: a
@@ -115,8 +115,8 @@ template <class T>
                                               std::int64_t maxSilenceMs, const ProgressReporter& progress,
                                               unsigned chunks);
 
-/// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else one fewer
-/// than the process may run on (machine::workerThreads), up to segmentationMaxThreads.
+/// The threads segmentWaveFile scans n samples with: one below parallelSegmentationMinimum, else as many as
+/// the process may run on (machine::workerThreads), up to segmentationMaxThreads.
 [[nodiscard]] unsigned segmentationThreadsFor(SampleCount n);
 
 /// Segments a loaded WAVE file. The typed samples are scanned directly, with the threshold converted to

@@ -117,9 +117,6 @@ unsigned availableCores() {
     return std::max(1U, quota ? std::min(affinity, *quota) : affinity);
 }
 
-unsigned workerThreads(unsigned most) {
-    const unsigned cores = availableCores();
-    return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, std::max(most, 1U));
-}
+unsigned workerThreads(unsigned most) { return std::clamp(availableCores(), 1U, std::max(most, 1U)); }
 
 }  // namespace tavren::machine

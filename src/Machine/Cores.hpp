@@ -12,8 +12,8 @@ namespace tavren::machine {
 /// grants less processor time than that (a quota of 1.5 processors counts as 2); at least 1.
 [[nodiscard]] unsigned availableCores();
 
-/// Threads for work that runs beside the window: one fewer than availableCores(), so that the window's thread
-/// keeps a core, and between 1 and `most`.
+/// Threads for work that runs beside the window: availableCores(), between 1 and `most`. They run in the
+/// workers' scheduling class (machine::scheduleAsWorker), so the window's thread needs no core of its own.
 [[nodiscard]] unsigned workerThreads(unsigned most);
 
 /// The processors a control group's quota grants, rounded up, from the process's /proc/self/cgroup text and the

@@ -55,7 +55,7 @@ std::optional<unsigned> ownQuota() {
     return cgroupQuotaCores("/sys/fs/cgroup", text);
 }
 
-// Under a restricted mask the count follows the mask, not the machine, and the window's thread keeps a core.
+// Under a restricted mask the count follows the mask, not the machine: a worker on every core, one core too.
 TEST(Cores, FollowTheProcessorsTheThreadMayRunOn) {
     const std::size_t machine = allowedProcessors().size();
     const auto quota = ownQuota();
@@ -65,7 +65,7 @@ TEST(Cores, FollowTheProcessorsTheThreadMayRunOn) {
         const unsigned expected = quota ? std::min(static_cast<unsigned>(n), *quota) : static_cast<unsigned>(n);
         const Counted counted = countedOn(n);
         EXPECT_EQ(counted.cores, expected);
-        EXPECT_EQ(counted.workers, expected > 1 ? expected - 1 : 1u);
+        EXPECT_EQ(counted.workers, expected);
         EXPECT_EQ(counted.fewWorkers, std::min(counted.workers, 2u));
     }
 }

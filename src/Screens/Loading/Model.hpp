@@ -52,7 +52,9 @@ struct LoadingStages {
 };
 
 /// The program's stages: the loader's readAudio; segmentation of the loaded samples; the waveform
-/// representation on every core. The loader is shared with the reading stage's thread.
+/// representation on every core. The loader is shared with the reading stage's thread. Each action puts the
+/// thread it runs on, the operation's own, in the workers' scheduling class (machine::scheduleAsWorker), and with
+/// it the threads it starts (the file's readers), so the window's thread still answers beside them.
 [[nodiscard]] LoadingStages programStages(std::shared_ptr<const audio::AudioLoader> loader);
 
 /// The settings in force, asked for at the moment a setting is needed.

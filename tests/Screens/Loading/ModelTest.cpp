@@ -1,6 +1,7 @@
 #include "Screens/Loading/Model.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "Audio/Segmentation.hpp"
 #include "Control/IOAudioLoader.hpp"
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "Support/ThreadScheduling.hpp"
 
 namespace tavren::screens::loading::modelTest {
 namespace {
@@ -366,6 +368,47 @@ SettingsSource defaults() {
     return [] { return config::defaultSettings; };
 }
 
+// take.wav in the directory: 1000 samples at 1 kHz, loud 100..199 and silent elsewhere; its path.
+std::string writeOneClip(const testing::TempDir& dir) {
+    const std::string path = dir.file("take.wav");
+    std::vector<std::int32_t> samples(1000, 0);
+    for (int i = 100; i < 200; ++i) samples[static_cast<std::size_t>(i)] = 10000;
+    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    return path;
+}
+
+// Each program stage runs on a thread of its own, as its operation's, and gives way to the window's (the main
+// thread's): the thread that reports a stage's progress is in the workers' scheduling class, the main thread not.
+TEST(LoadingModelStages, TheProgramsStagesRunInTheWorkersSchedulingClass) {
+    ASSERT_TRUE(testing::onTheMainThread());
+    const testing::ThreadScheduling window = testing::schedulingOfThisThread();
+    const testing::ThreadScheduling worker{SCHED_BATCH, window.nice};
+    testing::TempDir dir;
+    const std::string path = writeOneClip(dir);
+    const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
+
+    // Runs the action on a fresh thread and gives its result and the scheduling its reports came with.
+    const auto runOnAThread = [](const auto& action) {
+        std::vector<testing::ThreadScheduling> seen;
+        std::optional<ActionResult<std::decay_t<decltype(action)>>> result;
+        std::thread([&] { result = action([&](float) { seen.push_back(testing::schedulingOfThisThread()); }); })
+            .join();
+        return std::pair(std::move(*result), seen);
+    };
+    const auto [file, read] = runOnAThread(stages.reading(path));
+    const auto [segments, segmented] = runOnAThread(stages.segmenting(file, -60.0F, 50));
+    const auto [visuals, built] = runOnAThread(stages.creatingVisuals(file, segments, -60.0F));
+
+    for (const auto& [stage, seen] :
+         {std::pair("reading", read), std::pair("segmenting", segmented), std::pair("visuals", built)}) {
+        SCOPED_TRACE(stage);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), worker), std::ssize(seen)) << seen.front();
+    }
+    EXPECT_EQ(visuals->size(), 1U);
+    EXPECT_EQ(testing::schedulingOfThisThread(), window);
+}
+
 TEST(LoadingModelStages, LoadsARecordingThroughAllThreeStages) {
     testing::TempDir dir;
     const std::string path = dir.file("take.wav");
@@ -446,10 +489,7 @@ TEST(LoadingModelStages, AFileThatIsNoWaveFileEndsWithTheReadersText) {
 // The program's read, started ahead on its own thread, handed to the model, which loads the file to the end with it.
 TEST(LoadingModelStages, ARecordingLoadsThroughAReadStartedAhead) {
     testing::TempDir dir;
-    const std::string path = dir.file("take.wav");
-    std::vector<std::int32_t> samples(1000, 0);
-    for (int i = 100; i < 200; ++i) samples[static_cast<std::size_t>(i)] = 10000;
-    testing::writeBytes(path, testing::pcmWave(1000, 2, samples));
+    const std::string path = writeOneClip(dir);
     const LoadingStages stages = programStages(std::make_shared<control::IOAudioLoader>());
     StartedRead<IOOperation> started = startReading(stages, path, IOOperation{});
     Model<IOOperation> model(path, stages, defaults(), IOOperation{}, std::move(started));

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Machine/Cores.hpp"
+#include "Machine/Scheduling.hpp"
 
 namespace tavren::screens::editing::view::waveform {
 namespace {
@@ -77,7 +78,12 @@ public:
     ~ParallelBuild() { stopAndJoin(); }
 
     void start(unsigned threads) {
-        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+        for (unsigned t = 0; t < threads; ++t) {
+            workers_.emplace_back([this] {
+                machine::scheduleAsWorker();
+                work();
+            });
+        }
     }
 
     // Waits until clip i is done, calling `checkCancelled` at most every few milliseconds meanwhile

@@ -49,8 +49,8 @@ using CancellationCheck = std::function<void()>;
 
 /// Builds the representation of the clips (the segments at odd positions) of `audio`: reports 0.0,
 /// then, in clip order, (clip start + length) / sample count after each clip is complete. Works on
-/// `threads` threads (0: one fewer than the process may run on, machine::workerThreads), clips and
-/// 16K-sample chunks in parallel.
+/// `threads` threads (0: as many as the process may run on, machine::workerThreads) in the workers' scheduling
+/// class, clips and 16K-sample chunks in parallel.
 /// Throws NoMatchInRecordSelector for an odd-position InsertedGap and WaveformInvariantError for a
 /// clip outside the audio.
 [[nodiscard]] WaveformRepresentation makeWaveformRepresentation(std::shared_ptr<const audio::AudioData> audio,

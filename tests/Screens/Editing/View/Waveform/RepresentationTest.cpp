@@ -1,6 +1,7 @@
 #include "Screens/Editing/View/Waveform/Representation.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,12 +10,14 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "Audio/Decibel.hpp"
 #include "Audio/WaveFile.hpp"
 #include "Screens/Editing/View/Waveform/MemoryAudio.hpp"
+#include "Support/ThreadScheduling.hpp"
 
 namespace tavren::screens::editing::view::waveform::representationTest {
 namespace {
@@ -175,6 +178,54 @@ TEST(Representation, NonFiniteFloatSamplesKeepTheirLevels) {
     EXPECT_EQ(levels[2], -1.0F);
     EXPECT_EQ(levels[3], 1.0F);
     expectTreesFollowTheLevels(built.representation.at(0));
+}
+
+// Audio that notes how each thread that reads its samples is scheduled.
+class SchedulingNotingAudio final : public audio::AudioData {
+public:
+    explicit SchedulingNotingAudio(std::shared_ptr<const audio::AudioData> samples) : samples_(std::move(samples)) {}
+    SampleCount numberOfSamplesIn() const override { return samples_->numberOfSamplesIn(); }
+    SampleCount sampleRateOf() const override { return samples_->sampleRateOf(); }
+    audio::AudioSampleType sampleTypeOf() const override { return samples_->sampleTypeOf(); }
+    void fillWith(SampleCount offset, const Segment& segment, audio::ContentType tag,
+                  audio::SampleRunConsumer consumer) const override {
+        {
+            const std::lock_guard lock(mutex_);
+            seen_.push_back(testing::schedulingOfThisThread());
+        }
+        samples_->fillWith(offset, segment, tag, std::move(consumer));
+    }
+    float dBFSAt(SampleCount i) const override { return samples_->dBFSAt(i); }
+    bool belowThreshold(float threshold, SampleCount i) const override {
+        return samples_->belowThreshold(threshold, i);
+    }
+    std::vector<testing::ThreadScheduling> seen() const {
+        const std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    std::shared_ptr<const audio::AudioData> samples_;
+    mutable std::mutex mutex_;
+    mutable std::vector<testing::ThreadScheduling> seen_;
+};
+
+// The builder's own threads give way to the window's; a build on the calling thread alone leaves it as it was.
+TEST(Representation, WorkersRunInTheWorkersSchedulingClass) {
+    const testing::ThreadScheduling caller = testing::schedulingOfThisThread();
+    ASSERT_EQ(caller.policy, SCHED_OTHER);
+    const testing::ThreadScheduling worker{SCHED_BATCH, caller.nice};
+    for (const auto& [threads, expected] : {std::pair(1U, caller), std::pair(4U, worker)}) {
+        SCOPED_TRACE(threads);
+        const auto audio =
+            std::make_shared<const SchedulingNotingAudio>(memoryAudio(std::vector<std::int16_t>(100000, 7)));
+        const auto built = build(audio, Segments{InsertedGap{0}, Clip{0, 100000}, InsertedGap{0}}, threads);
+        EXPECT_EQ(built.representation.size(), 1U);
+        const std::vector<testing::ThreadScheduling> seen = audio->seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), expected), std::ssize(seen)) << seen.front();
+        EXPECT_EQ(testing::schedulingOfThisThread(), caller);
+    }
 }
 
 TEST(Representation, EntriesAndProgressFollowTheClips) {
