@@ -111,10 +111,10 @@ private:
     SampleCount next_;
 };
 
-// Threads reading one file: one core fewer than the process may run on, at most eight (copying from the page cache
-// into fresh pages scales to about this many). The core left over is the window's: a reader on every core takes
-// the processors from the thread that draws the window and from the renderer's, and the loading window's first
-// frame took longer beside eight readers than beside seven, which read as fast.
+// Threads reading one file: one a core the process may run on, at most eight (copying from the page cache into
+// fresh pages scales to about this many). The readers are started by a loading stage that runs in the workers'
+// scheduling class (machine::scheduleAsWorker), which they inherit: the window's thread still gets the processor
+// whenever it has a frame to draw.
 constexpr unsigned maxReaders = 8;
 
 unsigned readerCount() { return machine::workerThreads(maxReaders); }
