@@ -188,7 +188,8 @@ std::optional<Coordinates> sdlPointerOverWindow() {
     return Coordinates{x, y};
 }
 
-SdlEventSource::SdlEventSource(PointerLookup pointerOverWindow) : pointerOverWindow_(std::move(pointerOverWindow)) {
+SdlEventSource::SdlEventSource(PointerLookup pointerOverWindow, ViewableLookup windowViewable)
+    : pointerOverWindow_(std::move(pointerOverWindow)), windowViewable_(std::move(windowViewable)) {
     const SDL_Keymod held = SDL_GetModState();
     // In the order the presenter keeps them (Alt, Cmd, Ctrl, Shift), taken from the back.
     for (const auto& [mask, key] : {std::pair{KMOD_SHIFT, KeyName::MetaShift}, std::pair{KMOD_CTRL, KeyName::MetaCtrl},
@@ -219,7 +220,7 @@ ViewToPresenter SdlEventSource::readInput() {
     const auto* displaying = std::get_if<fromview::ContentDisplaying>(&message);
     if (pointerKnown_ || !displaying || !displaying->displaying) return message;
     const std::optional<Coordinates> pointer = pointerOverWindow_();
-    if (!pointer) return message;
+    if (!pointer) return windowViewable_ && !windowViewable_() ? ViewToPresenter(fromview::Render{}) : message;
     showingAfterPointer_ = std::move(message);
     pointerKnown_ = true;
     return mouse(Position{Movement{*pointer, {0, 0}}});

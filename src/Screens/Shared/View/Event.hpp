@@ -31,6 +31,8 @@ using PointerLookup = std::function<std::optional<Coordinates>()>;
 /// SDL's answer: the pointer's position in the window that has the pointer's focus, as the events pumped so
 /// far leave it.
 [[nodiscard]] std::optional<Coordinates> sdlPointerOverWindow();
+/// Whether the window system shows the window at the moment of asking; none (an empty function): always.
+using ViewableLookup = std::function<bool()>;
 
 /// The view's events from SDL's queue, for one screen. The modifier keys already held when the screen
 /// opens were pressed while the screen before it ran, which alone saw those presses: the new screen
@@ -44,9 +46,12 @@ using PointerLookup = std::function<std::optional<Coordinates>()>;
 /// pointer is over. SDL reports the pointer's way back in after the exposure, which left that frame, and
 /// the one after it, without it. Likewise a pointer's leaving read once the pointer is over the window again
 /// (the window that covered it gone before the leaving was read) is where the pointer is now, not a leaving.
+/// A showing read while the window system does not show the window yet (a window manager maps its frame after
+/// the window) is Render: a frame drawn for it could reach the screen just as the window does, before the pointer
+/// can be found over it; the exposure that comes once the window shows draws it.
 class SdlEventSource final : public EventSource {
 public:
-    explicit SdlEventSource(PointerLookup pointerOverWindow = sdlPointerOverWindow);
+    explicit SdlEventSource(PointerLookup pointerOverWindow = sdlPointerOverWindow, ViewableLookup windowViewable = {});
     [[nodiscard]] ViewToPresenter readInput() override;
 
 private:
@@ -55,6 +60,7 @@ private:
 
     std::vector<KeyName> heldAtStart_;  // still to be handed on, the last first
     PointerLookup pointerOverWindow_;
+    ViewableLookup windowViewable_;
     bool pointerKnown_ = false;
     std::optional<ViewToPresenter> showingAfterPointer_;  // the showing, handed on after the pointer's position
 };

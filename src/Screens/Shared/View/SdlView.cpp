@@ -16,7 +16,8 @@ Dimensions SdlScreenWindow::size() const { return graphics::windowDims(context_)
 
 SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style& style,
                  std::optional<std::string> audioDriverName)
-    : events_([window = graphics::windowOf(graphics)] { return pointerOverWindow(window); }),
+    : events_([window = graphics::windowOf(graphics)] { return pointerOverWindow(window); },
+              [window = graphics::windowOf(graphics)] { return windowViewable(window); }),
       window_(graphics),
       services_{events_,
                 dialogs_,

@@ -46,13 +46,24 @@ std::optional<Coordinates> x11PointerOver(Display* display, Window window) {
     }
     return std::nullopt;
 }
+
+bool onX11(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
 }  // namespace
 
 std::optional<Coordinates> pointerOverWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-        return x11PointerOver(info.info.x11.display, info.info.x11.window);
+    if (onX11(window, info)) return x11PointerOver(info.info.x11.display, info.info.x11.window);
     return sdlFocusPointer(window);
+}
+
+bool windowViewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!onX11(window, info)) return true;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 ||
+           attributes.map_state == IsViewable;
 }
 }  // namespace tavren::screens::shared::view

@@ -13,4 +13,8 @@ namespace tavren::screens::shared::view {
 /// On X11 the server is asked (it knows of a pointer that came back over the window before the event telling
 /// so has arrived); elsewhere, SDL's pointer focus as the events pumped so far leave it.
 [[nodiscard]] std::optional<Coordinates> pointerOverWindow(SDL_Window* window);
+
+/// Whether the window system shows the window now: mapped, and each window it sits in mapped too (on X11, as the
+/// server says at the moment of asking). Elsewhere, and for no window, true.
+[[nodiscard]] bool windowViewable(SDL_Window* window);
 }  // namespace tavren::screens::shared::view

@@ -469,6 +469,27 @@ TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
     EXPECT_EQ(nextScreen.readInput(), renderMessage());
 }
 
+// A window manager maps the window before its frame: told of the showing while the window is not shown yet,
+// the screens hear nothing of it (a frame drawn then could appear as the window does, without the pointer), and
+// the exposure that follows once it shows tells them where the pointer is first, as ever.
+TEST_F(EventQueue, AShowingBeforeTheWindowShowsWaitsForItsExposure) {
+    std::optional<Coordinates> pointer;
+    bool viewable = false;
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    SdlEventSource source([&pointer] { return pointer; }, [&viewable] { return viewable; });
+    EXPECT_EQ(source.readInput(), renderMessage());
+    EXPECT_EQ(source.readInput(), renderMessage());
+    viewable = true;
+    pointer = Coordinates{300, 200};
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true));
+    pointer.reset();
+    EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+}
+
 // The pointer left when another window came over it, and that window was gone again before the leaving was
 // read: the pointer rests over the window, which must go on showing what it is over. A leaving read while the
 // pointer is elsewhere is a leaving, and the next showing asks again.

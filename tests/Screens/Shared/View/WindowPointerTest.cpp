@@ -75,9 +75,12 @@ TEST(WindowPointer, IsWhereTheServerSaysThePointerIsOverTheShownWindow) {
     other.movePointerTo(130, 90);
     EXPECT_EQ(pointerOverWindow(window), (Coordinates{30, 40})) << "uncovered";
 
+    EXPECT_TRUE(windowViewable(window));
     SDL_HideWindow(window);
     EXPECT_EQ(pointerOverWindow(window), std::nullopt) << "hidden";
+    EXPECT_FALSE(windowViewable(window)) << "hidden";
     EXPECT_EQ(pointerOverWindow(nullptr), std::nullopt);
+    EXPECT_TRUE(windowViewable(nullptr));
 
     SDL_DestroyWindow(window);
     SDL_VideoQuit();
