@@ -231,7 +231,7 @@ start_holding() {
 
 window_gone() { ! timeout 10 xwininfo -id "$E2E_MAIN" >/dev/null 2>&1; }
 # Saves, and quits while the save is held: "Still saving!!!", answered with Return, closes the window, and the program
-# waits for its save. Then lets more than two seconds pass, so that the program says it waits.
+# waits for its save, and says so on standard error once it has waited two seconds.
 save_and_quit_while_held() {
     e2e_keys "$E2E_WINDOW" ctrl+s
     e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
@@ -239,7 +239,10 @@ save_and_quit_while_held() {
     e2e_wait_box "Still saving!!!" || return 1
     e2e_keys "$E2E_BOX" Return
     e2e_poll window_gone || e2e_fail "the window stayed" || return 1
-    sleep 2.5
+    # The program says so once it has waited two seconds by its own clock, which a busy machine may start later than
+    # the window went: a wait for the line, not a time.
+    said_it_waits() { grep -qxF "tavren: waiting for the save of $FILE to finish" "$E2E_STDERR"; }
+    e2e_poll said_it_waits || e2e_fail "the program did not say it waits for its save" || return 1
     ! e2e_exited || e2e_fail "the program ended before its save did" || return 1
 }
 
