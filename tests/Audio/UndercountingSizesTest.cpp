@@ -3,6 +3,8 @@
 // does (readAudioFile, then saveAudioFile over the file itself), once with no edit and once after a removal: the
 // recording shows every sample its data size counts, and whatever followed the data and its chunks is still there,
 // byte for byte, after what the save wrote. sox and ffmpeg read each saved file and count what the program shows.
+// Files that end in bytes that are no chunk, or hold a second data chunk, are saved with no edit and with every clip
+// removed: each saved file opens again with all of it.
 #include "Audio/AudioFile.hpp"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,106 @@ TEST(UndercountingSizes, EverySampleIsShownAndWhatFollowsTheAudioOutlivesEverySa
     }
 }
 
+// A file whose audio goes on past what the program shows, or that ends in bytes that are no chunk, as saves keep it:
+// the chunks after the samples, as a save writes them (padded), and the bytes after those.
+struct KeptCase {
+    const char* name;
+    Bytes file;
+    /// Bytes of the samples the program shows.
+    Bytes shown;
+    /// Bytes of one sample.
+    std::size_t width;
+    /// The chunks after the samples, padded.
+    Bytes chunks;
+    /// What follows them that is no chunk.
+    Bytes rest;
+};
+
+std::vector<KeptCase> keptCases() {
+    std::vector<KeptCase> all;
+    const Bytes fmt16 = chunk("fmt ", fmtBody(1, 1, 8000, 16));
+    const Bytes first = sine(1000, 16), second = sine(3000, 16);
+    const Bytes list = chunk("LIST", noise(9));
+    {
+        const Bytes samples = sine(2000, 24);
+        all.push_back({"24-bit, a LIST chunk ahead of the audio and a tag appended to the file",
+                       concat({riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 24)), list, chunk("data", samples)})),
+                               id3v1Tag()}),
+                       samples, 3, {}, id3v1Tag()});
+    }
+    {
+        const Bytes junk = noise(7, 5);
+        all.push_back({"junk of odd length after a chunk", concat({riff(concat({fmt16, chunk("data", first), list})), junk}),
+                       first, 2, list, junk});
+    }
+    {
+        const Case c = shortSizes("", 16, 1600);
+        all.push_back({"16-bit, a data size short of the audio behind it", c.file, c.shown, 2, {}, c.rest});
+    }
+    {
+        // The pad byte of the last chunk, within the RIFF size, is not 0: the first byte that is no chunk.
+        const Bytes odd = chunk("LIST", noise(5));
+        Bytes file = riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 8)), chunk("data", sine(301, 8)), odd}));
+        file.back() = 0x55;
+        all.push_back({"8-bit, a pad byte that is not 0 after an odd last chunk", file, sine(301, 8), 1, odd, {0x55}});
+    }
+    all.push_back({"a second data chunk after the first", riff(concat({fmt16, chunk("data", first), chunk("data", second)})),
+                   first, 2, chunk("data", second), {}});
+    all.push_back({"a second data chunk after a LIST chunk, and a tag appended to the file",
+                   concat({riff(concat({fmt16, chunk("data", first), list, chunk("data", second)})), id3v1Tag()}), first,
+                   2, concat({list, chunk("data", second)}), id3v1Tag()});
+    return all;
+}
+
+bool endsWith(const Bytes& file, const Bytes& tail) {
+    return file.size() >= tail.size() && std::equal(tail.begin(), tail.end(), file.end() - static_cast<long>(tail.size()));
+}
+
+// Every file a save writes opens again with the chunks and the bytes the loaded file had after its audio, byte for
+// byte: after a save with no edit, they follow the samples as they did (the bytes that are no chunk outside the RIFF
+// size). After a save that removes every clip, a data size of 0 followed by bytes that are no chunk would be refused
+// as an unfinished recording: those bytes go into a last JUNK chunk the RIFF size counts, which opens as an empty
+// recording and is saved again as it is.
+TEST(UndercountingSizes, EveryFileASaveWritesOpensAgainWithWhatFollowedTheAudio) {
+    for (const KeptCase& c : keptCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("take3.wav", c.file);
+        const AudioFile loaded = readAudioFile(path, ignoreProgress);
+        const auto count = static_cast<SampleCount>(c.shown.size() / c.width);
+        ASSERT_EQ(numberOfSamplesIn(loaded), count);
+        const wave::WaveHeaderRecord& record = waveOf(waveFileOf(loaded).header());
+        {
+            SCOPED_TRACE("a save with no edit");
+            (void)saveAudioFile(path, waveFileOf(loaded), Segments{Clip{0, count}}, ignoreProgress);
+            const Bytes saved = bytesOf(path);
+            EXPECT_TRUE(endsWith(saved, concat({c.shown, Bytes(c.shown.size() % 2, 0), c.chunks, c.rest})));
+            EXPECT_EQ(numberAt(saved, 4, 4), saved.size() - c.rest.size() - 8);
+            const AudioFile back = readAudioFile(path, ignoreProgress);
+            EXPECT_EQ(numberOfSamplesIn(back), count);
+            EXPECT_EQ(waveOf(waveFileOf(back).header()).trailingChunks, record.trailingChunks);
+            EXPECT_EQ(waveOf(waveFileOf(back).header()).trailingBytes, wave::KeptBytes(c.rest));
+        }
+        {
+            SCOPED_TRACE("a save after removing every clip");
+            (void)saveAudioFile(path, waveFileOf(loaded), Segments{}, ignoreProgress);
+            const Bytes saved = bytesOf(path);
+            const Bytes junk = c.rest.empty() ? Bytes{} : chunk("JUNK", c.rest);
+            EXPECT_TRUE(endsWith(saved, concat({Bytes{'d', 'a', 't', 'a', 0, 0, 0, 0}, c.chunks, junk})));
+            EXPECT_EQ(numberAt(saved, 4, 4), saved.size() - 8);
+            const AudioFile back = readAudioFile(path, ignoreProgress);
+            EXPECT_EQ(numberOfSamplesIn(back), 0);
+            const wave::WaveHeaderRecord& reopened = waveOf(waveFileOf(back).header());
+            EXPECT_EQ(reopened.trailingBytes, wave::KeptBytes());
+            ASSERT_EQ(reopened.trailingChunks.size(), record.trailingChunks.size() + (c.rest.empty() ? 0 : 1));
+            EXPECT_TRUE(std::equal(record.trailingChunks.begin(), record.trailingChunks.end(),
+                                   reopened.trailingChunks.begin()));
+            (void)saveAudioFile(path, waveFileOf(back), Segments{}, ignoreProgress);
+            EXPECT_EQ(bytesOf(path), saved) << "saved again, the empty recording changed";
+        }
+    }
+}
+
 // Runs a shell command and returns what it printed on standard output and standard error, and its status when that
 // is not 0.
 std::string run(const std::string& command) {
@@ -210,13 +312,20 @@ std::string run(const std::string& command) {
     return text;
 }
 
+// Whether sox and ffprobe are here; fails the test, naming what is missing, when not.
+bool otherProgramsInstalled() {
+    for (const char* tool : {"sox", "soxi", "ffprobe"}) {
+        if (run(std::string("command -v ") + tool + " >/dev/null").empty()) continue;
+        ADD_FAILURE() << tool << " is not installed (scripts/install-deps.sh installs it)";
+        return false;
+    }
+    return true;
+}
+
 // sox (without a warning) and ffmpeg read what a save after a removal wrote, to its end, and count the samples the
 // program showed. (A save with no edit lays the file out the same way.)
 TEST(UndercountingSizes, OtherProgramsReadTheSavedFilesAsTheProgramShowsThem) {
-    for (const char* tool : {"sox", "soxi", "ffprobe"}) {
-        ASSERT_EQ(run(std::string("command -v ") + tool + " >/dev/null"), "")
-            << tool << " is not installed (scripts/install-deps.sh installs it)";
-    }
+    if (!otherProgramsInstalled()) return;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -230,6 +339,29 @@ TEST(UndercountingSizes, OtherProgramsReadTheSavedFilesAsTheProgramShowsThem) {
         EXPECT_EQ(run("soxi -s " + quoted), expected);
         // Every frame decoded (-count_frames), without an error; the count is the data size's.
         EXPECT_EQ(run("ffprobe -v error -count_frames -show_entries stream=duration_ts -of csv=p=0 " + quoted), expected);
+    }
+}
+// A save with no edit leaves other programs reading the file as they read it before (ffmpeg takes a second data chunk
+// for the audio, sox the first). After a save that removes every clip, sox reads the empty recording without a
+// warning. (ffmpeg reads a data size of 0 as a stream's, to the end of the file, whatever follows it.)
+TEST(UndercountingSizes, OtherProgramsReadWhatASaveKeptAsTheyReadTheFile) {
+    if (!otherProgramsInstalled()) return;
+    for (const KeptCase& c : keptCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("take3.wav", c.file);
+        const std::string quoted = "'" + path + "'";
+        const auto counts = [&] {
+            return run("soxi -s " + quoted) +
+                   run("ffprobe -v error -count_frames -show_entries stream=duration_ts -of csv=p=0 " + quoted);
+        };
+        const std::string before = counts();
+        const AudioFile loaded = readAudioFile(path, ignoreProgress);
+        (void)saveAudioFile(path, waveFileOf(loaded), Segments{Clip{0, numberOfSamplesIn(loaded)}}, ignoreProgress);
+        EXPECT_EQ(counts(), before);
+        (void)saveAudioFile(path, waveFileOf(loaded), Segments{}, ignoreProgress);
+        EXPECT_EQ(run("sox " + quoted + " -n"), "");
+        EXPECT_EQ(run("soxi -s " + quoted), "0\n");
     }
 }
 }  // namespace

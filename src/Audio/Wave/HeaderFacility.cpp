@@ -141,10 +141,9 @@ std::vector<std::uint8_t> formatChunkBody(const WaveHeaderRecord& record) {
 
 bool writesFact(const WaveHeaderRecord& record) { return std::holds_alternative<IeeeFloatFormat>(record.format); }
 
-// The tags of the chunks the writer makes itself: a copy of the loaded file's would describe the old audio.
-bool isWrittenAnew(const std::uint8_t* tag) {
-    return tagIs(tag, "fmt ") || tagIs(tag, "fact") || tagIs(tag, "ds64") || tagIs(tag, "data");
-}
+// The tags of the chunks the writer makes itself: a copy of the loaded file's would describe the old audio. A second
+// data chunk is not one of them: it holds audio the file had, and is kept like any other chunk after the samples.
+bool isWrittenAnew(const std::uint8_t* tag) { return tagIs(tag, "fmt ") || tagIs(tag, "fact") || tagIs(tag, "ds64"); }
 
 // The size of a whole chunk whose header lies at `position`, its body within `end` (its pad byte may be missing at
 // the very end); none when the bytes there are no chunk: too few, a tag that is not printable text, or a size that
@@ -220,10 +219,21 @@ bool onlyChunksBetween(File& file, std::uint64_t position, std::uint64_t end) {
 
 std::uint64_t paddedChunkSize(std::uint64_t bodySize) { return 8 + bodySize + (bodySize & 1); }
 
-// Bytes that writeWaveHeaderAndData puts after the samples and their pad byte: the trailing chunks, each padded.
-std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record) {
+// Whether a file with `dataBytes` of samples gets the record's kept bytes inside a JUNK chunk that the container counts,
+// instead of after the container. With no samples, a data size of 0 followed by bytes that are no chunk is what a
+// recorder cut off leaves, and reading refuses it as unfinished: the saved file would not open again. In a chunk that
+// every reader skips, they stay byte for byte (an appended tag of even length still ends the file), and the file is
+// an empty recording followed by chunks, which opens. With samples they stay outside, where they were.
+bool wrapsKeptBytes(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
+    return dataBytes == 0 && !record.trailingBytes.span().empty();
+}
+
+// Bytes that writeWaveHeaderAndData puts after the samples and their pad byte and counts in the container's size: the
+// trailing chunks, each padded, and the chunk of the kept bytes when it wraps them.
+std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
     std::uint64_t size = 0;
     for (const auto& chunk : record.trailingChunks) size += paddedChunkSize(chunk.body.size());
+    if (wrapsKeptBytes(record, dataBytes)) size += paddedChunkSize(record.trailingBytes.span().size());
     return size;
 }
 }  // namespace
@@ -388,9 +398,10 @@ bool fitsContainer(const WaveHeaderRecord& record, std::uint64_t dataBytes) {
     std::uint64_t fileLength = 0;
     if (__builtin_add_overflow(header, dataBytes, &fileLength) ||
         __builtin_add_overflow(fileLength, dataBytes & 1, &fileLength) ||
-        __builtin_add_overflow(fileLength, writtenTrailerSize(record), &fileLength)) {
+        __builtin_add_overflow(fileLength, writtenTrailerSize(record, dataBytes), &fileLength)) {
         return false;
     }
+    if (wrapsKeptBytes(record, dataBytes) && record.trailingBytes.span().size() > 0xFFFFFFFFu) return false;
     if (record.container == ContainerKind::Rf64) return true;
     return dataBytes <= 0xFFFFFFFFu && fileLength - 8 <= 0xFFFFFFFFu;
 }
@@ -486,7 +497,8 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
     // The sizes of the finished file go in before any sample: a write cut short (a crash, a full disk) leaves a
     // header that claims more samples than the file holds, which reading refuses as cut off, instead of a
     // well-formed empty recording that could be loaded and saved over the backup.
-    putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes, trailer.size());
+    putSizes(header, rf64, ds64At, factAt, dataSizeAt, expectedDataBytes, sampleBytes,
+             writtenTrailerSize(record, expectedDataBytes));
 
     // Written over in place, the file holds old samples behind new ones until the write ends, and its old sizes may
     // fit what is there: its container tag stays blank until then, so that until its last step it is refused as no
@@ -503,20 +515,30 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
         const std::uint64_t dataStart = sink.bytesWritten();
         writeData(sink);
         const std::uint64_t dataBytes = sink.bytesWritten() - dataStart;
-        if (dataBytes % 2 != 0) {
+        const auto padAfter = [&sink](std::uint64_t bodySize) {
             const std::uint8_t pad = 0;
-            sink.write(&pad, 1);
-        }
+            if (bodySize % 2 != 0) sink.write(&pad, 1);
+        };
+        padAfter(dataBytes);
         if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
         const std::span<const std::uint8_t> rest = record.trailingBytes.span();
+        const bool wrapped = wrapsKeptBytes(record, dataBytes);
+        if (wrapped) {
+            std::vector<std::uint8_t> junk;
+            putTag(junk, "JUNK");
+            putU32(junk, static_cast<std::uint32_t>(rest.size()));
+            sink.write(junk.data(), junk.size());
+        }
         if (!rest.empty()) sink.write(rest.data(), rest.size());
+        if (wrapped) padAfter(rest.size());
         sink.flush();
         if (dataBytes != expectedDataBytes) {
             // The writer produced another amount than announced: the sizes follow what is in the file.
             if (!fitsContainer(record, dataBytes)) {
                 throw std::length_error("audio too long for the container's size fields");
             }
-            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes, trailer.size());
+            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes,
+                     writtenTrailerSize(record, dataBytes));
             file.writeAt(0, header.data(), header.size());
         }
         if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes

@@ -83,8 +83,8 @@ struct WaveHeaderRecord {
     std::uint64_t totalSamples = 0;
     /// Chunks ahead of the data chunk other than fmt, fact and ds64, in file order.
     std::vector<Chunk> otherChunks;
-    /// Chunks after the data chunk (tags, cue points, ...) other than fmt, fact, ds64 and data, in file order: those
-    /// that form whole chunks with a printable tag within the container, up to the first bytes that do not.
+    /// Chunks after the data chunk (tags, cue points, a second data chunk...) other than fmt, fact and ds64, in file
+    /// order: those that form whole chunks with a printable tag within the container, up to the first bytes that do not.
     std::vector<Chunk> trailingChunks;
     /// Whatever follows the data chunk and the trailing chunks to the end of the file that is no chunk of the
     /// container, byte for byte: audio behind a data size that a recorder left short, a tag appended to the file,
@@ -168,7 +168,8 @@ enum class ExistingFile {
 /// data, writes the record's trailing chunks (padded) after it and then its trailing bytes as they are, corrects the
 /// sizes if another amount was written, flushes, fsyncs and closes the file, checking every step. The RIFF and RF64
 /// sizes count the trailing chunks, not the trailing bytes: those stay outside the container, where no reader takes
-/// them for chunks.
+/// them for chunks. With no samples, the trailing bytes go into a last chunk tagged JUNK (padded) that the sizes
+/// count: a data size of 0 followed by bytes that are no chunk would be refused as an unfinished recording.
 /// The disk writes start while the samples are written, so the final flush waits only for the last of them.
 /// IOErrors raised while the file is open are told of `path`, naming the step that failed; other failures pass
 /// unchanged. The file is closed in every case.
