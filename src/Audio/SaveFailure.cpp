@@ -1,6 +1,7 @@
 #include "Audio/SaveFailure.hpp"
 
 #include <ostream>
+#include <system_error>
 
 #include "Overloaded.hpp"
 
@@ -51,6 +52,19 @@ SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& 
     } catch (...) {
         return leftAsItWas(path, "an unknown error");
     }
+}
+
+SaveFailure saveNotStarted(const std::exception_ptr& failure, const std::string& path) {
+    const std::string starting = "Starting the save failed: ";
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::system_error& e) {
+        return leftAsItWas(path, starting + "no thread could be made for it (" + e.code().message() + ")");
+    } catch (const std::exception& e) {
+        return leftAsItWas(path, starting + e.what());
+    } catch (...) {
+    }
+    return leftAsItWas(path, starting + "an unknown error");
 }
 
 bool leavesFileDamaged(const SaveFailure& failure) {

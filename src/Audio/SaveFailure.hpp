@@ -1,7 +1,8 @@
 #pragma once
-// How a save that failed ended, as a value: what became of the file on disk and what failed. Made once from the
-// save's failure, here where its kinds are known; the editing screen shows it in a box and the program's exit
-// path prints it, neither of them looking into the failure again.
+// How a save that failed ended, as a value: what became of the file on disk and what failed. Every one is made here,
+// where the kinds of failure are known, once: from the failure that ended the save's run, or from what kept the save
+// from starting. The editing screen shows it in a box and the program's exit path prints it, neither of them looking
+// into the failure again.
 #include <exception>
 #include <iosfwd>
 #include <string>
@@ -44,8 +45,11 @@ using SaveOutcome = std::variant<Segments, SaveFailure>;
 
 /// The failure that ended a save of `path` (an AudioFileException, or whatever else ended it), as a value. A failure
 /// of another type, or none, counts as leaving the file as it was; its reason is its what(), or "an unknown error"
-/// when it is no std::exception.
+/// when it is no std::exception. For the save's own run, as it ends.
 [[nodiscard]] SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& path);
+/// A save of `path` that never ran, stopped by `failure`: nothing was written. A std::system_error is a thread that
+/// could not be made for it (a momentary limit on threads or processes), told with the system's reason.
+[[nodiscard]] SaveFailure saveNotStarted(const std::exception_ptr& failure, const std::string& path);
 /// The same for a failure of the save itself.
 [[nodiscard]] SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path);
 

@@ -117,7 +117,7 @@ bool Saves::tellUntold(std::ostream& errors, std::chrono::steady_clock::duration
     return allSaved;
 }
 
-std::vector<std::shared_ptr<Save>> Saves::failedOrphans() {
+std::vector<std::shared_ptr<Save>> Saves::sweepEndedOrphans() {
     const std::lock_guard lock(mutex_);
     const auto endedOrphan = [](const std::shared_ptr<Save>& save) { return save->orphaned_ && save->outcome_; };
     saves_.remove_if([&](const std::shared_ptr<Save>& save) {

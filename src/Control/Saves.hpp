@@ -32,7 +32,6 @@ struct FileKey {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> identity;
     /// The path's canonical form (file::canonicalFormOf), which also names a file that is not there yet.
     std::string canonicalPath;
-    friend bool operator==(const FileKey&, const FileKey&) = default;
 };
 /// The key of the file at `path`, as the file system shows it now. Never fails: what cannot be examined has no
 /// identity.
@@ -64,7 +63,7 @@ public:
     /// list, and the exit path has nothing to tell of it.
     void markTold();
     /// The screen that asked for the save has ended before telling its outcome: a failure is now told by whichever
-    /// screen is up when it comes (Saves::failedOrphans), or else by the exit path.
+    /// screen is up when it comes (Saves::sweepEndedOrphans), or else by the exit path.
     void markOrphaned();
 
     Save(Saves& list, std::string path, std::uint64_t number);
@@ -103,10 +102,10 @@ public:
     /// a save failed. The saves it told leave the list.
     [[nodiscard]] bool tellUntold(std::ostream& errors,
                                   std::chrono::steady_clock::duration patience = std::chrono::seconds(2));
-    /// The orphaned saves that have failed, in the order they were asked for, for the screen that is up to tell; each
-    /// stays listed until it is marked told. The orphaned saves that succeeded leave the list here: there is nothing
-    /// to tell of them.
-    [[nodiscard]] std::vector<std::shared_ptr<Save>> failedOrphans();
+    /// Sweeps the orphaned saves that have ended: those that succeeded leave the list (there is nothing to tell of
+    /// them); those that failed are returned, in the order they were asked for, for the screen that is up to tell, and
+    /// stay listed until each is marked told.
+    [[nodiscard]] std::vector<std::shared_ptr<Save>> sweepEndedOrphans();
     /// Number of listed saves that have not ended.
     [[nodiscard]] int runningCount();
     /// The saves listed now, in the order they were asked for.

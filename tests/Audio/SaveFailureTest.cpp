@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tavren::audio::saveFailureTest {
 namespace {
@@ -60,6 +61,26 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
               "out of threads");
     EXPECT_EQ(reasonOf(saveFailureOf(std::make_exception_ptr(42), path)), "an unknown error");
     EXPECT_EQ(reasonOf(saveFailureOf(std::exception_ptr{}, path)), "an unknown error");
+}
+
+// A save that never ran wrote nothing: the file was left as it was, and the reason says what kept it from starting.
+TEST(SaveFailureOfASave, ASaveThatNeverRanLeftTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no thread", std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again))),
+         "Starting the save failed: no thread could be made for it (Resource temporarily unavailable)"},
+        {"another failure", std::make_exception_ptr(std::runtime_error("out of memory")),
+         "Starting the save failed: out of memory"},
+        {"no exception type", std::make_exception_ptr(42), "Starting the save failed: an unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saveNotStarted(c.failure, path), (SaveFailure{path, FileLeftAsItWas{}, c.reason}));
+    }
 }
 
 // It prints what became of the file, then the reason on the next line.

@@ -163,7 +163,7 @@ void expectSaved(const std::string& path, const Case& c, const Bytes& shown) {
     const AudioFile back = readAudioFile(path, ignoreProgress);
     EXPECT_EQ(numberOfSamplesIn(back), count);
     const wave::WaveFileHeader& header = waveFileOf(back).header();
-    EXPECT_EQ(waveOf(header).trailingBytes, wave::KeptBytes(c.rest));
+    EXPECT_EQ(waveOf(header).trailingBytes, wave::keptBytesOf(c.rest));
     const auto offset = static_cast<std::size_t>(dataOffsetOf(header));
     ASSERT_GE(saved.size(), offset + shown.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), saved.begin() + static_cast<long>(offset)))
@@ -179,7 +179,7 @@ TEST(UndercountingSizes, EverySampleIsShownAndWhatFollowsTheAudioOutlivesEverySa
         const AudioFile loaded = readAudioFile(path, ignoreProgress);
         const auto count = static_cast<SampleCount>(c.shown.size() / c.width);
         ASSERT_EQ(numberOfSamplesIn(loaded), count);
-        EXPECT_EQ(waveOf(waveFileOf(loaded).header()).trailingBytes, wave::KeptBytes(c.rest));
+        EXPECT_EQ(waveOf(waveFileOf(loaded).header()).trailingBytes, wave::keptBytesOf(c.rest));
         {
             SCOPED_TRACE("a save with no edit");
             (void)saveAudioFile(path, waveFileOf(loaded), Segments{Clip{0, count}}, ignoreProgress);
@@ -277,7 +277,7 @@ TEST(UndercountingSizes, EveryFileASaveWritesOpensAgainWithWhatFollowedTheAudio)
             const AudioFile back = readAudioFile(path, ignoreProgress);
             EXPECT_EQ(numberOfSamplesIn(back), count);
             EXPECT_EQ(waveOf(waveFileOf(back).header()).trailingChunks, record.trailingChunks);
-            EXPECT_EQ(waveOf(waveFileOf(back).header()).trailingBytes, wave::KeptBytes(c.rest));
+            EXPECT_EQ(waveOf(waveFileOf(back).header()).trailingBytes, wave::keptBytesOf(c.rest));
         }
         {
             SCOPED_TRACE("a save after removing every clip");

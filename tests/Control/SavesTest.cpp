@@ -291,7 +291,7 @@ TEST_F(TheSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
 }
 
-// Once its screen has ended, a save's failure is for the screen that is up to tell: failedOrphans gives it, oldest first,
+// Once its screen has ended, a save's failure is for the screen that is up to tell: sweepEndedOrphans gives it, oldest first,
 // until it is marked told, and the exit path then has nothing to say of it. A save whose screen is still up, or one
 // still running, is not given; an orphan that succeeded leaves the list with nothing to tell.
 TEST(OrphanedSaves, AFailureIsLeftForTheScreenThatIsUp) {
@@ -306,13 +306,13 @@ TEST(OrphanedSaves, AFailureIsLeftForTheScreenThatIsUp) {
     ownScreen->end(failure("/a.wav"));
     succeeded->end(Segments{});
     failed->end(failure("/d.wav"));
-    EXPECT_EQ(saves.failedOrphans(), std::vector{failed});
+    EXPECT_EQ(saves.sweepEndedOrphans(), std::vector{failed});
     EXPECT_EQ(saves.listed(), (std::vector{ownScreen, running, failed, failedLater}));
     failedLater->end(failure("/e.wav"));
-    EXPECT_EQ(saves.failedOrphans(), (std::vector{failed, failedLater}));
+    EXPECT_EQ(saves.sweepEndedOrphans(), (std::vector{failed, failedLater}));
     failed->markTold();
     failedLater->markTold();
-    EXPECT_TRUE(saves.failedOrphans().empty());
+    EXPECT_TRUE(saves.sweepEndedOrphans().empty());
     running->end(Segments{});
     std::ostringstream errors;
     EXPECT_FALSE(saves.tellUntold(errors, bound));

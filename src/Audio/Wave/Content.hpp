@@ -19,6 +19,7 @@
 #include "Audio/Int24.hpp"
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Header.hpp"
+#include "Audio/Wave/SampleArray.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::file {
@@ -26,26 +27,6 @@ class File;
 }  // namespace tavren::file
 
 namespace tavren::audio::wave {
-/// One contiguous, immutable array of samples, shared by every copy.
-template <typename T>
-class SampleArray {
-public:
-    /// The empty array.
-    SampleArray() = default;
-    /// Takes over `count` samples.
-    SampleArray(std::shared_ptr<T[]> data, SampleCount count) : data_(std::move(data)), size_(count) {}
-    [[nodiscard]] std::span<const T> span() const { return {data_.get(), static_cast<std::size_t>(size_)}; }
-    [[nodiscard]] SampleCount size() const { return size_; }
-    friend bool operator==(const SampleArray& a, const SampleArray& b) {
-        const auto x = a.span(), y = b.span();
-        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size_bytes()) == 0);
-    }
-
-private:
-    std::shared_ptr<T[]> data_;
-    SampleCount size_ = 0;
-};
-
 /// Every sample of a file in its own type; a 24-bit sample takes a 4-byte cell.
 struct OfWord8 { SampleArray<std::uint8_t> samples; friend bool operator==(const OfWord8&, const OfWord8&) = default; };
 struct OfInt16 { SampleArray<std::int16_t> samples; friend bool operator==(const OfInt16&, const OfInt16&) = default; };

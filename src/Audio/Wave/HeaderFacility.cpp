@@ -202,7 +202,7 @@ KeptBytes readKeptBytes(File& file, std::uint64_t offset, std::uint64_t size) {
     if (file.readAt(offset, bytes.get(), count) != count) {
         refuse(Reason::NotWaveFormat, "file ends before its last bytes");  // the file shrank under us
     }
-    return KeptBytes(bytes, count);
+    return KeptBytes(bytes, static_cast<SampleCount>(count));
 }
 
 // Whether the bytes from `position` to `end` are whole chunks and nothing else (the last one's pad byte may be
@@ -238,15 +238,10 @@ std::uint64_t writtenTrailerSize(const WaveHeaderRecord& record, std::uint64_t d
 }
 }  // namespace
 
-KeptBytes::KeptBytes(std::span<const std::uint8_t> bytes) : size_(bytes.size()) {
+KeptBytes keptBytesOf(std::span<const std::uint8_t> bytes) {
     std::shared_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    data_ = std::move(copy);
-}
-
-bool operator==(const KeptBytes& a, const KeptBytes& b) {
-    const auto x = a.span(), y = b.span();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    return KeptBytes(std::move(copy), static_cast<SampleCount>(bytes.size()));
 }
 
 std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes) {

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "Audio/Wave/SampleArray.hpp"
+
 namespace tavren::file {
 class File;
 }  // namespace tavren::file
@@ -41,21 +43,9 @@ struct Chunk {
 };
 
 /// Bytes of a file kept as they are: never changed, shared by every copy.
-class KeptBytes {
-public:
-    /// No bytes.
-    KeptBytes() = default;
-    /// Takes over `size` bytes at `data`.
-    KeptBytes(std::shared_ptr<const std::uint8_t[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
-    /// A copy of `bytes`.
-    explicit KeptBytes(std::span<const std::uint8_t> bytes);
-    [[nodiscard]] std::span<const std::uint8_t> span() const { return {data_.get(), size_}; }
-    friend bool operator==(const KeptBytes& a, const KeptBytes& b);
-
-private:
-    std::shared_ptr<const std::uint8_t[]> data_;
-    std::size_t size_ = 0;
-};
+using KeptBytes = SampleArray<std::uint8_t>;
+/// A copy of `bytes`.
+[[nodiscard]] KeptBytes keptBytesOf(std::span<const std::uint8_t> bytes);
 /// E.g. "KeptBytes(128: 54 41 47 ...)": the count and the first bytes in hex.
 std::ostream& operator<<(std::ostream& out, const KeptBytes& bytes);
 

@@ -11,7 +11,7 @@ Alert saveFailedAlert(const audio::SaveFailure& failure) {
 }
 
 void tellFailedOrphans(control::Saves& saves, const std::function<void(const Alert&)>& show) {
-    for (const auto& save : saves.failedOrphans()) {
+    for (const auto& save : saves.sweepEndedOrphans()) {
         show(saveFailedAlert(std::get<audio::SaveFailure>(save->outcomeOf().value())));
         save->markTold();
     }

@@ -167,7 +167,7 @@ TEST(WaveHeader, KeepsTheChunksAfterTheDataAndTheBytesAfterThem) {
         SCOPED_TRACE(c.name);
         const WaveFileHeader header = readWaveFileHeader(dir.write("t.wav", c.file));
         EXPECT_EQ(waveOf(header).trailingChunks, c.expected);
-        EXPECT_EQ(waveOf(header).trailingBytes, KeptBytes(c.rest));
+        EXPECT_EQ(waveOf(header).trailingBytes, keptBytesOf(c.rest));
         EXPECT_TRUE(waveOf(header).otherChunks.empty());
     }
 }

@@ -425,11 +425,11 @@ TEST(RequestServer, TheSavesNoReplyToldAreOrphanedWithTheServer) {
         (void)server.serve(Monitor{});
         (void)server.serve(Save{});
         untold = saves.listed().back();
-        EXPECT_TRUE(saves.failedOrphans().empty());
+        EXPECT_TRUE(saves.sweepEndedOrphans().empty());
     }
-    EXPECT_TRUE(saves.failedOrphans().empty());
+    EXPECT_TRUE(saves.sweepEndedOrphans().empty());
     untold->end(failed);
-    EXPECT_EQ(saves.failedOrphans(), std::vector{untold});
+    EXPECT_EQ(saves.sweepEndedOrphans(), std::vector{untold});
 }
 
 TEST(RequestServer, SavesARealFileInTheBackground) {

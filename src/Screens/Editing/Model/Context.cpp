@@ -9,12 +9,6 @@
 
 namespace tavren::screens::editing::model {
 
-audio::SaveFailure saveNotStarted(const std::string& path, const std::system_error& failure) {
-    return audio::SaveFailure{path, audio::FileLeftAsItWas{},
-                              std::string("Starting the save failed: no thread could be made for it (") +
-                                  failure.code().message() + ")"};
-}
-
 Positions positionsOf(const References& references, const audio::Segments& segments) {
     const audio::Cursor& marking = references.markingCursor;
     const std::optional<audio::Cursor>& playback = references.playbackView.cursor;

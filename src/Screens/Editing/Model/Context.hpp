@@ -83,9 +83,6 @@ struct Context {
 
 /// The save status of a state when no save is held.
 [[nodiscard]] SaveStatus savedStatusOf(const AppState& state);
-/// How a save of the file at `path` failed when no thread could be made for it (a momentary limit on threads or
-/// processes): nothing was written, and why, from the system's failure.
-[[nodiscard]] audio::SaveFailure saveNotStarted(const std::string& path, const std::system_error& failure);
 /// What a save's outcome changes in the editing state: recordSavedSegments after success, forgetSavedSegments after
 /// a failure that may have damaged the file; nothing after one that left the file as it was.
 [[nodiscard]] std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome);
@@ -158,8 +155,8 @@ template <class Ops>
 /// Starts saving the state as it is now, listed in `saves` until a reply tells how it ended. Two saves of one file
 /// never run at once: while the screen's last save runs this does nothing, and a save of the same file that another
 /// screen left running is waited for on the new save's thread. The save's thread shares the loader, so it may outlive
-/// the server. A save for which no thread can be made has failed, the file left as it was (saveNotStarted): the reply
-/// tells it as any failed save, and the next save may start.
+/// the server. A save for which no thread can be made has failed, the file left as it was (audio::saveNotStarted): the
+/// reply tells it as any failed save, and the next save may start.
 template <class Ops>
 void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const Ops& operations,
                  control::Saves& saves, Context<Ops>& context) {
@@ -174,13 +171,13 @@ void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const 
             save->run([&](const ProgressReporter& reporter) { return loader->saveAudio(*file, segments, reporter); },
                       progress);
         });
-    } catch (const std::system_error& failure) {
+    } catch (const std::system_error&) {
         // A limit on threads or processes is often met only for a moment: the program goes on, its edits unsaved, and
         // the other saves of the program run on.
-        save->end(saveNotStarted(audio::pathOf(*file), failure));
+        save->end(audio::saveNotStarted(std::current_exception(), audio::pathOf(*file)));
     } catch (...) {
         // Any other failure ends the program: nothing may wait for this save, which never ran.
-        save->end(audio::saveFailureOf(std::current_exception(), audio::pathOf(*file)));
+        save->end(audio::saveNotStarted(std::current_exception(), audio::pathOf(*file)));
         throw;
     }
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Audio/Device.hpp"
-#include "Control/Saves.hpp"
 #include "Screens/Shared/SaveFailure.hpp"
 #include "Screens/Shared/View/WindowPointer.hpp"
 
@@ -15,7 +14,7 @@ void SdlScreenWindow::setTitle(const std::string& title) { graphics::setWindowTi
 Dimensions SdlScreenWindow::size() const { return graphics::windowDims(context_); }
 
 SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style& style,
-                 std::optional<std::string> audioDriverName)
+                 std::optional<std::string> audioDriverName, control::Saves& saves)
     : events_([window = graphics::windowOf(graphics)] { return pointerOverWindow(window); },
               [window = graphics::windowOf(graphics)] { return windowViewable(window); }),
       window_(graphics),
@@ -25,7 +24,7 @@ SdlView::SdlView(const graphics::GraphicsContext& graphics, const config::Style&
                 window_,
                 style,
                 [name = std::move(audioDriverName)] { return audio::initializeAudioDriver(name); },
-                [](const ShowAlert& show) { tellFailedOrphans(control::programSaves(), show); }} {}
+                [&saves](const ShowAlert& show) { tellFailedOrphans(saves, show); }} {}
 
 Output SdlView::run(const std::vector<std::string>& startupMessages, PresenterStage& presenter) {
     return runView(services_, startupMessages, presenter);

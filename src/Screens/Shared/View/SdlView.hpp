@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Config/Style.hpp"
+#include "Control/Saves.hpp"
 #include "Graphics/Context.hpp"
 #include "Graphics/SdlCanvas.hpp"
 #include "Graphics/SdlClock.hpp"
@@ -32,13 +33,13 @@ private:
 };
 
 /// Everything a screen's view takes from SDL, for one screen. Each frame it first tells the failed saves of screens
-/// that have ended (tellFailedOrphans), whatever the screen.
+/// that have ended (tellFailedOrphans) in `saves`, whatever the screen.
 class SdlView {
 public:
-    /// The driver name is the settings' audio driver (none: SDL's choice). The context and the style must
-    /// outlive the view.
+    /// The driver name is the settings' audio driver (none: SDL's choice). The context, the style and the list of
+    /// saves must outlive the view.
     SdlView(const graphics::GraphicsContext& graphics, const config::Style& style,
-            std::optional<std::string> audioDriverName);
+            std::optional<std::string> audioDriverName, control::Saves& saves = control::programSaves());
     SdlView(const SdlView&) = delete;
     SdlView& operator=(const SdlView&) = delete;
 
