@@ -1,7 +1,6 @@
 #include "Control/Saves.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <ostream>
 #include <utility>
 #include <variant>
@@ -119,12 +118,17 @@ bool Saves::tellUntold(std::ostream& errors, std::chrono::steady_clock::duration
 
 std::vector<std::shared_ptr<Save>> Saves::sweepEndedOrphans() {
     const std::lock_guard lock(mutex_);
-    const auto endedOrphan = [](const std::shared_ptr<Save>& save) { return save->orphaned_ && save->outcome_; };
-    saves_.remove_if([&](const std::shared_ptr<Save>& save) {
-        return endedOrphan(save) && std::holds_alternative<audio::Segments>(*save->outcome_);
+    saves_.remove_if([](const std::shared_ptr<Save>& save) {
+        return save->orphaned_ && save->outcome_ && std::holds_alternative<audio::Segments>(*save->outcome_);
     });
+    // In the order the saves were asked for: a failure waits while an older orphan runs, so that a save that fails
+    // sooner is never told ahead of one asked for before it.
     std::vector<std::shared_ptr<Save>> failed;
-    std::copy_if(saves_.begin(), saves_.end(), std::back_inserter(failed), endedOrphan);
+    for (const auto& save : saves_) {
+        if (!save->orphaned_) continue;
+        if (!save->outcome_) break;
+        failed.push_back(save);
+    }
     return failed;
 }
 

@@ -104,7 +104,8 @@ public:
                                   std::chrono::steady_clock::duration patience = std::chrono::seconds(2));
     /// Sweeps the orphaned saves that have ended: those that succeeded leave the list (there is nothing to tell of
     /// them); those that failed are returned, in the order they were asked for, for the screen that is up to tell, and
-    /// stay listed until each is marked told.
+    /// stay listed until each is marked told. Only those asked for before every orphan still running: the others
+    /// wait for it, so that failures are told in the order the saves were asked for.
     [[nodiscard]] std::vector<std::shared_ptr<Save>> sweepEndedOrphans();
     /// Number of listed saves that have not ended.
     [[nodiscard]] int runningCount();

@@ -291,29 +291,34 @@ TEST_F(TheSaves, AnUntoldSaveThatSucceededEndsTheRunWell) {
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), audio::totalLengthOf(edit));
 }
 
-// Once its screen has ended, a save's failure is for the screen that is up to tell: sweepEndedOrphans gives it, oldest first,
-// until it is marked told, and the exit path then has nothing to say of it. A save whose screen is still up, or one
-// still running, is not given; an orphan that succeeded leaves the list with nothing to tell.
+// Once its screen has ended, a save's failure is for the screen that is up to tell: sweepEndedOrphans gives it, oldest
+// first, until it is marked told, and the exit path then has nothing to say of it. A save whose screen is still up, or
+// one still running, is not given; an orphan that succeeded leaves the list with nothing to tell. Failures are told in
+// the order their saves were asked for, whatever the order they ended in: one waits while an older orphan runs.
 TEST(OrphanedSaves, AFailureIsLeftForTheScreenThatIsUp) {
     Saves saves;
     const auto failure = [](const std::string& path) { return SaveFailure{path, audio::FileLeftAsItWas{}, "full"}; };
     const auto ownScreen = saves.add("/a.wav");
-    const auto running = saves.add("/b.wav");
-    const auto succeeded = saves.add("/c.wav");
-    const auto failed = saves.add("/d.wav");
+    const auto succeeded = saves.add("/b.wav");
+    const auto failed = saves.add("/c.wav");
+    const auto running = saves.add("/d.wav");
     const auto failedLater = saves.add("/e.wav");
-    for (const auto* save : {&running, &succeeded, &failed, &failedLater}) (*save)->markOrphaned();
+    const auto failedFirst = saves.add("/f.wav");
+    for (const auto* save : {&running, &succeeded, &failed, &failedLater, &failedFirst}) (*save)->markOrphaned();
     ownScreen->end(failure("/a.wav"));
     succeeded->end(Segments{});
-    failed->end(failure("/d.wav"));
+    failed->end(failure("/c.wav"));
+    failedFirst->end(failure("/f.wav"));
     EXPECT_EQ(saves.sweepEndedOrphans(), std::vector{failed});
-    EXPECT_EQ(saves.listed(), (std::vector{ownScreen, running, failed, failedLater}));
-    failedLater->end(failure("/e.wav"));
-    EXPECT_EQ(saves.sweepEndedOrphans(), (std::vector{failed, failedLater}));
+    EXPECT_EQ(saves.listed(), (std::vector{ownScreen, failed, running, failedLater, failedFirst}));
     failed->markTold();
-    failedLater->markTold();
+    failedLater->end(failure("/e.wav"));
+    EXPECT_TRUE(saves.sweepEndedOrphans().empty()) << "a failure was told while an older orphan ran";
+    running->end(failure("/d.wav"));
+    EXPECT_EQ(saves.sweepEndedOrphans(), (std::vector{running, failedLater, failedFirst}));
+    EXPECT_EQ(saves.sweepEndedOrphans(), (std::vector{running, failedLater, failedFirst}));
+    for (const auto* save : {&running, &failedLater, &failedFirst}) (*save)->markTold();
     EXPECT_TRUE(saves.sweepEndedOrphans().empty());
-    running->end(Segments{});
     std::ostringstream errors;
     EXPECT_FALSE(saves.tellUntold(errors, bound));
     EXPECT_EQ(errors.str(), "tavren: the save of /a.wav failed: The file on disk was left as it was: your edits are "

@@ -3,7 +3,8 @@
 // TAVREN_E2E_HOLD names exists, a thread other than the main one that opens the file TAVREN_E2E_HOLD_PATH for
 // writing first waits (at most a minute) until that file is gone; so a save stops where it is about to write the
 // recording, its backup made, and the window goes on. When it starts to wait it creates TAVREN_E2E_HOLD with
-// ".held" appended, so the scenario knows the save got there. Every other call passes straight through.
+// ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and TAVREN_E2E_HOLD_SECOND_PATH
+// hold a second file's save the same way, apart from the first. Every other call passes straight through.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,12 +33,22 @@ std::string pathOf(int directory, const char* path) {
     return std::string(buffer, static_cast<std::size_t>(length)) + "/" + path;
 }
 
+// The gate of the hold whose path an open for writing names, or none.
+const char* gateOf(int directory, const char* path) {
+    const char* const holds[][2] = {{"TAVREN_E2E_HOLD", "TAVREN_E2E_HOLD_PATH"},
+                                    {"TAVREN_E2E_HOLD_SECOND", "TAVREN_E2E_HOLD_SECOND_PATH"}};
+    for (const auto& hold : holds) {
+        const char* gate = std::getenv(hold[0]);
+        const char* held = std::getenv(hold[1]);
+        if (gate != nullptr && held != nullptr && pathOf(directory, path) == held) return gate;
+    }
+    return nullptr;
+}
+
 void holdIfAsked(int directory, const char* path, int flags) {
-    const char* gate = std::getenv("TAVREN_E2E_HOLD");
-    const char* held = std::getenv("TAVREN_E2E_HOLD_PATH");
-    if (gate == nullptr || held == nullptr || path == nullptr) return;
-    if ((flags & O_ACCMODE) == O_RDONLY || ::gettid() == ::getpid()) return;
-    if (pathOf(directory, path) != held || !exists(gate)) return;
+    if (path == nullptr || (flags & O_ACCMODE) == O_RDONLY || ::gettid() == ::getpid()) return;
+    const char* gate = gateOf(directory, path);
+    if (gate == nullptr || !exists(gate)) return;
     const std::string marker = std::string(gate) + ".held";
     const int fd = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"))(
         marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

@@ -4,9 +4,10 @@
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
 # than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
 # has closed says so on standard error, and the program's status is 1; one that fails after another file was opened
-# shows its box on the screen that is up. A save for which no thread can be made fails with the box too, and the
-# program goes on. A file dropped through a second name (a hard link) while it is saved waits for the save. And files
-# that other programs wrote keep the chunks that followed their audio, and other programs read what a save wrote.
+# shows its box on the screen that is up, two such failures in the order their saves were started. A save for which
+# no thread can be made fails with the box too, and the program goes on. A file dropped through a second name (a hard
+# link) while it is saved waits for the save. And files that other programs wrote keep the chunks that followed their
+# audio, and other programs read what a save wrote.
 # Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY REFUSE_LIBRARY ARTIFACTS_DIR
 # HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits or drops a file;
 # REFUSE_LIBRARY is tests/EndToEnd/RefuseThread.cpp built, which refuses the thread a save asks for.
@@ -213,16 +214,19 @@ disk_fills_up() {
 # Starts the program on FILE (under LIMITED, when set) with the save holder preloaded: while HOLD_GATE exists, a save
 # of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held". With HOLD_AT set to
 # FILE's directory, it waits before it makes the backup instead. The thread refuser is preloaded too: once REFUSE_GATE
-# is made, the next thread the program asks for (a save's) is refused, and the file is gone.
+# is made, the next thread the program asks for (a save's) is refused, and the file is gone. With HOLD_SECOND_AT set to
+# another file, a save of it waits the same way while HOLD_SECOND_GATE exists.
 start_holding() {
     HOLD_GATE="$E2E_DIR/hold"
+    HOLD_SECOND_GATE="$E2E_DIR/hold-second"
     REFUSE_GATE="$E2E_DIR/refuse-thread"
-    touch "$HOLD_GATE"
+    touch "$HOLD_GATE" "$HOLD_SECOND_GATE"
     E2E_STDERR="$E2E_DIR/stderr.txt"
     E2E_MAIN=
     # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
     XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 TAVREN_E2E_HOLD="$HOLD_GATE" \
-        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
+        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE" \
+        TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}" TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
     E2E_PID=$!
@@ -511,6 +515,55 @@ save_fails_while_the_window_shows_another_screen() { # recording | no-recording
 save_fails_on_another_files_editing_screen() { save_fails_while_the_window_shows_another_screen recording; }
 save_fails_on_the_drop_window() { save_fails_while_the_window_shows_another_screen no-recording; }
 
+# Waits for a box of a failed save, gives its width, closes it and waits until that box is gone.
+failed_box_width() {
+    e2e_wait_box "$failed_title" || return 1
+    local box=$E2E_BOX size
+    size=$(e2e_window_size "$box")
+    e2e_keys "$box" Return
+    box_gone() { ! timeout 10 xwininfo -id "$box" >/dev/null 2>&1; }
+    e2e_poll box_gone || e2e_fail "the box stayed" || return 1
+    echo "${size%% *}"
+}
+
+# Two saves that fail after their screens have gone, the newer one first: their boxes come on a third file's screen in
+# the order the saves were started, each once. The file-size limit stops the write of each file's longer edit. The
+# newer save's file has the longer path, so its box is the wider.
+failures_are_told_in_the_order_the_saves_were_started() {
+    local LIMITED HOLD_AT HOLD_SECOND_AT second="$E2E_DIR/second-recording-with-a-much-longer-path/take4.wav"
+    local third="$E2E_DIR/third/take5.wav" older newer
+    limit_file_size write
+    HOLD_SECOND_AT=$second
+    mkdir -p "${second%/*}" "${third%/*}" && cp "$pristine" "$second" && cp "$pristine" "$third"
+    start_holding || return 1
+    widen_the_middle_gap || return 1
+    save_held_then_load "$second" || return 1
+    e2e_wait_main_window "☰ take4.wav - tavren - $second" || return 1
+    widen_the_middle_gap || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_SECOND_GATE.held" || e2e_fail "the second save never came to write its file" || return 1
+    drop "$third" || return 1
+    e2e_wait_box "Still saving!!!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_main_window "☰ take5.wav - tavren - $third" || return 1
+    # The newer save fails and puts its backup back: its box waits for the older save.
+    rm "$HOLD_SECOND_GATE"
+    e2e_poll test ! -e "$second~" || e2e_fail "the newer save never ended" || return 1
+    title_stays "☰ take5.wav - tavren - $third" || return 1
+    e2e_no_box_titled "$failed_title" || e2e_fail "the newer save was told while the older one ran" || return 1
+    rm "$HOLD_GATE"
+    older=$(failed_box_width) || return 1
+    newer=$(failed_box_width) || return 1
+    [ "$older" -lt "$newer" ] || e2e_fail "the newer save's box came first (widths $older, then $newer)" || return 1
+    sleep 0.5
+    e2e_no_box_titled "$failed_title" || e2e_fail "a third box came" || return 1
+    file_left_alone || return 1
+    cmp -s "$second" "$pristine" || e2e_fail "the second file does not hold its recording as it was" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty
+}
+
 # A save for which no thread can be made (a momentary limit on threads or processes): the box says the file was left
 # as it was, the work stays unsaved and the program goes on; the next save, with threads to be had again, goes
 # through. A save of the file opened before, left running (held) when this one was dropped and loaded, runs on to its
@@ -675,6 +728,7 @@ e2e_case file_size_limit_stops_the_backup_after_the_window_closed
 e2e_case file_size_limit_stops_the_write_after_the_window_closed
 e2e_case save_fails_on_another_files_editing_screen
 e2e_case save_fails_on_the_drop_window
+e2e_case failures_are_told_in_the_order_the_saves_were_started
 e2e_case save_with_no_thread
 e2e_case hard_link_dropped_during_a_save
 e2e_case file_cannot_be_written

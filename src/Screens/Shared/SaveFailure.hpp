@@ -18,7 +18,7 @@ inline constexpr std::string_view saveFailedTitle = "Save failed!";
 /// (in a path) are shown as U+FFFD.
 [[nodiscard]] Alert saveFailedAlert(const audio::SaveFailure& failure);
 
-/// Shows with `show` the box of each failed save whose screen has ended (Saves::sweepEndedOrphans), oldest first; each
-/// leaves the list once its box has been shown. A box that cannot be shown (`show` throws) leaves its save listed.
+/// Shows with `show` the box of each failed save whose screen has ended (Saves::sweepEndedOrphans), in the order the
+/// saves were asked for; each leaves the list once its box has been shown. A box that cannot be shown (`show` throws) leaves its save listed.
 void tellFailedOrphans(control::Saves& saves, const std::function<void(const Alert&)>& show);
 }  // namespace tavren::screens::shared
