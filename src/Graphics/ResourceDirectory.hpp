@@ -25,6 +25,10 @@ namespace tavren::graphics {
 /// The resource directory of the running executable, asked afresh at every call.
 [[nodiscard]] std::string getResourceDirectory();
 
+/// The path of a file in the running executable's directory (the program's helpers sit beside it, in any
+/// build). Throws as executablePath does.
+[[nodiscard]] std::string besideExecutable(std::string_view fileName);
+
 /// The two TrueType faces, relative to the resource directory; both densities use them.
 inline constexpr std::string_view regularFontFile = "fonts/amble/Amble-Regular.ttf";
 inline constexpr std::string_view boldFontFile = "fonts/amble/Amble-Bold.ttf";
