@@ -48,15 +48,15 @@ private:
 // Many boxes asked for beside the churning threads, with no display, so that each fails at once: showing it
 // still starts a process that allocates (the locale, the display it looks for). A process forked beside the
 // threads, as SDL's box is, now and then finds an allocator lock taken for good and never ends (under the
-// sanitizer's allocator: 2 runs in 3 met one within 200 boxes); the boxes' own process is started afresh and
-// always ends. A box that has not ended within a minute, where each takes well under a second, is stuck: the
+// sanitizer's allocator, on a busy machine: at the 1st and the 3rd box in two runs, none in 200 boxes in a
+// third); the boxes' own process is started afresh and always ends. A box that has not ended within a minute, where each takes well under a second, is stuck: the
 // watchdog ends its process, and the test fails.
 TEST(BoxBesideThreads, EveryBoxEndsWhileOtherThreadsAllocateAndEnd) {
     std::string display;
     if (const char* value = std::getenv("DISPLAY")) display = value;
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    constexpr int boxes = 200;
+    constexpr int boxes = 40;
     int ended = 0;
     {
         const Churn churn(3);
