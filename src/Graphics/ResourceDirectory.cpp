@@ -1,5 +1,7 @@
 #include "Graphics/ResourceDirectory.hpp"
 
+#include <filesystem>
+
 #include "File/File.hpp"
 
 namespace tavren::graphics {
@@ -33,6 +35,9 @@ std::string executablePath() { return file::resolvedPathOf("/proc/self/exe"); }
 std::string getResourceDirectory() { return resourceDirectoryFor(executablePath()); }
 
 std::string besideExecutable(std::string_view fileName) {
-    return joinPath(directoryOf(executablePath()), fileName);
+    // The kernel's own link, not the resolved file: once the program's file has been replaced while it runs (a
+    // rebuild, an upgrade) the link names it with " (deleted)" after it and resolves to nothing, but its directory
+    // still holds the helpers.
+    return joinPath(directoryOf(std::filesystem::read_symlink("/proc/self/exe").string()), fileName);
 }
 }  // namespace tavren::graphics
