@@ -25,6 +25,11 @@ namespace tavren::graphics {
 /// The resource directory of the running executable, asked afresh at every call.
 [[nodiscard]] std::string getResourceDirectory();
 
+/// The path of a file in the directory the running executable was started from (the program's helpers sit
+/// beside it, in any build), also once that executable's file has been replaced. Throws
+/// std::filesystem::filesystem_error when the kernel does not say where the executable is.
+[[nodiscard]] std::string besideExecutable(std::string_view fileName);
+
 /// The two TrueType faces, relative to the resource directory; both densities use them.
 inline constexpr std::string_view regularFontFile = "fonts/amble/Amble-Regular.ttf";
 inline constexpr std::string_view boldFontFile = "fonts/amble/Amble-Bold.ttf";

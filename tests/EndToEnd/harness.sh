@@ -244,3 +244,17 @@ e2e_stop_window_manager() {
 e2e_finish() {
     [ "$e2e_failures" -eq 0 ] || { echo "$e2e_failures case(s) failed" >&2; return 1; }
 }
+
+# E2E_ONLY="CASE..." runs only the named cases of a suite, each E2E_REPEAT times (default once): for chasing a
+# case that fails now and then. What a failed round keeps is moved to E2E_ARTIFACTS/CASE.ROUND.
+if [ -n "${E2E_ONLY:-}" ]; then
+    eval "e2e_run_case() $(declare -f e2e_case | tail -n +2)"
+    e2e_case() {
+        case " $E2E_ONLY " in *" $1 "*) ;; *) return 0 ;; esac
+        local round
+        for ((round = 1; round <= ${E2E_REPEAT:-1}; round++)); do
+            e2e_run_case "$@"
+            [ ! -d "$E2E_ARTIFACTS/$1" ] || mv "$E2E_ARTIFACTS/$1" "$E2E_ARTIFACTS/$1.$round"
+        done
+    }
+fi

@@ -1,21 +1,55 @@
 #pragma once
-// The message boxes shown by SDL. Main thread only.
+// The message boxes shown by SDL, each from a process of its own. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Screens/Shared/View/Dialog.hpp"
 
 namespace tavren::screens::shared::view {
-/// Error and information boxes with SDL's dismiss button, question boxes as questionBox describes them.
+/// The file name of the program that shows a box (tools/message-box), in the program's own directory.
+inline constexpr std::string_view boxHelperFile = "tavren-message-box";
+
+/// How showing a box went: SDL's result (negative when the box could not be shown, with the reason) and
+/// the id of the button chosen (-1 when the box closed without a choice; 0 for a box with SDL's button).
+struct ShownBox {
+    int result = -1;
+    int buttonId = -1;
+    std::string error;
+};
+
+/// The box shown by the helper at `helperPath`, started afresh (no shell: the texts are its arguments, byte for
+/// byte up to any NUL, where SDL's own box would end them too), its answer read from a pipe. None when the
+/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box.
+[[nodiscard]] std::optional<ShownBox> showInHelper(const std::string& helperPath, const ButtonBox& box,
+                                                   std::string& reason);
+
+/// Error and information boxes with SDL's dismiss button, question boxes as questionBox describes them. SDL
+/// shows a box on X11 from a child it forks, and a child forked beside the program's other threads may wait
+/// for good on a lock one of them held; so each box is shown by the helper, a fresh single-threaded process,
+/// while the program does around it what SDL does around a box of its own (cursor shown, keyboard and
+/// mouse released, the focused window raised afterwards). A helper that cannot be started is said on
+/// standard error and the box is shown by SDL in this process instead: the user is still asked.
 /// An error or information box that cannot be shown throws SdlCallFailure; a question box that cannot be
 /// shown answers none.
 class SdlDialogs final : public Dialogs {
 public:
+    /// The helper beside the running program.
+    SdlDialogs() = default;
+    /// The helper at this path.
+    explicit SdlDialogs(std::string helperPath) : helperPath_(std::move(helperPath)) {}
+
     void alert(const std::string& title, const std::string& message) override;
     void notify(const std::string& title, const std::string& message) override;
     [[nodiscard]] std::optional<std::int32_t> prompt(const std::string& title, const std::string& message,
                                                      const std::vector<DialogOption>& options) override;
+
+private:
+    [[nodiscard]] ShownBox show(const ButtonBox& box) const;
+    void showSimple(BoxKind kind, const std::string& title, const std::string& message) const;
+
+    std::optional<std::string> helperPath_;
 };
 }  // namespace tavren::screens::shared::view
