@@ -190,6 +190,14 @@ e2e_fail() {
     return 1
 }
 
+# Makes the case a runtime directory of its own, E2E_RUNTIME, for sockets (and for XDG_RUNTIME_DIR, where
+# programs look for them): a fresh one under /tmp, since a Unix socket's path may be at most 107 bytes long and
+# the case's directory in a build tree may be longer. The case's end removes it.
+e2e_runtime_dir() {
+    E2E_RUNTIME=$(mktemp -d /tmp/tavren-e2e.XXXXXX) ||
+        { echo "FAIL $E2E_CASE: cannot make a runtime directory under /tmp" >&2; return 1; }
+}
+
 # Runs one case (a function) in a fresh directory of its own, E2E_DIR; counts it as failed when it returns
 # false. Whether it passes or fails, it leaves nothing running: the program and whatever it left in its process
 # group are ended.
@@ -197,11 +205,13 @@ e2e_case() {
     E2E_CASE=$1
     E2E_DIR="$E2E_ARTIFACTS/$E2E_CASE"
     E2E_PID=
+    E2E_RUNTIME=
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR/config"
     local e2e_passed=1
     "$@" || e2e_passed=0
     e2e_end_program
+    [ -z "$E2E_RUNTIME" ] || rm -rf "$E2E_RUNTIME"
     if [ "$e2e_passed" -eq 1 ]; then
         echo "ok   $1"
         rm -rf "$E2E_DIR"

@@ -57,14 +57,16 @@ driver_cannot_start() {
     printf '%s\n' 'audio-driver: pulseaudio' 'default-view-span-in-seconds: 20' 'file-version: beta' \
         'max-intraclip-silence-in-ms: 50' 'playback-buffer-sample-count: 1024' 'threshold-in-dB-down: -60.0' \
         >"$E2E_DIR/config/tavren/settings.yaml"
-    start_with SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    e2e_runtime_dir || return 1
+    start_with SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$E2E_RUNTIME/no-such-socket" -- "$pristine"
     audio_box_then_exit_1 SDL_AudioInit
 }
 
 # SDL told to use a driver that cannot start (PulseAudio with no server to reach): SDL itself cannot start
 # with audio, before any window opens.
 no_audio_driver_starts() {
-    start_with SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    e2e_runtime_dir || return 1
+    start_with SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$E2E_RUNTIME/no-such-socket" -- "$pristine"
     audio_box_then_exit_1 SDL_Init
 }
 
@@ -78,8 +80,8 @@ no_display() {
     FILE="$E2E_DIR/ten-minutes.wav"
     cp "$long" "$FILE"
     touch -d '2001-02-03 04:05:06' "$FILE"
-    mkdir -m 700 "$E2E_DIR/runtime"
-    e2e_launch env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
+    e2e_runtime_dir || return 1
+    e2e_launch env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_RUNTIME" \
         XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE"
     local e2e_timeout=20
     e2e_wait_exit 1 || return 1
@@ -88,7 +90,7 @@ and SDL's \"offscreen\" video driver shows nothing"
     [ "$(cat "$E2E_STDERR")" = "$expected" ] || e2e_fail "standard error is not just the reason" || return 1
     cmp -s "$long" "$FILE" || e2e_fail "the file changed" || return 1
     [ "$(stat -c %Y "$FILE")" = "$(date -d '2001-02-03 04:05:06' +%s)" ] || e2e_fail "the file was written" || return 1
-    [ "$(ls -A "$E2E_DIR" | tr '\n' ' ')" = "config runtime stderr.txt ten-minutes.wav " ] ||
+    [ "$(ls -A "$E2E_DIR" | tr '\n' ' ')" = "config stderr.txt ten-minutes.wav " ] ||
         e2e_fail "files were left beside it: $(ls -A "$E2E_DIR")" || return 1
 }
 
