@@ -12,13 +12,34 @@
 e2e_timeout=${E2E_TIMEOUT:-60}
 e2e_failures=0
 
+# Starts a command that runs the program (it, or something that ends in exec of it) in the background, its
+# standard error in the case's stderr.txt. Sets E2E_PID and E2E_STDERR.
+# The program runs in a process group of its own (job control is on for that moment: the job's first process,
+# here the program itself, leads a new group), so that the case can end whatever it leaves behind: a child of
+# the program (a message box's, a helper's) stuck where it was would keep the suite's output open, and ctest
+# would wait for it until the suite's time limit. $! and wait still give the program's own pid and status.
+e2e_launch() {
+    E2E_STDERR="$E2E_DIR/stderr.txt"
+    E2E_MAIN=
+    set -m
+    "$@" 2>"$E2E_STDERR" &
+    E2E_PID=$!
+    set +m
+}
+
 # Starts the program in the background with the given arguments, SDL's dummy audio and the case's own empty
 # configuration directory. Sets E2E_PID and E2E_STDERR.
 e2e_start() {
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$TAVREN" "$@" 2>"$E2E_STDERR" &
-    E2E_PID=$!
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$TAVREN" "$@"
+}
+
+# Ends the program started last and every process left in its group (a no-op once all of them have ended),
+# and collects the program's status.
+e2e_end_program() {
+    [ -n "$E2E_PID" ] || return 0
+    kill -9 -- "-$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+    return 0
 }
 
 # A window's title as _NET_WM_NAME gives it (SDL writes titles as UTF-8 there, so searching WM_NAME would miss
@@ -165,26 +186,37 @@ e2e_fail() {
     e2e_windows >"$E2E_DIR/windows.txt"
     echo "  kept: $E2E_DIR (screenshot.png, windows.txt, stderr.txt)" >&2
     sed 's/^/  stderr: /' "$E2E_STDERR" >&2
-    kill -9 "$E2E_PID" 2>/dev/null
-    wait "$E2E_PID" 2>/dev/null
+    e2e_end_program
     return 1
 }
 
+# Makes the case a runtime directory of its own, E2E_RUNTIME, for sockets (and for XDG_RUNTIME_DIR, where
+# programs look for them): a fresh one under /tmp, since a Unix socket's path may be at most 107 bytes long and
+# the case's directory in a build tree may be longer. The case's end removes it.
+e2e_runtime_dir() {
+    E2E_RUNTIME=$(mktemp -d /tmp/tavren-e2e.XXXXXX) ||
+        { echo "FAIL $E2E_CASE: cannot make a runtime directory under /tmp" >&2; return 1; }
+}
+
 # Runs one case (a function) in a fresh directory of its own, E2E_DIR; counts it as failed when it returns
-# false, and leaves nothing running.
+# false. Whether it passes or fails, it leaves nothing running: the program and whatever it left in its process
+# group are ended.
 e2e_case() {
     E2E_CASE=$1
     E2E_DIR="$E2E_ARTIFACTS/$E2E_CASE"
     E2E_PID=
+    E2E_RUNTIME=
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR/config"
-    if "$@"; then
+    local e2e_passed=1
+    "$@" || e2e_passed=0
+    e2e_end_program
+    [ -z "$E2E_RUNTIME" ] || rm -rf "$E2E_RUNTIME"
+    if [ "$e2e_passed" -eq 1 ]; then
         echo "ok   $1"
         rm -rf "$E2E_DIR"
     else
         e2e_failures=$((e2e_failures + 1))
-        kill -9 "$E2E_PID" 2>/dev/null
-        wait "$E2E_PID" 2>/dev/null
     fi
 }
 

@@ -46,11 +46,7 @@ close_failed_box() {
 
 # Starts the program on FILE with a command put before it (the starting command alone when there is none).
 start_with() {
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$@" "$TAVREN" "$FILE" \
-        2>"$E2E_STDERR" &
-    E2E_PID=$!
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$@" "$TAVREN" "$FILE"
     e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
 }
 
@@ -102,11 +98,8 @@ directory_read_only() {
     chmod 0555 "$dir"
     local listing
     listing=$(ls -lA --time-style=full-iso "$dir")
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        "${as[@]}" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
-    E2E_PID=$!
+    e2e_launch env HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        "${as[@]}" "$TAVREN" "$FILE"
     local result=0
     {
         e2e_wait_main_window "☰ take3.wav - tavren - $FILE" &&
@@ -170,8 +163,7 @@ small_disk() {
 # Ends the program and unmounts the small disk, if it was mounted.
 release_small_disk() {
     [ "$DISK_MOUNTED" -eq 1 ] || return 0
-    kill -9 "$E2E_PID" 2>/dev/null
-    wait "$E2E_PID" 2>/dev/null
+    e2e_end_program
     umount "$DISK"
 }
 
@@ -221,15 +213,13 @@ start_holding() {
     HOLD_SECOND_GATE="$E2E_DIR/hold-second"
     REFUSE_GATE="$E2E_DIR/refuse-thread"
     touch "$HOLD_GATE" "$HOLD_SECOND_GATE"
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
     # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
-    XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 TAVREN_E2E_HOLD="$HOLD_GATE" \
-        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE" \
-        TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}" TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        TAVREN_E2E_HOLD="$HOLD_GATE" TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" \
+        TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE" TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}" \
+        TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE" "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
-    E2E_PID=$!
+        "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE" "$TAVREN" "$FILE"
     e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/setup.sh: the program on a machine and with a configuration as a user may have them: no
 # audio output that can be opened (the program ends, but says so in a box first), no display at all (it ends at
-# once, saying why), and sizes in style.yaml far beyond any window (every screen still answers at once).
+# once, saying why), and sizes in style.yaml far beyond any window (every screen still answers at once). First, that
+# a case leaves nothing of its program running.
 # Usage: setup.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -26,10 +27,7 @@ start_with() {
     local environment=()
     while [ "$1" != -- ]; do environment+=("$1"); shift; done
     shift
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 "${environment[@]}" "$TAVREN" "$@" 2>"$E2E_STDERR" &
-    E2E_PID=$!
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 "${environment[@]}" "$TAVREN" "$@"
 }
 
 # Waits for the box about the audio output, answers it and checks that the program then ends with status 1
@@ -59,14 +57,16 @@ driver_cannot_start() {
     printf '%s\n' 'audio-driver: pulseaudio' 'default-view-span-in-seconds: 20' 'file-version: beta' \
         'max-intraclip-silence-in-ms: 50' 'playback-buffer-sample-count: 1024' 'threshold-in-dB-down: -60.0' \
         >"$E2E_DIR/config/tavren/settings.yaml"
-    start_with SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    e2e_runtime_dir || return 1
+    start_with SDL_AUDIODRIVER=dummy PULSE_SERVER="unix:$E2E_RUNTIME/no-such-socket" -- "$pristine"
     audio_box_then_exit_1 SDL_AudioInit
 }
 
 # SDL told to use a driver that cannot start (PulseAudio with no server to reach): SDL itself cannot start
 # with audio, before any window opens.
 no_audio_driver_starts() {
-    start_with SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$E2E_DIR/no-such-socket" -- "$pristine"
+    e2e_runtime_dir || return 1
+    start_with SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$E2E_RUNTIME/no-such-socket" -- "$pristine"
     audio_box_then_exit_1 SDL_Init
 }
 
@@ -80,12 +80,9 @@ no_display() {
     FILE="$E2E_DIR/ten-minutes.wav"
     cp "$long" "$FILE"
     touch -d '2001-02-03 04:05:06' "$FILE"
-    mkdir -m 700 "$E2E_DIR/runtime"
-    E2E_STDERR="$E2E_DIR/stderr.txt"
-    E2E_MAIN=
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_DIR/runtime" \
-        XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE" 2>"$E2E_STDERR" &
-    E2E_PID=$!
+    e2e_runtime_dir || return 1
+    e2e_launch env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_RUNTIME" \
+        XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE"
     local e2e_timeout=20
     e2e_wait_exit 1 || return 1
     local expected="tavren: no window can be shown: no display is named (DISPLAY and WAYLAND_DISPLAY are not set), \
@@ -93,7 +90,7 @@ and SDL's \"offscreen\" video driver shows nothing"
     [ "$(cat "$E2E_STDERR")" = "$expected" ] || e2e_fail "standard error is not just the reason" || return 1
     cmp -s "$long" "$FILE" || e2e_fail "the file changed" || return 1
     [ "$(stat -c %Y "$FILE")" = "$(date -d '2001-02-03 04:05:06' +%s)" ] || e2e_fail "the file was written" || return 1
-    [ "$(ls -A "$E2E_DIR" | tr '\n' ' ')" = "config runtime stderr.txt ten-minutes.wav " ] ||
+    [ "$(ls -A "$E2E_DIR" | tr '\n' ' ')" = "config stderr.txt ten-minutes.wav " ] ||
         e2e_fail "files were left beside it: $(ls -A "$E2E_DIR")" || return 1
 }
 
@@ -136,6 +133,35 @@ size_2_to_the_31() { huge_style_sizes 2147483648; }
 size_2_to_the_32_and_1() { huge_style_sizes 4294967297; }
 size_100000() { huge_style_sizes 100000; }
 
+# A program that leaves a process behind (a message box's child stuck on a lock, a helper) must not hold the suite
+# open: that process keeps the suite's output open, and ctest would wait for it until the suite's time limit.
+# A stand-in for the program starts a child that sleeps on with the suite's output and ends with status 3: the
+# case still sees that status, and once it is over the next case finds the child gone.
+leaves_a_child() {
+    local TAVREN="$E2E_DIR/leaves-a-child"
+    printf '%s\n' '#!/bin/sh' 'sleep 600 &' 'echo $! >"$1"' 'exit 3' >"$TAVREN"
+    chmod +x "$TAVREN"
+    e2e_start "$E2E_ARTIFACTS/left-child"
+    e2e_wait_exit 3
+}
+running() { case $(ps -o stat= -p "$1") in '' | Z*) return 1 ;; esac; }
+# Runs no program of its own: what it would keep on failing says nothing.
+left_child_ended() {
+    local child deadline=$((SECONDS + e2e_timeout))
+    child=$(cat "$E2E_ARTIFACTS/left-child") || { echo "FAIL $E2E_CASE: the stand-in started no child" >&2; return 1; }
+    rm "$E2E_ARTIFACTS/left-child"
+    while running "$child"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "FAIL $E2E_CASE: the child was left running" >&2
+            kill -9 "$child"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+e2e_case leaves_a_child
+e2e_case left_child_ended
 e2e_case no_sound_card
 e2e_case driver_cannot_start
 e2e_case no_audio_driver_starts
