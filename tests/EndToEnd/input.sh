@@ -246,6 +246,9 @@ windows_flashing_under_the_pointer_leave_the_program_running() {
     unsaved || e2e_fail "the edit is no longer unsaved: $(e2e_title "$E2E_WINDOW")" || return 1
     e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
+    # Ctrl+Q waits behind what the flashing queued, the crossings and exposures, which the program takes one a
+    # frame: a sanitized program on two busy cores took two minutes and more for them. The wait ends with the box.
+    local e2e_timeout=$((e2e_timeout * 10))
     e2e_wait_box "Work unsaved!" || return 1
     e2e_keys "$E2E_BOX" Return
     e2e_wait_exit 0
