@@ -73,10 +73,11 @@ edit() {
 
 # A stretch of the window (e2e_pixels) once the program has settled (see e2e_settled): a program slowed by a busy
 # machine may still be drawing what the pointer left behind a moment ago, and a picture of that is never seen
-# again. Keeps the picture as before.png in the case's directory, to compare with what a failure leaves.
+# again. Keeps the picture as before.png in the case's directory, to compare with what a failure leaves; a copy
+# that could not be kept (an import slower than its limit on a busy machine) fails nothing.
 steady_pixels() {
     e2e_settled e2e_pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
-    timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
+    timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null || true
 }
 # Keeps the stretch as after.png beside before.png.
 keep_after() { timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/after.png" 2>/dev/null; }
@@ -217,7 +218,7 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
     e2e_poll covered || { kill -CONT "$E2E_PID"; e2e_fail "the other window does not cover the program's"; } ||
         return 1
     watch_the_return uncover_held || return 1
-    timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
+    timeout "$e2e_timeout" xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
     watch_the_return restore || return 1
     e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
@@ -273,13 +274,13 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
                 e2e_poll not_as_before || e2e_fail "the other window does not cover the program's" || return 1
                 uncover ;;
             restored)
-                timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1
+                timeout "$e2e_timeout" xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1
                 restore ;;
-            moved) timeout 10 xdotool windowmove --sync "$E2E_WINDOW" 40 60 || e2e_fail "cannot move" || return 1 ;;
+            moved) timeout "$e2e_timeout" xdotool windowmove --sync "$E2E_WINDOW" 40 60 || e2e_fail "cannot move" || return 1 ;;
             resized)
-                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize" || return 1
+                timeout "$e2e_timeout" xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize" || return 1
                 sleep 0.3
-                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
+                timeout "$e2e_timeout" xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
         esac
         if ! e2e_poll as_before; then
             keep_after "$E2E_WINDOW" "$whole"
