@@ -78,12 +78,22 @@ struct GoneWindow {
         XSendEvent(display, window, False, NoEventMask, &message);
         XSync(display, False);
     }
+    // As SDL reads the types a source offers, when it offers more than three.
+    void readTypes() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, XInternAtom(display, "XdndTypeList", False), 0, 64, False,
+                           AnyPropertyType, &type, &format, &count, &left, &data);
+        if (data != nullptr) XFree(data);
+    }
 };
 
-// A drag-and-drop source's window gone before the answer: the send's error is ignored; any other error, a
-// BadWindow of another request among them, still reaches the handler before, once, also when the program's
-// handler was put in place twice.
-TEST(X11DragAndDrop, IgnoresOnlyMessagesSentToAVanishedWindow) {
+// A drag-and-drop source's window gone before the answer: the errors of the send and of the read of the source's
+// types are ignored; any other error, a BadWindow of another request among them, still reaches the handler
+// before, once, also when the program's handler was put in place twice.
+TEST(X11DragAndDrop, IgnoresOnlyTheDropsRequestsToAVanishedWindow) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
     VideoOn video("x11");
     ASSERT_TRUE(video.ok()) << SDL_GetError();
@@ -92,6 +102,7 @@ TEST(X11DragAndDrop, IgnoresOnlyMessagesSentToAVanishedWindow) {
     GoneWindow gone;
     ASSERT_NE(gone.display, nullptr);
     gone.send();
+    gone.readTypes();
     EXPECT_TRUE(passedOn.empty());
     XMapWindow(gone.display, gone.window);
     XSync(gone.display, False);

@@ -3,7 +3,8 @@
 # pointer motion at a mouse's rate acts at the next frame, not one frame a motion later, and the window shows the
 # editing screen whole again after a box covered part of it. Under a window manager (openbox): the window
 # covered by another and uncovered, or minimised and restored, shows what a resting pointer is over from its
-# first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize.
+# first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize;
+# other programs' windows flashing under the pointer leave it running, its unsaved work with it.
 # Usage: input.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -60,12 +61,23 @@ a_key_after_a_burst_of_motion_acts_at_once() {
     [ "$pictures" -le 6 ] || e2e_fail "the motions were taken one a frame before Ctrl+Q ($pictures pictures; $watched)"
 }
 
+# True while the window's title shows unsaved work.
+unsaved() { [[ "$(e2e_title "$E2E_WINDOW")" == "☷ "* ]]; }
+# Removes the first clip with a right click and waits for the title to show unsaved work.
+edit() {
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 200 200
+    sleep 0.2
+    timeout 10 xdotool click 3
+    e2e_poll unsaved || e2e_fail "the right click made no edit"
+}
+
 # A stretch of the window (e2e_pixels) once the program has settled (see e2e_settled): a program slowed by a busy
 # machine may still be drawing what the pointer left behind a moment ago, and a picture of that is never seen
-# again. Keeps the picture as before.png in the case's directory, to compare with what a failure leaves.
+# again. Keeps the picture as before.png in the case's directory, to compare with what a failure leaves; a copy
+# that could not be kept (an import slower than its limit on a busy machine) fails nothing.
 steady_pixels() {
     e2e_settled e2e_pixels "$1" "$2" || { e2e_fail "the window's picture does not settle"; return 1; }
-    timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null
+    timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/before.png" 2>/dev/null || true
 }
 # Keeps the stretch as after.png beside before.png.
 keep_after() { timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/after.png" 2>/dev/null; }
@@ -75,11 +87,7 @@ keep_after() { timeout 10 import -window "$1" -crop "$2" "$E2E_DIR/after.png" 2>
 the_window_is_whole_again_after_a_box() {
     start_editing || return 1
     # An edit, so that Ctrl+Q asks first; the pointer then leaves the waveform, which it would light up.
-    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 200 200
-    sleep 0.2
-    timeout 10 xdotool click 3
-    wait_title() { [[ "$(e2e_title "$E2E_WINDOW")" == "☷ "* ]]; }
-    e2e_poll wait_title || e2e_fail "the right click made no edit" || return 1
+    edit || return 1
     timeout 10 xdotool mousemove --window "$E2E_WINDOW" 790 590
     local middle="400x300+200+150" before
     before=$(steady_pixels "$E2E_WINDOW" "$middle") || return 1
@@ -210,10 +218,40 @@ the_pointer_is_drawn_at_once_when_the_window_comes_back() {
     e2e_poll covered || { kill -CONT "$E2E_PID"; e2e_fail "the other window does not cover the program's"; } ||
         return 1
     watch_the_return uncover_held || return 1
-    timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
+    timeout "$e2e_timeout" xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise the window" || return 1
     watch_the_return restore || return 1
     e2e_stop_window_manager
     e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0
+}
+
+# Other programs' windows coming and going under the resting pointer for 30 s, tooltips and menus
+# (override-redirect) and ordinary windows in openbox's frames at once, each living up to 50 ms: a window may go
+# while the program asks the server what the pointer is over. The program still runs with its unsaved edit, and
+# Ctrl+Q asks about it.
+windows_flashing_under_the_pointer_leave_the_program_running() {
+    e2e_start_window_manager || return 1
+    start_editing_framed || return 1
+    edit || return 1
+    timeout 10 xdotool mousemove --window "$E2E_WINDOW" 300 200
+    local kind flashers=() counts=()
+    for kind in override-redirect managed; do
+        timeout 90 /usr/bin/python3 "$(dirname "$0")/flash-windows.py" 30 "$kind" >"$E2E_DIR/$kind.txt" &
+        flashers+=($!)
+    done
+    for kind in "${flashers[@]}"; do wait "$kind"; done
+    counts=("$(cat "$E2E_DIR/override-redirect.txt")" "$(cat "$E2E_DIR/managed.txt")")
+    echo "     windows flashed: ${counts[0]:-none} override-redirect, ${counts[1]:-none} managed"
+    [ "${counts[0]:-0}" -gt 0 ] && [ "${counts[1]:-0}" -gt 0 ] || e2e_fail "no windows flashed" || return 1
+    ! e2e_exited || e2e_fail "the program ended while windows flashed" || return 1
+    unsaved || e2e_fail "the edit is no longer unsaved: $(e2e_title "$E2E_WINDOW")" || return 1
+    e2e_stop_window_manager
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    # Ctrl+Q waits behind what the flashing queued, the crossings and exposures, which the program takes one a
+    # frame: a sanitized program on two busy cores took two minutes and more for them. The wait ends with the box.
+    local e2e_timeout=$((e2e_timeout * 10))
+    e2e_wait_box "Work unsaved!" || return 1
+    e2e_keys "$E2E_BOX" Return
     e2e_wait_exit 0
 }
 
@@ -236,13 +274,13 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
                 e2e_poll not_as_before || e2e_fail "the other window does not cover the program's" || return 1
                 uncover ;;
             restored)
-                timeout 10 xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1
+                timeout "$e2e_timeout" xdotool windowminimize --sync "$E2E_WINDOW" || e2e_fail "cannot minimise" || return 1
                 restore ;;
-            moved) timeout 10 xdotool windowmove --sync "$E2E_WINDOW" 40 60 || e2e_fail "cannot move" || return 1 ;;
+            moved) timeout "$e2e_timeout" xdotool windowmove --sync "$E2E_WINDOW" 40 60 || e2e_fail "cannot move" || return 1 ;;
             resized)
-                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize" || return 1
+                timeout "$e2e_timeout" xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize" || return 1
                 sleep 0.3
-                timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
+                timeout "$e2e_timeout" xdotool windowsize --sync "$E2E_WINDOW" 800 600 ;;
         esac
         if ! e2e_poll as_before; then
             keep_after "$E2E_WINDOW" "$whole"
@@ -261,6 +299,8 @@ e2e_case the_pointer_is_drawn_at_once_when_the_window_comes_back
 uncover
 e2e_stop_window_manager
 e2e_case the_window_looks_as_before_after_the_window_manager_moved_it
+e2e_stop_window_manager
+e2e_case windows_flashing_under_the_pointer_leave_the_program_running
 # What a failed case leaves running.
 uncover
 e2e_stop_window_manager

@@ -219,8 +219,12 @@ ViewToPresenter SdlEventSource::readInput() {
     follow(message);
     const auto* displaying = std::get_if<fromview::ContentDisplaying>(&message);
     if (pointerKnown_ || !displaying || !displaying->displaying) return message;
+    // Whether the window shows is asked first: a window manager may map its frame between the two questions, and
+    // a pointer looked for before that is over no window of the program's while the window shows by the time it
+    // is asked whether it does. Asked the other way round, a window that shows already holds the pointer.
+    if (windowViewable_ && !windowViewable_()) return fromview::Render{};
     const std::optional<Coordinates> pointer = pointerOverWindow_();
-    if (!pointer) return windowViewable_ && !windowViewable_() ? ViewToPresenter(fromview::Render{}) : message;
+    if (!pointer) return message;
     showingAfterPointer_ = std::move(message);
     pointerKnown_ = true;
     return mouse(Position{Movement{*pointer, {0, 0}}});

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "Graphics/X11Errors.hpp"
+
 namespace tavren::screens::shared::view {
 namespace {
 std::optional<Coordinates> sdlFocusPointer(SDL_Window* window) {
@@ -18,7 +20,10 @@ std::optional<Coordinates> sdlFocusPointer(SDL_Window* window) {
 // child is the program's window. A window that covers the program's at the pointer (another program's, or the
 // window manager's) holds the pointer on the way down instead, as does nothing when the window is unmapped.
 // Each step is one round trip to the server, a handful in all (root, the window manager's frames, the window).
+// A window on the way down belongs to another program (a frame, a tooltip, a menu), which may destroy it between
+// the step that named it and the step that asks it: that step fails, and the pointer is over no window of ours.
 std::optional<Coordinates> x11PointerOver(Display* display, Window window) {
+    const graphics::X11ErrorTrap trap(display);
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -63,6 +68,8 @@ bool windowViewable(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!onX11(window, info)) return true;
     XWindowAttributes attributes{};
+    // The program's own window, but any client may destroy any window: not knowing counts as viewable.
+    const graphics::X11ErrorTrap trap(info.info.x11.display);
     return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 ||
            attributes.map_state == IsViewable;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Screens/Shared/Fixtures.hpp"
@@ -488,6 +489,26 @@ TEST_F(EventQueue, AShowingBeforeTheWindowShowsWaitsForItsExposure) {
     EXPECT_EQ(source.readInput(), displaying(true));
     pointer.reset();
     EXPECT_EQ(source.readInput(), displaying(true)) << "the pointer is known";
+}
+
+// The window manager maps its frame while the program asks about the window: whichever question comes first
+// finds the window not shown, the pointer over nothing of the program's; the next finds it shown, with the
+// pointer over it. The showing is no frame without the pointer: the exposure that follows draws the window,
+// with the pointer first.
+TEST_F(EventQueue, AShowingAsTheWindowComesIntoViewIsNeverDrawnWithoutThePointer) {
+    bool shows = false;
+    const auto pointer = [&shows] {
+        const std::optional<Coordinates> over = shows ? std::optional(Coordinates{300, 200}) : std::nullopt;
+        shows = true;
+        return over;
+    };
+    const auto viewable = [&shows] { return std::exchange(shows, true); };
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    SdlEventSource source(pointer, viewable);
+    EXPECT_EQ(source.readInput(), renderMessage());
+    EXPECT_EQ(source.readInput(), mouse(Position{Movement{{300, 200}, {0, 0}}}));
+    EXPECT_EQ(source.readInput(), displaying(true));
 }
 
 // The pointer left when another window came over it, and that window was gone again before the leaving was
