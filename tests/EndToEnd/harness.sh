@@ -5,7 +5,6 @@
 #
 # Set before sourcing: TAVREN (the program), E2E_CLOSE (the tool that asks a window to close) and
 # E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 60).
-# E2E_CASES: the names of the cases to run, separated by spaces (default: every case of the suite).
 #
 # A wait ends as soon as what it waits for is there, so its deadline costs nothing when the program works: it is
 # set for the sanitizer build on two busy cores, where starting the program and loading a file took over 30 s.
@@ -203,7 +202,6 @@ e2e_runtime_dir() {
 # false. Whether it passes or fails, it leaves nothing running: the program and whatever it left in its process
 # group are ended.
 e2e_case() {
-    [ -z "${E2E_CASES:-}" ] || [[ " $E2E_CASES " == *" $1 "* ]] || return 0
     E2E_CASE=$1
     E2E_DIR="$E2E_ARTIFACTS/$E2E_CASE"
     E2E_PID=
