@@ -29,7 +29,7 @@ WaveFile fileOf(ContainerKind container, SampleFormat format, std::vector<T> val
         header.wave.otherChunks.push_back(Chunk{{'L', 'I', 'S', 'T'}, {1, 2, 3}});
         header.wave.trailingChunks.push_back(Chunk{{'i', 'd', '3', ' '}, {4, 5, 6, 7, 8}});
         const std::uint8_t tag[] = {'T', 'A', 'G', 9, 10, 11};
-        header.wave.trailingBytes = KeptBytes(tag);
+        header.wave.trailingBytes = keptBytesOf(tag);
     }
     header.sampleCount = static_cast<SampleCount>(values.size());
     std::shared_ptr<T[]> data(new T[values.size()]);
