@@ -15,9 +15,10 @@ public:
     virtual ~AudioLoader() = default;
     /// Loads the WAVE file at `path`; throws AudioFileException (ErrorPerformingOperation).
     [[nodiscard]] virtual AudioFile readAudio(const std::string& path, const ProgressReporter& progress) const = 0;
-    /// Writes the audio that `segments` describe over `audioFile`'s file behind a backup and returns
-    /// the segments written; throws the AudioFileException alternatives of saveAudioFile.
-    [[nodiscard]] virtual Segments saveAudio(const AudioFile& audioFile, const Segments& segments,
+    /// Writes the audio that `segments` describe, with `audioFile`'s header, over `target` (the file found at
+    /// `audioFile`'s path as the save began) behind a backup and returns the segments written; throws the
+    /// AudioFileException alternatives of saveAudioFile.
+    [[nodiscard]] virtual Segments saveAudio(SaveTarget& target, const AudioFile& audioFile, const Segments& segments,
                                              const ProgressReporter& progress) const = 0;
 };
 

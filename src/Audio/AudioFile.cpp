@@ -1,5 +1,6 @@
 #include "Audio/AudioFile.hpp"
 
+#include <cerrno>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -74,32 +75,28 @@ void fillCopy(File& source, File& target) {
     target.sync();
 }
 
-/// Copies `from` to `to`, replacing a file there, with the source's permission bits, and flushes the
-/// copy and its directory entry to disk before returning. The file at `to` is written in place: this
-/// puts a backup's content back into the user's file, keeping that file's identity.
-void copyFileDurably(const std::string& from, const std::string& to) {
-    File source = File::openRegular(from, File::Access::Read, 0, Step::Copy);
-    File target = File::openRegular(to, File::Access::Write, source.status().permissions, Step::Copy);
-    target.truncate(0);
-    fillCopy(source, target);
-    target.close();
-    source.close();
-    file::syncDirectoryOf(to);
+/// The failure told as one of a copy's (Step::Copy), of its own path: what fails while a backup is made from, or put
+/// back into, the file a save writes, which is open for the save's other steps.
+IOError asCopyFailure(const IOError& failure) {
+    return IOError(failure.pathOf(), false, std::string(file::nameOf(Step::Copy)), failure.kindOf(), failure.reasonOf(),
+                   failure.errnoOf());
 }
 
-/// Makes `backup` a durable copy of `from`. The copy takes its name only once it is complete, so a crash midway leaves
-/// nothing behind, and it needs no name longer than the backup's own; whatever `backup` was before (an older backup,
-/// a link to the user's file or to another file) is replaced, never written through, and stays as it was until the
-/// copy is whole.
-void createBackupDurably(const std::string& from, const std::string& backup) {
-    File source = File::openRegular(from, File::Access::Read, 0, Step::Copy);
-    const mode_t permissions = source.status().permissions;
+/// Makes `backup` a durable copy of the open file `source`, read from its start. The copy takes its name only once it
+/// is complete, so a crash midway leaves nothing behind, and it needs no name longer than the backup's own; whatever
+/// `backup` was before (an older backup, a link to the user's file or to another file) is replaced, never written
+/// through, and stays as it was until the copy is whole.
+void createBackupDurably(File& source, const std::string& backup) {
     File target = File::createUnnamedBeside(backup, Step::Copy);
-    target.setPermissions(permissions);
-    fillCopy(source, target);
+    try {
+        source.seek(0);
+        target.setPermissions(source.status().permissions);
+        fillCopy(source, target);
+    } catch (const IOError& e) {
+        throw asCopyFailure(e);
+    }
     target.giveName();
     target.close();
-    source.close();
     file::syncDirectoryOf(backup);
 }
 
@@ -119,28 +116,55 @@ bool restoreByRename(const std::string& backup, const std::string& path) {
     return true;
 }
 
-/// Whether the path names a regular file of its own: no symbolic link, no other hard link to it.
-bool isUnsharedFile(const std::string& path) {
+using Identity = std::pair<std::uint64_t, std::uint64_t>;
+
+Identity identityIn(const file::FileStatus& status) { return {status.device, status.inode}; }
+
+/// Whether the path names `identity`'s regular file and no other name shares it: no symbolic link, no other hard link.
+bool namesUnsharedFile(const std::string& path, const Identity& identity) {
     try {
         const auto status = file::ownStatusOf(path);
-        return status && status->type == file::FileStatus::Type::Regular && status->links == 1;
+        return status && status->type == file::FileStatus::Type::Regular && status->links == 1 &&
+               identityIn(*status) == identity;
     } catch (const IOError&) {
         return false;
     }
 }
 
-/// Puts the backup back after a failed write: by rename when possible, else by copy. A symbolic link or a file
-/// with other hard links is never replaced by a new file, which would cut it from the file it shares: the
-/// backup's bytes are copied back into that file. Returns the copy's failure, or nothing when the file holds its
-/// former content again and the backup is gone.
-std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path) {
-    const bool unshared = isUnsharedFile(path);
-    if (unshared && restoreByRename(backup, path)) return std::nullopt;
-    if (unshared) file::removeFileIgnoringFailure(path);
+/// The file `identity` names, opened at `path` for writing over it; none when the path names another file (or none).
+std::unique_ptr<File> openToOverwrite(const std::string& path, const Identity& identity) {
+    auto file = std::make_unique<File>(File::openExistingForOverwriting(path));
+    if (identityIn(file->status()) != identity) return nullptr;
+    return file;
+}
+
+/// Copies the backup back into `written`, emptied first, and flushes it to disk.
+void copyBackInto(File& written, const std::string& backup) {
+    File source = File::openRegular(backup, File::Access::Read, 0, Step::Copy);
+    written.truncate(0);
+    written.seek(0);
+    fillCopy(source, written);
+    source.close();
+}
+
+/// Puts the backup back after a failed write into the file `identity` names, found at `path` (`written`: the file as
+/// the write opened it, when it is still open). By rename when the path still names that file and no other name
+/// shares it, else by copy: a symbolic link or a file with other hard links is never replaced by a new file, which
+/// would cut it from the file it shares, and neither is a file another program put at the path meanwhile: the
+/// backup's bytes are copied back into the file written. Returns the copy's failure, or nothing when the file holds
+/// its former content again (or the path names another file, which nothing wrote) and the backup is gone.
+std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path, File* written,
+                                     const Identity& identity) {
+    if (namesUnsharedFile(path, identity) && restoreByRename(backup, path)) return std::nullopt;
     try {
-        copyFileDurably(backup, path);
+        if (written != nullptr && written->descriptor() >= 0) {
+            copyBackInto(*written, backup);
+        } else if (const std::unique_ptr<File> reopened = openToOverwrite(path, identity)) {
+            copyBackInto(*reopened, backup);
+            reopened->close();
+        }
     } catch (const IOError& e) {
-        return e;
+        return asCopyFailure(e);
     }
     file::removeFileIgnoringFailure(backup);
     return std::nullopt;
@@ -195,7 +219,47 @@ AudioFile readAudioFile(const std::string& path, const ProgressReporter& progres
     return AudioFile(path, std::move(waveFile));
 }
 
+SaveTarget::SaveTarget(std::string path) : path_(std::move(path)) {}
+SaveTarget::SaveTarget(SaveTarget&&) noexcept = default;
+SaveTarget& SaveTarget::operator=(SaveTarget&&) noexcept = default;
+SaveTarget::~SaveTarget() = default;
+
+SaveTarget SaveTarget::find(const std::string& path) {
+    SaveTarget target(path);
+    try {
+        if (examine(path) == PathState::Missing) return target;
+        target.file_ = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
+        target.identity_ = identityIn(target.file_->status());
+    } catch (const IOError& e) {
+        target.file_.reset();
+        // Gone since it was examined: missing. Any other failure refuses the save: a file that cannot be examined or
+        // read is never written without a backup.
+        if (e.errnoOf() != ENOENT) target.failure_ = e;
+    }
+    return target;
+}
+
+bool SaveTarget::stillAtItsPath() const {
+    if (failure_) return true;
+    try {
+        const auto status = file::statusOf(path_);
+        if (!identity_) return !status;
+        return status && identityIn(*status) == *identity_;
+    } catch (const IOError&) {
+        return true;
+    }
+}
+
+FileReplacedDuringSave::FileReplacedDuringSave()
+    : std::runtime_error("another program put a new file at the path while it was being saved") {}
+
 Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
+                       const ProgressReporter& progress) {
+    SaveTarget target = SaveTarget::find(path);
+    return saveAudioFile(target, waveFile, segments, progress);
+}
+
+Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                        const ProgressReporter& progress) {
     // Also refused: audio whose file would not fit its container's size fields (plain RIFF: 32 bits).
     if (numSamplesExceedsMaxAllowed(maxWaveFileSize, segments) ||
@@ -204,14 +268,9 @@ Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const 
     }
     ProgressRelay relay(progress);
     const ProgressReporter relayed = [&relay](float fraction) { relay(fraction); };
-    PathState state;
-    try {
-        state = examine(path);
-    } catch (const IOError& e) {
-        // A file that cannot be examined is never written without a backup.
-        throw AudioFileException(ErrorCreatingBackup{e});
-    }
-    if (state == PathState::Missing) {
+    const std::string& path = target.path_;
+    if (target.failure_) throw AudioFileException(ErrorCreatingBackup{*target.failure_});
+    if (!target.file_) {
         try {
             writeWaveFile(path, waveFile, segments, relayed);
         } catch (const WaveFileException& failure) {
@@ -225,28 +284,50 @@ Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const 
         return segments;
     }
 
+    const Identity& identity = *target.identity_;
     const std::string backup = backupPathOf(path);
     try {
-        createBackupDurably(path, backup);
+        createBackupDurably(*target.file_, backup);
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }
+    std::unique_ptr<File> written;
     try {
+        // Opened at the path, as the file is written by its path's rights, and only when the path still names the
+        // file found: a file another program put there is not the one this save is known by.
+        try {
+            written = openToOverwrite(path, identity);
+        } catch (const IOError& e) {
+            throw WaveFileException(e);
+        }
+        if (!written) {
+            file::removeFileIgnoringFailure(backup);
+            throw FileReplacedDuringSave();
+        }
         // The backup on disk holds the whole recording: the file can be written over in place.
-        writeWaveFile(path, waveFile, segments, relayed, wave::ExistingFile::Overwrite);
+        writeWaveFile(*written, waveFile, segments, relayed);
+        try {
+            written->close();
+        } catch (const IOError& e) {
+            throw WaveFileException(e);
+        }
     } catch (const WaveFileException& failure) {
-        auto copyFailure = restoreBackup(backup, path);
+        auto copyFailure = restoreBackup(backup, path, written.get(), identity);
         relay.rethrowIfFailed();
         if (copyFailure) {
             throw AudioFileException(ErrorRestoringBackup{std::move(*copyFailure), failure});
         }
         throw AudioFileException(ErrorPerformingOperation{failure});
+    } catch (const FileReplacedDuringSave&) {
+        throw;
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
-        static_cast<void>(restoreBackup(backup, path));
+        static_cast<void>(restoreBackup(backup, path, written.get(), identity));
         throw;
     }
     file::removeFileIgnoringFailure(backup);
+    // Written into the file found, which another program has since put a new file in the place of.
+    if (!target.stillAtItsPath()) throw FileReplacedDuringSave();
     return segments;
 }
 

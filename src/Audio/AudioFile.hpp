@@ -1,9 +1,12 @@
 #pragma once
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "Audio/AudioData.hpp"
@@ -11,6 +14,10 @@
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
 #include "ProgressReporter.hpp"
+
+namespace tavren::file {
+class File;
+}  // namespace tavren::file
 
 namespace tavren::audio {
 
@@ -97,15 +104,65 @@ inline constexpr SampleCount maxWaveFileSize = 2147483647;
 /// decoding is ErrorPerformingOperation; a failure of `progress` itself passes unchanged.
 [[nodiscard]] AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress);
 
-/// Writes the audio that `segments` describe over the file at `path` with `waveFile`'s header, behind
-/// the backup `path~`: the backup is flushed to disk first, removed after success, and put back
-/// after a failed write (copied back into the file when `path` is a symbolic link or has other hard
-/// links, so they keep sharing it). Returns `segments`. Throws AudioFileException (FileSizeError before anything
-/// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as
-/// a missing file (written without backup); any other failure to examine the path refuses the save, and so does
-/// anything at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way
-/// that could wait on a named pipe or a device.
+/// The file a save writes over: what stood at the save's path when the save began. The file found is held open
+/// (for reading) until the save ends, and the save writes it only while the path still names it, so that the file the
+/// save is known by is the file it writes, even when another program puts a new file at the path meanwhile.
+class SaveTarget {
+public:
+    /// What stands at `path` now. Never fails: a path that cannot be examined, or a file that cannot be read, keeps
+    /// its failure for the save to report (ErrorCreatingBackup).
+    [[nodiscard]] static SaveTarget find(const std::string& path);
+
+    [[nodiscard]] const std::string& pathOf() const { return path_; }
+    /// The device and inode of the file found; none when no file was found.
+    [[nodiscard]] const std::optional<std::pair<std::uint64_t, std::uint64_t>>& identityOf() const {
+        return identity_;
+    }
+    /// Whether the path still names what was found: the same file, or still nothing. True when nothing could be
+    /// examined, then or now (the save fails, or failed, on that).
+    [[nodiscard]] bool stillAtItsPath() const;
+
+    SaveTarget(SaveTarget&&) noexcept;
+    SaveTarget& operator=(SaveTarget&&) noexcept;
+    ~SaveTarget();
+
+private:
+    friend Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
+                                  const ProgressReporter& progress);
+    explicit SaveTarget(std::string path);
+
+    std::string path_;
+    /// The file found, open for reading: its backup is made from it, and while it is open its identity names no
+    /// other file.
+    std::unique_ptr<file::File> file_;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_;
+    /// What kept the path from being examined or the file from being read.
+    std::optional<IOError> failure_;
+};
+
+/// Another program put a new file at a save's path while the save ran: the new file was left as it is, and holds
+/// none of the save. what() is a text without the path.
+class FileReplacedDuringSave : public std::runtime_error {
+public:
+    FileReplacedDuringSave();
+};
+
+/// Writes the audio that `segments` describe over the file `target` found, with `waveFile`'s header, behind the
+/// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, removed after
+/// success, and put back after a failed write (by rename when the path still names that file and no other name
+/// shares it; else copied back into the file, so that a symbolic or hard link keeps sharing it, and a file another
+/// program put at the path meanwhile is never replaced). The file is opened for writing at its path once the backup is
+/// made: when the path names another file then, nothing is written; when it names another file once the write is
+/// done, the edit went into the file found, which that path no longer names. Both throw FileReplacedDuringSave, the
+/// backup removed. Returns `segments`. Throws AudioFileException (FileSizeError before anything is touched when the
+/// segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file (written at the
+/// path without backup); any other failure to examine the path refuses the save, and so does anything at the path but
+/// a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way that could wait on a named
+/// pipe or a device.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
+[[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
+                                     const ProgressReporter& progress);
+/// The same for the file at `path` now.
 [[nodiscard]] Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);
 

@@ -43,11 +43,14 @@ WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress)
     }
 }
 
-void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
-                   const ProgressReporter& progress, wave::ExistingFile existing) {
+namespace {
+// Writes to `destination` (a path, or an open file written over) as writeWaveFile says.
+template <class Destination>
+void writeTo(Destination& destination, const WaveFile& file, const Segments& segments,
+             const ProgressReporter& progress) {
     progress(0.0f);
     try {
-        wave::writeWaveFileContents(path, file, segments, progress, existing);
+        wave::writeWaveFileContents(destination, file, segments, progress);
     } catch (const IOError& e) {
         throw WaveFileException(e);
     } catch (const wave::AudioTooLongForFileFormat&) {
@@ -55,5 +58,16 @@ void writeWaveFile(const std::string& path, const WaveFile& file, const Segments
     } catch (...) {
         throw WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{});
     }
+}
+}  // namespace
+
+void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
+                   const ProgressReporter& progress) {
+    writeTo(path, file, segments, progress);
+}
+
+void writeWaveFile(file::File& existing, const WaveFile& file, const Segments& segments,
+                   const ProgressReporter& progress) {
+    writeTo(existing, file, segments, progress);
 }
 }  // namespace tavren::audio

@@ -37,11 +37,13 @@ private:
 /// exactly 1.0 at the end). Every failure is a WaveFileException; a failure of the first report passes unchanged.
 [[nodiscard]] WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress);
 
-/// Reports 0.0, then creates or replaces the file at `path` (written over in place with wave::ExistingFile::Overwrite)
-/// with a header made from `file`'s header record and the samples `segments` describe, reporting after each segment;
-/// the file is flushed and fsynced. An I/O failure is WaveFileWriteContentsException, audio too long for the file's
-/// format is AudioTooLongForFileFormat (refused before the disk is touched; check wave::fitsFileFormat first),
-/// anything else UnanticipatedErrorWritingWaveFile.
+/// Reports 0.0, then creates or replaces the file at `path` with a header made from `file`'s header record and the
+/// samples `segments` describe, reporting after each segment; the file is flushed and fsynced. An I/O failure is
+/// WaveFileWriteContentsException, audio too long for the file's format is AudioTooLongForFileFormat (refused before
+/// the disk is touched; check wave::fitsFileFormat first), anything else UnanticipatedErrorWritingWaveFile.
 void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
-                   const ProgressReporter& progress, wave::ExistingFile existing = wave::ExistingFile::Replace);
+                   const ProgressReporter& progress);
+/// The same written over the open file `existing` in place, which stays open (wave::writeWaveHeaderAndData).
+void writeWaveFile(file::File& existing, const WaveFile& file, const Segments& segments,
+                   const ProgressReporter& progress);
 }  // namespace tavren::audio

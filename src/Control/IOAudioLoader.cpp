@@ -7,9 +7,9 @@ audio::AudioFile IOAudioLoader::readAudio(const std::string& path, const Progres
     return audio::readAudioFile(path, progress);
 }
 
-audio::Segments IOAudioLoader::saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
-                                         const ProgressReporter& progress) const {
-    return audio::saveAudioFile(audioFile.pathOf(), audioFile.waveFileOf(), segments, progress);
+audio::Segments IOAudioLoader::saveAudio(audio::SaveTarget& target, const audio::AudioFile& audioFile,
+                                         const audio::Segments& segments, const ProgressReporter& progress) const {
+    return audio::saveAudioFile(target, audioFile.waveFileOf(), segments, progress);
 }
 
 }  // namespace tavren::control

@@ -11,7 +11,8 @@ class IOAudioLoader final : public audio::AudioLoader {
 public:
     explicit IOAudioLoader(Saves& saves = programSaves()) : saves_(saves) {}
     [[nodiscard]] audio::AudioFile readAudio(const std::string& path, const ProgressReporter& progress) const override;
-    [[nodiscard]] audio::Segments saveAudio(const audio::AudioFile& audioFile, const audio::Segments& segments,
+    [[nodiscard]] audio::Segments saveAudio(audio::SaveTarget& target, const audio::AudioFile& audioFile,
+                                            const audio::Segments& segments,
                                             const ProgressReporter& progress) const override;
 
 private:

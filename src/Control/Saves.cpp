@@ -10,6 +10,18 @@
 
 namespace tavren::control {
 
+namespace {
+// Whether the path names no file, or a file of no other name.
+bool namedOnlyAt(const std::string& path) {
+    try {
+        const auto status = file::statusOf(path);
+        return !status || status->links == 1;
+    } catch (const file::IOError&) {
+        return false;
+    }
+}
+}  // namespace
+
 Save::Save(Saves& list, std::string path, std::uint64_t number)
     : list_(list), path_(std::move(path)), number_(number) {}
 
@@ -18,21 +30,31 @@ std::optional<audio::SaveOutcome> Save::outcomeOf() const {
     return outcome_;
 }
 
-void Save::run(const std::function<audio::Segments(const ProgressReporter&)>& write,
+void Save::run(const std::function<audio::Segments(audio::SaveTarget&, const ProgressReporter&)>& write,
                const ProgressReporter& progress) {
-    FileKey key = fileKeyOf(path_);
-    {
+    // The save writes the file it finds now, so that a load of that file by any of its names waits for it, whatever
+    // another program puts at the path meanwhile.
+    audio::SaveTarget target = audio::SaveTarget::find(path_);
+    while (true) {
+        const FileKey key = keyOf(target);
         std::unique_lock lock(list_.mutex_);
         key_ = key;
         list_.changed_.notify_all();
         list_.changed_.wait(lock, [&] { return !list_.saveOfRuns(key, number_); });
+        lock.unlock();
+        // An earlier save that failed put its backup back by rename, or one made the file or removed what it had made:
+        // the path names another file of no other name, or none. Any load of that file comes through the path, and so
+        // met this save by its path: the save may write it. A file with another name is left alone, as a load of it
+        // by that name may have begun.
+        if (target.stillAtItsPath() || !namedOnlyAt(path_)) break;
+        target = audio::SaveTarget::find(path_);
     }
     const ProgressReporter reporter = [this, &progress](float fraction) {
         report(fraction);
         progress(fraction);
     };
     try {
-        end(write(reporter));
+        end(write(target, reporter));
     } catch (...) {
         // The save's failures are known here, as it ends: they are named once, for every reader of the record.
         end(audio::saveFailureOf(std::current_exception(), path_));
@@ -157,6 +179,11 @@ FileKey fileKeyOf(const std::string& path) {
         // What cannot be examined (a directory on the way that may not be searched) is known by its path alone.
     }
     return key;
+}
+
+FileKey keyOf(const audio::SaveTarget& target) {
+    if (!target.identityOf()) return fileKeyOf(target.pathOf());
+    return FileKey{target.identityOf(), file::canonicalFormOf(target.pathOf())};
 }
 
 bool sameFile(const FileKey& a, const FileKey& b) {

@@ -36,6 +36,8 @@ struct FileKey {
 /// The key of the file at `path`, as the file system shows it now. Never fails: what cannot be examined has no
 /// identity.
 [[nodiscard]] FileKey fileKeyOf(const std::string& path);
+/// The key of the file a save found: its identity when it found one, else as fileKeyOf.
+[[nodiscard]] FileKey keyOf(const audio::SaveTarget& target);
 /// Whether the two keys may be of one file: the same identity, or the same canonical path (a file that one of them
 /// did not find yet, or one replaced under the same name, counts as the same).
 [[nodiscard]] bool sameFile(const FileKey& a, const FileKey& b);
@@ -51,10 +53,13 @@ public:
     /// How the save ended; none while it runs.
     [[nodiscard]] std::optional<audio::SaveOutcome> outcomeOf() const;
 
-    /// On the save's thread: waits while an earlier save of the same file runs, then runs `write` (which returns the
-    /// segments it wrote, or throws the save's failure) with a reporter that keeps its progress and hands it on to
-    /// `progress`, and names the outcome: the segments written, or what became of the file and why.
-    void run(const std::function<audio::Segments(const ProgressReporter&)>& write, const ProgressReporter& progress);
+    /// On the save's thread: finds the file at the save's path (audio::SaveTarget), which is the file the save is
+    /// known by from then on, and waits while an earlier save of that file runs (finding it again when the path then
+    /// names another file that has no other name, or none, as an earlier save's failure leaves it); then runs `write` on it (which returns the segments it wrote, or throws the
+    /// save's failure) with a reporter that keeps its progress and hands it on to `progress`, and names the outcome:
+    /// the segments written, or what became of the file and why.
+    void run(const std::function<audio::Segments(audio::SaveTarget&, const ProgressReporter&)>& write,
+             const ProgressReporter& progress);
     /// On the save's thread: how far it has come.
     void report(float progress);
     /// How the save ended; also for a save that never ran (no thread could be started for it).
@@ -75,8 +80,8 @@ private:
 
     Saves& list_;
     const std::string path_;
-    /// What the file is known by, so that two names of one file meet; found on the save's thread, as it looks at the
-    /// file system. Guarded by the list's lock; none until then.
+    /// What the file is known by, so that two names of one file meet: the file the save writes, found on the save's
+    /// thread. Guarded by the list's lock; none until then.
     std::optional<FileKey> key_;
     /// Its place in the order the saves were asked for.
     const std::uint64_t number_;

@@ -236,6 +236,10 @@ File File::openForOverwriting(const std::string& path) {
     return File(openRegularDescriptor(path, O_WRONLY | O_CREAT, 0666, Step::Open), path);
 }
 
+File File::openExistingForOverwriting(const std::string& path) {
+    return File(openRegularDescriptor(path, O_WRONLY, 0, Step::Open), path);
+}
+
 File File::openRegular(const std::string& path, Access access, mode_t permissions, Step step) {
     const int flags = access == Access::Read ? O_RDONLY : O_WRONLY | O_CREAT;
     return File(openRegularDescriptor(path, flags, permissions, step), path, step);

@@ -80,6 +80,8 @@ public:
     /// Opens the file for writing over its bytes in place, creating it if missing; nothing is freed or emptied.
     /// Refuses anything but a regular file (openRegular).
     [[nodiscard]] static File openForOverwriting(const std::string& path);
+    /// As openForOverwriting, but never creates the file: a missing file is a failure ("does not exist").
+    [[nodiscard]] static File openExistingForOverwriting(const std::string& path);
 
     // Opened for one step of work: every failure, the opening's included, names that step.
 

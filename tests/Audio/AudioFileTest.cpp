@@ -397,6 +397,74 @@ TEST_F(SaveAudioFile, PathThroughAFileIsRefusedNotWrittenWithoutBackup) {
     EXPECT_EQ(readBytes(path), originalBytes);
 }
 
+// Another program puts a new file at the path while the save runs, after the save found the file it writes (as a
+// program that saves by writing a new file and renaming it over the old name does): before the save opens the file
+// to write it, or while it writes. The save writes only the file it found, whether its write ends well or fails and
+// puts the backup back, never the new file, and says that the path names a new file. The file found keeps a second
+// name here, so that what it holds can be read.
+TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop") {}
+    };
+    const std::string found = dir.file("found.wav");
+    const std::string incoming = dir.file("incoming.wav");
+    const std::vector<std::uint8_t> newBytes = pcmWave(8000, 2, rampSamples(300));
+    struct Case {
+        const char* name;
+        bool duringTheWrite, writeFails;
+        const std::vector<std::uint8_t>* foundHolds;
+    };
+    const Case cases[] = {{"before the write", false, false, &originalBytes},
+                          {"during the write", true, false, &expectedBytes},
+                          {"during a write that fails", true, true, &originalBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, originalBytes);
+        std::filesystem::remove(found);
+        std::filesystem::create_hard_link(path, found);
+        SaveTarget target = SaveTarget::find(path);
+        EXPECT_TRUE(target.stillAtItsPath());
+        writeBytes(incoming, newBytes);
+        const auto renameOver = [&] { std::filesystem::rename(incoming, path); };
+        if (!c.duringTheWrite) renameOver();
+        int reports = 0;
+        const auto save = [&] {
+            (void)saveAudioFile(target, waveFileOf(*loaded), edit, [&](float) {
+                ++reports;
+                if (c.duringTheWrite && reports == 2) renameOver();
+                if (c.writeFails && reports == 3) throw Stop();
+            });
+        };
+        if (c.writeFails) {
+            EXPECT_THROW(save(), Stop);
+        } else {
+            EXPECT_THROW(save(), FileReplacedDuringSave);
+        }
+        EXPECT_FALSE(target.stillAtItsPath());
+        EXPECT_EQ(readBytes(found), *c.foundHolds);
+        EXPECT_EQ(readBytes(path), newBytes);
+        EXPECT_FALSE(exists(backup));
+    }
+}
+
+// Until a save writes, a file it found may be replaced by an earlier save's failure (its backup renamed back) or made
+// by an earlier save: what the path names is compared with what was found, nothing or a file.
+TEST_F(SaveAudioFile, TargetTellsWhetherThePathStillNamesWhatItFound) {
+    const std::string fresh = dir.file("fresh.wav");
+    const SaveTarget missing = SaveTarget::find(fresh);
+    EXPECT_FALSE(missing.identityOf());
+    EXPECT_TRUE(missing.stillAtItsPath());
+    writeBytes(fresh, originalBytes);
+    EXPECT_FALSE(missing.stillAtItsPath());
+
+    const SaveTarget present = SaveTarget::find(path);
+    ASSERT_TRUE(present.identityOf());
+    writeBytes(path, expectedBytes);  // written in place: the same file
+    EXPECT_TRUE(present.stillAtItsPath());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(present.stillAtItsPath());
+}
+
 TEST_F(SaveAudioFile, FailureOfProgressRestoresFileAndPassesUnchanged) {
     struct Stop : std::runtime_error {
         Stop() : std::runtime_error("stop") {}

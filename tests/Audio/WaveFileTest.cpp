@@ -236,7 +236,9 @@ TEST(WaveFile, TrailingChunksAreWrittenBackByteForByte) {
         writeWaveFile(dir.file("new.wav"), loaded, Segments{Clip{1, 7}}, [](float) {});
         EXPECT_EQ(readBytes(dir.file("new.wav")), expected);
         const std::string longer = dir.write("longer.wav", concat({file(data, 9), noise(300)}));
-        writeWaveFile(longer, loaded, Segments{Clip{1, 7}}, [](float) {}, ExistingFile::Overwrite);
+        file::File existing = file::File::openExistingForOverwriting(longer);
+        writeWaveFile(existing, loaded, Segments{Clip{1, 7}}, [](float) {});
+        existing.close();
         EXPECT_EQ(readBytes(longer), expected);
     }
 }

@@ -64,7 +64,8 @@ TEST_F(AudioLoader, ReadsAndSavesThroughTheEngine) {
     EXPECT_EQ(file->pathOf(), path);
     EXPECT_EQ(audio::numberOfSamplesIn(*file), 200'000);
     std::vector<float> reports;
-    const Segments written = loader.saveAudio(*file, edit, [&](float f) { reports.push_back(f); });
+    audio::SaveTarget target = audio::SaveTarget::find(path);
+    const Segments written = loader.saveAudio(target, *file, edit, [&](float f) { reports.push_back(f); });
     EXPECT_EQ(written, edit);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), 0.0F);
@@ -119,7 +120,9 @@ TEST_F(AudioLoader, LoadOfTheSameFileWaitsForTheSave) {
         const std::shared_ptr<Save> save = saves.add(path);
         auto saving = std::async(std::launch::async, [&] {
             int reports = 0;
-            save->run([&](const ProgressReporter& reporter) { return loader.saveAudio(*file, edit, reporter); },
+            save->run([&](audio::SaveTarget& target, const ProgressReporter& reporter) {
+                          return loader.saveAudio(target, *file, edit, reporter);
+                      },
                       [&](float) {
                           if (++reports == 2) {
                               writing.count_down();

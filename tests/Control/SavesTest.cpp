@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
 #include "Control/Concurrent/Operation.hpp"
@@ -56,7 +57,9 @@ public:
                                     std::function<void(float)> onReport = [](float) {}) {
         std::shared_ptr<Save> save = saves.add(target.pathOf());
         (void)ops.start([this, save, target, segments, onReport](const ProgressReporter& progress) {
-            save->run([&](const ProgressReporter& reporter) { return loader.saveAudio(target, segments, reporter); },
+            save->run([&](audio::SaveTarget& found, const ProgressReporter& reporter) {
+                          return loader.saveAudio(found, target, segments, reporter);
+                      },
                       [&](float f) {
                           onReport(f);
                           progress(f);
@@ -97,6 +100,25 @@ struct BlockedSave {
 };
 
 using TheSaves = SavesFixture;
+
+// How many of the process's open descriptors are on the file at `path` (as the system names open files).
+int descriptorsOn(const std::string& path) {
+    const std::string file = std::filesystem::canonical(path).string();
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == file) ++count;
+    }
+    return count;
+}
+
+// Waits, within the bound, until `count` descriptors are open on the file at `path`: a save holds the file it found
+// open from its start, and one held inside its write holds it open for writing too.
+void waitForDescriptorsOn(const std::string& path, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (descriptorsOn(path) < count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(descriptorsOn(path), count) << "the save did not find its file";
+}
 
 // A save's record follows it: its progress while it runs, then its outcome, named once where the save ends.
 TEST_F(TheSaves, ARecordHoldsTheProgressThenTheOutcome) {
@@ -143,6 +165,61 @@ TEST_F(TheSaves, TwoSavesOfOneFileRunOneAfterTheOther) {
         first.save->markTold();
         later->markTold();
     }
+}
+
+// While a save waits for an earlier save of its file, another program renames a new file over the path, and the user
+// opens that new file through a second name of it. The new file is not the one the save found and will write: its load
+// does not wait, it reads the new file whole, and the saves leave the new file alone: each writes only the file it
+// found (kept here under a third name), and tells that the path now names another file.
+TEST_F(TheSaves, AFileRenamedOverThePathDuringTheSaveIsLeftAlone) {
+    const std::string found = dir.file("found.wav");
+    const std::string incoming = dir.file("incoming.wav");
+    const std::string secondName = dir.file("second.wav");
+    std::filesystem::create_hard_link(path, found);
+    const std::vector<std::uint8_t> newBytes = pcmWave(8000, 2, rampSamples(3000));
+    writeBytes(incoming, newBytes);
+    std::filesystem::create_hard_link(incoming, secondName);
+
+    BlockedSave earlier;
+    earlier.start(*this, *file, edit);
+    const Segments later{Clip{0, 1234}};
+    const auto save = startSave(*file, later);
+    waitForDescriptorsOn(path, 3);
+    std::filesystem::rename(incoming, path);
+    auto opening = std::async(std::launch::async, [&] { return loader.readAudio(secondName, [](float) {}); });
+    const bool opened = opening.wait_for(bound) == std::future_status::ready;
+    earlier.release.set_value();
+    ASSERT_TRUE(opened) << "the load of the new file waited for the saves";
+    EXPECT_EQ(audio::numberOfSamplesIn(opening.get()), 3000);
+
+    const std::string replaced =
+        "Another program put a new file at " + path + " while it was being saved: the new file was left as it is.";
+    for (const std::shared_ptr<Save>& ended : {earlier.save, save}) {
+        EXPECT_EQ(waitForOutcome(*ended), audio::SaveOutcome(SaveFailure{path, audio::FileLeftAsItWas{}, replaced}));
+    }
+    EXPECT_EQ(readBytes(path), newBytes);
+    EXPECT_EQ(readBytes(secondName), newBytes);
+    // The earlier save was writing the file found when the new file came: it finished it; the later one, which had
+    // not begun to write, wrote nothing.
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(found, [](float) {})), audio::totalLengthOf(edit));
+    EXPECT_FALSE(std::filesystem::exists(path + "~"));
+}
+
+// A save that found its file while an earlier save of it ran finds it again when that save's failure put its backup
+// back by rename, a new file at the path: it writes the file the path names, and succeeds.
+TEST_F(TheSaves, ASaveFindsTheFileAgainWhenAnEarlierSavePutItsBackupBack) {
+    BlockedSave earlier;
+    earlier.failure = "the disk is gone";
+    earlier.start(*this, *file, edit);
+    const Segments later{Clip{0, 1234}};
+    const auto save = startSave(*file, later);
+    waitForDescriptorsOn(path, 3);
+    earlier.release.set_value();
+    const audio::SaveOutcome failed = waitForOutcome(*earlier.save);
+    ASSERT_TRUE(std::holds_alternative<SaveFailure>(failed));
+    EXPECT_EQ(std::get<SaveFailure>(failed).reason, "the disk is gone");
+    EXPECT_EQ(waitForOutcome(*save), audio::SaveOutcome(later));
+    EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(path, [](float) {})), 1234);
 }
 
 // Two keys meet when they have one identity (device and inode) or one canonical path: every name of one file meets

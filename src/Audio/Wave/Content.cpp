@@ -487,8 +487,11 @@ void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataS
 }
 }  // namespace
 
-void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const ProgressReporter& progress, ExistingFile existing) {
+namespace {
+// Writes the file's header and the samples of `segments` to `destination` (a path, or an open file written over).
+template <class Destination>
+void writeContentsTo(Destination& destination, const WaveFile& file, const Segments& segments,
+                     const ProgressReporter& progress) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
     const WaveHeaderRecord& record = waveOf(file.header());
@@ -496,7 +499,7 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
     std::uint64_t samplesToWrite = 0;
     for (const Segment& segment : segments) samplesToWrite += static_cast<std::uint64_t>(std::max<SampleCount>(lengthOf(segment), 0));
     const std::uint64_t dataBytes = samplesToWrite * bytesPerSampleOf(record.format);
-    writeWaveHeaderAndData(path, record, dataBytes, [&](WaveDataSink& sink) {
+    writeWaveHeaderAndData(destination, record, dataBytes, [&](WaveDataSink& sink) {
         SampleCount written = 0;
         for (const Segment& segment : segments) {
             std::visit(
@@ -508,6 +511,17 @@ void writeWaveFileContents(const std::string& path, const WaveFile& file, const 
             written += lengthOf(segment);
             progress(total == 0 ? 1.0f : static_cast<float>(written) / static_cast<float>(total));
         }
-    }, existing);
+    });
+}
+}  // namespace
+
+void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
+                           const ProgressReporter& progress) {
+    writeContentsTo(path, file, segments, progress);
+}
+
+void writeWaveFileContents(file::File& existing, const WaveFile& file, const Segments& segments,
+                           const ProgressReporter& progress) {
+    writeContentsTo(existing, file, segments, progress);
 }
 }  // namespace tavren::audio::wave

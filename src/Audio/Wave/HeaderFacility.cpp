@@ -449,10 +449,11 @@ void putSizes(std::vector<std::uint8_t>& header, bool rf64, std::uint64_t ds64At
     }
     if (factAt != 0) place(factAt, le32(static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, 0xFFFFFFFFu))));
 }
-}  // namespace
 
-void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
-                            const std::function<void(WaveDataSink&)>& writeData, ExistingFile existing) {
+// Writes the file as writeWaveHeaderAndData says, into `file`, emptied before or (`inPlace`) written over in place.
+// Leaves it open; IOErrors pass as the file raised them.
+void writeWaveInto(File& file, bool inPlace, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+                   const std::function<void(WaveDataSink&)>& writeData) {
     if (!fitsContainer(record, expectedDataBytes)) {
         throw std::length_error("audio too long for the container's size fields");
     }
@@ -498,51 +499,71 @@ void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& rec
     // Written over in place, the file holds old samples behind new ones until the write ends, and its old sizes may
     // fit what is there: its container tag stays blank until then, so that until its last step it is refused as no
     // WAVE file at all. The blank tag reaches the disk before any sample does.
-    const bool inPlace = existing == ExistingFile::Overwrite;
     const std::array<std::uint8_t, 4> tag{header[0], header[1], header[2], header[3]};
     if (inPlace) std::fill_n(header.begin(), tag.size(), std::uint8_t{0});
 
+    if (inPlace) {
+        file.seek(0);
+        file.writeThroughAt(0, header.data(), tag.size());
+    }
+    WaveDataSink sink(file);
+    sink.write(header.data(), header.size());
+    const std::uint64_t dataStart = sink.bytesWritten();
+    writeData(sink);
+    const std::uint64_t dataBytes = sink.bytesWritten() - dataStart;
+    const auto padAfter = [&sink](std::uint64_t bodySize) {
+        const std::uint8_t pad = 0;
+        if (bodySize % 2 != 0) sink.write(&pad, 1);
+    };
+    padAfter(dataBytes);
+    if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
+    const std::span<const std::uint8_t> rest = record.trailingBytes.span();
+    const bool wrapped = wrapsKeptBytes(record, dataBytes);
+    if (wrapped) {
+        std::vector<std::uint8_t> junk;
+        putTag(junk, "JUNK");
+        putU32(junk, static_cast<std::uint32_t>(rest.size()));
+        sink.write(junk.data(), junk.size());
+    }
+    if (!rest.empty()) sink.write(rest.data(), rest.size());
+    if (wrapped) padAfter(rest.size());
+    sink.flush();
+    if (dataBytes != expectedDataBytes) {
+        // The writer produced another amount than announced: the sizes follow what is in the file.
+        if (!fitsContainer(record, dataBytes)) {
+            throw std::length_error("audio too long for the container's size fields");
+        }
+        putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes,
+                 writtenTrailerSize(record, dataBytes));
+        file.writeAt(0, header.data(), header.size());
+    }
+    if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes
+    file.sync();
+    // Everything else is on the disk: the tag makes it a WAVE file again.
+    if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
+}
+}  // namespace
+
+void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+                            const std::function<void(WaveDataSink&)>& writeData) {
+    if (!fitsContainer(record, expectedDataBytes)) {
+        throw std::length_error("audio too long for the container's size fields");
+    }
     try {
-        File file = inPlace ? File::openForOverwriting(path) : File::createForWriting(path);
-        if (inPlace) file.writeThroughAt(0, header.data(), tag.size());
-        WaveDataSink sink(file);
-        sink.write(header.data(), header.size());
-        const std::uint64_t dataStart = sink.bytesWritten();
-        writeData(sink);
-        const std::uint64_t dataBytes = sink.bytesWritten() - dataStart;
-        const auto padAfter = [&sink](std::uint64_t bodySize) {
-            const std::uint8_t pad = 0;
-            if (bodySize % 2 != 0) sink.write(&pad, 1);
-        };
-        padAfter(dataBytes);
-        if (!trailer.empty()) sink.write(trailer.data(), trailer.size());
-        const std::span<const std::uint8_t> rest = record.trailingBytes.span();
-        const bool wrapped = wrapsKeptBytes(record, dataBytes);
-        if (wrapped) {
-            std::vector<std::uint8_t> junk;
-            putTag(junk, "JUNK");
-            putU32(junk, static_cast<std::uint32_t>(rest.size()));
-            sink.write(junk.data(), junk.size());
-        }
-        if (!rest.empty()) sink.write(rest.data(), rest.size());
-        if (wrapped) padAfter(rest.size());
-        sink.flush();
-        if (dataBytes != expectedDataBytes) {
-            // The writer produced another amount than announced: the sizes follow what is in the file.
-            if (!fitsContainer(record, dataBytes)) {
-                throw std::length_error("audio too long for the container's size fields");
-            }
-            putSizes(header, rf64, ds64At, factAt, dataSizeAt, dataBytes, sampleBytes,
-                     writtenTrailerSize(record, dataBytes));
-            file.writeAt(0, header.data(), header.size());
-        }
-        if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes
-        file.sync();
-        // Everything else is on the disk: the tag makes it a WAVE file again.
-        if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
+        File file = File::createForWriting(path);
+        writeWaveInto(file, false, record, expectedDataBytes, writeData);
         file.close();
     } catch (const file::IOError& error) {
         throw error.relabelled(path);
+    }
+}
+
+void writeWaveHeaderAndData(File& existing, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+                            const std::function<void(WaveDataSink&)>& writeData) {
+    try {
+        writeWaveInto(existing, true, record, expectedDataBytes, writeData);
+    } catch (const file::IOError& error) {
+        throw error.relabelled(existing.pathOf());
     }
 }
 }  // namespace tavren::audio::wave

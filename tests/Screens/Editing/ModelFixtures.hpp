@@ -91,7 +91,8 @@ public:
     audio::AudioFile readAudio(const std::string&, const ProgressReporter&) const override {
         throw InvariantFailure("the editing model never reads");
     }
-    Segments saveAudio(const audio::AudioFile& file, const Segments& segments, const ProgressReporter&) const override {
+    Segments saveAudio(audio::SaveTarget&, const audio::AudioFile& file, const Segments& segments,
+                       const ProgressReporter&) const override {
         EXPECT_EQ(audio::pathOf(file), "/recordings/take.wav");
         saved.push_back(segments);
         if (failure) std::rethrow_exception(failure);

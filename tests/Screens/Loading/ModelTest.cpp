@@ -525,7 +525,8 @@ public:
             throw;
         }
     }
-    audio::Segments saveAudio(const audio::AudioFile&, const audio::Segments&, const ProgressReporter&) const override {
+    audio::Segments saveAudio(audio::SaveTarget&, const audio::AudioFile&, const audio::Segments&,
+                              const ProgressReporter&) const override {
         throw std::logic_error("not saved here");
     }
 

@@ -168,8 +168,11 @@ void startSaveOp(const std::shared_ptr<const audio::AudioLoader>& loader, const 
     try {
         (void)operations.start([loader, save, file, segments = snapshot.model.segments](
                                    const ProgressReporter& progress) {
-            save->run([&](const ProgressReporter& reporter) { return loader->saveAudio(*file, segments, reporter); },
-                      progress);
+            save->run(
+                [&](audio::SaveTarget& target, const ProgressReporter& reporter) {
+                    return loader->saveAudio(target, *file, segments, reporter);
+                },
+                progress);
         });
     } catch (const std::system_error&) {
         // A limit on threads or processes is often met only for a moment: the program goes on, its edits unsaved, and
