@@ -612,6 +612,40 @@ hard_link_dropped_during_a_save() {
     [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$link")" ] || e2e_fail "the names no longer share the file"
 }
 
+# Another program renames a new recording over the file while a save of it runs (held before it writes), the new one
+# having a second name, and the user drops that name: its load does not wait for the save (it is not the file being
+# saved) and shows it at once. The save leaves the new file alone and fails with the box, on the new file's screen;
+# the new file's own save then works.
+file_renamed_over_during_a_save_is_left_alone() {
+    local LIMITED=() incoming="$E2E_DIR/incoming.wav" second="$E2E_DIR/links/take3-new.wav"
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    mkdir -p "$E2E_DIR/links" && cp "$pristine" "$incoming" && ln "$incoming" "$second"
+    start_holding || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    mv "$incoming" "$FILE"
+    drop "$second" || return 1
+    e2e_wait_box "Still saving!!!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_main_window "☰ take3-new.wav - tavren - $second" || return 1
+    [ -e "$HOLD_GATE" ] || e2e_fail "the save was released before the new file showed" || return 1
+    rm "$HOLD_GATE"
+    close_failed_box || return 1
+    title_stays "☰ take3-new.wav - tavren - $second" || return 1
+    cmp -s "$FILE" "$pristine" || e2e_fail "the new file changed" || return 1
+    [ ! -e "$FILE~" ] || e2e_fail "the backup was left" || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty || return 1
+    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the new file's save is not in it" || return 1
+    [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$second")" ] || e2e_fail "the names no longer share the file"
+}
+
 # True when the other programs the cases need are here; else fails the case, naming what is missing.
 tools_here() {
     local tool
@@ -721,6 +755,7 @@ e2e_case save_fails_on_the_drop_window
 e2e_case failures_are_told_in_the_order_the_saves_were_started
 e2e_case save_with_no_thread
 e2e_case hard_link_dropped_during_a_save
+e2e_case file_renamed_over_during_a_save_is_left_alone
 e2e_case file_cannot_be_written
 e2e_case path_is_a_named_pipe
 e2e_case path_is_a_directory
