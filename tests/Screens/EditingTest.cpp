@@ -61,10 +61,8 @@ protected:
     std::string programName = "tavren";
 };
 
-// A freshly loaded file is saved: a close request ends the screen at once, with no question. Queued before the
-// screen starts, it joins the first frame unless that frame's own message took the frame's budget (a slow machine):
-// the screen ends before it draws, and the window keeps its title, or after a frame titled with the saved gauge,
-// the file's name, the program and the path.
+// A freshly loaded file is saved: a close request ends the screen at once, with no question, after frames
+// titled with the saved gauge, the file's name, the program and the path.
 TEST_F(Editing, ACloseRequestOnSavedWorkEndsTheScreen) {
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -72,8 +70,7 @@ TEST_F(Editing, ACloseRequestOnSavedWorkEndsTheScreen) {
     close.window.windowID = SDL_GetWindowID(context.window);
     push(close);
     EXPECT_EQ(run(), shared::Output(shared::CloseRequested{}));
-    const std::string title = SDL_GetWindowTitle(context.window);
-    EXPECT_TRUE(title == "tavren" || title == "☰ take3.wav - tavren - /recordings/take3.wav") << title;
+    EXPECT_STREQ(SDL_GetWindowTitle(context.window), "☰ take3.wav - tavren - /recordings/take3.wav");
 }
 
 TEST_F(Editing, ADroppedFileOnSavedWorkEndsTheScreenWithIt) {

@@ -86,6 +86,8 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
     showStartupIssues(services, startupMessages);
     ShownFrame shown;
     ViewToPresenter message = fromview::Render{};
+    // The screen's first frame shows it before any queued event joins a frame.
+    bool first = true;
     for (;;) {
         // The pacing of limitFpsTo, by hand: the chain may end inside the measured part, and then the view
         // returns at once instead of sleeping.
@@ -104,7 +106,7 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
         // The events queued behind the frame's message join it while its budget lasts, and one drawing shows
         // them all; the rest of a longer queue waits, in order, for the next frame, and this one is drawn first.
         // An event that means nothing to the screens asks for nothing but the frame that is drawn anyway.
-        while (budgetLeft(services.clock, start)) {
+        while (!first && budgetLeft(services.clock, start)) {
             std::optional<ViewToPresenter> next = services.events.readInput();
             if (!next) break;
             if (std::holds_alternative<fromview::Render>(*next)) continue;
@@ -112,6 +114,7 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
                 return std::move(*output);
         }
         drawPending(services, shown, pending);
+        first = false;
         if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
             services.clock.delay(rest);
         message = services.events.readInput().value_or(fromview::Render{});

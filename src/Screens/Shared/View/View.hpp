@@ -80,8 +80,8 @@ using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 /// Runs a screen from its view: checks the audio driver, shows its failure and then each start-up message in
 /// an information box, then runs frames starting with Render. A frame first shows the late alerts in error boxes,
 /// then sends its message and carries out the answer (Display: kept for the frame's end; Alert and Notify: the
-/// box, then Render at once; Prompt: the box, then PromptResponse at once). While the frame's budget lasts it
-/// goes on with the events queued behind its message, each sent and answered in turn, but an event that makes
+/// box, then Render at once; Prompt: the box, then PromptResponse at once). While the frame's budget lasts, from
+/// the screen's second frame on, it goes on with the events queued behind its message, each sent and answered in turn, but an event that makes
 /// Render, which asks for nothing the frame's drawing does not give. The frame then carries out the last Display:
 /// refreshes the density, sets the title and draws unless the window shows that frame already; a box that
 /// comes in the middle of a frame is shown over the window as the messages before it left it, drawn first. It

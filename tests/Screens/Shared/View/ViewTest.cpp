@@ -244,15 +244,16 @@ TEST_F(ViewLoop, WithoutProblemsNoBoxIsShown) {
     EXPECT_EQ(s.log, (Log{"serve Render"}));
 }
 
-// Each frame sleeps what its work left of 16 ms; the frame the chain ends in returns at once. A frame with its
-// budget left looks for queued events before it draws; one whose budget is spent reads only the next frame's message.
+// Each frame sleeps what its work left of 16 ms; the frame the chain ends in returns at once. From the screen's second
+// frame on, a frame with its budget left looks for queued events before it draws; one whose budget is spent reads only
+// the next frame's message.
 TEST_F(ViewLoop, FramesSleepTheRestOfTheirBudget) {
-    s.ticks = {100, 104, 105, 200, 210, 216, 0xFFFFFFFE, 1, 3, 400, 420, 430, 500};
+    s.ticks = {100, 105, 200, 210, 216, 0xFFFFFFFE, 1, 3, 400, 420, 430, 500};
     s.answers = {frame("a"), frame("b"), frame("c"), frame("d"), Output(CloseRequested{})};
 
     EXPECT_EQ(run(), Output(CloseRequested{}));
 
-    EXPECT_EQ(s.log, (Log{"serve Render", "read",  "density", "title a", "draw", "sleep 11", "read",
+    EXPECT_EQ(s.log, (Log{"serve Render", "density", "title a", "draw", "sleep 11", "read",
                           "serve Render", "read",  "density", "title b", "draw", "read",
                           "serve Render", "read",  "density", "title c", "draw", "sleep 11", "read",
                           "serve Render", "density", "title d", "draw", "read",
@@ -263,7 +264,8 @@ TEST_F(ViewLoop, FramesSleepTheRestOfTheirBudget) {
 // it left it: their frame is drawn first.
 TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
     const std::vector<DialogOption> options{{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()};
-    s.answers = {Alert{"Already Saving", "Save already in progress."},
+    s.answers = {frame("0"),
+                 Alert{"Already Saving", "Save already in progress."},
                  frame("1"),
                  Prompt{"Work unsaved!", "quit anyway?", options},
                  frame("2"),
@@ -273,11 +275,17 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
                  frame("4"),
                  Output(CloseRequested{})};
     s.promptAnswers = {1, std::nullopt};
-    s.events = {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+    s.events = {renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
 
     EXPECT_EQ(run(), Output(CloseRequested{}));
 
     EXPECT_EQ(s.log, (Log{"serve Render",
+                          "density",
+                          "title 0",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render",
                           "alert Already Saving: Save already in progress.",
                           "serve Render",
                           "read",
@@ -408,17 +416,25 @@ TEST_F(ViewLoop, EventsQueuedBehindAFramesMessageJoinItAndOneDrawingShowsThemAll
           "draw", "sleep 12", "read", "serve Render", "read", "density", "title t", "sleep 14", "read",
           "serve Render"}},
     };
+    // Each case begins after the screen's first frame, which is drawn before any queued event joins a frame: the
+    // case's first message is the second frame's.
+    const Log firstFrame{"serve Render", "density", "title 0", "draw", "sleep 16", "read"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         s = Script{};
-        s.events.assign(c.events.begin(), c.events.end());
-        s.ticks.assign(c.ticks.begin(), c.ticks.end());
-        s.answers.assign(c.frames.begin(), c.frames.end());
+        s.events.push_back(renderMessage());
+        s.events.insert(s.events.end(), c.events.begin(), c.events.end());
+        s.ticks = {0, 0};
+        s.ticks.insert(s.ticks.end(), c.ticks.begin(), c.ticks.end());
+        s.answers.push_back(picture("first", "0"));
+        s.answers.insert(s.answers.end(), c.frames.begin(), c.frames.end());
         s.answers.push_back(Output(CloseRequested{}));
 
         EXPECT_EQ(run(), Output(CloseRequested{}));
 
-        EXPECT_EQ(s.log, c.expected);
+        Log expected = firstFrame;
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(s.log, expected);
     }
 }
 
