@@ -4,7 +4,8 @@
 # editing screen whole again after a box covered part of it. Under a window manager (openbox): the window
 # covered by another and uncovered, or minimised and restored, shows what a resting pointer is over from its
 # first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize;
-# other programs' windows flashing under the pointer leave it running, its unsaved work with it.
+# other programs' windows flashing under the pointer leave it running, its unsaved work with it, and a key pressed
+# after them acts within seconds.
 # Usage: input.sh TAVREN CLOSE_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
 set -uo pipefail
@@ -246,11 +247,16 @@ windows_flashing_under_the_pointer_leave_the_program_running() {
     ! e2e_exited || e2e_fail "the program ended while windows flashed" || return 1
     unsaved || e2e_fail "the edit is no longer unsaved: $(e2e_title "$E2E_WINDOW")" || return 1
     e2e_stop_window_manager
+    local pressed
+    pressed=$(date +%s.%N)
     e2e_keys "$E2E_WINDOW" ctrl+q
-    # Ctrl+Q waits behind what the flashing queued, the crossings and exposures, which the program takes one a
-    # frame: a sanitized program on two busy cores took two minutes and more for them. The wait ends with the box.
-    local e2e_timeout=$((e2e_timeout * 10))
+    # Ctrl+Q comes behind what the flashing queued, thousands of crossings, exposures and focus changes: a program
+    # that took them one a frame showed the box half a minute later (a sanitized one on two busy cores, up to two
+    # minutes), one that takes what is queued in each frame about a second later, as without the flashing, sanitized
+    # and on two busy cores too.
+    local e2e_timeout=10
     e2e_wait_box "Work unsaved!" || return 1
+    echo "     the box came $(awk -v from="$pressed" -v to="$(date +%s.%N)" 'BEGIN { printf "%.1f", to - from }') s after Ctrl+Q"
     e2e_keys "$E2E_BOX" Return
     e2e_wait_exit 0
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What crosses between a screen's view and its presenter, once per frame: the view's report and the
-// presenter's answer.
+// What crosses between a screen's view and its presenter, once for each window event a frame takes (at least
+// once a frame): the view's report and the presenter's answer.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -99,7 +99,7 @@ std::ostream& operator<<(std::ostream& out,
                                             PromptResponse, WindowResized, Render>& message);
 }  // namespace fromview
 
-/// The view's message of one frame.
+/// The view's message: what one window event says, or Render.
 using ViewToPresenter =
     std::variant<fromview::CloseRequested, fromview::ContentDisplaying, fromview::FileDropped, fromview::Interactivity,
                  fromview::PromptResponse, fromview::WindowResized, fromview::Render>;

@@ -56,8 +56,8 @@ public:
     }
 };
 
-/// The view's world for one scripted screen: events to read, answers to questions, and a log of the boxes
-/// shown and the titles set.
+/// The view's world for one scripted screen: events to read (one a frame), answers to questions, and a log of the
+/// boxes shown and the titles set.
 struct ScriptedView {
     std::deque<shared::ViewToPresenter> events;
     std::deque<std::optional<std::int32_t>> promptAnswers;
@@ -67,7 +67,7 @@ struct ScriptedView {
     struct Events final : shared::view::EventSource {
         ScriptedView& v;
         explicit Events(ScriptedView& view) : v(view) {}
-        shared::ViewToPresenter readInput() override {
+        std::optional<shared::ViewToPresenter> readInput() override {
             if (v.events.empty()) throw std::logic_error("the screen goes on after its scripted events");
             shared::ViewToPresenter next = v.events.front();
             v.events.pop_front();
@@ -95,8 +95,11 @@ struct ScriptedView {
             return answer;
         }
     };
-    struct StillClock final : graphics::Clock {
-        graphics::Ticks ticks() override { return 0; }
+    // Each reading a frame's budget after the one before: every frame's work takes all of its budget, so each
+    // frame takes one message and draws it, and every scripted message reaches the presenter, Render too.
+    struct BusyClock final : graphics::Clock {
+        graphics::Ticks now = 0;
+        graphics::Ticks ticks() override { return now += 1000 / shared::view::frameRate; }
         void delay(graphics::Ticks) override {}
     };
     struct Window final : shared::view::ScreenWindow {
@@ -110,7 +113,7 @@ struct ScriptedView {
 
     Events eventSource{*this};
     Boxes dialogs{*this};
-    StillClock clock;
+    BusyClock clock;
     Window window{*this};
 
     /// Runs the view over the presenter until the chain ends; the script must end it.

@@ -133,10 +133,10 @@ ViewToPresenter translateWheel(const SDL_MouseWheelEvent& event) {
     return mouse(Scroll{{sign * event.x, sign * event.y}});
 }
 
-// A pointer reports up to a thousand motions a second and a frame takes one message: taken one a frame,
-// a burst of motion would queue every key and click behind it for seconds. The motions directly behind
-// this one join it: the last position, the relative motions summed (64 bits hold any queue's sum). The
-// first event of another kind stays queued, so nothing else is merged or reordered.
+// A pointer reports up to a thousand motions a second, and each message costs the screens a whole cycle: taken
+// one by one, a burst of motion would spend frames on positions no frame shows while every key and click behind
+// it waits. The motions directly behind this one join it: the last position, the relative motions summed (64 bits
+// hold any queue's sum). The first event of another kind stays queued, so nothing else is merged or reordered.
 ViewToPresenter takeMotionRun(const SDL_MouseMotionEvent& first) {
     Movement movement{{first.x, first.y}, {first.xrel, first.yrel}};
     SDL_Event next;
@@ -168,11 +168,11 @@ ViewToPresenter translateEvent(const SDL_Event& event) {
     }
 }
 
-ViewToPresenter readInput() {
+std::optional<ViewToPresenter> readInput() {
     SDL_PumpEvents();
     // SDL_PollEvent would pump the queue a second time; peeking takes the oldest event and nothing more.
     SDL_Event event;
-    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return fromview::Render{};
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return std::nullopt;
     if (event.type == SDL_MOUSEMOTION) return takeMotionRun(event.motion);
     ViewToPresenter message = translateEvent(event);
     if (event.type == SDL_DROPFILE) skipRestOfDrop();
@@ -198,7 +198,7 @@ SdlEventSource::SdlEventSource(PointerLookup pointerOverWindow, ViewableLookup w
     }
 }
 
-ViewToPresenter SdlEventSource::readInput() {
+std::optional<ViewToPresenter> SdlEventSource::readInput() {
     if (!heldAtStart_.empty()) {
         const KeyName key = heldAtStart_.back();
         heldAtStart_.pop_back();
@@ -209,7 +209,9 @@ ViewToPresenter SdlEventSource::readInput() {
         showingAfterPointer_.reset();
         return showing;
     }
-    ViewToPresenter message = view::readInput();
+    std::optional<ViewToPresenter> read = view::readInput();
+    if (!read) return std::nullopt;
+    ViewToPresenter message = std::move(*read);
     if (isPointerLost(message))
         // Read late (a busy machine, a long frame), the pointer's leaving may be over already: the window that
         // covered it has gone again, and the frame drawn for the leaving would show the window without what the

@@ -1,6 +1,6 @@
 #pragma once
-// The only place the program reads the window system's events: one event (or none, or a run of pointer
-// motions) becomes one message for the presenter. Main thread only.
+// The only place the program reads the window system's events: one event (or a run of pointer motions)
+// becomes one message for the presenter. Main thread only.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,12 +19,12 @@ namespace tavren::screens::shared::view {
 /// down (as the modifier state the event carries says) gives Render too. Frees nothing.
 [[nodiscard]] ViewToPresenter translateEvent(const SDL_Event& event);
 
-/// Lets the window system queue its pending events, takes the oldest one (the rest wait for later frames)
-/// and translates it; Render when the queue is empty. A pointer motion also takes the motions queued
+/// Lets the window system queue its pending events, takes the oldest one (the rest wait for later calls)
+/// and translates it; none when the queue is empty. A pointer motion also takes the motions queued
 /// directly behind it and makes one Movement of them all: the last position and the summed relative
 /// motion. The text of a dropped file or text is freed once copied. A dropped file takes the rest of its
 /// drop off the queue with it (the files after it, up to the drop's end): one drop opens one file, its first.
-[[nodiscard]] ViewToPresenter readInput();
+[[nodiscard]] std::optional<ViewToPresenter> readInput();
 
 /// Where the pointer is when it is over the program's window, in window units; none when it is elsewhere.
 using PointerLookup = std::function<std::optional<Coordinates>()>;
@@ -52,7 +52,7 @@ using ViewableLookup = std::function<bool()>;
 class SdlEventSource final : public EventSource {
 public:
     explicit SdlEventSource(PointerLookup pointerOverWindow = sdlPointerOverWindow, ViewableLookup windowViewable = {});
-    [[nodiscard]] ViewToPresenter readInput() override;
+    [[nodiscard]] std::optional<ViewToPresenter> readInput() override;
 
 private:
     // Notes whether the screens know where the pointer is once they have the message.

@@ -1,6 +1,9 @@
 #include "Screens/Shared/View/View.hpp"
 
 #include <exception>
+#include <optional>
+#include <utility>
+#include <variant>
 
 #include "Overloaded.hpp"
 #include "Screens/Shared/View/Display.hpp"
@@ -24,22 +27,31 @@ bool windowShownAnew(const ViewToPresenter& message) {
            std::holds_alternative<fromview::WindowResized>(message);
 }
 
-// One frame's exchange: a box is answered at once with the next message, within the frame; a frame to
-// display ends it (drawn only when the window does not show it already). The Output that ends the chain,
-// if one comes.
+// Draws the answer that the frame's latest message left, if any, unless the window shows it already.
+void drawPending(ViewServices& services, ShownFrame& shown, std::optional<Display>& pending) {
+    if (!pending) return;
+    services.window.refreshHighDensity();
+    services.window.setTitle(pending->title);
+    shown.show(graphics::RenderContext{services.window.canvas(), services.style}, std::move(pending->content),
+               services.window.size());
+    pending.reset();
+}
+
+// One message's exchange: a box is answered at once with the next message, within the frame; a frame to
+// display ends it and waits in `pending` for the frame's end. A box is shown over the window as the messages
+// before it left it. The Output that ends the chain, if one comes.
 std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter, ShownFrame& shown,
-                               ViewToPresenter message) {
+                               std::optional<Display>& pending, ViewToPresenter message) {
     if (windowShownAnew(message)) shown.forget();
     for (;;) {
         Served<PresenterToView> served = presenter.serve(message);
         if (Output* output = std::get_if<Output>(&served)) return std::move(*output);
+        PresenterToView& answer = std::get<PresenterToView>(served);
+        if (!std::holds_alternative<Display>(answer)) drawPending(services, shown, pending);
         const bool displayed = std::visit(
             Overloaded{
                 [&](Display& d) {
-                    services.window.refreshHighDensity();
-                    services.window.setTitle(d.title);
-                    shown.show(graphics::RenderContext{services.window.canvas(), services.style},
-                               std::move(d.content), services.window.size());
+                    pending = std::move(d);
                     return true;
                 },
                 [&](const Alert& a) {
@@ -57,11 +69,16 @@ std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter
                     return false;
                 },
             },
-            std::get<PresenterToView>(served));
+            answer);
         if (displayed) return std::nullopt;
         // The box lay over the window.
         shown.forget();
     }
+}
+
+// Whether the frame that started at `start` has some of its budget left.
+bool budgetLeft(graphics::Clock& clock, graphics::Ticks start) {
+    return graphics::frameDelay(frameRate, start, clock.ticks()) > 0;
 }
 
 // The screen's course once its view starts: start-up boxes, then frames until the chain ends.
@@ -69,6 +86,8 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
     showStartupIssues(services, startupMessages);
     ShownFrame shown;
     ViewToPresenter message = fromview::Render{};
+    // The screen's first frame shows it before any queued event joins a frame.
+    bool first = true;
     for (;;) {
         // The pacing of limitFpsTo, by hand: the chain may end inside the measured part, and then the view
         // returns at once instead of sleeping.
@@ -79,11 +98,26 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
                 // The box lay over the window.
                 shown.forget();
             });
-        if (std::optional<Output> output = exchange(services, presenter, shown, std::move(message)))
+        std::optional<Display> pending;
+        if (std::optional<Output> output = exchange(services, presenter, shown, pending, std::move(message)))
             return std::move(*output);
+        // Other programs' windows coming and going over this one, or a fast hand, queue events faster than
+        // frames come: taken one a frame they would hold every key behind them for as long as the queue is long.
+        // The events queued behind the frame's message join it while its budget lasts, and one drawing shows
+        // them all; the rest of a longer queue waits, in order, for the next frame, and this one is drawn first.
+        // An event that means nothing to the screens asks for nothing but the frame that is drawn anyway.
+        while (!first && budgetLeft(services.clock, start)) {
+            std::optional<ViewToPresenter> next = services.events.readInput();
+            if (!next) break;
+            if (std::holds_alternative<fromview::Render>(*next)) continue;
+            if (std::optional<Output> output = exchange(services, presenter, shown, pending, std::move(*next)))
+                return std::move(*output);
+        }
+        drawPending(services, shown, pending);
+        first = false;
         if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
             services.clock.delay(rest);
-        message = services.events.readInput();
+        message = services.events.readInput().value_or(fromview::Render{});
     }
 }
 }  // namespace

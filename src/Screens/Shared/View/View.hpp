@@ -1,7 +1,7 @@
 #pragma once
 // The window side of every screen and the bottom of its chain: after the start-up boxes it runs frames at
-// most 60 a second, each sending one message to the presenter, carrying out the answer and reading one
-// window event for the next frame, until a stage above ends the chain.
+// most 60 a second, each sending the presenter the message of one window event and those of the events queued
+// behind it, carrying out the answers and drawing once, until a stage above ends the chain.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,13 +19,13 @@
 #include "Screens/Shared/View/Dialog.hpp"
 
 namespace tavren::screens::shared::view {
-/// Where the view's messages come from: one window event (or none, or a run of pointer motions) per call.
+/// Where the view's messages come from: one window event (or a run of pointer motions) per call.
 class EventSource {
 public:
     virtual ~EventSource();
-    /// The message made of at most one window event (a run of pointer motions counts as one); Render when
-    /// there was none.
-    [[nodiscard]] virtual ViewToPresenter readInput() = 0;
+    /// The message made of the oldest queued window event (a run of pointer motions counts as one); none when
+    /// none is queued.
+    [[nodiscard]] virtual std::optional<ViewToPresenter> readInput() = 0;
 };
 
 /// The window the view draws in.
@@ -79,14 +79,18 @@ using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 
 /// Runs a screen from its view: checks the audio driver, shows its failure and then each start-up message in
 /// an information box, then runs frames starting with Render. A frame first shows the late alerts in error boxes,
-/// then sends the message and carries out the
-/// answer (Display: refresh the density, set the title, draw unless the window shows that frame already;
-/// Alert and Notify: the box, then Render at once; Prompt: the box, then PromptResponse at once), sleeps
-/// what is left of its budget and reads the next message. The frame after a box, and a frame whose message
-/// reports the window shown, exposed, restored or resized, is drawn whatever it holds. Returns the Output
-/// that ends the chain at once, mid-frame, without sleeping. An audio output that cannot be opened
-/// (AudioOutputFailure, from the driver check or from a stage above, as the editing model opens its device)
-/// is shown in an error box titled startupIssueTitle with SDL's text, then passes on and ends the program.
+/// then sends its message and carries out the answer (Display: kept for the frame's end; Alert and Notify: the
+/// box, then Render at once; Prompt: the box, then PromptResponse at once). While the frame's budget lasts, from
+/// the screen's second frame on, it goes on with the events queued behind its message, each sent and answered in turn, but an event that makes
+/// Render, which asks for nothing the frame's drawing does not give. The frame then carries out the last Display:
+/// refreshes the density, sets the title and draws unless the window shows that frame already; a box that
+/// comes in the middle of a frame is shown over the window as the messages before it left it, drawn first. It
+/// sleeps what is left of its budget and reads the next frame's message (Render when no event is queued). The
+/// frame after a box, and a frame with a message that reports the window shown, exposed, restored or resized,
+/// is drawn whatever it holds. Returns the Output that ends the chain at once, mid-frame, without sleeping. An
+/// audio output that cannot be opened (AudioOutputFailure, from the driver check or from a stage above, as the
+/// editing model opens its device) is shown in an error box titled startupIssueTitle with SDL's text, then
+/// passes on and ends the program.
 [[nodiscard]] Output runView(ViewServices& services, const std::vector<std::string>& startupMessages,
                              PresenterStage& presenter);
 }  // namespace tavren::screens::shared::view

@@ -325,7 +325,7 @@ struct EventQueue : ::testing::Test {
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 };
 
-// One event per call: a burst waits in the queue for later frames. The dropped path's text is SDL's to
+// One event per call: a burst waits in the queue for later calls. The dropped path's text is SDL's to
 // free; the leak checker of the sanitizer build sees it if it is not.
 TEST_F(EventQueue, ReadInputTakesOneEventPerCall) {
     push(keyEvent(SDL_KEYDOWN, SDLK_q));
@@ -337,8 +337,8 @@ TEST_F(EventQueue, ReadInputTakesOneEventPerCall) {
     EXPECT_EQ(readInput(), mouse(Position{Movement{{5, 6}, {1, 1}}}));
     SdlEventSource source;
     EXPECT_EQ(source.readInput(), fileDropped("/tmp/a b.wav"));
-    EXPECT_EQ(source.readInput(), renderMessage());
-    EXPECT_EQ(readInput(), renderMessage()) << "an empty queue";
+    EXPECT_EQ(source.readInput(), std::nullopt) << "the text went with the drop";
+    EXPECT_EQ(readInput(), std::nullopt) << "an empty queue";
 }
 // A drop of several files opens its first file only: the rest of the drop leaves the queue with it, and the
 // events around the drop, and a drop after it, keep their places. (Two files once made the instructions
@@ -393,7 +393,7 @@ TEST_F(EventQueue, MotionsDirectlyBehindAMotionJoinIt) {
     EXPECT_EQ(readInput(), wheel(0, 1));
     EXPECT_EQ(readInput(), pointerLost());
     EXPECT_EQ(readInput(), mouse(Position{Movement{{-6, 501}, {-39, 458}}}));
-    EXPECT_EQ(readInput(), renderMessage()) << "an empty queue";
+    EXPECT_EQ(readInput(), std::nullopt) << "an empty queue";
 }
 // The relative motions add up beyond the 32 bits each event carries, exactly, either way.
 TEST_F(EventQueue, MergedRelativeMotionIsExact) {
@@ -418,8 +418,8 @@ TEST_F(EventQueue, ModifiersHeldWhenTheScreenOpensComeFirstAsPresses) {
     EXPECT_EQ(allHeld.readInput(), keyDown(K::MetaShift));
     EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::MetaCtrl));
     EXPECT_EQ(ctrlHeld.readInput(), keyDown(K::KeyQ));
-    EXPECT_EQ(noneHeld.readInput(), renderMessage()) << "an empty queue";
-    EXPECT_EQ(allHeld.readInput(), renderMessage());
+    EXPECT_EQ(noneHeld.readInput(), std::nullopt) << "an empty queue";
+    EXPECT_EQ(allHeld.readInput(), std::nullopt);
 }
 
 // Covered by another window and uncovered, the window hears the pointer leave, then is exposed, then hears the
@@ -457,7 +457,7 @@ TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
     pointer = Coordinates{10, 20};
     EXPECT_EQ(source.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
     EXPECT_EQ(source.readInput(), displaying(true));
-    EXPECT_EQ(source.readInput(), renderMessage());
+    EXPECT_EQ(source.readInput(), std::nullopt);
 
     // A screen starts knowing no pointer; the modifiers held come first, as ever.
     push(windowEvent(SDL_WINDOWEVENT_SHOWN));
@@ -467,7 +467,7 @@ TEST_F(EventQueue, AWindowShownAgainFirstTellsWhereThePointerIs) {
     EXPECT_EQ(nextScreen.readInput(), keyDown(K::MetaShift));
     EXPECT_EQ(nextScreen.readInput(), mouse(Position{Movement{{10, 20}, {0, 0}}}));
     EXPECT_EQ(nextScreen.readInput(), displaying(true));
-    EXPECT_EQ(nextScreen.readInput(), renderMessage());
+    EXPECT_EQ(nextScreen.readInput(), std::nullopt);
 }
 
 // A window manager maps the window before its frame: told of the showing while the window is not shown yet,

@@ -31,6 +31,9 @@ struct Script {
     std::deque<ViewToPresenter> events;
     std::deque<std::optional<std::int32_t>> promptAnswers;
     std::deque<graphics::Ticks> ticks;
+    /// Once the scripted ticks run out, each reading is this many milliseconds after the one before: 0 stands still
+    /// (a frame's budget lasts for every queued event), 16 spends each frame's budget on its first message.
+    graphics::Ticks tickStep = 0;
     std::deque<Served<PresenterToView>> answers;
     std::optional<std::string> driverFailure;
     /// Thrown by the driver check instead of answering, when set.
@@ -55,9 +58,9 @@ std::string text(const T& value) {
 class ScriptedEvents final : public EventSource {
 public:
     explicit ScriptedEvents(Script& s) : s_(s) {}
-    ViewToPresenter readInput() override {
+    std::optional<ViewToPresenter> readInput() override {
         s_.log.push_back("read");
-        if (s_.events.empty()) return fromview::Render{};
+        if (s_.events.empty()) return std::nullopt;
         ViewToPresenter next = s_.events.front();
         s_.events.pop_front();
         return next;
@@ -89,20 +92,21 @@ private:
     Script& s_;
 };
 
-/// Reads the scripted ticks in turn; 0 once they run out.
+/// Reads the scripted ticks in turn; then steps on from the last one (from 0) by the script's step.
 class ScriptedClock final : public graphics::Clock {
 public:
     explicit ScriptedClock(Script& s) : s_(s) {}
     graphics::Ticks ticks() override {
-        if (s_.ticks.empty()) return 0;
-        const graphics::Ticks next = s_.ticks.front();
+        if (s_.ticks.empty()) return now_ += s_.tickStep;
+        now_ = s_.ticks.front();
         s_.ticks.pop_front();
-        return next;
+        return now_;
     }
     void delay(graphics::Ticks milliseconds) override { s_.log.push_back("sleep " + std::to_string(milliseconds)); }
 
 private:
     Script& s_;
+    graphics::Ticks now_ = 0;
 };
 
 class ScriptedWindow final : public ScreenWindow {
@@ -240,42 +244,28 @@ TEST_F(ViewLoop, WithoutProblemsNoBoxIsShown) {
     EXPECT_EQ(s.log, (Log{"serve Render"}));
 }
 
-// Each frame sleeps what its work left of 16 ms; the frame the chain ends in returns at once.
+// Each frame sleeps what its work left of 16 ms; the frame the chain ends in returns at once. From the screen's second
+// frame on, a frame with its budget left looks for queued events before it draws; one whose budget is spent reads only
+// the next frame's message.
 TEST_F(ViewLoop, FramesSleepTheRestOfTheirBudget) {
-    s.ticks = {100, 105, 200, 216, 0xFFFFFFFE, 3, 400, 430, 500};
+    s.ticks = {100, 105, 200, 210, 216, 0xFFFFFFFE, 1, 3, 400, 420, 430, 500};
     s.answers = {frame("a"), frame("b"), frame("c"), frame("d"), Output(CloseRequested{})};
-    s.events = {keyDown(KeyName::KeyQ)};
 
     EXPECT_EQ(run(), Output(CloseRequested{}));
 
-    EXPECT_EQ(s.log, (Log{"serve Render",
-                          "density",
-                          "title a",
-                          "draw",
-                          "sleep 11",
-                          "read",
-                          "serve Interactivity{Keyboard{Down KeyQ}}",
-                          "density",
-                          "title b",
-                          "draw",
-                          "read",
-                          "serve Render",
-                          "density",
-                          "title c",
-                          "draw",
-                          "sleep 11",
-                          "read",
-                          "serve Render",
-                          "density",
-                          "title d",
-                          "draw",
-                          "read",
+    EXPECT_EQ(s.log, (Log{"serve Render", "density", "title a", "draw", "sleep 11", "read",
+                          "serve Render", "read",  "density", "title b", "draw", "read",
+                          "serve Render", "read",  "density", "title c", "draw", "sleep 11", "read",
+                          "serve Render", "density", "title d", "draw", "read",
                           "serve Render"}));
 }
 
+// A box that answers an event queued behind the frame's first message covers the window as the messages before
+// it left it: their frame is drawn first.
 TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
     const std::vector<DialogOption> options{{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()};
-    s.answers = {Alert{"Already Saving", "Save already in progress."},
+    s.answers = {frame("0"),
+                 Alert{"Already Saving", "Save already in progress."},
                  frame("1"),
                  Prompt{"Work unsaved!", "quit anyway?", options},
                  frame("2"),
@@ -285,29 +275,34 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
                  frame("4"),
                  Output(CloseRequested{})};
     s.promptAnswers = {1, std::nullopt};
-    s.events = {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+    s.events = {renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
 
     EXPECT_EQ(run(), Output(CloseRequested{}));
 
     EXPECT_EQ(s.log, (Log{"serve Render",
+                          "density",
+                          "title 0",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render",
                           "alert Already Saving: Save already in progress.",
                           "serve Render",
+                          "read",
+                          "serve Interactivity{Keyboard{Down MetaCtrl}}",
                           "density",
                           "title 1",
                           "draw",
-                          "sleep 16",
-                          "read",
-                          "serve Interactivity{Keyboard{Down MetaCtrl}}",
                           "prompt Work unsaved!: quit anyway? (2 options)",
                           "serve PromptResponse{1}",
+                          "read",
+                          "serve Interactivity{Keyboard{Down KeyQ}}",
                           "density",
                           "title 2",
                           "draw",
-                          "sleep 16",
-                          "read",
-                          "serve Interactivity{Keyboard{Down KeyQ}}",
                           "prompt Work unsaved!: quit anyway? (2 options)",
                           "serve PromptResponse{none}",
+                          "read",
                           "density",
                           "title 3",
                           "draw",
@@ -316,6 +311,7 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
                           "serve Render",
                           "notify Note: no screen sends this",
                           "serve Render",
+                          "read",
                           "density",
                           "title 4",
                           "draw",
@@ -328,6 +324,7 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
 // neither drawn nor presented again, though the title is set. A different drawing or density draws; so
 // does the frame after a box, or one whose message says the window was shown, exposed or resized.
 TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
+    s.tickStep = 16;
     s.answers = {picture("a", "1"), picture("a", "1"), picture("a", "2"), picture("b", "2"), picture("b", "2"),
                  picture("b", "2"), picture("b", "2"), picture("b", "2"), picture("b", "2"), picture("b", "2"),
                  Alert{"Already Saving", "Save already in progress."}, picture("b", "2"), picture("b", "2"),
@@ -378,6 +375,67 @@ TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
                               "serve Render",
                               "title 2",
                               "serve Render"}));
+}
+
+// Other programs' windows flashing over this one queue events faster than frames come: taken one a frame, they held
+// a key behind them for a minute. The events queued behind a frame's message are served in the same frame, in
+// order, while its budget lasts, and one drawing shows them all: the frame after the last message's answer.
+// A queue longer than the budget goes on in the next frame, whose message is the next event; the frame before
+// it is drawn first. An event that asks only for a frame (Render) is none of the frame's messages; several
+// exposures draw once, and a frame the window shows already not again.
+TEST_F(ViewLoop, EventsQueuedBehindAFramesMessageJoinItAndOneDrawingShowsThemAll) {
+    struct Case {
+        const char* name;
+        std::vector<ViewToPresenter> events;
+        std::vector<graphics::Ticks> ticks;
+        std::vector<Display> frames;  // each served message's answer in turn; then the screen ends
+        Log expected;
+    };
+    const Case cases[] = {
+        {"the whole queue in one frame",
+         {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyZ), renderMessage(), renderMessage(), keyUp(KeyName::KeyZ)},
+         {},
+         {frame("1"), frame("2"), frame("3"), frame("4")},
+         {"serve Render", "read", "serve Interactivity{Keyboard{Down MetaCtrl}}", "read",
+          "serve Interactivity{Keyboard{Down KeyZ}}", "read", "read", "read", "serve Interactivity{Keyboard{Up KeyZ}}",
+          "read", "density", "title 4", "draw", "sleep 16", "read", "serve Render"}},
+        {"a queue longer than the budget",
+         {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyZ), keyUp(KeyName::KeyZ), keyUp(KeyName::MetaCtrl)},
+         {0, 5, 10, 16, 17, 20, 21, 22, 23},
+         {frame("1"), frame("2"), frame("3"), frame("4"), frame("5")},
+         {"serve Render", "read", "serve Interactivity{Keyboard{Down MetaCtrl}}", "read",
+          "serve Interactivity{Keyboard{Down KeyZ}}", "density", "title 3", "draw", "read",
+          "serve Interactivity{Keyboard{Up KeyZ}}", "read", "serve Interactivity{Keyboard{Up MetaCtrl}}", "read",
+          "density", "title 5", "draw", "sleep 13", "read", "serve Render"}},
+        {"exposures draw once",
+         {fromview::ContentDisplaying{true}, fromview::ContentDisplaying{true}, windowResized(800, 600)},
+         {0, 16, 17, 20, 21, 22, 23, 24, 40, 41, 42},
+         {picture("a", "t"), picture("a", "t"), picture("a", "t"), picture("a", "t"), picture("a", "t")},
+         {"serve Render", "density", "title t", "draw", "read", "serve ContentDisplaying{true}", "read",
+          "serve ContentDisplaying{true}", "read", "serve WindowResized{800x600}", "read", "density", "title t",
+          "draw", "sleep 12", "read", "serve Render", "read", "density", "title t", "sleep 14", "read",
+          "serve Render"}},
+    };
+    // Each case begins after the screen's first frame, which is drawn before any queued event joins a frame: the
+    // case's first message is the second frame's.
+    const Log firstFrame{"serve Render", "density", "title 0", "draw", "sleep 16", "read"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s = Script{};
+        s.events.push_back(renderMessage());
+        s.events.insert(s.events.end(), c.events.begin(), c.events.end());
+        s.ticks = {0, 0};
+        s.ticks.insert(s.ticks.end(), c.ticks.begin(), c.ticks.end());
+        s.answers.push_back(picture("first", "0"));
+        s.answers.insert(s.answers.end(), c.frames.begin(), c.frames.end());
+        s.answers.push_back(Output(CloseRequested{}));
+
+        EXPECT_EQ(run(), Output(CloseRequested{}));
+
+        Log expected = firstFrame;
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(s.log, expected);
+    }
 }
 
 // What happened away from the screen (a save whose screen has ended failed) is shown in error boxes at the start of
@@ -453,6 +511,7 @@ TEST_F(ViewLoop, RunsAScreenMadeOfALayoutAndItsComponents) {
     const graphics::TextureName picture(graphics::TextureKind::InstructionsScreen);
     window.canvas_.setTextureSize(picture, {200, 100});
     s.events = {windowResized(1000, 700), renderMessage(), keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyQ)};
+    s.tickStep = 16;
     int made = 0;
     LazyStage<ViewToPresenter, PresenterToView> stage([&] {
         ++made;
