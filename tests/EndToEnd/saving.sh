@@ -588,6 +588,18 @@ save_with_no_thread() {
     done
 }
 
+# Saves the screen's file (through LINK, another name of FILE) and quits: nothing said, FILE holds a recording shorter
+# than the pristine one (else the case fails with NOT-SAVED), and LINK still names it.
+saves_and_quits_sharing_the_file() { # LINK NOT-SAVED
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    stderr_is_empty || return 1
+    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "$2" || return 1
+    [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$1")" ] || e2e_fail "the names no longer share the file"
+}
+
 # A hard link of the file, dropped while a save of the file runs (held): the link's load waits for the save, the window
 # showing it loading, then shows the saved recording; a save through the link with no edit keeps the first save's edit.
 hard_link_dropped_during_a_save() {
@@ -603,13 +615,7 @@ hard_link_dropped_during_a_save() {
     title_stays "loading $link - tavren" || return 1
     rm "$HOLD_GATE"
     e2e_wait_main_window "☰ take3-link.wav - tavren - $link" || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+s
-    wait_title_starts "☰ " || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_exit 0 || return 1
-    stderr_is_empty || return 1
-    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the first save's edit is gone" || return 1
-    [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$link")" ] || e2e_fail "the names no longer share the file"
+    saves_and_quits_sharing_the_file "$link" "the first save's edit is gone"
 }
 
 # Another program renames a new recording over the file while a save of it runs (held before it writes), the new one
@@ -637,13 +643,7 @@ file_renamed_over_during_a_save_is_left_alone() {
     cmp -s "$FILE" "$pristine" || e2e_fail "the new file changed" || return 1
     [ ! -e "$FILE~" ] || e2e_fail "the backup was left" || return 1
     remove_first_tone || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+s
-    wait_title_starts "☰ " || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_exit 0 || return 1
-    stderr_is_empty || return 1
-    [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the new file's save is not in it" || return 1
-    [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$second")" ] || e2e_fail "the names no longer share the file"
+    saves_and_quits_sharing_the_file "$second" "the new file's save is not in it"
 }
 
 # True when the other programs the cases need are here; else fails the case, naming what is missing.
