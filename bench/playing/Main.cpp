@@ -79,7 +79,11 @@ public:
     PlayingScript(const ScreenTimes& times, double seconds, bool nearEnd)
         : times_(times), seconds_(seconds), nearEnd_(nearEnd) {}
 
-    shared::ViewToPresenter readInput() override {
+    std::optional<shared::ViewToPresenter> readInput() override {
+        // Read as each frame ends, for the next frame's message, and within a frame for the events queued behind its
+        // message: the script's events are frames' messages, one a frame, and only the window's own join a frame.
+        if (times_.frameWork.size() == framesEnded_) return events_.readInput();
+        framesEnded_ = times_.frameWork.size();
         ++frame_;
         // Frames before the first press let the screen lay itself out and draw.
         constexpr int pressFrame = 10, removalFrame = 14, undoFrame = 22, spaceFrame = 30;
@@ -152,6 +156,7 @@ private:
     double seconds_;
     bool nearEnd_;
     int frame_ = 0;
+    std::size_t framesEnded_ = 0;
     std::optional<SteadyClock::time_point> playStart_;
 };
 

@@ -85,20 +85,25 @@ private:
 graphics::Ticks FrameTimingClock::ticks() {
     const auto now = SteadyClock::now();
     const double cpu = processCpuSeconds();
-    if (frameStart_) {
-        times_.frameWork.push_back(secondsBetween(*frameStart_, now));
-        times_.frameCpu.push_back(cpu - frameStartCpu_);
-        frameStart_.reset();
-    } else {
+    if (!frameStart_) {
         frameStart_ = now;
         frameStartCpu_ = cpu;
         if (!times_.firstFrame) times_.firstFrame = now;
         times_.frameStarts.push_back(now);
     }
+    lastReading_ = now;
+    lastReadingCpu_ = cpu;
     return clock_.ticks();
 }
 
-void FrameTimingClock::delay(graphics::Ticks milliseconds) { clock_.delay(milliseconds); }
+void FrameTimingClock::delay(graphics::Ticks milliseconds) {
+    if (frameStart_) {
+        times_.frameWork.push_back(secondsBetween(*frameStart_, lastReading_));
+        times_.frameCpu.push_back(lastReadingCpu_ - frameStartCpu_);
+        frameStart_.reset();
+    }
+    clock_.delay(milliseconds);
+}
 
 shared::Served<shared::PresenterToView> TimedPresenter::serve(const shared::ViewToPresenter& message) {
     const auto start = SteadyClock::now();

@@ -42,7 +42,8 @@ struct ScreenTimes {
     std::vector<std::pair<SteadyClock::time_point, LoadingStage>> stageAnswers;
 };
 
-/// The program's clock, noting the work between each frame's two readings: the frame's start and end.
+/// The program's clock, noting each frame's work: from the frame's first reading (its start) to its last, the one
+/// before the sleep that ends every frame (a frame also reads the clock between, to know whether its budget lasts).
 class FrameTimingClock final : public graphics::Clock {
 public:
     explicit FrameTimingClock(ScreenTimes& times) : times_(times) {}
@@ -54,6 +55,8 @@ private:
     graphics::SdlClock clock_;
     std::optional<SteadyClock::time_point> frameStart_;
     double frameStartCpu_ = 0.0;
+    SteadyClock::time_point lastReading_;
+    double lastReadingCpu_ = 0.0;
 };
 
 /// The presenter (and, through it, the model), noting how long each message takes to serve.

@@ -14,7 +14,7 @@ public:
     virtual ~Clock();
     /// The counter's current reading.
     [[nodiscard]] virtual Ticks ticks() = 0;
-    /// Blocks the calling thread for the milliseconds given.
+    /// Blocks the calling thread for the milliseconds given; 0 returns at once.
     virtual void delay(Ticks milliseconds) = 0;
 };
 

@@ -4,5 +4,7 @@
 
 namespace tavren::graphics {
 Ticks SdlClock::ticks() { return SDL_GetTicks(); }
-void SdlClock::delay(Ticks milliseconds) { SDL_Delay(milliseconds); }
+void SdlClock::delay(Ticks milliseconds) {
+    if (milliseconds > 0) SDL_Delay(milliseconds);
+}
 }  // namespace tavren::graphics

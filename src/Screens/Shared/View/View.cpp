@@ -115,8 +115,9 @@ Output runScreen(ViewServices& services, const std::vector<std::string>& startup
         }
         drawPending(services, shown, pending);
         first = false;
-        if (const graphics::Ticks rest = graphics::frameDelay(frameRate, start, services.clock.ticks()); rest > 0)
-            services.clock.delay(rest);
+        // Also a sleep of nothing when the budget is spent: every frame ends in one call, where a clock that times
+        // frames sees the frame's end, whatever readings the frame made before.
+        services.clock.delay(graphics::frameDelay(frameRate, start, services.clock.ticks()));
         message = services.events.readInput().value_or(fromview::Render{});
     }
 }

@@ -102,7 +102,10 @@ public:
         s_.ticks.pop_front();
         return now_;
     }
-    void delay(graphics::Ticks milliseconds) override { s_.log.push_back("sleep " + std::to_string(milliseconds)); }
+    void delay(graphics::Ticks milliseconds) override {
+        // A frame whose budget is spent sleeps nothing: no sleep to log.
+        if (milliseconds > 0) s_.log.push_back("sleep " + std::to_string(milliseconds));
+    }
 
 private:
     Script& s_;
