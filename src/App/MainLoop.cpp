@@ -34,6 +34,8 @@ ScreenLoopServices programServices() {
 }
 
 bool mainLoop(const config::ConfigFilePaths& paths, const std::vector<std::string>& positional) {
+    // Before the file's read starts the program's first thread.
+    graphics::startSdlBeforeThreads();
     return runScreenLoop(paths, positional, programServices());
 }
 }  // namespace tavren::app

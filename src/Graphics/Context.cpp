@@ -151,10 +151,14 @@ Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
 }
 }  // namespace
 
+void startSdlBeforeThreads() { (void)SDL_Init(0); }
+
 GraphicsContext initializeGraphicsContext(const config::Style& style, const std::string& title) {
     // Otherwise SDL turns SIGINT and SIGTERM into a quit event, and the program would stop only when a
     // screen chose to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before the decoding thread starts (nothing when the program already did it, before its file's read).
+    startSdlBeforeThreads();
     const std::vector<TEXTureDefinition> catalogue = buildTEXTureDefinitions(style);
     // Asked once: the same directory for what start-up decodes and what is made later on demand.
     const ResourceDirectorySource resourceDirectory = [directory = getResourceDirectory()] { return directory; };

@@ -33,7 +33,17 @@ public:
     ~NoDisplayFailure() override;
 };
 
-/// Brings up SDL (audio, video, events; SDL leaves the process's signals alone), opens the 800x600 resizable,
+/// Starts SDL itself, with none of its subsystems; for the caller to do while its thread is the process's only one.
+/// As it starts, SDL connects to the desktop's message bus, and where none is named libdbus forks a child to find
+/// one (dbus-launch). That child runs code before its exec that takes locks (the allocator's), and a child forked
+/// beside other threads may wait for good on a lock one of them held: the program would never show its window.
+/// Done first, the fork happens with no other thread; SDL connects once per run, so later starts do not fork
+/// again. SDL_Quit (destroyGraphicsContext) ends it with the rest. Nothing is reported: a failure here is
+/// SDL_Init's failure again, which initializeGraphicsContext names.
+void startSdlBeforeThreads();
+
+/// Brings up SDL (audio, video, events; SDL leaves the process's signals alone; SDL itself is started first, as
+/// startSdlBeforeThreads does, before its own thread begins), opens the 800x600 resizable,
 /// high-density-aware window with the title (at least 400x300), creates its accelerated renderer (blending the
 /// draw colour), and meanwhile, on a thread of its own, starts SDL_ttf and SDL_image (PNG) and decodes the assets
 /// (decodeAssets). Then makes the assets' textures on the renderer: the high-density set at once when the window

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/setup.sh: the program on a machine and with a configuration as a user may have them: no
 # audio output that can be opened (the program ends, but says so in a box first), no display at all (it ends at
-# once, saying why), and sizes in style.yaml far beyond any window (every screen still answers at once). First, that
+# once, saying why), no message bus named (SDL's search for one forks no child beside the program's threads), and
+# sizes in style.yaml far beyond any window (every screen still answers at once). First, that
 # a case leaves nothing of its program running.
 # Usage: setup.sh TAVREN CLOSE_TOOL BENCH_TOOL TONE_TOOL ARTIFACTS_DIR
 # Runs on the X display in DISPLAY (see cmake/run-under-xvfb.sh); the program finds its assets beside it.
@@ -94,6 +95,35 @@ and SDL's \"offscreen\" video driver shows nothing"
         e2e_fail "files were left beside it: $(ls -A "$E2E_DIR")" || return 1
 }
 
+# Where no message bus is named, SDL's start makes libdbus fork a child to find one with dbus-launch. Before its
+# exec that child takes the allocator's lock, and forked beside another thread (the file's read, the assets'
+# decoding) it may wait on a lock that thread held, for good: the window never came (one start in thirty on the
+# sanitizer build, on a busy machine). A dbus-launch of the case's own, found on PATH where the system has none,
+# writes down how many threads the program had when it was forked: one, the program's only thread.
+bus_helper_forked_alone() {
+    if [ -e /usr/bin/dbus-launch ]; then
+        echo "  note: the system's dbus-launch would run instead of the case's own; case left out" >&2
+        return 0
+    fi
+    mkdir -p "$E2E_DIR/bin"
+    printf '%s\n' '#!/bin/sh' "ls /proc/\$PPID/task | wc -l >>'$E2E_DIR/threads'" 'exit 1' >"$E2E_DIR/bin/dbus-launch"
+    chmod +x "$E2E_DIR/bin/dbus-launch"
+    FILE="$E2E_DIR/ten-minutes.wav"
+    cp "$long" "$FILE"
+    e2e_launch env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$E2E_DIR/bin:$PATH" \
+        XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE"
+    e2e_wait_main_window "☰ ten-minutes.wav - tavren - $FILE" || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_exit 0 || return 1
+    if [ ! -f "$E2E_DIR/threads" ]; then
+        # libdbus finds a bus without the helper, or gives up before it (no machine id to name the bus by).
+        echo "  note: no dbus-launch was started here; case left out" >&2
+        return 0
+    fi
+    [ "$(cat "$E2E_DIR/threads")" = 1 ] ||
+        e2e_fail "dbus-launch was forked beside other threads: $(tr '\n' ' ' <"$E2E_DIR/threads")threads" || return 1
+}
+
 # Writes the case's style.yaml with every size set to the number.
 style_sizes() {
     XDG_CONFIG_HOME="$E2E_DIR/config" "$TAVREN" config list >/dev/null 2>&1
@@ -166,6 +196,7 @@ e2e_case no_sound_card
 e2e_case driver_cannot_start
 e2e_case no_audio_driver_starts
 e2e_case no_display
+e2e_case bus_helper_forked_alone
 e2e_case size_2_to_the_31
 e2e_case size_2_to_the_32_and_1
 e2e_case size_100000

@@ -40,8 +40,8 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
     const auto called = [](const char* function) { return [function](const SdlCall& c) { return c.function == function; }; };
     EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
                                       "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"})),
-              (std::vector<std::string>{"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize",
-                                        "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"}));
+              (std::vector<std::string>{"SDL_SetHint", "SDL_Init", "SDL_Init", "SDL_CreateWindow",
+                                        "SDL_SetWindowMinimumSize", "SDL_CreateRenderer", "SDL_SetRenderDrawBlendMode"}));
     EXPECT_EQ(functionsOf(sdlCallsOf({"TTF_WasInit", "TTF_Init", "TTF_OpenFontRW"})),
               (std::vector<std::string>{"TTF_WasInit", "TTF_Init", "TTF_OpenFontRW", "TTF_OpenFontRW", "TTF_OpenFontRW",
                                         "TTF_OpenFontRW", "TTF_OpenFontRW", "TTF_OpenFontRW"}));

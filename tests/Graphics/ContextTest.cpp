@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -42,9 +43,9 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
     struct Case { const char* name; const char* videoDriver; const char* function; std::vector<std::string> calls; };
     const Case cases[] = {
         {"no accelerated renderer", "dummy", "SDL_CreateRenderer",
-         {"SDL_SetHint", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
+         {"SDL_SetHint", "SDL_Init", "SDL_Init", "SDL_CreateWindow", "SDL_SetWindowMinimumSize", "SDL_CreateRenderer"}},
         // Tried again without audio, to tell a failure of audio alone from others.
-        {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init", "SDL_Init"}},
+        {"no video driver", "no-such-driver", "SDL_Init", {"SDL_SetHint", "SDL_Init", "SDL_Init", "SDL_Init"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +67,15 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
         EXPECT_EQ(sdlCallsOf({"SDL_SetHint"}).front().detail, "SDL_NO_SIGNAL_HANDLERS=1")
             << "set before SDL_Init, so SIGINT and SIGTERM keep ending the program";
         EXPECT_EQ(sdlCalls().front().function, "SDL_SetHint") << "before the decoding thread starts";
+        // SDL itself starts before the decoding thread: as it starts it may fork a child (libdbus looking for a
+        // message bus), which must not be forked beside another thread.
+        const std::vector<SdlCall> calls = sdlCalls();
+        const auto named = [&](const char* function) {
+            return std::find_if(calls.begin(), calls.end(), [&](const SdlCall& call) { return call.function == function; });
+        };
+        ASSERT_NE(named("SDL_Init"), calls.end());
+        EXPECT_EQ(named("SDL_Init")->detail, "0") << "no subsystem yet";
+        EXPECT_LT(named("SDL_Init"), named("TTF_WasInit")) << "before the decoding thread's first call";
         shutDownAfterFailure();
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -74,7 +84,8 @@ TEST(ContextStartUp, StopsAtTheFirstCallThatFails) {
     ::setenv("SDL_AUDIODRIVER", "no-such-audio", 1);
     forgetSdlCalls();
     EXPECT_THROW((void)initializeGraphicsContext(config::defaultStyle(), "tavren"), audio::AudioOutputFailure);
-    EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_Init", "SDL_CreateWindow"})), (std::vector<std::string>{"SDL_Init", "SDL_Init"}));
+    EXPECT_EQ(functionsOf(sdlCallsOf({"SDL_Init", "SDL_CreateWindow"})),
+              (std::vector<std::string>{"SDL_Init", "SDL_Init", "SDL_Init"}));
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0U);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
     shutDownAfterFailure();
