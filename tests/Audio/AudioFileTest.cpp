@@ -84,7 +84,7 @@ TEST(AudioFile, EveryReadFailureIsErrorPerformingOperation) {
         const char* textStart;
     };
     auto cutOff = pcmWave(44100, 2, rampSamples(100));
-    cutOff.resize(cutOff.size() - 10);
+    cutOff.erase(cutOff.end() - 10, cutOff.end());
     auto unfinished = pcmWave(44100, 2, rampSamples(100));  // its RIFF and data sizes 0, as a recorder cut off leaves it
     for (const std::ptrdiff_t sizeAt : {4, 40}) std::fill_n(unfinished.begin() + sizeAt, 4, 0);
     const Case cases[] = {

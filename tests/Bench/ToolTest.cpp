@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,11 +94,17 @@ TEST_F(BenchTool, CountsArePrintedAsWholeNumbers) {
     EXPECT_EQ(generated.out, "generated_samples 1323000\n");
     const Outcome loaded = bench({"load", wave_});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    for (const char* count : {"clips", "samples"}) {
-        SCOPED_TRACE(count);
-        EXPECT_TRUE(std::regex_search(loaded.out, std::regex(std::string("(^|\n)") + count + " [0-9]+\n")))
-            << loaded.out;
-    }
+    // A line "NAME DIGITS" for each count, and nothing else on it.
+    const auto printedWhole = [&](const std::string& name) {
+        std::istringstream lines(loaded.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name + " ", 0) == 0) {
+                const std::string value = line.substr(name.size() + 1);
+                return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            }
+        return false;
+    };
+    for (const char* count : {"clips", "samples"}) EXPECT_TRUE(printedWhole(count)) << count << " in " << loaded.out;
     EXPECT_NE(loaded.out.find("samples 1323000\n"), std::string::npos) << loaded.out;
 }
 

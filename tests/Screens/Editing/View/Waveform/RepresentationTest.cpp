@@ -119,7 +119,9 @@ std::string writeMonoWave(const std::string& name, std::uint16_t bitsPerSample, 
     auto put = [&](std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
-    const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    const auto text = [&](const char* four) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(four[i]));
+    };
     const std::uint32_t blockAlign = bitsPerSample / 8;
     text("RIFF");
     put(static_cast<std::uint32_t>(36 + data.size() + data.size() % 2), 4);
