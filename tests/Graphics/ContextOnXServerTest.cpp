@@ -15,12 +15,6 @@ namespace tavren::testing::contextOnXServerTest {
 namespace {
 using namespace tavren::graphics;
 
-std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls) {
-    std::vector<std::string> functions;
-    for (const SdlCall& call : calls) functions.push_back(call.function);
-    return functions;
-}
-
 // One run of the program's graphics from start-up to shutdown, on a real X server with the assets the build
 // lays out beside this binary, as they are beside the program.
 TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {

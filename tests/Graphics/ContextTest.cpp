@@ -21,12 +21,6 @@ namespace tavren::testing::contextTest {
 namespace {
 using namespace tavren::graphics;
 
-std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls) {
-    std::vector<std::string> functions;
-    for (const SdlCall& call : calls) functions.push_back(call.function);
-    return functions;
-}
-
 /// What a start-up that failed part-way leaves: the libraries are shut down (which closes the window).
 void shutDownAfterFailure() {
     releaseLeftovers();

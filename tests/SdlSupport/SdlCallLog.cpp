@@ -71,6 +71,12 @@ std::vector<SdlCall> sdlCallsOf(std::initializer_list<std::string_view> function
     return picked;
 }
 
+std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls) {
+    std::vector<std::string> functions;
+    for (const SdlCall& call : calls) functions.push_back(call.function);
+    return functions;
+}
+
 std::size_t sdlCallCount(std::string_view function) { return sdlCallsOf({function}).size(); }
 
 void releaseLeftovers() {

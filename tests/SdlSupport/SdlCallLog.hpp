@@ -24,6 +24,8 @@ std::ostream& operator<<(std::ostream& out, const SdlCall& call);
 void forgetSdlCalls();
 /// The recorded calls of the named functions only, in order.
 [[nodiscard]] std::vector<SdlCall> sdlCallsOf(std::initializer_list<std::string_view> functions);
+/// The functions' names of the calls, in order.
+[[nodiscard]] std::vector<std::string> functionsOf(const std::vector<SdlCall>& calls);
 /// How many recorded calls the function had.
 [[nodiscard]] std::size_t sdlCallCount(std::string_view function);
 
