@@ -5,6 +5,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     clang-14 libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libyaml-dev
+    # Xlib's connection to the X server as XCB sees it: which windows are the program's own.
+    libx11-xcb-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     # End-to-end tests: keys and focus, window properties, a core font for SDL's X11 message boxes,

@@ -5,9 +5,9 @@
 
 namespace tavren::app {
 /// An X error of SDL's requests to a drag-and-drop source whose window no longer exists (BadWindow of
-/// SendEvent or GetProperty) is ignored; every other error but those of the program's own requests about other
-/// programs' windows goes on to the handler that was there before (SDL's, which ends the program as Xlib's
-/// does). See graphics::keepX11ErrorHandler.
+/// SendEvent or GetProperty) is ignored, as is every error about a window of another program's that is gone; every
+/// other error goes on to the handler that was there before (SDL's, which ends the program as Xlib's does). See
+/// graphics::keepX11ErrorHandler.
 void ignoreMessagesToVanishedWindows();
 
 /// Once a drop's files have been read off a window, the window's copy of them is deleted, so that a later

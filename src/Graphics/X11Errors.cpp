@@ -1,7 +1,8 @@
 #include "Graphics/X11Errors.hpp"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,19 +30,20 @@ bool trapped(const Display* display, unsigned long request) {
     });
 }
 
-// SDL answers a drag-and-drop source by sending messages to the source's window, whenever the main thread next
-// reads its events: after a message box, which holds that thread, was closed, or after a long frame; it reads the
-// source's list of types off the source's window in the same way. A source whose drag ended meanwhile may have
-// destroyed that window (a program that ends once it has dragged a file, or any source that gave up waiting),
-// and the error of that request, which changes nothing, ended the program and lost its unsaved work. SDL makes
-// these requests deep in its reading of events, where no trap can hold them alone.
-bool toADragSourceGone(const XErrorEvent& error) {
-    return error.error_code == BadWindow &&
-           (error.request_code == X_SendEvent || error.request_code == X_GetProperty);
+// Whether the error is about a window that another client made: a window manager's frame, a drag-and-drop source's
+// window, a tooltip. Every resource a client makes has an id within the range the server gave its connection.
+// Such a window may be destroyed at any moment by its owner, also between two requests that SDL makes about it on
+// its own while it reads events (the frame a moved window sits in, to translate its position; a drag source's window,
+// to answer it), where no trap can hold them: the error changes nothing but that request's answer.
+bool aboutAnotherClientsWindow(Display* display, const XErrorEvent& error) {
+    if (error.error_code != BadWindow && error.error_code != BadDrawable) return false;
+    const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(display));
+    if (setup == nullptr) return false;
+    return (error.resourceid & ~static_cast<XID>(setup->resource_id_mask)) != setup->resource_id_base;
 }
 
 int handleXError(Display* display, XErrorEvent* error) {
-    if (trapped(display, error->serial) || toADragSourceGone(*error)) return 0;
+    if (trapped(display, error->serial) || aboutAnotherClientsWindow(display, *error)) return 0;
     const XErrorHandler before = handlerBefore.load();
     return before != nullptr ? before(display, error) : 0;
 }

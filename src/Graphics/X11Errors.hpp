@@ -1,16 +1,18 @@
 #pragma once
-// X errors of requests about windows this program does not own. Another program may destroy its window at any
-// moment, also between two of our requests about it; the server then answers with an error that says only that
-// the window is gone, and Xlib's default handler (to which SDL's passes every error) would end the program for
-// it, unsaved work and all. Every other error still ends it as before.
+// X errors about windows this program does not own. Another program may destroy its window at any moment, also
+// between two requests about it, the program's own or those SDL makes on its behalf while it reads events (a window
+// manager's frame, destroyed as the manager restarts or replaces itself, or as it frames the window anew); the server
+// then answers with an error that says only that the window is gone, and Xlib's default handler (to which SDL's passes
+// every error) would end the program for it, unsaved work and all. Errors about the program's own windows, and every
+// other error, still end it as before.
 
 struct _XDisplay;
 
 namespace tavren::graphics {
 /// Puts the program's X error handler in place, in front of the one there (SDL's), again if another took its
 /// place meanwhile (SDL's video quitting and starting again). It ignores the errors of the requests a trap holds,
-/// and those of SDL's answers to a drag-and-drop source whose window went (BadWindow of SendEvent or
-/// GetProperty), which SDL makes while it reads events; every other error goes on to the handler before.
+/// and every error that says a window or drawable another client made is gone (BadWindow, BadDrawable), whoever
+/// asked; every other error goes on to the handler before.
 void keepX11ErrorHandler();
 
 /// While a trap lives, the errors of the requests made on its display from its start are ignored: a request

@@ -54,15 +54,19 @@ private:
     XErrorHandler sdlHandler_ = nullptr;
 };
 
-// A connection of its own and the id of a window it made and destroyed: a window that no longer exists.
+// A drag-and-drop source's window that no longer exists, and the program's connection, which answers the source
+// there. The source made the window on a connection of its own and destroyed it.
 struct GoneWindow {
     Display* display = XOpenDisplay(nullptr);
     Window window = 0;
     GoneWindow() {
         if (display == nullptr) return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        XDestroyWindow(display, window);
-        XSync(display, False);
+        Display* source = XOpenDisplay(nullptr);
+        if (source == nullptr) return;
+        window = XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(source, window);
+        XSync(source, False);
+        XCloseDisplay(source);
     }
     ~GoneWindow() {
         if (display != nullptr) XCloseDisplay(display);
@@ -91,8 +95,8 @@ struct GoneWindow {
 };
 
 // A drag-and-drop source's window gone before the answer: the errors of the send and of the read of the source's
-// types are ignored; any other error, a BadWindow of another request among them, still reaches the handler
-// before, once, also when the program's handler was put in place twice.
+// types are ignored; any other error, a BadWindow about a window of the program's own among them, still reaches the
+// handler before, once, also when the program's handler was put in place twice.
 TEST(X11DragAndDrop, IgnoresOnlyTheDropsRequestsToAVanishedWindow) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
     VideoOn video("x11");
@@ -101,10 +105,13 @@ TEST(X11DragAndDrop, IgnoresOnlyTheDropsRequestsToAVanishedWindow) {
     ignoreMessagesToVanishedWindows();
     GoneWindow gone;
     ASSERT_NE(gone.display, nullptr);
+    ASSERT_NE(gone.window, 0U);
     gone.send();
     gone.readTypes();
     EXPECT_TRUE(passedOn.empty());
-    XMapWindow(gone.display, gone.window);
+    const Window own = XCreateSimpleWindow(gone.display, DefaultRootWindow(gone.display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(gone.display, own);
+    XMapWindow(gone.display, own);
     XSync(gone.display, False);
     EXPECT_EQ(passedOn, (std::vector<std::pair<int, int>>{{BadWindow, X_MapWindow}}));
 }

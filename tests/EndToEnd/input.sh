@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/EndToEnd/input.sh: input as a person gives it, on a 6-second recording: a key queued behind a burst of
 # pointer motion at a mouse's rate acts at the next frame, not one frame a motion later, and the window shows the
-# editing screen whole again after a box covered part of it. Under a window manager (openbox): the window
+# editing screen whole again after a box covered part of it; a stand-in window manager that frames the window anew
+# again and again leaves it running, its unsaved work with it. Under a window manager (openbox): the window
 # covered by another and uncovered, or minimised and restored, shows what a resting pointer is over from its
 # first frame on, and with the pointer elsewhere it looks as before after any of these, a move and a resize;
 # other programs' windows flashing under the pointer leave it running, its unsaved work with it, and a key pressed
@@ -104,6 +105,27 @@ the_window_is_whole_again_after_a_box() {
         e2e_fail "the window's middle differs from before the box"
         return 1
     fi
+    e2e_keys "$E2E_WINDOW" ctrl+q
+    e2e_wait_box "Work unsaved!" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_exit 0
+}
+
+# A window manager that puts the window into a new frame again and again for 20 s, destroying the frame before each
+# time, as one does when it restarts, replaces itself or decorates the window anew (a stand-in of the suite's own,
+# reframe-window.py). Whenever its window moves, SDL asks the server which frame the window is in, then where that
+# frame is: the frame may be gone by the second question, and the error that says so used to end the program. The
+# program runs on with its unsaved edit, and Ctrl+Q asks about it.
+the_window_framed_anew_again_and_again_leaves_the_program_running() {
+    start_editing || return 1
+    edit || return 1
+    local frames status=0
+    frames=$(timeout 90 /usr/bin/python3 "$(dirname "$0")/reframe-window.py" "$E2E_WINDOW" 20 2>"$E2E_DIR/reframe.txt") ||
+        status=$?
+    ! e2e_exited || e2e_fail "the program ended while its window was framed anew" || return 1
+    [ "$status" -eq 0 ] || e2e_fail "the window could not be framed: $(cat "$E2E_DIR/reframe.txt")" || return 1
+    echo "     frames made: $frames"
+    unsaved || e2e_fail "the edit is no longer unsaved: $(e2e_title "$E2E_WINDOW")" || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_box "Work unsaved!" || return 1
     e2e_keys "$E2E_BOX" Return
@@ -301,6 +323,7 @@ the_window_looks_as_before_after_the_window_manager_moved_it() {
 
 e2e_case a_key_after_a_burst_of_motion_acts_at_once
 e2e_case the_window_is_whole_again_after_a_box
+e2e_case the_window_framed_anew_again_and_again_leaves_the_program_running
 e2e_case the_pointer_is_drawn_at_once_when_the_window_comes_back
 uncover
 e2e_stop_window_manager
