@@ -116,25 +116,12 @@ bool restoreByRename(const std::string& backup, const std::string& path) {
     return true;
 }
 
-using Identity = std::pair<std::uint64_t, std::uint64_t>;
-
-Identity identityIn(const file::FileStatus& status) { return {status.device, status.inode}; }
-
-/// Whether the path names `identity`'s regular file and no other name shares it: no symbolic link, no other hard link.
-bool namesUnsharedFile(const std::string& path, const Identity& identity) {
-    try {
-        const auto status = file::ownStatusOf(path);
-        return status && status->type == file::FileStatus::Type::Regular && status->links == 1 &&
-               identityIn(*status) == identity;
-    } catch (const IOError&) {
-        return false;
-    }
-}
+using file::FileIdentity;
 
 /// The file `identity` names, opened at `path` for writing over it; none when the path names another file (or none).
-std::unique_ptr<File> openToOverwrite(const std::string& path, const Identity& identity) {
+std::unique_ptr<File> openToOverwrite(const std::string& path, const FileIdentity& identity) {
     auto file = std::make_unique<File>(File::openExistingForOverwriting(path));
-    if (identityIn(file->status()) != identity) return nullptr;
+    if (file->status().identity != identity) return nullptr;
     return file;
 }
 
@@ -154,8 +141,8 @@ void copyBackInto(File& written, const std::string& backup) {
 /// backup's bytes are copied back into the file written. Returns the copy's failure, or nothing when the file holds
 /// its former content again (or the path names another file, which nothing wrote) and the backup is gone.
 std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path, File* written,
-                                     const Identity& identity) {
-    if (namesUnsharedFile(path, identity) && restoreByRename(backup, path)) return std::nullopt;
+                                     const FileIdentity& identity) {
+    if (file::fileNamedOnlyAt(path) == identity && restoreByRename(backup, path)) return std::nullopt;
     try {
         if (written != nullptr && written->descriptor() >= 0) {
             copyBackInto(*written, backup);
@@ -229,7 +216,7 @@ SaveTarget SaveTarget::find(const std::string& path) {
     try {
         if (examine(path) == PathState::Missing) return target;
         target.file_ = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
-        target.identity_ = identityIn(target.file_->status());
+        target.identity_ = target.file_->status().identity;
     } catch (const IOError& e) {
         target.file_.reset();
         // Gone since it was examined: missing. Any other failure refuses the save: a file that cannot be examined or
@@ -244,7 +231,7 @@ bool SaveTarget::stillAtItsPath() const {
     try {
         const auto status = file::statusOf(path_);
         if (!identity_) return !status;
-        return status && identityIn(*status) == *identity_;
+        return status && status->identity == *identity_;
     } catch (const IOError&) {
         return true;
     }
@@ -284,7 +271,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         return segments;
     }
 
-    const Identity& identity = *target.identity_;
+    const FileIdentity& identity = *target.identity_;
     const std::string backup = backupPathOf(path);
     try {
         createBackupDurably(*target.file_, backup);

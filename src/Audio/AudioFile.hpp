@@ -13,6 +13,7 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
+#include "File/FileIdentity.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::file {
@@ -115,9 +116,7 @@ public:
 
     [[nodiscard]] const std::string& pathOf() const { return path_; }
     /// The device and inode of the file found; none when no file was found.
-    [[nodiscard]] const std::optional<std::pair<std::uint64_t, std::uint64_t>>& identityOf() const {
-        return identity_;
-    }
+    [[nodiscard]] const std::optional<file::FileIdentity>& identityOf() const { return identity_; }
     /// Whether the path still names what was found: the same file, or still nothing. True when nothing could be
     /// examined, then or now (the save fails, or failed, on that).
     [[nodiscard]] bool stillAtItsPath() const;
@@ -135,7 +134,7 @@ private:
     /// The file found, open for reading: its backup is made from it, and while it is open its identity names no
     /// other file.
     std::unique_ptr<file::File> file_;
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_;
+    std::optional<file::FileIdentity> identity_;
     /// What kept the path from being examined or the file from being read.
     std::optional<IOError> failure_;
 };
