@@ -28,6 +28,9 @@ std::string textOf(const AudioFileError& error) {
                        text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
                    },
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
+                   [&](const PathChangedDuringSave& e) {
+                       text << "PathChangedDuringSave {atThePath = " << e.atThePath << '}';
+                   },
                },
                error);
     return text.str();
@@ -181,6 +184,14 @@ bool AudioFile::belowThreshold(float threshold, SampleCount i) const { return wa
 AudioFileException::AudioFileException(AudioFileError error)
     : std::runtime_error(textOf(error)), error_(std::move(error)) {}
 
+std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath) {
+    switch (atThePath) {
+        case PathChangedDuringSave::AtThePath::AnotherFile:
+            return out << "AnotherFile";
+    }
+    return out;
+}
+
 std::string backupPathOf(const std::string& path) { return path + "~"; }
 
 AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
@@ -237,9 +248,6 @@ bool SaveTarget::stillAtItsPath() const {
     }
 }
 
-FileReplacedDuringSave::FileReplacedDuringSave()
-    : std::runtime_error("another program put a new file at the path while it was being saved") {}
-
 Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                        const ProgressReporter& progress) {
     SaveTarget target = SaveTarget::find(path);
@@ -289,7 +297,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         }
         if (!written) {
             file::removeFileIgnoringFailure(backup);
-            throw FileReplacedDuringSave();
+            throw AudioFileException(PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile});
         }
         // The backup on disk holds the whole recording: the file can be written over in place.
         writeWaveFile(*written, waveFile, segments, relayed);
@@ -305,7 +313,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
             throw AudioFileException(ErrorRestoringBackup{std::move(*copyFailure), failure});
         }
         throw AudioFileException(ErrorPerformingOperation{failure});
-    } catch (const FileReplacedDuringSave&) {
+    } catch (const AudioFileException&) {
         throw;
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
@@ -314,7 +322,8 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     }
     file::removeFileIgnoringFailure(backup);
     // Written into the file found, which another program has since put a new file in the place of.
-    if (!target.stillAtItsPath()) throw FileReplacedDuringSave();
+    if (!target.stillAtItsPath())
+        throw AudioFileException(PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile});
     return segments;
 }
 

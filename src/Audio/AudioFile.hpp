@@ -2,6 +2,7 @@
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -74,8 +75,20 @@ struct ErrorWritingWithoutBackup {
 struct FileSizeError {
     std::string message;
 };
+/// While the save ran, its path stopped naming the file the save found and writes: what stands there instead was
+/// left as it is.
+struct PathChangedDuringSave {
+    /// What the path names instead of the file found.
+    enum class AtThePath {
+        /// Another program put a new file there: it holds none of the save.
+        AnotherFile,
+    };
+    AtThePath atThePath = AtThePath::AnotherFile;
+};
+/// The value's name, e.g. "AnotherFile".
+std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath);
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
-                                    ErrorWritingWithoutBackup, FileSizeError>;
+                                    ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave>;
 
 [[nodiscard]] inline const IOError& ioExceptionOf(const ErrorRestoringBackup& e) { return e.ioException; }
 [[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
@@ -139,20 +152,13 @@ private:
     std::optional<IOError> failure_;
 };
 
-/// Another program put a new file at a save's path while the save ran: the new file was left as it is, and holds
-/// none of the save. what() is a text without the path.
-class FileReplacedDuringSave : public std::runtime_error {
-public:
-    FileReplacedDuringSave();
-};
-
 /// Writes the audio that `segments` describe over the file `target` found, with `waveFile`'s header, behind the
 /// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, removed after
 /// success, and put back after a failed write (by rename when the path still names that file and no other name
 /// shares it; else copied back into the file, so that a symbolic or hard link keeps sharing it, and a file another
 /// program put at the path meanwhile is never replaced). The file is opened for writing at its path once the backup is
 /// made: when the path names another file then, nothing is written; when it names another file once the write is
-/// done, the edit went into the file found, which that path no longer names. Both throw FileReplacedDuringSave, the
+/// done, the edit went into the file found, which that path no longer names. Both throw PathChangedDuringSave, the
 /// backup removed. Returns `segments`. Throws AudioFileException (FileSizeError before anything is touched when the
 /// segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file (written at the
 /// path without backup); any other failure to examine the path refuses the save, and so does anything at the path but

@@ -37,6 +37,10 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
+            [&](const PathChangedDuringSave&) {
+                return leftAsItWas(path, "Another program put a new file at " + path +
+                                             " while it was being saved: the new file was left as it is.");
+            },
         },
         error);
 }
@@ -47,9 +51,6 @@ SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& 
         std::rethrow_exception(failure);
     } catch (const AudioFileException& e) {
         return saveFailureOf(e.errorOf(), path);
-    } catch (const FileReplacedDuringSave&) {
-        return leftAsItWas(path, "Another program put a new file at " + path +
-                                     " while it was being saved: the new file was left as it is.");
     } catch (const std::exception& e) {
         return leftAsItWas(path, e.what());
     } catch (...) {

@@ -43,8 +43,7 @@ struct SaveFailure {
 /// How a save ended: the segments it wrote, or how it failed.
 using SaveOutcome = std::variant<Segments, SaveFailure>;
 
-/// The failure that ended a save of `path` (an AudioFileException, FileReplacedDuringSave, or whatever else ended it),
-/// as a value. A failure of another type, or none, counts as leaving the file as it was; its reason is its what(), or
+/// The failure that ended a save of `path` (an AudioFileException, or whatever else ended it), as a value. A failure of another type, or none, counts as leaving the file as it was; its reason is its what(), or
 /// "an unknown error" when it is no std::exception. For the save's own run, as it ends.
 [[nodiscard]] SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& path);
 /// A save of `path` that never ran, stopped by `failure`: nothing was written. A std::system_error is a thread that

@@ -40,7 +40,8 @@ std::pair<int, std::string> audioFileFailure(F&& action) {
     return {-1, ""};
 }
 
-constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4;
+constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4,
+              pathChanged = 5;
 
 TEST(AudioFile, ReadKeepsPathAndAnswersAsAudioData) {
     TempDir dir;
@@ -151,6 +152,8 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
          "(No space left on device))"},
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
+        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile},
+         "PathChangedDuringSave {atThePath = AnotherFile}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -438,7 +441,8 @@ TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
         if (c.writeFails) {
             EXPECT_THROW(save(), Stop);
         } else {
-            EXPECT_THROW(save(), FileReplacedDuringSave);
+            const auto [alternative, text] = audioFileFailure(save);
+            EXPECT_EQ(alternative, pathChanged) << text;
         }
         EXPECT_FALSE(target.stillAtItsPath());
         EXPECT_EQ(readBytes(found), *c.foundHolds);
