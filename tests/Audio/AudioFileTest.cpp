@@ -457,12 +457,13 @@ TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
 }
 
 // The path stops naming the file a save found while the save runs: the file, or its folder, is removed or moved, or
-// something else is put in its place. As the save opens the path to write (the backup made), after the file was
-// opened and written whole, or in a write that then fails. The save writes nothing anywhere but into the file found,
-// leaves what stands at the path as it is, and tells exactly what happened to the path and where the recording from
-// before the save is on disk: in the file found under another name, or, when the file found has no name left, in its
-// backup, which is then kept (named only where its path still names it). Each case runs in a directory of its own:
-// the recording at book/take3.wav, its second name (when it has one) at second.wav, and "moved" is its folder renamed.
+// something else is put in its place. After the save found the file (held open from then on) and before it makes its
+// backup and opens the path to write, so that the open meets the change; or once the file was opened, the write then
+// going through, or failing. The save writes nothing anywhere but into the file found, leaves what stands at the path
+// as it is, and tells exactly what happened to the path and where the recording from before the save is on disk: in the
+// file found under another name, or, when the file found has no name left, in its backup, which is then kept (named
+// only where its path still names it). Each case runs in a directory of its own: the recording at book/take3.wav, its
+// second name (when it has one) at second.wav, and "moved" is its folder renamed.
 TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordingKept) {
     struct Stop : std::runtime_error {
         Stop() : std::runtime_error("stop") {}
@@ -505,38 +506,40 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     const std::string inItsBackup = "its backup PATH~ holds the recording from before this save.";
     const std::string replaced =
         "Another program put a new file at PATH while it was being saved: the new file was left as it is.";
-    const std::string a = removed + inItsBackup, b = removedOrMoved + underAnotherName, c = directory + inItsBackup,
-                      d = other + underAnotherName,
-                      e = removed + "its backup, made in its folder under its name with \"~\" appended, holds the "
-                                    "recording from before this save.";
+    const std::string removedBackupKept = removed + inItsBackup, elsewhere = removedOrMoved + underAnotherName,
+                      directoryBackupKept = directory + inItsBackup, pipeElsewhere = other + underAnotherName,
+                      removedBackupUnnamed = removed + "its backup, made in its folder under its name with \"~\" "
+                                                      "appended, holds the recording from before this save.";
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
     const Case cases[] = {
         {"at the open: removed, no other name", When::AtTheOpen, false, Change::Remove, {"book", "book/take3.wav~"},
-         "book/take3.wav~", nullptr, nullptr, a.c_str()},
+         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
         {"at the open: removed, a second name kept", When::AtTheOpen, true, Change::Remove, {"book", "second.wav"},
-         nullptr, "second.wav", original, b.c_str()},
+         nullptr, "second.wav", original, elsewhere.c_str()},
         {"at the open: a directory put there", When::AtTheOpen, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         c.c_str()},
+         directoryBackupKept.c_str()},
         {"at the open: a named pipe put there, a second name kept", When::AtTheOpen, true, Change::PutPipe,
-         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, d.c_str()},
+         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, pipeElsewhere.c_str()},
         {"at the open: its folder renamed, another made under its name", When::AtTheOpen, false,
          Change::MoveFolderAndMakeAnother, {"book", "moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", original,
-         b.c_str()},
+         elsewhere.c_str()},
         {"at the open: a file renamed over it, a second name kept", When::AtTheOpen, true, Change::RenameOver,
          {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replaced.c_str()},
         {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
-         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, a.c_str()},
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
         {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
-         {"book", "second.wav"}, nullptr, "second.wav", edited, b.c_str()},
+         {"book", "second.wav"}, nullptr, "second.wav", edited, elsewhere.c_str()},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
-         {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited, b.c_str()},
+         {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
+         elsewhere.c_str()},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
-         Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr, e.c_str()},
+         Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
+         removedBackupUnnamed.c_str()},
         {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         c.c_str()},
+         directoryBackupKept.c_str()},
         {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
          Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
          replaced.c_str()},
