@@ -91,8 +91,8 @@ struct PathChangedDuringSave {
     };
     AtThePath atThePath = AtThePath::AnotherFile;
     /// Whether the file found still has a name (a second hard link, or its folder moved with it), so that the
-    /// recording is still on disk under it. When it has none, the backup was kept: the only copy of the recording from
-    /// before the save on disk.
+    /// recording is still on disk under it. When it has none, the backup was kept (but for AnotherFile): the only copy
+    /// of the recording from before the save on disk.
     bool foundFileNamed = true;
     /// The kept backup's path, when its path still names it (its folder may have been moved too).
     std::optional<std::string> keptBackup;
@@ -176,12 +176,12 @@ private:
 /// wait on a named pipe or a device.
 /// The file is opened for writing at its path once the backup is made, and only when the path still names the file
 /// found; the save writes nothing else. When the path names something else as it is opened (nothing, a directory,
-/// another file...), once the write is done (the edit went into the file found, which that path no longer names), or
-/// when a write that failed has been put back, the save throws PathChangedDuringSave. Its backup is then kept where it
-/// is when the file found has no name left (fstat's link count 0), as it holds the only copy on disk of the recording
-/// from before the save, and named there only while its path still names it; else it is removed, when its path still
-/// names it. A new file that another program put at the path replaces the recording on purpose: the backup goes then
-/// too.
+/// another file...) or once the write is done (the edit went into the file found, which that path no longer names),
+/// and when it names nothing or no regular file once a write that failed has been put back, the save throws
+/// PathChangedDuringSave. Its backup is then kept where it is when the file found has no name left (fstat's link count
+/// 0), as it holds the only copy on disk of the recording from before the save, and named there only while its path
+/// still names it; else it is removed, when its path still names it. A new file that another program put at the path
+/// replaces the recording on purpose: the backup goes then too.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);
