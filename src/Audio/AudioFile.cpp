@@ -1,9 +1,12 @@
 #include "Audio/AudioFile.hpp"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <utility>
+#include <variant>
 
 #include "File/File.hpp"
 #include "Overloaded.hpp"
@@ -28,6 +31,11 @@ std::string textOf(const AudioFileError& error) {
                        text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
                    },
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
+                   [&](const PathChangedDuringSave& e) {
+                       text << "PathChangedDuringSave {atThePath = " << e.atThePath
+                            << ", foundFileNamed = " << (e.foundFileNamed ? "true" : "false")
+                            << ", keptBackup = " << e.keptBackup.value_or("none") << '}';
+                   },
                },
                error);
     return text.str();
@@ -82,22 +90,92 @@ IOError asCopyFailure(const IOError& failure) {
                    failure.errnoOf());
 }
 
+using file::FileIdentity;
+using AtThePath = PathChangedDuringSave::AtThePath;
+
+/// The backup a save made: its path, and the file it made there, which is removed by its path only while the path
+/// still names it.
+struct Backup {
+    std::string path;
+    FileIdentity identity;
+};
+
 /// Makes `backup` a durable copy of the open file `source`, read from its start. The copy takes its name only once it
 /// is complete, so a crash midway leaves nothing behind, and it needs no name longer than the backup's own; whatever
 /// `backup` was before (an older backup, a link to the user's file or to another file) is replaced, never written
 /// through, and stays as it was until the copy is whole.
-void createBackupDurably(File& source, const std::string& backup) {
+Backup createBackupDurably(File& source, const std::string& backup) {
     File target = File::createUnnamedBeside(backup, Step::Copy);
+    FileIdentity made;
     try {
         source.seek(0);
         target.setPermissions(source.status().permissions);
         fillCopy(source, target);
+        made = target.status().identity;
     } catch (const IOError& e) {
         throw asCopyFailure(e);
     }
     target.giveName();
     target.close();
     file::syncDirectoryOf(backup);
+    return Backup{backup, made};
+}
+
+/// Whether the backup's path still names the file the save made there.
+bool stillNamed(const Backup& backup) {
+    try {
+        const auto status = file::ownStatusOf(backup.path);
+        return status && status->identity == backup.identity;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
+/// Whether the open file has no name left: removed from its last folder while open. One that cannot be examined
+/// counts as such, so that its backup stays.
+bool hasNoNameLeft(const File& file) {
+    try {
+        return file.status().links == 0;
+    } catch (const IOError&) {
+        return true;
+    }
+}
+
+/// What `path` names instead of the file `identity` names, symbolic links followed; none while it still names that
+/// file, or when it cannot be examined (the step that needs the path then fails on that).
+std::optional<AtThePath> replacementAt(const std::string& path, const FileIdentity& identity) {
+    try {
+        const auto status = file::statusOf(path);
+        if (!status) return AtThePath::Nothing;
+        if (status->identity == identity) return std::nullopt;
+        switch (status->type) {
+            case file::FileStatus::Type::Regular:
+                return AtThePath::AnotherFile;
+            case file::FileStatus::Type::Directory:
+                return AtThePath::Directory;
+            case file::FileStatus::Type::SymbolicLink:
+            case file::FileStatus::Type::Other:
+                return AtThePath::SomethingElse;
+        }
+    } catch (const IOError&) {
+    }
+    return std::nullopt;
+}
+
+/// What a save leaves when its path names something else than the file it found (`found`, held open), which it wrote
+/// nothing else in place of. The backup stays where it is when the file found has no name left: it then holds the
+/// only copy on disk of the recording from before the save. Else it goes, as the recording is still on disk under the
+/// file's other name; and so it does when another program put a new file at the path, which replaced the recording on
+/// purpose. It is removed, or named, only while its path still names it: in a folder that was moved it is left, beside
+/// the file it is a copy of.
+PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath) {
+    const bool foundFileNamed = !hasNoNameLeft(found);
+    const bool backupThere = stillNamed(backup);
+    if (foundFileNamed || atThePath == AtThePath::AnotherFile) {
+        if (backupThere) file::removeFileIgnoringFailure(backup.path);
+        return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt};
+    }
+    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt};
 }
 
 /// Puts the backup back over the path by renaming it (atomic, nothing copied); false when the rename
@@ -116,25 +194,18 @@ bool restoreByRename(const std::string& backup, const std::string& path) {
     return true;
 }
 
-using Identity = std::pair<std::uint64_t, std::uint64_t>;
-
-Identity identityIn(const file::FileStatus& status) { return {status.device, status.inode}; }
-
-/// Whether the path names `identity`'s regular file and no other name shares it: no symbolic link, no other hard link.
-bool namesUnsharedFile(const std::string& path, const Identity& identity) {
+/// The file `identity` names, opened at `path` for writing over it; or what the path names instead. Throws the open's
+/// failure when the path still names that file (or cannot be examined).
+std::variant<std::unique_ptr<File>, AtThePath> openToOverwrite(const std::string& path, const FileIdentity& identity) {
+    std::unique_ptr<File> file;
     try {
-        const auto status = file::ownStatusOf(path);
-        return status && status->type == file::FileStatus::Type::Regular && status->links == 1 &&
-               identityIn(*status) == identity;
+        file = std::make_unique<File>(File::openExistingForOverwriting(path));
     } catch (const IOError&) {
-        return false;
+        // Nothing there ("does not exist"), or no regular file: not the file found.
+        if (const auto instead = replacementAt(path, identity)) return *instead;
+        throw;
     }
-}
-
-/// The file `identity` names, opened at `path` for writing over it; none when the path names another file (or none).
-std::unique_ptr<File> openToOverwrite(const std::string& path, const Identity& identity) {
-    auto file = std::make_unique<File>(File::openExistingForOverwriting(path));
-    if (identityIn(file->status()) != identity) return nullptr;
+    if (file->status().identity != identity) return AtThePath::AnotherFile;
     return file;
 }
 
@@ -147,27 +218,53 @@ void copyBackInto(File& written, const std::string& backup) {
     source.close();
 }
 
-/// Puts the backup back after a failed write into the file `identity` names, found at `path` (`written`: the file as
-/// the write opened it, when it is still open). By rename when the path still names that file and no other name
-/// shares it, else by copy: a symbolic link or a file with other hard links is never replaced by a new file, which
-/// would cut it from the file it shares, and neither is a file another program put at the path meanwhile: the
-/// backup's bytes are copied back into the file written. Returns the copy's failure, or nothing when the file holds
-/// its former content again (or the path names another file, which nothing wrote) and the backup is gone.
-std::optional<IOError> restoreBackup(const std::string& backup, const std::string& path, File* written,
-                                     const Identity& identity) {
-    if (namesUnsharedFile(path, identity) && restoreByRename(backup, path)) return std::nullopt;
+/// The file holds its former content again and the backup is gone; or nothing was written, the path naming another
+/// file.
+struct PutBack {};
+/// How putting the backup back ended: put back; the copy back failed (the backup stays); or the path came to name
+/// nothing, or no regular file, and the save left what leaveBehind says.
+using Restored = std::variant<PutBack, IOError, PathChangedDuringSave>;
+
+/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path` (`written`: the
+/// file as the write opened it, when it is still open). By rename when the path still names that file and no other
+/// name shares it, else by copy: a symbolic link or a file with other hard links is never replaced by a new file,
+/// which would cut it from the file it shares, and neither is a file another program put at the path meanwhile: the
+/// backup's bytes are copied back into the file written. Once the path names nothing or no regular file, the backup is
+/// removed only when the file found still has a name: else it is the only copy of the recording on disk, put back or
+/// not.
+Restored restoreBackup(const Backup& backup, const std::string& path, File* written, const File& found,
+                       const FileIdentity& identity) {
+    if (file::fileNamedOnlyAt(path) == identity && restoreByRename(backup.path, path)) return PutBack{};
+    std::optional<IOError> copyFailure;
     try {
         if (written != nullptr && written->descriptor() >= 0) {
-            copyBackInto(*written, backup);
-        } else if (const std::unique_ptr<File> reopened = openToOverwrite(path, identity)) {
-            copyBackInto(*reopened, backup);
-            reopened->close();
+            copyBackInto(*written, backup.path);
+        } else if (auto reopened = openToOverwrite(path, identity);
+                   auto* file = std::get_if<std::unique_ptr<File>>(&reopened)) {
+            copyBackInto(**file, backup.path);
+            (*file)->close();
         }
     } catch (const IOError& e) {
-        return asCopyFailure(e);
+        copyFailure = asCopyFailure(e);
     }
-    file::removeFileIgnoringFailure(backup);
-    return std::nullopt;
+    const auto instead = replacementAt(path, identity);
+    if (instead && *instead != AtThePath::AnotherFile && (!copyFailure || hasNoNameLeft(found)))
+        return leaveBehind(found, backup, *instead);
+    if (copyFailure) return *copyFailure;
+    file::removeFileIgnoringFailure(backup.path);
+    return PutBack{};
+}
+
+/// The failure of a write that failed with `failure`, its backup put back as `restored` says.
+AudioFileError failureOfWrite(const WaveFileException& failure, Restored restored) {
+    return std::visit(Overloaded{
+                          [&](PutBack) -> AudioFileError { return ErrorPerformingOperation{failure}; },
+                          [&](IOError& copy) -> AudioFileError {
+                              return ErrorRestoringBackup{std::move(copy), failure};
+                          },
+                          [](PathChangedDuringSave& left) -> AudioFileError { return std::move(left); },
+                      },
+                      restored);
 }
 
 }  // namespace
@@ -193,6 +290,20 @@ bool AudioFile::belowThreshold(float threshold, SampleCount i) const { return wa
 
 AudioFileException::AudioFileException(AudioFileError error)
     : std::runtime_error(textOf(error)), error_(std::move(error)) {}
+
+std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath) {
+    switch (atThePath) {
+        case PathChangedDuringSave::AtThePath::AnotherFile:
+            return out << "AnotherFile";
+        case PathChangedDuringSave::AtThePath::Nothing:
+            return out << "Nothing";
+        case PathChangedDuringSave::AtThePath::Directory:
+            return out << "Directory";
+        case PathChangedDuringSave::AtThePath::SomethingElse:
+            return out << "SomethingElse";
+    }
+    return out;
+}
 
 std::string backupPathOf(const std::string& path) { return path + "~"; }
 
@@ -229,7 +340,7 @@ SaveTarget SaveTarget::find(const std::string& path) {
     try {
         if (examine(path) == PathState::Missing) return target;
         target.file_ = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
-        target.identity_ = identityIn(target.file_->status());
+        target.identity_ = target.file_->status().identity;
     } catch (const IOError& e) {
         target.file_.reset();
         // Gone since it was examined: missing. Any other failure refuses the save: a file that cannot be examined or
@@ -241,17 +352,13 @@ SaveTarget SaveTarget::find(const std::string& path) {
 
 bool SaveTarget::stillAtItsPath() const {
     if (failure_) return true;
+    if (identity_) return !replacementAt(path_, *identity_);
     try {
-        const auto status = file::statusOf(path_);
-        if (!identity_) return !status;
-        return status && identityIn(*status) == *identity_;
+        return !file::statusOf(path_);
     } catch (const IOError&) {
         return true;
     }
 }
-
-FileReplacedDuringSave::FileReplacedDuringSave()
-    : std::runtime_error("another program put a new file at the path while it was being saved") {}
 
 Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                        const ProgressReporter& progress) {
@@ -284,26 +391,28 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         return segments;
     }
 
-    const Identity& identity = *target.identity_;
-    const std::string backup = backupPathOf(path);
+    const FileIdentity& identity = *target.identity_;
+    const File& found = *target.file_;
+    Backup backup;
     try {
-        createBackupDurably(*target.file_, backup);
+        backup = createBackupDurably(*target.file_, backupPathOf(path));
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }
     std::unique_ptr<File> written;
     try {
         // Opened at the path, as the file is written by its path's rights, and only when the path still names the
-        // file found: a file another program put there is not the one this save is known by.
+        // file found: a file another program put there is not the one this save is known by, and nothing is made
+        // where the path names nothing.
+        std::variant<std::unique_ptr<File>, AtThePath> opened;
         try {
-            written = openToOverwrite(path, identity);
+            opened = openToOverwrite(path, identity);
         } catch (const IOError& e) {
             throw WaveFileException(e);
         }
-        if (!written) {
-            file::removeFileIgnoringFailure(backup);
-            throw FileReplacedDuringSave();
-        }
+        if (const auto* instead = std::get_if<AtThePath>(&opened))
+            throw AudioFileException(leaveBehind(found, backup, *instead));
+        written = std::move(std::get<std::unique_ptr<File>>(opened));
         // The backup on disk holds the whole recording: the file can be written over in place.
         writeWaveFile(*written, waveFile, segments, relayed);
         try {
@@ -312,22 +421,20 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
             throw WaveFileException(e);
         }
     } catch (const WaveFileException& failure) {
-        auto copyFailure = restoreBackup(backup, path, written.get(), identity);
+        Restored restored = restoreBackup(backup, path, written.get(), found, identity);
         relay.rethrowIfFailed();
-        if (copyFailure) {
-            throw AudioFileException(ErrorRestoringBackup{std::move(*copyFailure), failure});
-        }
-        throw AudioFileException(ErrorPerformingOperation{failure});
-    } catch (const FileReplacedDuringSave&) {
+        throw AudioFileException(failureOfWrite(failure, std::move(restored)));
+    } catch (const AudioFileException&) {
         throw;
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
-        static_cast<void>(restoreBackup(backup, path, written.get(), identity));
+        static_cast<void>(restoreBackup(backup, path, written.get(), found, identity));
         throw;
     }
-    file::removeFileIgnoringFailure(backup);
-    // Written into the file found, which another program has since put a new file in the place of.
-    if (!target.stillAtItsPath()) throw FileReplacedDuringSave();
+    // Written into the file found, which the path may no longer name: whatever stands there by now holds none of it.
+    if (const auto instead = replacementAt(path, identity))
+        throw AudioFileException(leaveBehind(found, backup, *instead));
+    file::removeFileIgnoringFailure(backup.path);
     return segments;
 }
 

@@ -2,6 +2,7 @@
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
+#include "File/FileIdentity.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::file {
@@ -73,8 +75,33 @@ struct ErrorWritingWithoutBackup {
 struct FileSizeError {
     std::string message;
 };
+/// While the save ran, its path stopped naming the file the save found and writes: what stands there instead was
+/// left as it is, and nothing was written at the path.
+struct PathChangedDuringSave {
+    /// What the path names instead of the file found.
+    enum class AtThePath {
+        /// Another program put a new file there (as programs that save by renaming do): it holds none of the save.
+        AnotherFile,
+        /// Nothing: the file, or its folder, was removed or moved.
+        Nothing,
+        /// A directory.
+        Directory,
+        /// Something that is neither a regular file nor a directory: a named pipe, a device, a socket.
+        SomethingElse,
+    };
+    AtThePath atThePath = AtThePath::AnotherFile;
+    /// Whether the file found still has a name (a second hard link, or its folder moved with it), so that the
+    /// recording is still on disk under it. When it has none, the backup was kept (but for AnotherFile): the only copy
+    /// of the recording from before the save on disk.
+    bool foundFileNamed = true;
+    /// The kept backup's path, when its path still names it (its folder may have been moved too).
+    std::optional<std::string> keptBackup;
+    friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
+};
+/// The value's name, e.g. "Directory".
+std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath);
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
-                                    ErrorWritingWithoutBackup, FileSizeError>;
+                                    ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave>;
 
 [[nodiscard]] inline const IOError& ioExceptionOf(const ErrorRestoringBackup& e) { return e.ioException; }
 [[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
@@ -115,9 +142,7 @@ public:
 
     [[nodiscard]] const std::string& pathOf() const { return path_; }
     /// The device and inode of the file found; none when no file was found.
-    [[nodiscard]] const std::optional<std::pair<std::uint64_t, std::uint64_t>>& identityOf() const {
-        return identity_;
-    }
+    [[nodiscard]] const std::optional<file::FileIdentity>& identityOf() const { return identity_; }
     /// Whether the path still names what was found: the same file, or still nothing. True when nothing could be
     /// examined, then or now (the save fails, or failed, on that).
     [[nodiscard]] bool stillAtItsPath() const;
@@ -135,30 +160,28 @@ private:
     /// The file found, open for reading: its backup is made from it, and while it is open its identity names no
     /// other file.
     std::unique_ptr<file::File> file_;
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_;
+    std::optional<file::FileIdentity> identity_;
     /// What kept the path from being examined or the file from being read.
     std::optional<IOError> failure_;
 };
 
-/// Another program put a new file at a save's path while the save ran: the new file was left as it is, and holds
-/// none of the save. what() is a text without the path.
-class FileReplacedDuringSave : public std::runtime_error {
-public:
-    FileReplacedDuringSave();
-};
-
 /// Writes the audio that `segments` describe over the file `target` found, with `waveFile`'s header, behind the
 /// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, removed after
-/// success, and put back after a failed write (by rename when the path still names that file and no other name
-/// shares it; else copied back into the file, so that a symbolic or hard link keeps sharing it, and a file another
-/// program put at the path meanwhile is never replaced). The file is opened for writing at its path once the backup is
-/// made: when the path names another file then, nothing is written; when it names another file once the write is
-/// done, the edit went into the file found, which that path no longer names. Both throw FileReplacedDuringSave, the
-/// backup removed. Returns `segments`. Throws AudioFileException (FileSizeError before anything is touched when the
-/// segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file (written at the
-/// path without backup); any other failure to examine the path refuses the save, and so does anything at the path but
-/// a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way that could wait on a named
-/// pipe or a device.
+/// success, and put back after a failed write (by rename when the path still names that file and is its only name;
+/// else copied back into the file, so that a symbolic or hard link keeps sharing it, and a file another program put at
+/// the path meanwhile is never replaced). Returns `segments`. Throws AudioFileException (FileSizeError before anything
+/// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file
+/// (written at the path without backup); any other failure to examine the path refuses the save, and so does anything
+/// at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way that could
+/// wait on a named pipe or a device.
+/// The file is opened for writing at its path once the backup is made, and only when the path still names the file
+/// found; the save writes nothing else. When the path names something else as it is opened (nothing, a directory,
+/// another file...) or once the write is done (the edit went into the file found, which that path no longer names),
+/// and when it names nothing or no regular file once a write that failed has been put back, the save throws
+/// PathChangedDuringSave. Its backup is then kept where it is when the file found has no name left (fstat's link count
+/// 0), as it holds the only copy on disk of the recording from before the save, and named there only while its path
+/// still names it; else it is removed, when its path still names it. A new file that another program put at the path
+/// replaces the recording on purpose: the backup goes then too.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

@@ -16,6 +16,33 @@ std::string textOf(const WaveFileException& failure) {
 SaveFailure leftAsItWas(const std::string& path, std::string reason) {
     return SaveFailure{path, FileLeftAsItWas{}, std::move(reason)};
 }
+
+// What stands at the path of a save now, instead of the file it found, and where the recording from before the save is
+// on disk.
+std::string textOf(const PathChangedDuringSave& changed, const std::string& path) {
+    using AtThePath = PathChangedDuringSave::AtThePath;
+    const std::string meanwhile = " while it was being saved";
+    std::string text;
+    switch (changed.atThePath) {
+        case AtThePath::AnotherFile:
+            return "Another program put a new file at " + path + meanwhile + ": the new file was left as it is.";
+        case AtThePath::Nothing:
+            text = path + (changed.foundFileNamed ? " was removed or moved" : " was removed") + meanwhile;
+            break;
+        case AtThePath::Directory:
+            text = "A directory was put at " + path + meanwhile;
+            break;
+        case AtThePath::SomethingElse:
+            text = "Something other than a file was put at " + path + meanwhile;
+            break;
+    }
+    text += ", and nothing was written: ";
+    if (changed.foundFileNamed) return text + "the recording is still on disk under another name.";
+    if (changed.keptBackup)
+        return text + "its backup " + *changed.keptBackup + " holds the recording from before this save.";
+    return text + "its backup, made in its folder under its name with \"~\" appended, holds the recording from before "
+                  "this save.";
+}
 }  // namespace
 
 SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) {
@@ -37,6 +64,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
+            [&](const PathChangedDuringSave& e) { return leftAsItWas(path, textOf(e, path)); },
         },
         error);
 }
@@ -47,9 +75,6 @@ SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& 
         std::rethrow_exception(failure);
     } catch (const AudioFileException& e) {
         return saveFailureOf(e.errorOf(), path);
-    } catch (const FileReplacedDuringSave&) {
-        return leftAsItWas(path, "Another program put a new file at " + path +
-                                     " while it was being saved: the new file was left as it is.");
     } catch (const std::exception& e) {
         return leftAsItWas(path, e.what());
     } catch (...) {

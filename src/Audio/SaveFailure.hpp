@@ -11,7 +11,9 @@
 #include "Audio/AudioFile.hpp"
 
 namespace tavren::audio {
-/// The file holds the recording as it was before the save (nothing was written, or the backup was put back).
+/// The file holds the recording as it was before the save (nothing was written, or the backup was put back); or the
+/// path came to name something else during the save, which was left as it is, and the reason says where the recording
+/// is on disk.
 struct FileLeftAsItWas {
     friend bool operator==(const FileLeftAsItWas&, const FileLeftAsItWas&) = default;
 };
@@ -43,14 +45,14 @@ struct SaveFailure {
 /// How a save ended: the segments it wrote, or how it failed.
 using SaveOutcome = std::variant<Segments, SaveFailure>;
 
-/// The failure that ended a save of `path` (an AudioFileException, FileReplacedDuringSave, or whatever else ended it),
-/// as a value. A failure of another type, or none, counts as leaving the file as it was; its reason is its what(), or
-/// "an unknown error" when it is no std::exception. For the save's own run, as it ends.
+/// The failure that ended a save of `path` (an AudioFileException, or whatever else ended it), as a value. A failure
+/// of another type, or none, counts as leaving the file as it was; its reason is its what(), or "an unknown error"
+/// when it is no std::exception. For the save's own run, as it ends.
 [[nodiscard]] SaveFailure saveFailureOf(const std::exception_ptr& failure, const std::string& path);
 /// A save of `path` that never ran, stopped by `failure`: nothing was written. A std::system_error is a thread that
 /// could not be made for it (a momentary limit on threads or processes), told with the system's reason.
 [[nodiscard]] SaveFailure saveNotStarted(const std::exception_ptr& failure, const std::string& path);
-/// The same for a failure of the save itself.
+/// The same for a failure of the save itself: each alternative's text is made here, once.
 [[nodiscard]] SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path);
 
 /// True when the failure may have left the file damaged (nothing on disk is then known to be saved).

@@ -11,11 +11,10 @@
 namespace tavren::control {
 
 namespace {
-// Whether the path names no file, or a file of no other name.
+// Whether the path names nothing, or is the only name of the file it names.
 bool namedOnlyAt(const std::string& path) {
     try {
-        const auto status = file::statusOf(path);
-        return !status || status->links == 1;
+        return !file::ownStatusOf(path) || file::fileNamedOnlyAt(path);
     } catch (const file::IOError&) {
         return false;
     }
@@ -174,7 +173,7 @@ Saves& programSaves() {
 FileKey fileKeyOf(const std::string& path) {
     FileKey key{std::nullopt, file::canonicalFormOf(path)};
     try {
-        if (const auto status = file::statusOf(path)) key.identity = std::pair{status->device, status->inode};
+        if (const auto status = file::statusOf(path)) key.identity = status->identity;
     } catch (const file::IOError&) {
         // What cannot be examined (a directory on the way that may not be searched) is known by its path alone.
     }

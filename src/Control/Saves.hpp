@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Audio/SaveFailure.hpp"
+#include "File/FileIdentity.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::control {
@@ -29,7 +30,7 @@ class Saves;
 struct FileKey {
     /// The device and inode of the file found at the path (symbolic links followed); none where no file can be found
     /// there. Each name of one file (a symbolic or hard link, a bind mount, another mount point) gives the same.
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity;
+    std::optional<file::FileIdentity> identity;
     /// The path's canonical form (file::canonicalFormOf), which also names a file that is not there yet.
     std::string canonicalPath;
 };

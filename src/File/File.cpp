@@ -71,8 +71,7 @@ FileStatus statusFrom(const struct stat& info) {
     }
     status.permissions = info.st_mode & 07777;
     status.links = static_cast<std::uint64_t>(info.st_nlink);
-    status.device = static_cast<std::uint64_t>(info.st_dev);
-    status.inode = static_cast<std::uint64_t>(info.st_ino);
+    status.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "File/FileIdentity.hpp"
 #include "File/IOError.hpp"
 
 namespace tavren::file {
@@ -22,12 +23,10 @@ struct FileStatus {
     Type type = Type::Other;
     /// The permission bits (07777).
     mode_t permissions = 0;
-    /// Names the file has (hard links).
+    /// Names the file has (hard links); 0 for an open file whose last name was removed.
     std::uint64_t links = 0;
-    /// The device that holds the file and its number there: one file has the same pair under each of its names (a
-    /// hard link, a bind mount, another mount point of its file system).
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    /// Which file it is, the same under each of its names.
+    FileIdentity identity;
 };
 /// What `path` names, symbolic links followed; nothing when nothing is there ("no such file"). Any other failure to
 /// look is an IOError naming Step::Examine.

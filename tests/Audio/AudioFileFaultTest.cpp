@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Audio/AudioFile.hpp"
 #include "Audio/AudioFileFixtures.hpp"
+#include "Audio/SaveFailure.hpp"
 
 namespace tavren::audio::audioFileFaultTest {
 namespace {
@@ -205,6 +207,56 @@ std::vector<std::string> namesIn(const std::filesystem::path& directory) {
 
 // A name of `length` bytes for a recording.
 std::string nameOfLength(std::size_t length) { return std::string(length - 4, 'n') + ".wav"; }
+
+// The file's path is removed while the save writes it, and then the write fails (the file-size limit, past the
+// original's size). The backup's bytes go back into the file found; the backup is then kept when that file has no
+// name left, as it is the only copy on disk of the recording, and goes when the file's second name holds the recording
+// again. Either way the save says that the path was removed, and where the recording is.
+TEST_F(SaveFaults, WriteThatFailsAfterThePathWasRemovedKeepsTheOnlyCopy) {
+    const std::string second = dir.file("second.wav");
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    struct Case {
+        const char* name;
+        bool secondName;
+        std::string told;
+        std::vector<std::string> names;
+        std::string holdsTheRecording;
+    };
+    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n";
+    const Case cases[] = {
+        {"no other name", false,
+         leftAsItWas + path + " was removed while it was being saved, and nothing was written: its backup " + backup +
+             " holds the recording from before this save.",
+         {"talk.wav~"}, backup},
+        {"a second name kept", true,
+         leftAsItWas + path + " was removed or moved while it was being saved, and nothing was written: the recording "
+                              "is still on disk under another name.",
+         {"second.wav"}, second},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, originalBytes);
+        if (c.secondName) std::filesystem::create_hard_link(path, second);
+        const std::string outcome = runInChild([&] {
+            limitFileSize(limit);
+            int reports = 0;
+            try {
+                (void)saveAudioFile(path, waveFile(), longerEdit, [&](float) {
+                    if (++reports == 1) std::filesystem::remove(path);
+                });
+                return std::string("saved");
+            } catch (const AudioFileException& e) {
+                std::ostringstream told;
+                told << saveFailureOf(e.errorOf(), path);
+                return told.str();
+            }
+        });
+        EXPECT_EQ(outcome, c.told);
+        EXPECT_EQ(namesIn(dir.path()), c.names);
+        EXPECT_EQ(readBytes(c.holdsTheRecording), originalBytes);
+        std::filesystem::remove(c.holdsTheRecording);
+    }
+}
 
 TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {
     // The backup's name is one byte longer than the file's; making it must need no name longer than that, an

@@ -6,13 +6,16 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
+#include "Audio/SaveFailure.hpp"
 
 namespace tavren::audio::audioFileTest {
 namespace {
@@ -40,7 +43,8 @@ std::pair<int, std::string> audioFileFailure(F&& action) {
     return {-1, ""};
 }
 
-constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4;
+constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4,
+              pathChanged = 5;
 
 TEST(AudioFile, ReadKeepsPathAndAnswersAsAudioData) {
     TempDir dir;
@@ -151,6 +155,10 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
          "(No space left on device))"},
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
+        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile, true, std::nullopt},
+         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none}"},
+        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Directory, false, "talk.wav~"},
+         "PathChangedDuringSave {atThePath = Directory, foundFileNamed = false, keptBackup = talk.wav~}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -438,12 +446,196 @@ TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
         if (c.writeFails) {
             EXPECT_THROW(save(), Stop);
         } else {
-            EXPECT_THROW(save(), FileReplacedDuringSave);
+            const auto [alternative, text] = audioFileFailure(save);
+            EXPECT_EQ(alternative, pathChanged) << text;
         }
         EXPECT_FALSE(target.stillAtItsPath());
         EXPECT_EQ(readBytes(found), *c.foundHolds);
         EXPECT_EQ(readBytes(path), newBytes);
         EXPECT_FALSE(exists(backup));
+    }
+}
+
+// The path stops naming the file a save found while the save runs: the file, or its folder, is removed or moved, or
+// something else is put in its place. After the save found the file (held open from then on) and before it makes its
+// backup and opens the path to write, so that the open meets the change; or once the file was opened, the write then
+// going through, or failing. The save writes nothing anywhere but into the file found, leaves what stands at the path
+// as it is, and tells exactly what happened to the path and where the recording from before the save is on disk: in the
+// file found under another name, or, when the file found has no name left, in its backup, which is then kept (named
+// only where its path still names it). Each case runs in a directory of its own: the recording at book/take3.wav, its
+// second name (when it has one) at second.wav, and "moved" is its folder renamed.
+TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordingKept) {
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop") {}
+    };
+    enum class When { AtTheOpen, DuringTheWrite, DuringAFailingWrite };
+    const std::vector<std::uint8_t> newBytes = pcmWave(8000, 2, rampSamples(300));
+    const std::vector<std::uint8_t> keep{7};
+    struct Paths {
+        std::string root, book, file, second, moved;
+    };
+    enum class Change {
+        Remove,
+        PutDirectory,
+        PutPipe,
+        MoveFolder,
+        MoveFolderAndMakeAnother,
+        RemoveAndMoveFolder,
+        RenameOver,
+    };
+    struct Case {
+        const char* name;
+        When when;
+        bool secondName;
+        Change change;
+        // Every name in the case's directory afterwards; the kept backup, holding the recording as it was; where the
+        // file found still is, and what it holds (the edit only when the write went through).
+        std::vector<std::string> tree;
+        const char* backupKeptAt;
+        const char* foundAt;
+        const std::vector<std::uint8_t>* foundHolds;
+        // The reason the failure gives, PATH standing for the file's path; none where the failing progress passes.
+        const char* reason;
+    };
+    const std::string removed = "PATH was removed while it was being saved, and nothing was written: ";
+    const std::string removedOrMoved = "PATH was removed or moved while it was being saved, and nothing was written: ";
+    const std::string directory = "A directory was put at PATH while it was being saved, and nothing was written: ";
+    const std::string other = "Something other than a file was put at PATH while it was being saved, and nothing was "
+                              "written: ";
+    const std::string underAnotherName = "the recording is still on disk under another name.";
+    const std::string inItsBackup = "its backup PATH~ holds the recording from before this save.";
+    const std::string replaced =
+        "Another program put a new file at PATH while it was being saved: the new file was left as it is.";
+    const std::string removedBackupKept = removed + inItsBackup, elsewhere = removedOrMoved + underAnotherName,
+                      directoryBackupKept = directory + inItsBackup, pipeElsewhere = other + underAnotherName,
+                      removedBackupUnnamed = removed + "its backup, made in its folder under its name with \"~\" "
+                                                      "appended, holds the recording from before this save.";
+    const auto* original = &originalBytes;
+    const auto* edited = &expectedBytes;
+    const Case cases[] = {
+        {"at the open: removed, no other name", When::AtTheOpen, false, Change::Remove, {"book", "book/take3.wav~"},
+         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
+        {"at the open: removed, a second name kept", When::AtTheOpen, true, Change::Remove, {"book", "second.wav"},
+         nullptr, "second.wav", original, elsewhere.c_str()},
+        {"at the open: a directory put there", When::AtTheOpen, false, Change::PutDirectory,
+         {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         directoryBackupKept.c_str()},
+        {"at the open: a named pipe put there, a second name kept", When::AtTheOpen, true, Change::PutPipe,
+         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, pipeElsewhere.c_str()},
+        {"at the open: its folder renamed, another made under its name", When::AtTheOpen, false,
+         Change::MoveFolderAndMakeAnother, {"book", "moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", original,
+         elsewhere.c_str()},
+        {"at the open: a file renamed over it, a second name kept", When::AtTheOpen, true, Change::RenameOver,
+         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replaced.c_str()},
+        {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
+        {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
+         {"book", "second.wav"}, nullptr, "second.wav", edited, elsewhere.c_str()},
+        {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
+         {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
+         elsewhere.c_str()},
+        {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
+         Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
+         removedBackupUnnamed.c_str()},
+        {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
+         {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         directoryBackupKept.c_str()},
+        {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
+         Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
+         replaced.c_str()},
+        {"during a write that fails: removed, no other name", When::DuringAFailingWrite, false, Change::Remove,
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, nullptr},
+        {"during a write that fails: removed, a second name kept", When::DuringAFailingWrite, true, Change::Remove,
+         {"book", "second.wav"}, nullptr, "second.wav", original, nullptr},
+        {"during a write that fails: a directory put there", When::DuringAFailingWrite, false, Change::PutDirectory,
+         {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir root;
+        const Paths p{root.path(), root.file("book"), root.file("book/take3.wav"), root.file("second.wav"),
+                      root.file("moved")};
+        std::filesystem::create_directory(p.book);
+        writeBytes(p.file, originalBytes);
+        if (c.secondName) std::filesystem::create_hard_link(p.file, p.second);
+        const auto change = [&] {
+            switch (c.change) {
+                case Change::Remove:
+                    std::filesystem::remove(p.file);
+                    break;
+                case Change::PutDirectory:
+                    std::filesystem::remove(p.file);
+                    std::filesystem::create_directory(p.file);
+                    writeBytes(p.file + "/keep", keep);
+                    break;
+                case Change::PutPipe:
+                    std::filesystem::remove(p.file);
+                    ASSERT_EQ(::mkfifo(p.file.c_str(), 0644), 0);
+                    break;
+                case Change::MoveFolder:
+                    std::filesystem::rename(p.book, p.moved);
+                    break;
+                case Change::MoveFolderAndMakeAnother:
+                    std::filesystem::rename(p.book, p.moved);
+                    std::filesystem::create_directory(p.book);
+                    break;
+                case Change::RemoveAndMoveFolder:
+                    std::filesystem::remove(p.file);
+                    std::filesystem::rename(p.book, p.moved);
+                    break;
+                case Change::RenameOver:
+                    writeBytes(root.file("incoming.wav"), newBytes);
+                    std::filesystem::rename(root.file("incoming.wav"), p.file);
+                    break;
+            }
+        };
+        SaveTarget target = SaveTarget::find(p.file);
+        if (c.when == When::AtTheOpen) change();
+        int reports = 0;
+        const auto save = [&] {
+            (void)saveAudioFile(target, waveFileOf(*loaded), edit, [&](float) {
+                ++reports;
+                if (c.when != When::AtTheOpen && reports == 1) change();
+                if (c.when == When::DuringAFailingWrite && reports == 3) throw Stop();
+            });
+        };
+        if (c.reason == nullptr) {
+            EXPECT_THROW(save(), Stop);
+        } else {
+            std::string told = "no failure";
+            try {
+                save();
+            } catch (const AudioFileException& failure) {
+                std::ostringstream out;
+                out << saveFailureOf(failure.errorOf(), p.file);
+                told = out.str();
+            }
+            std::string reason = c.reason;
+            for (auto at = reason.find("PATH"); at != std::string::npos; at = reason.find("PATH", at))
+                reason.replace(at, 4, p.file);
+            EXPECT_EQ(told, "The file on disk was left as it was: your edits are not saved in it.\n" + reason);
+        }
+        EXPECT_FALSE(target.stillAtItsPath());
+        std::vector<std::string> tree;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(p.root))
+            tree.push_back(std::filesystem::relative(entry.path(), p.root));
+        std::sort(tree.begin(), tree.end());
+        EXPECT_EQ(tree, c.tree);
+        if (c.backupKeptAt != nullptr) {
+            EXPECT_EQ(readBytes(root.file(c.backupKeptAt)), originalBytes);
+        }
+        if (c.foundAt != nullptr) {
+            EXPECT_EQ(readBytes(root.file(c.foundAt)), *c.foundHolds);
+        }
+        // What was put at the path is as it was put.
+        if (c.change == Change::PutDirectory) {
+            EXPECT_EQ(readBytes(p.file + "/keep"), keep);
+        } else if (c.change == Change::PutPipe) {
+            EXPECT_TRUE(std::filesystem::is_fifo(p.file));
+        } else if (c.change == Change::RenameOver) {
+            EXPECT_EQ(readBytes(p.file), newBytes);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,10 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
          FileWasMissing{}},
         {"too long", std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
          FileLeftAsItWas{}},
+        {"the path came to name something else",
+         std::make_exception_ptr(AudioFileException(
+             PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, false, "/book/take3.wav~"})),
+         FileLeftAsItWas{}},
         {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{}},
         {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}},
         {"no failure at all", std::exception_ptr{}, FileLeftAsItWas{}},
@@ -80,6 +85,45 @@ TEST(SaveFailureOfASave, ASaveThatNeverRanLeftTheFileAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(saveNotStarted(c.failure, path), (SaveFailure{path, FileLeftAsItWas{}, c.reason}));
+    }
+}
+
+// A save whose path came to name something else wrote nothing there: the reason says what stands at the path now, and
+// where the recording from before the save is on disk: under the file's other name, or in its backup, named only when
+// the backup's path still names it. A new file another program put there is told as it ever was.
+TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordingIs) {
+    using AtThePath = PathChangedDuringSave::AtThePath;
+    const std::string meanwhile = " while it was being saved, and nothing was written: ";
+    const std::string underAnotherName = "the recording is still on disk under another name.";
+    const std::string inItsBackup = "its backup /book/take3.wav~ holds the recording from before this save.";
+    struct Case {
+        AtThePath atThePath;
+        bool foundFileNamed;
+        std::optional<std::string> keptBackup;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {AtThePath::Nothing, false, "/book/take3.wav~", path + " was removed" + meanwhile + inItsBackup},
+        {AtThePath::Nothing, false, std::nullopt,
+         path + " was removed" + meanwhile +
+             "its backup, made in its folder under its name with \"~\" appended, holds the recording from before this "
+             "save."},
+        {AtThePath::Nothing, true, std::nullopt, path + " was removed or moved" + meanwhile + underAnotherName},
+        {AtThePath::Directory, false, "/book/take3.wav~", "A directory was put at " + path + meanwhile + inItsBackup},
+        {AtThePath::Directory, true, std::nullopt, "A directory was put at " + path + meanwhile + underAnotherName},
+        {AtThePath::SomethingElse, false, "/book/take3.wav~",
+         "Something other than a file was put at " + path + meanwhile + inItsBackup},
+        {AtThePath::SomethingElse, true, std::nullopt,
+         "Something other than a file was put at " + path + meanwhile + underAnotherName},
+        {AtThePath::AnotherFile, true, std::nullopt,
+         "Another program put a new file at " + path + " while it was being saved: the new file was left as it is."},
+        {AtThePath::AnotherFile, false, std::nullopt,
+         "Another program put a new file at " + path + " while it was being saved: the new file was left as it is."},
+    };
+    for (const auto& c : cases) {
+        const PathChangedDuringSave changed{c.atThePath, c.foundFileNamed, c.keptBackup};
+        SCOPED_TRACE(AudioFileException(changed).what());
+        EXPECT_EQ(saveFailureOf(changed, path), (SaveFailure{path, FileLeftAsItWas{}, c.reason}));
     }
 }
 

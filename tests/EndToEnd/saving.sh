@@ -3,7 +3,8 @@
 # titled "Save failed!" and leaves the gauge saying what the file on disk holds: a backup that cannot be made, a
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
 # than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
-# has closed says so on standard error, and the program's status is 1; one that fails after another file was opened
+# has closed says so on standard error, and the program's status is 1, as does one whose file was removed, or replaced
+# by a directory, while the save was held: it says where the recording is. One that fails after another file was opened
 # shows its box on the screen that is up, two such failures in the order their saves were started. A save for which
 # no thread can be made fails with the box too, and the program goes on. A file dropped through a second name (a hard
 # link) while it is saved waits for the save. And files that other programs wrote keep the chunks that followed their
@@ -326,6 +327,34 @@ save_succeeds_after_the_window_closed() {
     [ "$(samples_in "$FILE")" -lt "$(samples_in "$pristine")" ] || e2e_fail "the edit was not saved" || return 1
     [ ! -e "$FILE~" ] || e2e_fail "the backup was left"
 }
+
+# The file is taken from its path while its save is held where it opens the file to write it, after the window closed:
+# the save writes nothing, and says so, as the box would, with what now stands at the path and where the recording is
+# on disk; the program ends with status 1. With a second name (a hard link in another folder), the file is removed:
+# that name still holds the recording, and no backup is left. With a directory put in the file's place and no other
+# name, the backup holds the only copy of the recording: it is kept and named, and the directory is left as it is.
+path_taken_while_its_save_is_held() { # second-name | directory
+    local LIMITED=() second="$E2E_DIR/elsewhere/take3.wav"
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    if [ "$1" = second-name ]; then mkdir -p "${second%/*}" && ln "$FILE" "$second"; fi
+    start_holding || return 1
+    remove_first_tone || return 1
+    save_and_quit_while_held || return 1
+    rm "$FILE" || return 1
+    if [ "$1" = second-name ]; then
+        let_the_save_fail "$left_as_it_was" "$FILE was removed or moved while it was being saved, and nothing was written: the recording is still on disk under another name." &&
+            { [ ! -e "$FILE~" ] || e2e_fail "the backup was left"; } &&
+            { cmp -s "$second" "$pristine" || e2e_fail "the second name does not hold the recording as it was"; }
+    else
+        make_directory "$FILE" &&
+            let_the_save_fail "$left_as_it_was" "A directory was put at $FILE while it was being saved, and nothing was written: its backup $FILE~ holds the recording from before this save." &&
+            { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; } &&
+            { is_directory "$FILE" || e2e_fail "the directory changed"; }
+    fi
+}
+file_with_a_second_name_removed_while_its_save_is_held() { path_taken_while_its_save_is_held second-name; }
+directory_put_in_the_files_place_while_its_save_is_held() { path_taken_while_its_save_is_held directory; }
 
 # A limit on the size of the program's files (ulimit -f, as a shell or a container sets it), its signal left as the
 # shell leaves it: a save that goes past it fails like any failed write, and the program goes on. The limit stops the
@@ -727,6 +756,8 @@ e2e_case save_fails_after_the_window_closed
 e2e_case save_of_a_missing_file_fails_after_the_window_closed
 e2e_case backup_not_put_back_after_the_window_closed
 e2e_case save_succeeds_after_the_window_closed
+e2e_case file_with_a_second_name_removed_while_its_save_is_held
+e2e_case directory_put_in_the_files_place_while_its_save_is_held
 e2e_case file_size_limit_stops_the_backup
 e2e_case file_size_limit_stops_the_write
 e2e_case file_size_limit_stops_the_backup_after_the_window_closed
