@@ -154,6 +154,16 @@ std::optional<FileStatus> statusOf(const std::string& path) { return examined(pa
 
 std::optional<FileStatus> ownStatusOf(const std::string& path) { return examined(path, ::lstat); }
 
+std::optional<FileIdentity> fileNamedOnlyAt(const std::string& path) {
+    try {
+        const auto status = ownStatusOf(path);
+        if (!status || status->type != FileStatus::Type::Regular || status->links != 1) return std::nullopt;
+        return status->identity;
+    } catch (const IOError&) {
+        return std::nullopt;
+    }
+}
+
 std::string directoryPartOf(const std::string& path) {
     std::string text = path;
     while (text.size() > 1 && text.back() == '/') text.pop_back();

@@ -33,6 +33,10 @@ struct FileStatus {
 [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& path);
 /// What the path itself is: a symbolic link is not followed. As statusOf otherwise.
 [[nodiscard]] std::optional<FileStatus> ownStatusOf(const std::string& path);
+/// The file that `path` is the only name of: the path itself (a symbolic link is not followed) names a regular file
+/// that has no other name (one hard link). Nothing when the path names nothing, anything else, a file with other
+/// names, or cannot be examined.
+[[nodiscard]] std::optional<FileIdentity> fileNamedOnlyAt(const std::string& path);
 
 /// The path's directory part: the path without its last component and trailing separators, or "." when there is
 /// none.
