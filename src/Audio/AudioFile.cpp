@@ -34,7 +34,8 @@ std::string textOf(const AudioFileError& error) {
                    [&](const PathChangedDuringSave& e) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
                             << ", foundFileNamed = " << (e.foundFileNamed ? "true" : "false")
-                            << ", keptBackup = " << e.keptBackup.value_or("none") << '}';
+                            << ", keptBackup = " << e.keptBackup.value_or("none")
+                            << ", editWritten = " << (e.editWritten ? "true" : "false") << '}';
                    },
                },
                error);
@@ -168,14 +169,16 @@ std::optional<AtThePath> replacementAt(const std::string& path, const FileIdenti
 /// file's other name; and so it does when another program put a new file at the path, which replaced the recording on
 /// purpose. It is removed, or named, only while its path still names it: in a folder that was moved it is left, beside
 /// the file it is a copy of.
-PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath) {
+PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
+                                  bool editWritten = false) {
     const bool foundFileNamed = !hasNoNameLeft(found);
     const bool backupThere = stillNamed(backup);
     if (foundFileNamed || atThePath == AtThePath::AnotherFile) {
         if (backupThere) file::removeFileIgnoringFailure(backup.path);
-        return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt};
+        return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt, editWritten};
     }
-    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt};
+    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt,
+                                 editWritten};
 }
 
 /// Puts the backup back over the path by renaming it (atomic, nothing copied); false when the rename
@@ -433,7 +436,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     }
     // Written into the file found, which the path may no longer name: whatever stands there by now holds none of it.
     if (const auto instead = replacementAt(path, identity))
-        throw AudioFileException(leaveBehind(found, backup, *instead));
+        throw AudioFileException(leaveBehind(found, backup, *instead, true));
     file::removeFileIgnoringFailure(backup.path);
     return segments;
 }

@@ -76,7 +76,8 @@ struct FileSizeError {
     std::string message;
 };
 /// While the save ran, its path stopped naming the file the save found and writes: what stands there instead was
-/// left as it is, and nothing was written at the path.
+/// left as it is, and nothing was written at the path (the file found may hold the edit, when the path changed
+/// during its write).
 struct PathChangedDuringSave {
     /// What the path names instead of the file found.
     enum class AtThePath {
@@ -96,6 +97,8 @@ struct PathChangedDuringSave {
     bool foundFileNamed = true;
     /// The kept backup's path, when its path still names it (its folder may have been moved too).
     std::optional<std::string> keptBackup;
+    /// Whether the edit went into the file found before its path changed (the path changed during the write).
+    bool editWritten = false;
     friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
 };
 /// The value's name, e.g. "Directory".

@@ -36,7 +36,9 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
             text = "Something other than a file was put at " + path + meanwhile;
             break;
     }
-    text += ", and nothing was written: ";
+    if (changed.editWritten && changed.foundFileNamed)
+        return text + ": your edits went into the file, which is still on disk under another name.";
+    text += changed.editWritten ? ": " : ", and nothing was written: ";
     if (changed.foundFileNamed) return text + "the recording is still on disk under another name.";
     if (changed.keptBackup)
         return text + "its backup " + *changed.keptBackup + " holds the recording from before this save.";

@@ -156,9 +156,10 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
         {PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile, true, std::nullopt},
-         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none}"},
-        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Directory, false, "talk.wav~"},
-         "PathChangedDuringSave {atThePath = Directory, foundFileNamed = false, keptBackup = talk.wav~}"},
+         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none, editWritten = false}"},
+        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Directory, false, "talk.wav~", true},
+         "PathChangedDuringSave {atThePath = Directory, foundFileNamed = false, keptBackup = talk.wav~, "
+         "editWritten = true}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -506,10 +507,16 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     const std::string inItsBackup = "its backup PATH~ holds the recording from before this save.";
     const std::string replaced =
         "Another program put a new file at PATH while it was being saved: the new file was left as it is.";
+    const std::string unnamedBackup = "its backup, made in its folder under its name with \"~\" appended, holds the "
+                                      "recording from before this save.";
     const std::string removedBackupKept = removed + inItsBackup, elsewhere = removedOrMoved + underAnotherName,
-                      directoryBackupKept = directory + inItsBackup, pipeElsewhere = other + underAnotherName,
-                      removedBackupUnnamed = removed + "its backup, made in its folder under its name with \"~\" "
-                                                      "appended, holds the recording from before this save.";
+                      directoryBackupKept = directory + inItsBackup, pipeElsewhere = other + underAnotherName;
+    // Once the write has begun, the edit went into the file found: it says so, or where the recording from before is.
+    const std::string writtenBackupKept = "PATH was removed while it was being saved: " + inItsBackup,
+                      writtenElsewhere = "PATH was removed or moved while it was being saved: your edits went into "
+                                         "the file, which is still on disk under another name.",
+                      writtenDirectoryBackupKept = "A directory was put at PATH while it was being saved: " + inItsBackup,
+                      writtenBackupUnnamed = "PATH was removed while it was being saved: " + unnamedBackup;
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
     const Case cases[] = {
@@ -528,18 +535,18 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
         {"at the open: a file renamed over it, a second name kept", When::AtTheOpen, true, Change::RenameOver,
          {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replaced.c_str()},
         {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
-         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str()},
         {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
-         {"book", "second.wav"}, nullptr, "second.wav", edited, elsewhere.c_str()},
+         {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str()},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
          {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
-         elsewhere.c_str()},
+         writtenElsewhere.c_str()},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
-         removedBackupUnnamed.c_str()},
+         writtenBackupUnnamed.c_str()},
         {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         directoryBackupKept.c_str()},
+         writtenDirectoryBackupKept.c_str()},
         {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
          Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
          replaced.c_str()},

@@ -101,6 +101,7 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
         bool foundFileNamed;
         std::optional<std::string> keptBackup;
         std::string reason;
+        bool editWritten = false;
     };
     const Case cases[] = {
         {AtThePath::Nothing, false, "/book/take3.wav~", path + " was removed" + meanwhile + inItsBackup},
@@ -119,9 +120,19 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
          "Another program put a new file at " + path + " while it was being saved: the new file was left as it is."},
         {AtThePath::AnotherFile, false, std::nullopt,
          "Another program put a new file at " + path + " while it was being saved: the new file was left as it is."},
+        // The path changed once the edit was being written into the file found: the edit is in that file.
+        {AtThePath::Nothing, true, std::nullopt,
+         path + " was removed or moved while it was being saved: your edits went into the file, which is still on "
+                "disk under another name.",
+         true},
+        {AtThePath::Directory, false, "/book/take3.wav~",
+         "A directory was put at " + path + " while it was being saved: " + inItsBackup, true},
+        {AtThePath::AnotherFile, true, std::nullopt,
+         "Another program put a new file at " + path + " while it was being saved: the new file was left as it is.",
+         true},
     };
     for (const auto& c : cases) {
-        const PathChangedDuringSave changed{c.atThePath, c.foundFileNamed, c.keptBackup};
+        const PathChangedDuringSave changed{c.atThePath, c.foundFileNamed, c.keptBackup, c.editWritten};
         SCOPED_TRACE(AudioFileException(changed).what());
         EXPECT_EQ(saveFailureOf(changed, path), (SaveFailure{path, FileLeftAsItWas{}, c.reason}));
     }
