@@ -22,7 +22,9 @@ struct ShownBox {
 
 /// The box shown by the helper at `helperPath`, started afresh (no shell: the texts are its arguments, byte for
 /// byte up to any NUL, where SDL's own box would end them too), its answer read from a pipe. None when the
-/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box.
+/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box. A helper that
+/// ends without a whole answer line (killed, its window closed by force, its status other than 0) has shown no
+/// box; the line counts also where how the helper ended cannot be had, since it is written once the box closed.
 [[nodiscard]] std::optional<ShownBox> showInHelper(const std::string& helperPath, const ButtonBox& box,
                                                    std::string& reason);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -9,10 +10,12 @@
 #include <string>
 
 #include "Graphics/SdlCallFailure.hpp"
+#include "Support/EveryByte.hpp"
 #include "Support/TempDir.hpp"
 
 namespace tavren::screens::shared::view::sdlDialogTest {
 namespace {
+using testing::everyByteButNul;
 /// Hides every display for the test's duration, so that no box can appear and block it.
 class NoDisplay : public ::testing::Test {
 protected:
@@ -93,72 +96,114 @@ std::vector<std::string> argumentsKept(const testing::TempDir& directory) {
     return arguments;
 }
 
-// Every byte but NUL, in a title and a message with quotes, a shell's words and lines of their own.
-std::string everyByte() {
-    std::string text = "-n $HOME `id` ; rm -rf * | \"q\" 'q' \\ ";
-    for (int byte = 1; byte < 256; ++byte) text.push_back(static_cast<char>(byte));
-    return text;
-}
-
 // The helper gets the box as its arguments, byte for byte: the kind, the title, the message, then each button's
 // flags, id and label; its answer is read back.
 TEST(BoxHelper, GetsTheTextsUnchangedAndItsAnswerIsRead) {
     const testing::TempDir directory;
     SdlDialogs dialogs(fakeHelper(directory, "echo 'shown 2147483647'"));
-    const std::string title = "Work unsaved!\n" + everyByte();
-    const std::string message = everyByte() + "\n\nquit anyway?";
+    const std::string title = "Work unsaved!\n" + everyByteButNul();
+    const std::string message = everyByteButNul() + "\n\nquit anyway?";
     EXPECT_EQ(dialogs.prompt(title, message,
                              {{DialogOptionBinding::AcceptBinding, "Qu\xc3\xaft", 2147483647},
-                              {DialogOptionBinding::NoBinding, everyByte(), -7},
+                              {DialogOptionBinding::NoBinding, everyByteButNul(), -7},
                               {DialogOptionBinding::RejectBinding, "Cancel", 1}}),
               2147483647);
     EXPECT_EQ(argumentsKept(directory),
               (std::vector<std::string>{"32", title, message, "1", "2147483647", "Qu\xc3\xaft", "0", "-7",
-                                        everyByte(), "2", "1", "Cancel"}));
+                                        everyByteButNul(), "2", "1", "Cancel"}));
 
-    dialogs.alert(everyByte(), "no space");
-    EXPECT_EQ(argumentsKept(directory), (std::vector<std::string>{"16", everyByte(), "no space"}));
+    dialogs.alert(everyByteButNul(), "no space");
+    EXPECT_EQ(argumentsKept(directory), (std::vector<std::string>{"16", everyByteButNul(), "no space"}));
     dialogs.notify("Issue during initialization", "");
     EXPECT_EQ(argumentsKept(directory), (std::vector<std::string>{"64", "Issue during initialization", ""}));
 }
 
-// What the helper may say or do instead of an answer: a box that could not be shown, whose reason the program
-// keeps; a question closed without a choice. A question never reads as a choice unless the helper said one.
-TEST(BoxHelper, AnswersOtherThanAChoice) {
-    struct Case {
-        const char* name;
-        const char* body;
-        std::optional<std::int32_t> answer;
-        const char* alertError;  // null: the alert is shown
-    };
-    const Case cases[] = {
-        {"closed without a choice", "echo 'shown -1'", std::nullopt, nullptr},
-        {"could not show it", "echo 'failed No display: here'", std::nullopt, "No display: here"},
-        {"no answer", "exit 0", std::nullopt, "the box's process ended without an answer ()"},
-        {"an answer and a failing status", "echo 'shown 0'; exit 1", std::nullopt,
-         "the box's process ended without an answer (shown 0)"},
-        {"a garbled answer", "echo 'shown x'", std::nullopt, "the box's process ended without an answer (shown x)"},
-        {"killed", "kill -9 $$", std::nullopt, "the box's process ended on signal 9"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const testing::TempDir directory;
-        SdlDialogs dialogs(fakeHelper(directory, c.body));
-        EXPECT_EQ(dialogs.prompt("Work unsaved!", "quit anyway?",
-                                 {{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()}),
-                  c.answer);
-        if (c.alertError == nullptr) {
-            EXPECT_NO_THROW(dialogs.alert("Save failed!", "no space"));
-            continue;
-        }
-        try {
-            dialogs.alert("Save failed!", "no space");
-            ADD_FAILURE() << "the box was taken for shown";
-        } catch (const graphics::SdlCallFailure& failure) {
-            EXPECT_EQ(failure.labelOf(), "SDL.Video.showSimpleMessageBox");
-            EXPECT_EQ(failure.sdlErrorOf(), c.alertError);
-        }
+// A helper's ending and output (a script's body) that give no choice. Null error: the error box was shown.
+struct NoChoice {
+    const char* name;
+    const char* body;
+    const char* alertError;
+};
+
+// Asks a question and shows an error box through a helper that does what the case says: the question reads as no
+// answer; the error box, when the helper gave no answer or could not show it, is an error that keeps the reason.
+void expectNoChoice(const NoChoice& c) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir directory;
+    SdlDialogs dialogs(fakeHelper(directory, c.body));
+    EXPECT_EQ(dialogs.prompt("Work unsaved!", "quit anyway?",
+                             {{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()}),
+              std::nullopt);
+    if (c.alertError == nullptr) {
+        EXPECT_NO_THROW(dialogs.alert("Save failed!", "no space"));
+        return;
     }
+    try {
+        dialogs.alert("Save failed!", "no space");
+        ADD_FAILURE() << "the box was taken for shown";
+    } catch (const graphics::SdlCallFailure& failure) {
+        EXPECT_EQ(failure.labelOf(), "SDL.Video.showSimpleMessageBox");
+        EXPECT_EQ(failure.sdlErrorOf(), c.alertError);
+    }
+}
+
+// What the helper may say or do instead of a choice: a question closed without a choice; a box that could not be
+// shown, whose reason the program keeps; a helper that ended without a whole answer line (killed, terminated, an
+// answer cut short or garbled, or a failing status), which showed no box. A question never reads as a choice unless
+// the helper said one.
+TEST(BoxHelper, AnswersOtherThanAChoice) {
+    const NoChoice cases[] = {
+        {"closed without a choice", "echo 'shown -1'", nullptr},
+        {"could not show it", "echo 'failed No display: here'", "No display: here"},
+        {"no answer", "exit 0", "no answer from the box's process, which exited with status 0"},
+        {"an answer and a failing status", "echo 'shown 0'; exit 1",
+         "no answer from the box's process, which exited with status 1; it wrote \"shown 0\""},
+        {"a garbled answer", "echo 'shown x'",
+         "no answer from the box's process, which exited with status 0; it wrote \"shown x\""},
+        {"an answer cut short", "printf 'shown 0'",
+         "no answer from the box's process, which exited with status 0; it wrote \"shown 0\""},
+        {"killed", "kill -9 $$", "no answer from the box's process, which ended on signal 9"},
+        {"terminated", "kill -TERM $$", "no answer from the box's process, which ended on signal 15"},
+    };
+    for (const NoChoice& c : cases) expectNoChoice(c);
+}
+
+// SIGCHLD ignored for the test's duration, as a parent may leave it; put back at its end.
+class IgnoredChildSignal {
+public:
+    IgnoredChildSignal() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGCHLD, &ignore, &saved_);
+    }
+    IgnoredChildSignal(const IgnoredChildSignal&) = delete;
+    IgnoredChildSignal& operator=(const IgnoredChildSignal&) = delete;
+    ~IgnoredChildSignal() { sigaction(SIGCHLD, &saved_, nullptr); }
+
+private:
+    struct sigaction saved_ {};
+};
+
+// With SIGCHLD ignored the kernel reaps the helper itself, and how it ended cannot be had. Its whole answer line,
+// written once the box closed, still counts: the choice comes back, and a box it could not show keeps its reason.
+// Without a whole line the box gave no answer, the failed wait in the reason.
+TEST(BoxHelper, AnAnswerCountsWhereHowTheHelperEndedCannotBeHad) {
+    const IgnoredChildSignal ignored;
+    const testing::TempDir directory;
+    SdlDialogs dialogs(fakeHelper(directory, "echo 'shown 0'"));
+    EXPECT_EQ(dialogs.prompt("Work unsaved!", "quit anyway?",
+                             {{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()}),
+              0);
+    const char* const waitFailed = "no answer from the box's process, which could not be waited for (No child processes)";
+    const NoChoice cases[] = {
+        {"closed without a choice", "echo 'shown -1'", nullptr},
+        {"could not show it", "echo 'failed No display: here'", "No display: here"},
+        {"no answer", "exit 0", waitFailed},
+        {"killed", "kill -9 $$", waitFailed},
+        {"an answer cut short", "printf 'shown 0'",
+         "no answer from the box's process, which could not be waited for (No child processes); it wrote \"shown 0\""},
+    };
+    for (const NoChoice& c : cases) expectNoChoice(c);
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view::sdlDialogTest
