@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "Graphics/ResourceDirectory.hpp"
-#include "Graphics/SdlCallFailure.hpp"
 #include "Machine/ChildProcess.hpp"
 #include "Overloaded.hpp"
 #include "Screens/Shared/View/BoxHelperProtocol.hpp"
@@ -121,9 +120,14 @@ ShownBox SdlDialogs::show(const ButtonBox& box) const {
 }
 
 void SdlDialogs::showSimple(BoxKind kind, const std::string& title, const std::string& message) const {
-    const ShownBox shown = show(ButtonBox{kind, title, message, {}});
-    if (shown.result < 0)
-        throw graphics::SdlCallFailure("SDL.Video.showSimpleMessageBox", "SDL_ShowSimpleMessageBox", shown.error);
+    const ButtonBox box{kind, title, message, {}};
+    const ShownBox shown = show(box);
+    if (shown.result >= 0) return;
+    // The user may not have read it: standard error keeps what it says, and a fresh process shows it once more,
+    // where it can be shown now (its process was killed, its window closed by force). The program goes on.
+    std::cerr << "tavren: the box \"" << title << "\" could not be shown (" << shown.error << "). It says:\n"
+              << message << std::endl;
+    (void)show(box);
 }
 
 void SdlDialogs::alert(const std::string& title, const std::string& message) {
