@@ -6,7 +6,15 @@
 //
 // Its arguments and its answer line are those of Screens/Shared/View/BoxHelperProtocol.hpp. Exit status 0 with
 // either answer; 2 for arguments that describe no box.
+//
+// The child SDL forks to show the box dies with this process: killed (by the user, the OOM killer) or ended in
+// any other way, this process takes its box with it, so that no box is left on the screen that nobody waits for,
+// holding the program's pipe open until someone answers it.
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -20,10 +28,21 @@ using tavren::screens::shared::view::BoxKind;
 static_assert(static_cast<Uint32>(BoxKind::Error) == SDL_MESSAGEBOX_ERROR);
 static_assert(static_cast<Uint32>(BoxKind::Warning) == SDL_MESSAGEBOX_WARNING);
 static_assert(static_cast<Uint32>(BoxKind::Information) == SDL_MESSAGEBOX_INFORMATION);
+
+pid_t helper = 0;
+
+// In every child this process forks (SDL's, which shows the box): killed as soon as this process ends, and at once
+// where it ended before the child could ask for that.
+void dieWithTheHelper() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != helper) _exit(1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tavren::screens::shared::view;
+    helper = getpid();
+    pthread_atfork(nullptr, nullptr, dieWithTheHelper);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const std::optional<ButtonBox> box = boxOfHelperArguments(arguments);
     if (!box) {
