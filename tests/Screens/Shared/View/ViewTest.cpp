@@ -367,9 +367,10 @@ TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
                               "serve Render"}));
 }
 
-// Other programs' windows flashing over this one queue events faster than frames come: taken one a frame, they held
-// a key behind them for a minute. The events queued behind a frame's message are served in the same frame, in
-// order, while its budget lasts, and one drawing shows them all: the frame after the last message's answer.
+// Other programs' windows flashing over this one queue events faster than frames come: taken one a frame, they would
+// hold a key behind them for as long as the queue is long. The events queued behind a frame's message are served in
+// the same frame, in order, while its budget lasts, and one drawing shows them all: the frame after the last
+// message's answer.
 // A queue longer than the budget goes on in the next frame, whose message is the next event; the frame before
 // it is drawn first. An event that asks only for a frame (Render) is none of the frame's messages; several
 // exposures draw once, and a frame the window shows already not again.
