@@ -72,8 +72,12 @@ int run(const std::vector<std::string>& words) {
 int main(int argc, char** argv) {
     // A write past a file-size limit (ulimit -f, a container's) would otherwise kill the program in the middle of a
     // save, before the save could put the backup back or say what happened. Ignored, the write fails with EFBIG and
-    // takes the path of any failed write. Every other signal keeps its meaning.
+    // takes the path of any failed write.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A parent may have left SIGCHLD ignored (an ignored signal stays so across exec): the kernel would then reap the
+    // program's children itself, and waiting for one (a message box's process) could not tell how it ended. Every
+    // other signal keeps the meaning it came with.
+    std::signal(SIGCHLD, SIG_DFL);
     try {
         const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
         const int status = run(words);

@@ -4,58 +4,66 @@
 // allocator's, Xlib's, the locale's) taken for good. This process has one thread, so the child SDL forks
 // here finds every lock free.
 //
-//   tavren-message-box KIND TITLE MESSAGE [FLAGS ID TEXT]...
+// Its arguments and its answer line are those of Screens/Shared/View/BoxHelperProtocol.hpp. Exit status 0 with
+// either answer; 2 for arguments that describe no box.
 //
-// KIND and each button's FLAGS are SDL's flag values in decimal, ID the button's id. With no button it shows
-// SDL's simple box (one dismiss button). The texts are taken as they are, byte for byte. On standard output it
-// writes one line: "shown ID" (the id of the button chosen, -1 when the box closed without a choice; 0 for a
-// simple box) or "failed REASON" (SDL's error) when the box could not be shown. Exit status 0 with either
-// line; 2 for arguments it cannot read.
+// The child SDL forks to show the box dies with this process: killed (by the user, the OOM killer) or ended in
+// any other way, this process takes its box with it, so that no box is left on the screen that nobody waits for,
+// holding the program's pipe open until someone answers it.
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "Screens/Shared/View/BoxHelperProtocol.hpp"
+
 namespace {
-bool readNumber(const char* text, long& number) {
-    char* end = nullptr;
-    errno = 0;
-    number = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0';
+using tavren::screens::shared::view::BoxKind;
+static_assert(static_cast<Uint32>(BoxKind::Error) == SDL_MESSAGEBOX_ERROR);
+static_assert(static_cast<Uint32>(BoxKind::Warning) == SDL_MESSAGEBOX_WARNING);
+static_assert(static_cast<Uint32>(BoxKind::Information) == SDL_MESSAGEBOX_INFORMATION);
+
+pid_t helper = 0;
+
+// In every child this process forks (SDL's, which shows the box): killed as soon as this process ends, and at once
+// where it ended before the child could ask for that.
+void dieWithTheHelper() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != helper) _exit(1);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    long kind = 0;
-    if (argc < 4 || (argc - 4) % 3 != 0 || !readNumber(argv[1], kind)) {
+    using namespace tavren::screens::shared::view;
+    helper = getpid();
+    pthread_atfork(nullptr, nullptr, dieWithTheHelper);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::optional<ButtonBox> box = boxOfHelperArguments(arguments);
+    if (!box) {
         std::fprintf(stderr, "usage: %s KIND TITLE MESSAGE [FLAGS ID TEXT]...\n", argc > 0 ? argv[0] : "box");
         return 2;
     }
     std::vector<SDL_MessageBoxButtonData> buttons;
-    for (int i = 4; i < argc; i += 3) {
-        long flags = 0;
-        long id = 0;
-        if (!readNumber(argv[i], flags) || !readNumber(argv[i + 1], id)) {
-            std::fprintf(stderr, "%s: a button's flags and id are numbers: %s %s\n", argv[0], argv[i], argv[i + 1]);
-            return 2;
-        }
-        buttons.push_back({static_cast<Uint32>(flags), static_cast<int>(id), argv[i + 2]});
-    }
+    for (const BoxButton& button : box->buttons) buttons.push_back({button.flags, button.buttonId, button.text.c_str()});
     int buttonId = 0;
     int result = 0;
     if (buttons.empty()) {
-        result = SDL_ShowSimpleMessageBox(static_cast<Uint32>(kind), argv[2], argv[3], nullptr);
+        result = SDL_ShowSimpleMessageBox(static_cast<Uint32>(box->kind), box->title.c_str(), box->message.c_str(),
+                                          nullptr);
     } else {
-        const SDL_MessageBoxData data{static_cast<Uint32>(kind), nullptr, argv[2], argv[3],
+        const SDL_MessageBoxData data{static_cast<Uint32>(box->kind), nullptr, box->title.c_str(), box->message.c_str(),
                                       static_cast<int>(buttons.size()), buttons.data(), nullptr};
         buttonId = -1;
         result = SDL_ShowMessageBox(&data, &buttonId);
     }
-    if (result < 0)
-        std::printf("failed %s\n", SDL_GetError());
-    else
-        std::printf("shown %d\n", buttonId);
+    const std::string line =
+        answerLineOf(result < 0 ? HelperAnswer(BoxNotShown{SDL_GetError()}) : HelperAnswer(BoxClosed{buttonId}));
+    std::fputs(line.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

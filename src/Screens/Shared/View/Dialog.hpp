@@ -14,9 +14,11 @@ namespace tavren::screens::shared::view {
 class Dialogs {
 public:
     virtual ~Dialogs();
-    /// An error box with one dismiss button. A box that cannot be shown is an error (SdlCallFailure).
+    /// An error box with one dismiss button; returns once it has closed. Never throws: a box that cannot be shown
+    /// or answered is told another way (SdlDialogs: on standard error, and the box shown once more), and the
+    /// caller goes on as after a box the user closed.
     virtual void alert(const std::string& title, const std::string& message) = 0;
-    /// An information box of the same form.
+    /// An information box of the same form, told the same way when it cannot be shown.
     virtual void notify(const std::string& title, const std::string& message) = 0;
     /// A warning box with one button per option, in order; the chosen option's id, or none when the box
     /// closed without a choice or could not be shown.

@@ -1,20 +1,16 @@
 #include "Screens/Shared/View/SdlDialog.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <iostream>
+#include <sstream>
+#include <variant>
 
 #include "Graphics/ResourceDirectory.hpp"
-#include "Graphics/SdlCallFailure.hpp"
-
-extern char** environ;
+#include "Machine/ChildProcess.hpp"
+#include "Overloaded.hpp"
+#include "Screens/Shared/View/BoxHelperProtocol.hpp"
 
 namespace tavren::screens::shared::view {
 static_assert(static_cast<Uint32>(BoxKind::Error) == SDL_MESSAGEBOX_ERROR);
@@ -52,50 +48,24 @@ private:
     int cursorShown_;
 };
 
-std::vector<std::string> helperArguments(const std::string& helperPath, const ButtonBox& box) {
-    std::vector<std::string> arguments{helperPath, std::to_string(static_cast<std::uint32_t>(box.kind)), box.title,
-                                       box.message};
-    for (const BoxButton& button : box.buttons) {
-        arguments.push_back(std::to_string(button.flags));
-        arguments.push_back(std::to_string(button.buttonId));
-        arguments.push_back(button.text);
-    }
-    return arguments;
-}
-
-// Everything the helper wrote before it closed its output.
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count > 0)
-            text.append(buffer, static_cast<std::size_t>(count));
-        else if (count == 0 || errno != EINTR)
-            return text;
-    }
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
-}
-
-// The helper's answer from its line and its exit status.
-ShownBox answerOf(const std::string& output, int status) {
-    const std::string line = output.substr(0, output.find('\n'));
-    if (status == 0 && line.starts_with("shown ")) {
-        try {
-            return ShownBox{0, std::stoi(line.substr(6)), {}};
-        } catch (const std::exception&) {
-        }
-    }
-    if (status == 0 && line.starts_with("failed ")) return ShownBox{-1, -1, line.substr(7)};
-    if (status != -1 && WIFSIGNALED(status))
-        return ShownBox{-1, -1, "the box's process ended on signal " + std::to_string(WTERMSIG(status))};
-    return ShownBox{-1, -1, "the box's process ended without an answer (" + line + ")"};
+// The box as the helper's output and its ending tell it. The helper writes its line only once the box has closed:
+// a whole line counts also where how it ended cannot be had (the kernel reaped it itself), but not from a helper
+// that ended otherwise than with status 0.
+ShownBox shownBy(const machine::Finished& finished) {
+    const bool answered = std::visit(Overloaded{[](const machine::Exited& exited) { return exited.status == 0; },
+                                                [](const machine::Signalled&) { return false; },
+                                                [](const machine::WaitFailed&) { return true; }},
+                                     finished.ending);
+    if (answered)
+        if (const std::optional<HelperAnswer> answer = answerOfHelperOutput(finished.output))
+            return std::visit(Overloaded{[](const BoxClosed& closed) { return ShownBox{0, closed.buttonId, {}}; },
+                                         [](const BoxNotShown& notShown) { return ShownBox{-1, -1, notShown.reason}; }},
+                              *answer);
+    std::ostringstream reason;
+    reason << "no answer from the box's process, which " << finished.ending;
+    if (!finished.output.empty())
+        reason << "; it wrote \"" << finished.output.substr(0, finished.output.find('\n')) << '"';
+    return ShownBox{-1, -1, reason.str()};
 }
 
 // SDL's own box, shown from this process.
@@ -125,39 +95,12 @@ ShownBox showHere(const ButtonBox& box) {
 }  // namespace
 
 std::optional<ShownBox> showInHelper(const std::string& helperPath, const ButtonBox& box, std::string& reason) {
-    std::vector<std::string> arguments = helperArguments(helperPath, box);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int answer[2];
-    // Close-on-exec: no other process this program starts keeps the answer's pipe open.
-    if (pipe2(answer, O_CLOEXEC) != 0) {
-        reason = std::strerror(errno);
+    const machine::ProgramRun run = machine::runProgram(helperPath, helperArgumentsOf(box));
+    if (const auto* notStarted = std::get_if<machine::NotStarted>(&run)) {
+        reason = notStarted->reason;
         return std::nullopt;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
-    // No signal the calling thread blocks stays blocked in the helper.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int failure = posix_spawn(&pid, helperPath.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(answer[1]);
-    if (failure != 0) {
-        close(answer[0]);
-        reason = std::strerror(failure);
-        return std::nullopt;
-    }
-    const std::string output = readAll(answer[0]);
-    close(answer[0]);
-    return answerOf(output, waitFor(pid));
+    return shownBy(std::get<machine::Finished>(run));
 }
 
 ShownBox SdlDialogs::show(const ButtonBox& box) const {
@@ -177,9 +120,14 @@ ShownBox SdlDialogs::show(const ButtonBox& box) const {
 }
 
 void SdlDialogs::showSimple(BoxKind kind, const std::string& title, const std::string& message) const {
-    const ShownBox shown = show(ButtonBox{kind, title, message, {}});
-    if (shown.result < 0)
-        throw graphics::SdlCallFailure("SDL.Video.showSimpleMessageBox", "SDL_ShowSimpleMessageBox", shown.error);
+    const ButtonBox box{kind, title, message, {}};
+    const ShownBox shown = show(box);
+    if (shown.result >= 0) return;
+    // The user may not have read it: standard error keeps what it says, and a fresh process shows it once more,
+    // where it can be shown now (its process was killed, its window closed by force). The program goes on.
+    std::cerr << "tavren: the box \"" << title << "\" could not be shown (" << shown.error << "). It says:\n"
+              << message << std::endl;
+    (void)show(box);
 }
 
 void SdlDialogs::alert(const std::string& title, const std::string& message) {

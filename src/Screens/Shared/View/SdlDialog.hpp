@@ -22,7 +22,9 @@ struct ShownBox {
 
 /// The box shown by the helper at `helperPath`, started afresh (no shell: the texts are its arguments, byte for
 /// byte up to any NUL, where SDL's own box would end them too), its answer read from a pipe. None when the
-/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box.
+/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box. A helper that
+/// ends without a whole answer line (killed, its window closed by force, its status other than 0) has shown no
+/// box; the line counts also where how the helper ended cannot be had, since it is written once the box closed.
 [[nodiscard]] std::optional<ShownBox> showInHelper(const std::string& helperPath, const ButtonBox& box,
                                                    std::string& reason);
 
@@ -32,8 +34,10 @@ struct ShownBox {
 /// while the program does around it what SDL does around a box of its own (cursor shown, keyboard and
 /// mouse released, the focused window raised afterwards). A helper that cannot be started is said on
 /// standard error and the box is shown by SDL in this process instead: the user is still asked.
-/// An error or information box that cannot be shown throws SdlCallFailure; a question box that cannot be
-/// shown answers none.
+/// An error or information box that cannot be shown or answered (no display, its process killed, its window
+/// closed by force) never throws and never ends the program: its title, why it could not be shown and its
+/// message go to standard error as one block, and a fresh helper shows it once more; if that fails too, standard
+/// error is all. A question box that cannot be shown or answered answers none, and is not shown again.
 class SdlDialogs final : public Dialogs {
 public:
     /// The helper beside the running program.

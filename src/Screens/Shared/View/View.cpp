@@ -1,6 +1,5 @@
 #include "Screens/Shared/View/View.hpp"
 
-#include <exception>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -134,10 +133,6 @@ Output runView(ViewServices& services, const std::vector<std::string>& startupMe
 }
 
 void showAudioOutputFailure(Dialogs& dialogs, const audio::AudioOutputFailure& failure) {
-    try {
-        dialogs.alert(std::string(startupIssueTitle), failure.sdlErrorOf());
-    } catch (const std::exception&) {
-        // A box that cannot be shown changes nothing: the audio failure itself goes on to standard error.
-    }
+    dialogs.alert(std::string(startupIssueTitle), failure.sdlErrorOf());
 }
 }  // namespace tavren::screens::shared::view

@@ -69,9 +69,8 @@ inline constexpr std::string_view startupIssueTitle = "Issue during initializati
 /// Frames a second at most: a budget of 1000 div 60 = 16 ms per frame.
 inline constexpr std::uint32_t frameRate = 60;
 
-/// Shows that the audio output cannot be opened, in an error box titled startupIssueTitle with SDL's text.
-/// A box that cannot be shown is passed over: the failure itself goes on to end the program with its text on
-/// standard error.
+/// Shows that the audio output cannot be opened, in an error box titled startupIssueTitle with SDL's text. The
+/// failure itself then goes on to end the program with its text on standard error, whether the box was shown or not.
 void showAudioOutputFailure(Dialogs& dialogs, const audio::AudioOutputFailure& failure);
 
 /// The presenter as the view sees it.

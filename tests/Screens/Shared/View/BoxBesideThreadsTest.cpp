@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "Graphics/SdlCallFailure.hpp"
 #include "Screens/Shared/View/SdlDialog.hpp"
 #include "Support/ChildWatchdog.hpp"
 
@@ -45,12 +44,20 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// How often standard error's text holds the line.
+int countOf(const std::string& text, const std::string& line) {
+    int count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++count;
+    return count;
+}
+
 // Many boxes asked for beside the churning threads, with no display, so that each fails at once: showing it
-// still starts a process that allocates (the locale, the display it looks for). A process forked beside the
-// threads, as SDL's box is, now and then finds an allocator lock taken for good and never ends (under the
-// sanitizer's allocator, on a busy machine: at the 1st and the 3rd box in two runs, none in 200 boxes in a
-// third); the boxes' own process is started afresh and always ends. A box that has not ended within a minute, where each takes well under a second, is stuck: the
-// watchdog ends its process, and the test fails.
+// still starts a process that allocates (the locale, the display it looks for), and an error box that failed starts
+// it once more. A process forked beside such threads, as SDL forks the one that shows its box, may find an allocator
+// lock taken for good and never end; the boxes' own process is started afresh, with nothing but exec in the new
+// process, and always ends. A box that has not ended within a minute, where each takes well under a second, is
+// stuck: the watchdog ends its process, and the test fails. Every box is told on standard error instead, and none
+// ends the program.
 TEST(BoxBesideThreads, EveryBoxEndsWhileOtherThreadsAllocateAndEnd) {
     std::string display;
     if (const char* value = std::getenv("DISPLAY")) display = value;
@@ -58,21 +65,20 @@ TEST(BoxBesideThreads, EveryBoxEndsWhileOtherThreadsAllocateAndEnd) {
     unsetenv("WAYLAND_DISPLAY");
     constexpr int boxes = 40;
     int ended = 0;
+    ::testing::internal::CaptureStderr();
     {
         const Churn churn(3);
         SdlDialogs dialogs(TAVREN_BOX_HELPER);
         for (; ended < boxes; ++ended) {
             const testing::ChildWatchdog watchdog(std::chrono::seconds(60));
-            try {
-                dialogs.alert("Save failed!", "The file on disk was left as it was: your edits are not saved in it.");
-            } catch (const graphics::SdlCallFailure&) {
-                // No display: the box could not be shown, as expected.
-            }
+            dialogs.alert("Save failed!", "The file on disk was left as it was: your edits are not saved in it.");
             if (watchdog.fired()) break;
         }
     }
+    const std::string said = ::testing::internal::GetCapturedStderr();
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     EXPECT_EQ(ended, boxes) << "box " << ended + 1 << " was stuck";
+    EXPECT_EQ(countOf(said, "tavren: the box \"Save failed!\" could not be shown ("), ended) << said;
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view::boxBesideThreadsTest

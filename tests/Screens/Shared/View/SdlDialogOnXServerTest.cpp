@@ -4,13 +4,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Screens/Shared/View/SdlDialog.hpp"
 #include "Support/ChildWatchdog.hpp"
@@ -130,6 +134,100 @@ TEST(SdlDialogOnXServer, TheChosenButtonComesBack) {
         EXPECT_EQ(answer, c.answer);
         EXPECT_NE(owner, static_cast<unsigned long>(getpid()));
     }
+}
+
+// A process as /proc/PID/stat tells it: its state and its parent (the fields after the command, which is in
+// parentheses and may hold anything). None when it is gone.
+struct ProcessStat {
+    char state = '?';
+    pid_t parent = 0;
+};
+std::optional<ProcessStat> statOf(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos || end + 4 >= line.size()) return std::nullopt;
+    return ProcessStat{line[end + 2], static_cast<pid_t>(std::atol(line.c_str() + end + 4))};  // ") S PPID"
+}
+
+// The processes that the process started, by their ids.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto process = static_cast<pid_t>(std::stol(name));
+        const std::optional<ProcessStat> stat = statOf(process);
+        if (stat && stat->parent == parent && stat->state != 'Z') found.push_back(process);
+    }
+    return found;
+}
+
+// Runs the check every 20 ms until it holds or the deadline passes; whether it held.
+template <class Check>
+bool waitFor(Check check, std::chrono::steady_clock::time_point deadline) {
+    while (!check()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The helper killed while its box is up (by the user, the OOM killer): the process that shows its box goes with it at
+// once, and does not stay on the screen with nobody waiting for its answer; the error box is told on standard error
+// and shown once more, by a fresh helper, where the user answers it. The program goes on.
+TEST(SdlDialogOnXServer, ABoxGoesWithItsKilledProcessAndComesOnceMore) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
+    const std::string title = "Save failed! (its process killed)";
+    const testing::ChildWatchdog watchdog(std::chrono::seconds(120));
+    User user;
+    ASSERT_TRUE(user.ok());
+    bool killed = false;
+    bool gone = false;
+    bool answered = false;
+    std::thread killer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        const std::optional<Window> box = user.waitForBox(title, deadline);
+        // The helper is this process's one child; the box is shown by the one child SDL forked in it.
+        const std::vector<pid_t> helpers = childrenOf(getpid());
+        if (!box || helpers.size() != 1) return;
+        const std::vector<pid_t> shows = childrenOf(helpers.front());
+        killed = shows.size() == 1 && kill(helpers.front(), SIGKILL) == 0;
+        if (!killed) return;
+        const auto ended = [](pid_t process) {
+            const std::optional<ProcessStat> stat = statOf(process);
+            return !stat || stat->state == 'Z';
+        };
+        gone = waitFor([&] { return ended(shows.front()); }, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        // A box left behind holds the answer's pipe open until it is answered.
+        if (!gone) user.press(*box, XK_Return);
+        // Once more, by another helper: the window may have the same id, the X server's ids of a client that left
+        // going to the next.
+        const bool anotherHelper = waitFor(
+            [&] {
+                const std::vector<pid_t> now = childrenOf(getpid());
+                return now.size() == 1 && now.front() != helpers.front();
+            },
+            deadline);
+        if (const std::optional<Window> again = user.waitForBox(title, deadline); again && anotherHelper) {
+            user.press(*again, XK_Return);
+            answered = true;
+        }
+    });
+    SdlDialogs dialogs(TAVREN_BOX_HELPER);
+    ::testing::internal::CaptureStderr();
+    dialogs.alert(title, "The file on disk was left as it was: your edits are not saved in it.");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    killer.join();
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_TRUE(killed);
+    EXPECT_TRUE(gone) << "the box's process stayed once the helper was killed";
+    EXPECT_TRUE(answered) << "the box did not come once more";
+    EXPECT_EQ(said, "tavren: the box \"" + title +
+                        "\" could not be shown (no answer from the box's process, which ended on signal 9). It says:\n"
+                        "The file on disk was left as it was: your edits are not saved in it.\n");
 }
 }  // namespace
 }  // namespace tavren::screens::shared::view::sdlDialogOnXServerTest

@@ -42,8 +42,6 @@ struct Script {
     std::optional<std::size_t> presenterThrowsAt;
     std::exception_ptr presenterThrows;
     std::size_t served = 0;
-    /// Thrown by the alert box, when set.
-    std::exception_ptr alertThrows;
     /// The density each refresh finds, in turn; it stays as it is once they run out.
     std::deque<bool> densities;
 };
@@ -75,7 +73,6 @@ public:
     explicit ScriptedDialogs(Script& s) : s_(s) {}
     void alert(const std::string& title, const std::string& message) override {
         s_.log.push_back("alert " + title + ": " + message);
-        if (s_.alertThrows) std::rethrow_exception(s_.alertThrows);
     }
     void notify(const std::string& title, const std::string& message) override {
         s_.log.push_back("notify " + title + ": " + message);
@@ -229,16 +226,6 @@ TEST_F(ViewLoop, OnlyTheAudioOutputsFailureGetsTheBox) {
     s.answers = {frame("t")};
     EXPECT_THROW((void)run(), graphics::SdlCallFailure);
     EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(), [](const std::string& l) { return l.starts_with("alert"); }), 0);
-    // A box that cannot be shown leaves the audio failure to end the program with its own text.
-    s = Script{};
-    s.driverThrows = std::make_exception_ptr(audio::AudioOutputFailure("SDL.Audio.audioInit", "SDL_AudioInit", "no"));
-    s.alertThrows = std::make_exception_ptr(graphics::SdlCallFailure(std::nullopt, "SDL_ShowMessageBox", "no display"));
-    EXPECT_THROW(
-        try { (void)run(); } catch (const audio::AudioOutputFailure& passed) {
-            EXPECT_STREQ(passed.what(), "SDL call failed: SDL.Audio.audioInit (SDL_AudioInit): no");
-            throw;
-        },
-        audio::AudioOutputFailure);
 }
 
 TEST_F(ViewLoop, WithoutProblemsNoBoxIsShown) {
@@ -380,9 +367,10 @@ TEST_F(ViewLoop, AFrameTheWindowShowsAlreadyIsNotDrawnAgain) {
                               "serve Render"}));
 }
 
-// Other programs' windows flashing over this one queue events faster than frames come: taken one a frame, they held
-// a key behind them for a minute. The events queued behind a frame's message are served in the same frame, in
-// order, while its budget lasts, and one drawing shows them all: the frame after the last message's answer.
+// Other programs' windows flashing over this one queue events faster than frames come: taken one a frame, they would
+// hold a key behind them for as long as the queue is long. The events queued behind a frame's message are served in
+// the same frame, in order, while its budget lasts, and one drawing shows them all: the frame after the last
+// message's answer.
 // A queue longer than the budget goes on in the next frame, whose message is the next event; the frame before
 // it is drawn first. An event that asks only for a frame (Render) is none of the frame's messages; several
 // exposures draw once, and a frame the window shows already not again.
