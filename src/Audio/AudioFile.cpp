@@ -8,7 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include "File/Backup.hpp"
 #include "File/File.hpp"
+#include "File/Naming.hpp"
 #include "Overloaded.hpp"
 
 namespace tavren::audio {
@@ -65,103 +67,11 @@ private:
     std::exception_ptr failure_;
 };
 
-// ---- The file operations of a save. A copy's failures all name the step Copy.
+// ---- What a save does with its file and backup when a step fails or the path changes meanwhile.
 
-enum class PathState { Missing, Present };
-
-/// Only "no such file" means missing; any other failure to look is an IOError, and so is anything at the path but a
-/// regular file (a directory, a named pipe, a device), which a save never writes into.
-PathState examine(const std::string& path) {
-    const auto status = file::statusOf(path);
-    if (!status) return PathState::Missing;
-    if (status->type != file::FileStatus::Type::Regular) throw file::notARegularFile(path, Step::Examine);
-    return PathState::Present;
-}
-
-/// Fills the empty `target` with the content of `source`, flushed to disk.
-void fillCopy(File& source, File& target) {
-    target.copyAllFrom(source);
-    target.sync();
-}
-
-/// The failure told as one of a copy's (Step::Copy), of its own path: what fails while a backup is made from, or put
-/// back into, the file a save writes, which is open for the save's other steps.
-IOError asCopyFailure(const IOError& failure) {
-    return IOError(failure.pathOf(), false, std::string(file::nameOf(Step::Copy)), failure.kindOf(), failure.reasonOf(),
-                   failure.errnoOf());
-}
-
+using file::Backup;
 using file::FileIdentity;
 using AtThePath = PathChangedDuringSave::AtThePath;
-
-/// The backup a save made: its path, and the file it made there, which is removed by its path only while the path
-/// still names it.
-struct Backup {
-    std::string path;
-    FileIdentity identity;
-};
-
-/// Makes `backup` a durable copy of the open file `source`, read from its start. The copy takes its name only once it
-/// is complete, so a crash midway leaves nothing behind, and it needs no name longer than the backup's own; whatever
-/// `backup` was before (an older backup, a link to the user's file or to another file) is replaced, never written
-/// through, and stays as it was until the copy is whole.
-Backup createBackupDurably(File& source, const std::string& backup) {
-    File target = File::createUnnamedBeside(backup, Step::Copy);
-    FileIdentity made;
-    try {
-        source.seek(0);
-        target.setPermissions(source.status().permissions);
-        fillCopy(source, target);
-        made = target.status().identity;
-    } catch (const IOError& e) {
-        throw asCopyFailure(e);
-    }
-    target.giveName();
-    target.close();
-    file::syncDirectoryOf(backup);
-    return Backup{backup, made};
-}
-
-/// Whether the backup's path still names the file the save made there.
-bool stillNamed(const Backup& backup) {
-    try {
-        const auto status = file::ownStatusOf(backup.path);
-        return status && status->identity == backup.identity;
-    } catch (const IOError&) {
-        return false;
-    }
-}
-
-/// Whether the open file has no name left: removed from its last folder while open. One that cannot be examined
-/// counts as such, so that its backup stays.
-bool hasNoNameLeft(const File& file) {
-    try {
-        return file.status().links == 0;
-    } catch (const IOError&) {
-        return true;
-    }
-}
-
-/// What `path` names instead of the file `identity` names, symbolic links followed; none while it still names that
-/// file, or when it cannot be examined (the step that needs the path then fails on that).
-std::optional<AtThePath> replacementAt(const std::string& path, const FileIdentity& identity) {
-    try {
-        const auto status = file::statusOf(path);
-        if (!status) return AtThePath::Nothing;
-        if (status->identity == identity) return std::nullopt;
-        switch (status->type) {
-            case file::FileStatus::Type::Regular:
-                return AtThePath::AnotherFile;
-            case file::FileStatus::Type::Directory:
-                return AtThePath::Directory;
-            case file::FileStatus::Type::SymbolicLink:
-            case file::FileStatus::Type::Other:
-                return AtThePath::SomethingElse;
-        }
-    } catch (const IOError&) {
-    }
-    return std::nullopt;
-}
 
 /// What a save leaves when its path names something else than the file it found (`found`, held open), which it wrote
 /// nothing else in place of. The backup stays where it is when the file found has no name left: it then holds the
@@ -171,54 +81,14 @@ std::optional<AtThePath> replacementAt(const std::string& path, const FileIdenti
 /// the file it is a copy of.
 PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
                                   bool editWritten = false) {
-    const bool foundFileNamed = !hasNoNameLeft(found);
-    const bool backupThere = stillNamed(backup);
+    const bool foundFileNamed = !file::hasNoNameLeft(found);
+    const bool backupThere = file::stillNamed(backup);
     if (foundFileNamed || atThePath == AtThePath::AnotherFile) {
         if (backupThere) file::removeFileIgnoringFailure(backup.path);
         return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt, editWritten};
     }
     return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt,
                                  editWritten};
-}
-
-/// Puts the backup back over the path by renaming it (atomic, nothing copied); false when the rename
-/// failed and nothing changed.
-bool restoreByRename(const std::string& backup, const std::string& path) {
-    try {
-        file::renameFile(backup, path);
-    } catch (const IOError&) {
-        return false;
-    }
-    try {
-        file::syncDirectoryOf(path);
-    } catch (const IOError&) {
-        // The rename itself is done; the directory will reach the disk with the next sync.
-    }
-    return true;
-}
-
-/// The file `identity` names, opened at `path` for writing over it; or what the path names instead. Throws the open's
-/// failure when the path still names that file (or cannot be examined).
-std::variant<std::unique_ptr<File>, AtThePath> openToOverwrite(const std::string& path, const FileIdentity& identity) {
-    std::unique_ptr<File> file;
-    try {
-        file = std::make_unique<File>(File::openExistingForOverwriting(path));
-    } catch (const IOError&) {
-        // Nothing there ("does not exist"), or no regular file: not the file found.
-        if (const auto instead = replacementAt(path, identity)) return *instead;
-        throw;
-    }
-    if (file->status().identity != identity) return AtThePath::AnotherFile;
-    return file;
-}
-
-/// Copies the backup back into `written`, emptied first, and flushes it to disk.
-void copyBackInto(File& written, const std::string& backup) {
-    File source = File::openRegular(backup, File::Access::Read, 0, Step::Copy);
-    written.truncate(0);
-    written.seek(0);
-    fillCopy(source, written);
-    source.close();
 }
 
 /// The file holds its former content again and the backup is gone; or nothing was written, the path naming another
@@ -237,21 +107,21 @@ using Restored = std::variant<PutBack, IOError, PathChangedDuringSave>;
 /// not.
 Restored restoreBackup(const Backup& backup, const std::string& path, File* written, const File& found,
                        const FileIdentity& identity) {
-    if (file::fileNamedOnlyAt(path) == identity && restoreByRename(backup.path, path)) return PutBack{};
+    if (file::fileNamedOnlyAt(path) == identity && file::restoreByRename(backup, path)) return PutBack{};
     std::optional<IOError> copyFailure;
     try {
         if (written != nullptr && written->descriptor() >= 0) {
-            copyBackInto(*written, backup.path);
-        } else if (auto reopened = openToOverwrite(path, identity);
-                   auto* file = std::get_if<std::unique_ptr<File>>(&reopened)) {
-            copyBackInto(**file, backup.path);
-            (*file)->close();
+            file::copyBackInto(*written, backup);
+        } else if (auto reopened = file::openToOverwrite(path, identity);
+                   auto* opened = std::get_if<std::unique_ptr<File>>(&reopened)) {
+            file::copyBackInto(**opened, backup);
+            (*opened)->close();
         }
     } catch (const IOError& e) {
-        copyFailure = asCopyFailure(e);
+        copyFailure = file::asCopyFailure(e);
     }
-    const auto instead = replacementAt(path, identity);
-    if (instead && *instead != AtThePath::AnotherFile && (!copyFailure || hasNoNameLeft(found)))
+    const auto instead = file::replacementAt(path, identity);
+    if (instead && *instead != AtThePath::AnotherFile && (!copyFailure || file::hasNoNameLeft(found)))
         return leaveBehind(found, backup, *instead);
     if (copyFailure) return *copyFailure;
     file::removeFileIgnoringFailure(backup.path);
@@ -294,20 +164,6 @@ bool AudioFile::belowThreshold(float threshold, SampleCount i) const { return wa
 AudioFileException::AudioFileException(AudioFileError error)
     : std::runtime_error(textOf(error)), error_(std::move(error)) {}
 
-std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath) {
-    switch (atThePath) {
-        case PathChangedDuringSave::AtThePath::AnotherFile:
-            return out << "AnotherFile";
-        case PathChangedDuringSave::AtThePath::Nothing:
-            return out << "Nothing";
-        case PathChangedDuringSave::AtThePath::Directory:
-            return out << "Directory";
-        case PathChangedDuringSave::AtThePath::SomethingElse:
-            return out << "SomethingElse";
-    }
-    return out;
-}
-
 std::string backupPathOf(const std::string& path) { return path + "~"; }
 
 AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
@@ -341,7 +197,7 @@ SaveTarget::~SaveTarget() = default;
 SaveTarget SaveTarget::find(const std::string& path) {
     SaveTarget target(path);
     try {
-        if (examine(path) == PathState::Missing) return target;
+        if (file::examineForRegularFile(path) == file::PathState::Missing) return target;
         target.file_ = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
         target.identity_ = target.file_->status().identity;
     } catch (const IOError& e) {
@@ -355,7 +211,7 @@ SaveTarget SaveTarget::find(const std::string& path) {
 
 bool SaveTarget::stillAtItsPath() const {
     if (failure_) return true;
-    if (identity_) return !replacementAt(path_, *identity_);
+    if (identity_) return !file::replacementAt(path_, *identity_);
     try {
         return !file::statusOf(path_);
     } catch (const IOError&) {
@@ -398,7 +254,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     const File& found = *target.file_;
     Backup backup;
     try {
-        backup = createBackupDurably(*target.file_, backupPathOf(path));
+        backup = file::createBackupDurably(*target.file_, backupPathOf(path));
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }
@@ -409,7 +265,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         // where the path names nothing.
         std::variant<std::unique_ptr<File>, AtThePath> opened;
         try {
-            opened = openToOverwrite(path, identity);
+            opened = file::openToOverwrite(path, identity);
         } catch (const IOError& e) {
             throw WaveFileException(e);
         }
@@ -435,7 +291,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         throw;
     }
     // Written into the file found, which the path may no longer name: whatever stands there by now holds none of it.
-    if (const auto instead = replacementAt(path, identity))
+    if (const auto instead = file::replacementAt(path, identity))
         throw AudioFileException(leaveBehind(found, backup, *instead, true));
     file::removeFileIgnoringFailure(backup.path);
     return segments;

@@ -2,7 +2,6 @@
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
 #include "File/FileIdentity.hpp"
+#include "File/Naming.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::file {
@@ -79,17 +79,9 @@ struct FileSizeError {
 /// left as it is, and nothing was written at the path (the file found may hold the edit, when the path changed
 /// during its write).
 struct PathChangedDuringSave {
-    /// What the path names instead of the file found.
-    enum class AtThePath {
-        /// Another program put a new file there (as programs that save by renaming do): it holds none of the save.
-        AnotherFile,
-        /// Nothing: the file, or its folder, was removed or moved.
-        Nothing,
-        /// A directory.
-        Directory,
-        /// Something that is neither a regular file nor a directory: a named pipe, a device, a socket.
-        SomethingElse,
-    };
+    /// What the path names instead of the file found: another file (a new one another program put there, which holds
+    /// none of the save), nothing (the file, or its folder, was removed or moved), a directory, or something else.
+    using AtThePath = file::Replacement;
     AtThePath atThePath = AtThePath::AnotherFile;
     /// Whether the file found still has a name (a second hard link, or its folder moved with it), so that the
     /// recording is still on disk under it. When it has none, the backup was kept (but for AnotherFile): the only copy
@@ -101,8 +93,6 @@ struct PathChangedDuringSave {
     bool editWritten = false;
     friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
 };
-/// The value's name, e.g. "Directory".
-std::ostream& operator<<(std::ostream& out, PathChangedDuringSave::AtThePath atThePath);
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
                                     ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave>;
 

@@ -1,0 +1,64 @@
+#include "File/Backup.hpp"
+
+namespace tavren::file {
+namespace {
+/// Fills the empty `target` with the content of `source`, flushed to disk.
+void fillCopy(File& source, File& target) {
+    target.copyAllFrom(source);
+    target.sync();
+}
+}  // namespace
+
+Backup createBackupDurably(File& source, const std::string& path) {
+    File target = File::createUnnamedBeside(path, Step::Copy);
+    FileIdentity made;
+    try {
+        source.seek(0);
+        target.setPermissions(source.status().permissions);
+        fillCopy(source, target);
+        made = target.status().identity;
+    } catch (const IOError& e) {
+        throw asCopyFailure(e);
+    }
+    target.giveName();
+    target.close();
+    syncDirectoryOf(path);
+    return Backup{path, made};
+}
+
+bool stillNamed(const Backup& backup) {
+    try {
+        const auto status = ownStatusOf(backup.path);
+        return status && status->identity == backup.identity;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
+bool restoreByRename(const Backup& backup, const std::string& path) {
+    try {
+        renameFile(backup.path, path);
+    } catch (const IOError&) {
+        return false;
+    }
+    try {
+        syncDirectoryOf(path);
+    } catch (const IOError&) {
+        // The rename itself is done; the directory will reach the disk with the next sync.
+    }
+    return true;
+}
+
+void copyBackInto(File& written, const Backup& backup) {
+    File source = File::openRegular(backup.path, File::Access::Read, 0, Step::Copy);
+    written.truncate(0);
+    written.seek(0);
+    fillCopy(source, written);
+    source.close();
+}
+
+IOError asCopyFailure(const IOError& failure) {
+    return IOError(failure.pathOf(), false, std::string(nameOf(Step::Copy)), failure.kindOf(), failure.reasonOf(),
+                   failure.errnoOf());
+}
+}  // namespace tavren::file
