@@ -4,7 +4,8 @@
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
 # than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
 # has closed says so on standard error, and the program's status is 1, as does one whose file was removed, or replaced
-# by a directory, while the save was held: it says where the recording is. One that fails after another file was opened
+# by a directory, while the save was held: it says where the recording is; one whose file another program renamed to
+# the backup's name leaves it under that name. One that fails after another file was opened
 # shows its box on the screen that is up, two such failures in the order their saves were started. A save for which
 # no thread can be made fails with the box too, and the program goes on. A file dropped through a second name (a hard
 # link) while it is saved waits for the save. And files that other programs wrote keep the chunks that followed their
@@ -355,6 +356,28 @@ path_taken_while_its_save_is_held() { # second-name | directory
 }
 file_with_a_second_name_removed_while_its_save_is_held() { path_taken_while_its_save_is_held second-name; }
 directory_put_in_the_files_place_while_its_save_is_held() { path_taken_while_its_save_is_held directory; }
+
+# While the save is held where it opens the file to write it, after the window closed, another program saves the file
+# as some editors do: it renames the file to the name with "~" appended, over the save's backup, and writes a new file
+# at the path. The save writes nothing and fails (status 1), and leaves both as they stand: the recording from before
+# under the name with "~", the new file at the path. The save's backup no longer has that name, so the name is never
+# removed as the backup's.
+file_renamed_to_its_backups_name_while_its_save_is_held() {
+    local LIMITED=() recording
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    recording=$(stat -c %d:%i "$FILE")
+    start_holding || return 1
+    remove_first_tone || return 1
+    save_and_quit_while_held || return 1
+    mv "$FILE" "$FILE~" && printf 'new' >"$FILE" || return 1
+    rm "$HOLD_GATE"
+    e2e_wait_exit 1 || return 1
+    [ "$(stat -c %d:%i "$FILE~" 2>/dev/null)" = "$recording" ] || e2e_fail "the recording's new name was removed" ||
+        return 1
+    cmp -s "$FILE~" "$pristine" || e2e_fail "the recording changed" || return 1
+    [ "$(cat "$FILE")" = new ] || e2e_fail "the new file changed"
+}
 
 # A limit on the size of the program's files (ulimit -f, as a shell or a container sets it), its signal left as the
 # shell leaves it: a save that goes past it fails like any failed write, and the program goes on. The limit stops the
@@ -758,6 +781,7 @@ e2e_case backup_not_put_back_after_the_window_closed
 e2e_case save_succeeds_after_the_window_closed
 e2e_case file_with_a_second_name_removed_while_its_save_is_held
 e2e_case directory_put_in_the_files_place_while_its_save_is_held
+e2e_case file_renamed_to_its_backups_name_while_its_save_is_held
 e2e_case file_size_limit_stops_the_backup
 e2e_case file_size_limit_stops_the_write
 e2e_case file_size_limit_stops_the_backup_after_the_window_closed
