@@ -259,6 +259,8 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         throw AudioFileException(ErrorCreatingBackup{e});
     }
     std::unique_ptr<File> written;
+    // What the path names instead of the file found, as the write opens it (nothing is then written) or once done.
+    std::optional<AtThePath> instead;
     try {
         // Opened at the path, as the file is written by its path's rights, and only when the path still names the
         // file found: a file another program put there is not the one this save is known by, and nothing is made
@@ -269,30 +271,31 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         } catch (const IOError& e) {
             throw WaveFileException(e);
         }
-        if (const auto* instead = std::get_if<AtThePath>(&opened))
-            throw AudioFileException(leaveBehind(found, backup, *instead));
-        written = std::move(std::get<std::unique_ptr<File>>(opened));
-        // The backup on disk holds the whole recording: the file can be written over in place.
-        writeWaveFile(*written, waveFile, segments, relayed);
-        try {
-            written->close();
-        } catch (const IOError& e) {
-            throw WaveFileException(e);
+        if (const auto* replacement = std::get_if<AtThePath>(&opened)) {
+            instead = *replacement;
+        } else {
+            written = std::move(std::get<std::unique_ptr<File>>(opened));
+            // The backup on disk holds the whole recording: the file can be written over in place.
+            writeWaveFile(*written, waveFile, segments, relayed);
+            try {
+                written->close();
+            } catch (const IOError& e) {
+                throw WaveFileException(e);
+            }
         }
     } catch (const WaveFileException& failure) {
         Restored restored = restoreBackup(backup, path, written.get(), found, identity);
         relay.rethrowIfFailed();
         throw AudioFileException(failureOfWrite(failure, std::move(restored)));
-    } catch (const AudioFileException&) {
-        throw;
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
         static_cast<void>(restoreBackup(backup, path, written.get(), found, identity));
         throw;
     }
-    // Written into the file found, which the path may no longer name: whatever stands there by now holds none of it.
-    if (const auto instead = file::replacementAt(path, identity))
-        throw AudioFileException(leaveBehind(found, backup, *instead, true));
+    // Nothing was written where the path named something else as the write opened it. Else the edit went into the
+    // file found, which the path may no longer name: whatever stands there by now holds none of it.
+    if (written) instead = file::replacementAt(path, identity);
+    if (instead) throw AudioFileException(leaveBehind(found, backup, *instead, written != nullptr));
     file::removeFileIgnoringFailure(backup.path);
     return segments;
 }
