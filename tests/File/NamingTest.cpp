@@ -1,0 +1,116 @@
+#include "File/Naming.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "Audio/AudioFileFixtures.hpp"
+#include "File/File.hpp"
+
+namespace tavren::file::namingTest {
+namespace {
+using testing::readBytes;
+using testing::runInChild;
+using testing::TempDir;
+
+std::string textOf(const std::optional<Replacement>& replacement) {
+    if (!replacement) return "none";
+    std::ostringstream text;
+    text << *replacement;
+    return text.str();
+}
+
+// What opening `path` to write over the file `identity` names gives: that file (with its size, to show nothing was
+// emptied), what stands there instead, or the failure's text.
+std::string openedText(const std::string& path, const FileIdentity& identity) {
+    try {
+        auto opened = openToOverwrite(path, identity);
+        if (const auto* instead = std::get_if<Replacement>(&opened)) return textOf(*instead);
+        const File& file = *std::get<std::unique_ptr<File>>(opened);
+        if (file.status().identity != identity) return "another file opened";
+        return "the file, " + std::to_string(file.size()) + " bytes";
+    } catch (const IOError& e) {
+        return e.what();
+    }
+}
+
+// Each thing that can stand at a path, held against a file known by its identity: what the path names instead of it,
+// and what opening the path to write over that file gives. A name of the file itself (a symbolic or a second hard
+// link) opens it, unemptied; anything else is told as what it is and never opened to write, created or waited on; a
+// path that cannot be examined names nothing instead, and opening it fails on that. Each row runs in a child, so an
+// open that waited would fail the test instead of hanging it.
+TEST(Naming, WhatStandsAtAPathInsteadOfAFile) {
+    const TempDir dir;
+    const std::string file = dir.write("take.wav", {1, 2, 3}), other = dir.write("other.wav", {4, 5}),
+                      missing = dir.file("missing.wav"), nowhere = dir.file("nowhere.wav");
+    const FileIdentity identity = statusOf(file).value().identity;
+    const auto named = [&](const char* name) { return dir.file(name); };
+    std::filesystem::create_symlink(file, named("link.wav"));
+    std::filesystem::create_hard_link(file, named("second.wav"));
+    std::filesystem::create_symlink(nowhere, named("dangling.wav"));
+    std::filesystem::create_directory(named("folder.wav"));
+    std::filesystem::create_symlink(named("folder.wav"), named("folder-link.wav"));
+    ASSERT_EQ(::mkfifo(named("pipe.wav").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", named("device.wav"));
+    const std::string unexaminable = file + "/inside";
+    struct Case { const char* name; std::string path; const char* replacement; std::string opened; };
+    const Case cases[] = {
+        {"the file", file, "none", "the file, 3 bytes"},
+        {"a symbolic link to it", named("link.wav"), "none", "the file, 3 bytes"},
+        {"its second hard link", named("second.wav"), "none", "the file, 3 bytes"},
+        {"another file", other, "AnotherFile", "AnotherFile"},
+        {"nothing", missing, "Nothing", "Nothing"},
+        {"a symbolic link to nothing", named("dangling.wav"), "Nothing", "Nothing"},
+        {"a directory", named("folder.wav"), "Directory", "Directory"},
+        {"a symbolic link to a directory", named("folder-link.wav"), "Directory", "Directory"},
+        {"a named pipe without a reader", named("pipe.wav"), "SomethingElse", "SomethingElse"},
+        {"a device", named("device.wav"), "SomethingElse", "SomethingElse"},
+        {"a path that cannot be examined", unexaminable, "none",
+         unexaminable + ": open: inappropriate type (Not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto examined = [&] {
+            return textOf(replacementAt(c.path, identity)) + " | " + openedText(c.path, identity);
+        };
+        EXPECT_EQ(runInChild(examined), std::string(c.replacement) + " | " + c.opened);
+    }
+    EXPECT_EQ(readBytes(file), (testing::Bytes{1, 2, 3}));
+    EXPECT_EQ(readBytes(other), (testing::Bytes{4, 5}));
+    EXPECT_FALSE(testing::exists(missing));
+    EXPECT_FALSE(testing::exists(nowhere));
+}
+
+// An open file keeps a name while any of its names is left, wherever it was moved; once the last is removed it has
+// none. One that cannot be examined counts as having none, so that a copy kept for such a file stays.
+TEST(Naming, AnOpenFileHasNoNameLeftOnceItsLastNameIsRemoved) {
+    const TempDir dir;
+    const std::string first = dir.write("take.wav", {1, 2, 3}), second = dir.file("second.wav"),
+                      moved = dir.file("moved.wav");
+    std::filesystem::create_hard_link(first, second);
+    const File file = File::openForReading(first);
+    std::string transcript;
+    const auto note = [&](const char* step) {
+        transcript += std::string(step) + ": " + (hasNoNameLeft(file) ? "no name" : "named") + "; ";
+    };
+    note("two names");
+    std::filesystem::rename(first, moved);
+    note("one moved");
+    std::filesystem::remove(moved);
+    note("one removed");
+    std::filesystem::remove(second);
+    note("the last removed");
+    EXPECT_EQ(transcript, "two names: named; one moved: named; one removed: named; the last removed: no name; ");
+
+    File unexaminable = File::openForReading(dir.write("other.wav", {4}));
+    ::close(unexaminable.descriptor());  // behind its back: it can no longer be examined
+    EXPECT_TRUE(hasNoNameLeft(unexaminable));
+    EXPECT_THROW(unexaminable.close(), IOError);
+}
+}  // namespace
+}  // namespace tavren::file::namingTest
