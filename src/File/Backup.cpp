@@ -1,5 +1,7 @@
 #include "File/Backup.hpp"
 
+#include "File/File.hpp"
+
 namespace tavren::file {
 namespace {
 /// Fills the empty `target` with the content of `source`, flushed to disk.

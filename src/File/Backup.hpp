@@ -3,13 +3,14 @@
 // and putting it back, by rename over the file's path or by copying its bytes back into the open file.
 #include <string>
 
-#include "File/File.hpp"
 #include "File/FileIdentity.hpp"
 #include "File/IOError.hpp"
 
 namespace tavren::file {
-/// A backup that was made: its path, and the file made there, which may be removed or renamed by its path only while
-/// the path still names it.
+class File;
+
+/// A backup that was made: its path, and the file made there, so that it is removed by its path only while the path
+/// still names it (stillNamed).
 struct Backup {
     std::string path;
     FileIdentity identity;
@@ -19,7 +20,7 @@ struct Backup {
 /// name only once it is complete, so a crash midway leaves nothing behind, and it needs no name longer than the
 /// backup's own; whatever `path` named before (an older backup, a link to the file copied or to another file) is
 /// replaced, never written through, and stays as it was until the copy is whole. The name is flushed to disk too.
-/// Every failure of the copy names Step::Copy.
+/// Failures of the copy name Step::Copy; a failure to flush the directory names that step.
 [[nodiscard]] Backup createBackupDurably(File& source, const std::string& path);
 /// Whether the backup's path itself (a symbolic link is not followed) still names the file made there.
 [[nodiscard]] bool stillNamed(const Backup& backup);

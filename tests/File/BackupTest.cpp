@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Audio/AudioFileFixtures.hpp"
+#include "File/File.hpp"
 
 namespace tavren::file::backupTest {
 namespace {
