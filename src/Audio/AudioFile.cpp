@@ -35,7 +35,8 @@ std::string textOf(const AudioFileError& error) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
                             << ", foundFileNamed = " << (e.foundFileNamed ? "true" : "false")
                             << ", keptBackup = " << e.keptBackup.value_or("none")
-                            << ", editWritten = " << (e.editWritten ? "true" : "false") << '}';
+                            << ", editWritten = " << (e.editWritten ? "true" : "false")
+                            << ", backupGone = " << (e.backupGone ? "true" : "false") << '}';
                    },
                },
                error);
@@ -95,11 +96,24 @@ using file::FileIdentity;
 using AtThePath = PathChangedDuringSave::AtThePath;
 
 /// The backup a save made: its path, and the file it made there, which is removed by its path only while the path
-/// still names it.
+/// still names it. The file is held open for reading until the save ends, so that the save can tell a backup whose
+/// folder was moved from one that has no name left; none is held when it could not be opened again.
 struct Backup {
     std::string path;
     FileIdentity identity;
+    std::unique_ptr<File> held;
 };
+
+/// The backup made at `path`, open for reading only: a file open for writing would keep its disk from being made
+/// read-only while the save runs. None when it cannot be opened, or the path names another file by now.
+std::unique_ptr<File> holdOpen(const std::string& path, const FileIdentity& identity) {
+    try {
+        auto file = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
+        if (file->status().identity == identity) return file;
+    } catch (const IOError&) {
+    }
+    return nullptr;
+}
 
 /// Makes `backup` a durable copy of the open file `source`, read from its start. The copy takes its name only once it
 /// is complete, so a crash midway leaves nothing behind, and it needs no name longer than the backup's own; whatever
@@ -119,7 +133,7 @@ Backup createBackupDurably(File& source, const std::string& backup) {
     target.giveName();
     target.close();
     file::syncDirectoryOf(backup);
-    return Backup{backup, made};
+    return Backup{backup, made, holdOpen(backup, made)};
 }
 
 /// Whether the backup's path still names the file the save made there.
@@ -168,7 +182,8 @@ std::optional<AtThePath> replacementAt(const std::string& path, const FileIdenti
 /// only copy on disk of the recording from before the save. Else it goes, as the recording is still on disk under the
 /// file's other name; and so it does when another program put a new file at the path, which replaced the recording on
 /// purpose. It is removed, or named, only while its path still names it: in a folder that was moved it is left, beside
-/// the file it is a copy of.
+/// the file it is a copy of. A kept backup that has no name left either (its folder removed, or itself deleted) is told
+/// gone.
 PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
                                   bool editWritten = false) {
     const bool foundFileNamed = !hasNoNameLeft(found);
@@ -177,8 +192,8 @@ PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThe
         if (backupThere) file::removeFileIgnoringFailure(backup.path);
         return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt, editWritten};
     }
-    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt,
-                                 editWritten};
+    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt, editWritten,
+                                 !backupThere && backup.held && hasNoNameLeft(*backup.held)};
 }
 
 /// Puts the backup back over the path by renaming it (atomic, nothing copied); false when the rename
