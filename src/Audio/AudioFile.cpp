@@ -37,7 +37,8 @@ std::string textOf(const AudioFileError& error) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
                             << ", foundFileNamed = " << (e.foundFileNamed ? "true" : "false")
                             << ", keptBackup = " << e.keptBackup.value_or("none")
-                            << ", editWritten = " << (e.editWritten ? "true" : "false") << '}';
+                            << ", editWritten = " << (e.editWritten ? "true" : "false")
+                            << ", backupGone = " << (e.backupGone ? "true" : "false") << '}';
                    },
                },
                error);
@@ -78,7 +79,8 @@ using AtThePath = PathChangedDuringSave::AtThePath;
 /// only copy on disk of the recording from before the save. Else it goes, as the recording is still on disk under the
 /// file's other name; and so it does when another program put a new file at the path, which replaced the recording on
 /// purpose. It is removed, or named, only while its path still names it: in a folder that was moved it is left, beside
-/// the file it is a copy of.
+/// the file it is a copy of. A kept backup that has no name left either (its folder removed, or itself deleted) is told
+/// gone.
 PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
                                   bool editWritten = false) {
     const bool foundFileNamed = !file::hasNoNameLeft(found);
@@ -87,8 +89,8 @@ PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThe
         if (backupThere) file::removeFileIgnoringFailure(backup.path);
         return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt, editWritten};
     }
-    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt,
-                                 editWritten};
+    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt, editWritten,
+                                 !backupThere && file::knownGone(backup)};
 }
 
 /// The file holds its former content again and the backup is gone; or nothing was written, the path naming another

@@ -91,6 +91,9 @@ struct PathChangedDuringSave {
     std::optional<std::string> keptBackup;
     /// Whether the edit went into the file found before its path changed (the path changed during the write).
     bool editWritten = false;
+    /// Whether the backup, kept as the file found has no name left, has none left either (its folder was removed, or
+    /// it was deleted): then no copy of the recording from before the save is left on disk.
+    bool backupGone = false;
     friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
 };
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
@@ -173,8 +176,9 @@ private:
 /// and when it names nothing or no regular file once a write that failed has been put back, the save throws
 /// PathChangedDuringSave. Its backup is then kept where it is when the file found has no name left (fstat's link count
 /// 0), as it holds the only copy on disk of the recording from before the save, and named there only while its path
-/// still names it; else it is removed, when its path still names it. A new file that another program put at the path
-/// replaces the recording on purpose: the backup goes then too.
+/// still names it, or told gone when it has no name left either (the save holds it open to know); else it is removed,
+/// when its path still names it. A new file that another program put at the path replaces the recording on purpose:
+/// the backup goes then too.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

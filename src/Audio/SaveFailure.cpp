@@ -25,7 +25,11 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
     std::string text;
     switch (changed.atThePath) {
         case AtThePath::AnotherFile:
-            return "Another program put a new file at " + path + meanwhile + ": the new file was left as it is.";
+            text = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
+            if (!changed.foundFileNamed) return text + ".";
+            return text + (changed.editWritten
+                               ? ", and your edits went into the recording, which is still on disk under another name."
+                               : ", and the recording is still on disk under another name.");
         case AtThePath::Nothing:
             text = path + (changed.foundFileNamed ? " was removed or moved" : " was removed") + meanwhile;
             break;
@@ -42,6 +46,7 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
     if (changed.foundFileNamed) return text + "the recording is still on disk under another name.";
     if (changed.keptBackup)
         return text + "its backup " + *changed.keptBackup + " holds the recording from before this save.";
+    if (changed.backupGone) return text + "its backup is gone too, so no copy of the recording is left on disk.";
     return text + "its backup, made in its folder under its name with \"~\" appended, holds the recording from before "
                   "this save.";
 }
@@ -66,7 +71,12 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
-            [&](const PathChangedDuringSave& e) { return leftAsItWas(path, textOf(e, path)); },
+            [&](const PathChangedDuringSave& e) {
+                // The edit is on disk only where it went into a file that still has a name.
+                if (e.editWritten && e.foundFileNamed)
+                    return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
+                return SaveFailure{path, FileGoneFromItsPath{}, textOf(e, path)};
+            },
         },
         error);
 }
@@ -98,16 +108,22 @@ SaveFailure saveNotStarted(const std::exception_ptr& failure, const std::string&
 }
 
 bool leavesFileDamaged(const SaveFailure& failure) {
-    return !std::holds_alternative<FileLeftAsItWas>(failure.file);
+    return std::holds_alternative<FileMayBeDamaged>(failure.file) ||
+           std::holds_alternative<FileWasMissing>(failure.file);
 }
 
 std::string fileStateText(const SaveFailure& failure) {
     const std::string damaged = "The file on disk may be damaged: ";
+    const std::string notAtItsPath = "The file on disk is no longer at its path: ";
     return std::visit(
         Overloaded{
             [](const FileLeftAsItWas&) {
                 return std::string("The file on disk was left as it was: your edits are not saved in it.");
             },
+            [&](const FileElsewhereWithTheEdits&) {
+                return notAtItsPath + "your edits went into it, under another name.";
+            },
+            [&](const FileGoneFromItsPath&) { return notAtItsPath + "your edits are not saved on disk."; },
             [&](const FileMayBeDamaged& f) {
                 return damaged + "its backup " + f.backupPath + " holds the recording from before this save.";
             },

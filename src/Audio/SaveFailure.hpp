@@ -11,11 +11,21 @@
 #include "Audio/AudioFile.hpp"
 
 namespace tavren::audio {
-/// The file holds the recording as it was before the save (nothing was written, or the backup was put back); or the
-/// path came to name something else during the save, which was left as it is, and the reason says where the recording
-/// is on disk.
+/// The file at the path holds the recording as it was before the save (nothing was written, or the backup was put
+/// back).
 struct FileLeftAsItWas {
     friend bool operator==(const FileLeftAsItWas&, const FileLeftAsItWas&) = default;
+};
+/// The path came to name something else once the edit had gone into the file found, which still has another name: the
+/// edit is on disk under that name, and what stands at the path was left as it is.
+struct FileElsewhereWithTheEdits {
+    friend bool operator==(const FileElsewhereWithTheEdits&, const FileElsewhereWithTheEdits&) = default;
+};
+/// The path came to name something else, and the edit is nowhere on disk: nothing was written, or it went into a file
+/// that has no name left. What stands at the path was left as it is; the reason says where the recording from before
+/// the save is, if anywhere.
+struct FileGoneFromItsPath {
+    friend bool operator==(const FileGoneFromItsPath&, const FileGoneFromItsPath&) = default;
 };
 /// The write failed and putting the backup back failed too: the file may be damaged, and the backup at
 /// `backupPath` holds the recording from before the save.
@@ -28,7 +38,8 @@ struct FileWasMissing {
     friend bool operator==(const FileWasMissing&, const FileWasMissing&) = default;
 };
 /// What became of the file a failed save was writing.
-using FileAfterFailure = std::variant<FileLeftAsItWas, FileMayBeDamaged, FileWasMissing>;
+using FileAfterFailure =
+    std::variant<FileLeftAsItWas, FileElsewhereWithTheEdits, FileGoneFromItsPath, FileMayBeDamaged, FileWasMissing>;
 
 /// A failed save of the file at `path`: what became of the file, and the failure's text for the user (what failed,
 /// with the path and the system's reason; two lines when the backup could not be put back either).
@@ -55,7 +66,8 @@ using SaveOutcome = std::variant<Segments, SaveFailure>;
 /// The same for a failure of the save itself: each alternative's text is made here, once.
 [[nodiscard]] SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path);
 
-/// True when the failure may have left the file damaged (nothing on disk is then known to be saved).
+/// True when the failure may have left the file damaged (nothing on disk is then known to be saved): the backup could
+/// not be put back, or there was none.
 [[nodiscard]] bool leavesFileDamaged(const SaveFailure& failure);
 
 /// What the file on disk holds now, as the user reads it, e.g. "The file on disk was left as it was: your edits are

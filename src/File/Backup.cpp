@@ -1,6 +1,7 @@
 #include "File/Backup.hpp"
 
 #include "File/File.hpp"
+#include "File/Naming.hpp"
 
 namespace tavren::file {
 namespace {
@@ -8,6 +9,16 @@ namespace {
 void fillCopy(File& source, File& target) {
     target.copyAllFrom(source);
     target.sync();
+}
+
+/// The backup made at `path`, open for reading; none when it cannot be opened, or the path names another file by now.
+std::shared_ptr<const File> holdOpen(const std::string& path, const FileIdentity& identity) {
+    try {
+        auto file = std::make_shared<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
+        if (file->status().identity == identity) return file;
+    } catch (const IOError&) {
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -25,7 +36,7 @@ Backup createBackupDurably(File& source, const std::string& path) {
     target.giveName();
     target.close();
     syncDirectoryOf(path);
-    return Backup{path, made};
+    return Backup{path, made, holdOpen(path, made)};
 }
 
 bool stillNamed(const Backup& backup) {
@@ -36,6 +47,8 @@ bool stillNamed(const Backup& backup) {
         return false;
     }
 }
+
+bool knownGone(const Backup& backup) { return backup.held && hasNoNameLeft(*backup.held); }
 
 bool restoreByRename(const Backup& backup, const std::string& path) {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 // A backup of an open file: a durable copy that takes its name only once whole, whether its path still names it,
 // and putting it back, by rename over the file's path or by copying its bytes back into the open file.
+#include <memory>
 #include <string>
 
 #include "File/FileIdentity.hpp"
@@ -10,10 +11,13 @@ namespace tavren::file {
 class File;
 
 /// A backup that was made: its path, and the file made there, so that it is removed by its path only while the path
-/// still names it (stillNamed).
+/// still names it (stillNamed). The file is held open for reading as long as the backup lives, so that a backup whose
+/// folder was moved can be told from one that has no name left (knownGone); none is held when it could not be opened
+/// again. Reading only: a file open for writing would keep its disk from being made read-only meanwhile.
 struct Backup {
     std::string path;
     FileIdentity identity;
+    std::shared_ptr<const File> held;
 };
 
 /// Makes `path` a durable copy of the open file `source`, read from its start, with its permissions. The copy takes its
@@ -24,6 +28,9 @@ struct Backup {
 [[nodiscard]] Backup createBackupDurably(File& source, const std::string& path);
 /// Whether the backup's path itself (a symbolic link is not followed) still names the file made there.
 [[nodiscard]] bool stillNamed(const Backup& backup);
+/// Whether the backup is known to have no name left anywhere (its folder removed, or itself deleted): no copy of it is
+/// then left on disk. False when it is not held open, as nothing is known of it then.
+[[nodiscard]] bool knownGone(const Backup& backup);
 /// Puts the backup back over `path` by renaming it (atomic, nothing copied), then flushes the rename to disk where it
 /// can; false when the rename failed and nothing changed.
 [[nodiscard]] bool restoreByRename(const Backup& backup, const std::string& path);

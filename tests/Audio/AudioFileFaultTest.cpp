@@ -222,14 +222,14 @@ TEST_F(SaveFaults, WriteThatFailsAfterThePathWasRemovedKeepsTheOnlyCopy) {
         std::vector<std::string> names;
         std::string holdsTheRecording;
     };
-    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n";
+    const std::string notSaved = "The file on disk is no longer at its path: your edits are not saved on disk.\n";
     const Case cases[] = {
         {"no other name", false,
-         leftAsItWas + path + " was removed while it was being saved, and nothing was written: its backup " + backup +
+         notSaved + path + " was removed while it was being saved, and nothing was written: its backup " + backup +
              " holds the recording from before this save.",
          {"talk.wav~"}, backup},
         {"a second name kept", true,
-         leftAsItWas + path + " was removed or moved while it was being saved, and nothing was written: the recording "
+         notSaved + path + " was removed or moved while it was being saved, and nothing was written: the recording "
                               "is still on disk under another name.",
          {"second.wav"}, second},
     };

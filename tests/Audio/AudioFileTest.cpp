@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -156,10 +157,14 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
         {PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile, true, std::nullopt},
-         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none, editWritten = false}"},
+         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none, "
+         "editWritten = false, backupGone = false}"},
         {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Directory, false, "talk.wav~", true},
          "PathChangedDuringSave {atThePath = Directory, foundFileNamed = false, keptBackup = talk.wav~, "
-         "editWritten = true}"},
+         "editWritten = true, backupGone = false}"},
+        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, false, std::nullopt, false, true},
+         "PathChangedDuringSave {atThePath = Nothing, foundFileNamed = false, keptBackup = none, "
+         "editWritten = false, backupGone = true}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -463,12 +468,14 @@ TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
 // going through, or failing. The save writes nothing anywhere but into the file found, leaves what stands at the path
 // as it is, and tells exactly what happened to the path and where the recording from before the save is on disk: in the
 // file found under another name, or, when the file found has no name left, in its backup, which is then kept (named
-// only where its path still names it). Each case runs in a directory of its own: the recording at book/take3.wav, its
-// second name (when it has one) at second.wav, and "moved" is its folder renamed.
+// only where its path still names it), or nowhere, when the backup has no name left either. Each case runs in a
+// directory of its own: the recording at book/take3.wav, its second name (when it has one) at second.wav, and "moved"
+// is its folder renamed.
 TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordingKept) {
     struct Stop : std::runtime_error {
         Stop() : std::runtime_error("stop") {}
     };
+    using AtThePath = PathChangedDuringSave::AtThePath;
     enum class When { AtTheOpen, DuringTheWrite, DuringAFailingWrite };
     const std::vector<std::uint8_t> newBytes = pcmWave(8000, 2, rampSamples(300));
     const std::vector<std::uint8_t> keep{7};
@@ -477,6 +484,8 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     };
     enum class Change {
         Remove,
+        RemoveWithItsBackup,
+        RemoveFolder,
         PutDirectory,
         PutPipe,
         MoveFolder,
@@ -495,9 +504,14 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
         const char* backupKeptAt;
         const char* foundAt;
         const std::vector<std::uint8_t>* foundHolds;
-        // The reason the failure gives, PATH standing for the file's path; none where the failing progress passes.
-        const char* reason;
+        // What the failure tells, PATH standing for the file's path, and its value (a kept backup's path relative to
+        // the case's directory); none where the failing progress passes.
+        const char* told;
+        PathChangedDuringSave changed;
     };
+    const std::string notSaved = "The file on disk is no longer at its path: your edits are not saved on disk.\n",
+                      savedElsewhere =
+                          "The file on disk is no longer at its path: your edits went into it, under another name.\n";
     const std::string removed = "PATH was removed while it was being saved, and nothing was written: ";
     const std::string removedOrMoved = "PATH was removed or moved while it was being saved, and nothing was written: ";
     const std::string directory = "A directory was put at PATH while it was being saved, and nothing was written: ";
@@ -506,57 +520,78 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     const std::string underAnotherName = "the recording is still on disk under another name.";
     const std::string inItsBackup = "its backup PATH~ holds the recording from before this save.";
     const std::string replaced =
-        "Another program put a new file at PATH while it was being saved: the new file was left as it is.";
+        "Another program put a new file at PATH while it was being saved: the new file was left as it is, and ";
     const std::string unnamedBackup = "its backup, made in its folder under its name with \"~\" appended, holds the "
                                       "recording from before this save.";
-    const std::string removedBackupKept = removed + inItsBackup, elsewhere = removedOrMoved + underAnotherName,
-                      directoryBackupKept = directory + inItsBackup, pipeElsewhere = other + underAnotherName;
+    const std::string removedBackupKept = notSaved + removed + inItsBackup,
+                      elsewhere = notSaved + removedOrMoved + underAnotherName,
+                      directoryBackupKept = notSaved + directory + inItsBackup,
+                      pipeElsewhere = notSaved + other + underAnotherName,
+                      replacedElsewhere = notSaved + replaced + underAnotherName;
     // Once the write has begun, the edit went into the file found: it says so, or where the recording from before is.
-    const std::string writtenBackupKept = "PATH was removed while it was being saved: " + inItsBackup,
-                      writtenElsewhere = "PATH was removed or moved while it was being saved: your edits went into "
-                                         "the file, which is still on disk under another name.",
-                      writtenDirectoryBackupKept = "A directory was put at PATH while it was being saved: " + inItsBackup,
-                      writtenBackupUnnamed = "PATH was removed while it was being saved: " + unnamedBackup;
+    const std::string writtenBackupKept = notSaved + "PATH was removed while it was being saved: " + inItsBackup,
+                      writtenElsewhere = savedElsewhere + "PATH was removed or moved while it was being saved: your "
+                                                          "edits went into the file, which is still on disk under "
+                                                          "another name.",
+                      writtenDirectoryBackupKept =
+                          notSaved + "A directory was put at PATH while it was being saved: " + inItsBackup,
+                      writtenBackupUnnamed = notSaved + "PATH was removed while it was being saved: " + unnamedBackup,
+                      writtenReplacedElsewhere = savedElsewhere + replaced +
+                                                 "your edits went into the recording, which is still on disk under "
+                                                 "another name.",
+                      writtenBackupGone = notSaved + "PATH was removed while it was being saved: its backup is gone "
+                                                     "too, so no copy of the recording is left on disk.";
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
+    const std::string kept = "book/take3.wav~";
     const Case cases[] = {
         {"at the open: removed, no other name", When::AtTheOpen, false, Change::Remove, {"book", "book/take3.wav~"},
-         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str()},
+         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str(), {AtThePath::Nothing, false, kept}},
         {"at the open: removed, a second name kept", When::AtTheOpen, true, Change::Remove, {"book", "second.wav"},
-         nullptr, "second.wav", original, elsewhere.c_str()},
+         nullptr, "second.wav", original, elsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt}},
         {"at the open: a directory put there", When::AtTheOpen, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         directoryBackupKept.c_str()},
+         directoryBackupKept.c_str(), {AtThePath::Directory, false, kept}},
         {"at the open: a named pipe put there, a second name kept", When::AtTheOpen, true, Change::PutPipe,
-         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, pipeElsewhere.c_str()},
+         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, pipeElsewhere.c_str(),
+         {AtThePath::SomethingElse, true, std::nullopt}},
         {"at the open: its folder renamed, another made under its name", When::AtTheOpen, false,
          Change::MoveFolderAndMakeAnother, {"book", "moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", original,
-         elsewhere.c_str()},
+         elsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt}},
         {"at the open: a file renamed over it, a second name kept", When::AtTheOpen, true, Change::RenameOver,
-         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replaced.c_str()},
+         {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replacedElsewhere.c_str(),
+         {AtThePath::AnotherFile, true, std::nullopt}},
         {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
-         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str()},
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str(),
+         {AtThePath::Nothing, false, kept, true}},
         {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
-         {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str()},
+         {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str(),
+         {AtThePath::Nothing, true, std::nullopt, true}},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
          {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
-         writtenElsewhere.c_str()},
+         writtenElsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt, true}},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
-         writtenBackupUnnamed.c_str()},
+         writtenBackupUnnamed.c_str(), {AtThePath::Nothing, false, std::nullopt, true}},
+        {"during the write: removed with its backup", When::DuringTheWrite, false, Change::RemoveWithItsBackup,
+         {"book"}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
+         {AtThePath::Nothing, false, std::nullopt, true, true}},
+        {"during the write: its folder removed, file and backup with it", When::DuringTheWrite, false,
+         Change::RemoveFolder, {}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
+         {AtThePath::Nothing, false, std::nullopt, true, true}},
         {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         writtenDirectoryBackupKept.c_str()},
+         writtenDirectoryBackupKept.c_str(), {AtThePath::Directory, false, kept, true}},
         {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
          Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
-         replaced.c_str()},
+         writtenReplacedElsewhere.c_str(), {AtThePath::AnotherFile, true, std::nullopt, true}},
         {"during a write that fails: removed, no other name", When::DuringAFailingWrite, false, Change::Remove,
-         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, nullptr},
+         {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, nullptr, {}},
         {"during a write that fails: removed, a second name kept", When::DuringAFailingWrite, true, Change::Remove,
-         {"book", "second.wav"}, nullptr, "second.wav", original, nullptr},
+         {"book", "second.wav"}, nullptr, "second.wav", original, nullptr, {}},
         {"during a write that fails: a directory put there", When::DuringAFailingWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         nullptr},
+         nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -570,6 +605,13 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
             switch (c.change) {
                 case Change::Remove:
                     std::filesystem::remove(p.file);
+                    break;
+                case Change::RemoveWithItsBackup:
+                    std::filesystem::remove(p.file);
+                    std::filesystem::remove(p.file + "~");
+                    break;
+                case Change::RemoveFolder:
+                    std::filesystem::remove_all(p.book);
                     break;
                 case Change::PutDirectory:
                     std::filesystem::remove(p.file);
@@ -607,21 +649,25 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                 if (c.when == When::DuringAFailingWrite && reports == 3) throw Stop();
             });
         };
-        if (c.reason == nullptr) {
+        if (c.told == nullptr) {
             EXPECT_THROW(save(), Stop);
         } else {
-            std::string told = "no failure";
+            std::string told = "no failure", error = "none";
             try {
                 save();
             } catch (const AudioFileException& failure) {
                 std::ostringstream out;
                 out << saveFailureOf(failure.errorOf(), p.file);
                 told = out.str();
+                error = failure.what();
             }
-            std::string reason = c.reason;
-            for (auto at = reason.find("PATH"); at != std::string::npos; at = reason.find("PATH", at))
-                reason.replace(at, 4, p.file);
-            EXPECT_EQ(told, "The file on disk was left as it was: your edits are not saved in it.\n" + reason);
+            std::string expected = c.told;
+            for (auto at = expected.find("PATH"); at != std::string::npos; at = expected.find("PATH", at))
+                expected.replace(at, 4, p.file);
+            EXPECT_EQ(told, expected);
+            PathChangedDuringSave changed = c.changed;
+            if (changed.keptBackup) changed.keptBackup = root.file(*changed.keptBackup);
+            EXPECT_EQ(error, AudioFileException(changed).what());
         }
         EXPECT_FALSE(target.stillAtItsPath());
         std::vector<std::string> tree;

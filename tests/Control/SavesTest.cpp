@@ -192,15 +192,19 @@ TEST_F(TheSaves, AFileRenamedOverThePathDuringTheSaveIsLeftAlone) {
     ASSERT_TRUE(opened) << "the load of the new file waited for the saves";
     EXPECT_EQ(audio::numberOfSamplesIn(opening.get()), 3000);
 
+    // The earlier save was writing the file found when the new file came: it finished it; the later one, which had
+    // not begun to write, wrote nothing. Each says where the recording is.
     const std::string replaced =
-        "Another program put a new file at " + path + " while it was being saved: the new file was left as it is.";
-    for (const std::shared_ptr<Save>& ended : {earlier.save, save}) {
-        EXPECT_EQ(waitForOutcome(*ended), audio::SaveOutcome(SaveFailure{path, audio::FileLeftAsItWas{}, replaced}));
-    }
+        "Another program put a new file at " + path + " while it was being saved: the new file was left as it is, and ";
+    EXPECT_EQ(waitForOutcome(*earlier.save),
+              audio::SaveOutcome(SaveFailure{path, audio::FileElsewhereWithTheEdits{},
+                                             replaced + "your edits went into the recording, which is still on disk "
+                                                        "under another name."}));
+    EXPECT_EQ(waitForOutcome(*save),
+              audio::SaveOutcome(SaveFailure{path, audio::FileGoneFromItsPath{},
+                                             replaced + "the recording is still on disk under another name."}));
     EXPECT_EQ(readBytes(path), newBytes);
     EXPECT_EQ(readBytes(secondName), newBytes);
-    // The earlier save was writing the file found when the new file came: it finished it; the later one, which had
-    // not begun to write, wrote nothing.
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(found, [](float) {})), audio::totalLengthOf(edit));
     EXPECT_FALSE(std::filesystem::exists(path + "~"));
 }

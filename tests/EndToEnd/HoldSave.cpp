@@ -2,7 +2,9 @@
 // known point for as long as a scenario needs, whatever the machine's speed. While the file that
 // TAVREN_E2E_HOLD names exists, a thread other than the main one that opens the file TAVREN_E2E_HOLD_PATH for
 // writing first waits (at most a minute) until that file is gone; so a save stops where it is about to write the
-// recording, its backup made, and the window goes on. When it starts to wait it creates TAVREN_E2E_HOLD with
+// recording, its backup made, and the window goes on. With TAVREN_E2E_HOLD_AT_CLOSE set (to anything but nothing),
+// the open goes through and the wait comes where that thread closes the descriptor the open gave instead: the save
+// stops once the edit is written, before the file is closed. When it starts to wait it creates TAVREN_E2E_HOLD with
 // ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and TAVREN_E2E_HOLD_SECOND_PATH
 // hold a second file's save the same way, apart from the first. Every other call passes straight through.
 #include <dlfcn.h>
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -33,21 +36,26 @@ std::string pathOf(int directory, const char* path) {
     return std::string(buffer, static_cast<std::size_t>(length)) + "/" + path;
 }
 
-// The gate of the hold whose path an open for writing names, or none.
-const char* gateOf(int directory, const char* path) {
-    const char* const holds[][2] = {{"TAVREN_E2E_HOLD", "TAVREN_E2E_HOLD_PATH"},
-                                    {"TAVREN_E2E_HOLD_SECOND", "TAVREN_E2E_HOLD_SECOND_PATH"}};
-    for (const auto& hold : holds) {
-        const char* gate = std::getenv(hold[0]);
-        const char* held = std::getenv(hold[1]);
-        if (gate != nullptr && held != nullptr && pathOf(directory, path) == held) return gate;
+const char* const holds[][2] = {{"TAVREN_E2E_HOLD", "TAVREN_E2E_HOLD_PATH"},
+                                {"TAVREN_E2E_HOLD_SECOND", "TAVREN_E2E_HOLD_SECOND_PATH"}};
+// For each hold that waits at a close: the descriptor whose close it waits at, or -1 while there is none.
+std::atomic<int> heldAtClose[2] = {-1, -1};
+
+// The hold whose path an open for writing names, or -1.
+int holdOf(int directory, const char* path) {
+    for (int hold = 0; hold < 2; ++hold) {
+        const char* gate = std::getenv(holds[hold][0]);
+        const char* held = std::getenv(holds[hold][1]);
+        if (gate != nullptr && held != nullptr && pathOf(directory, path) == held) return hold;
     }
-    return nullptr;
+    return -1;
 }
 
-void holdIfAsked(int directory, const char* path, int flags) {
-    if (path == nullptr || (flags & O_ACCMODE) == O_RDONLY || ::gettid() == ::getpid()) return;
-    const char* gate = gateOf(directory, path);
+bool savingThread() { return ::gettid() != ::getpid(); }
+
+// Says the save got to the hold, then waits while the hold's gate exists.
+void waitAt(int hold) {
+    const char* gate = std::getenv(holds[hold][0]);
     if (gate == nullptr || !exists(gate)) return;
     const std::string marker = std::string(gate) + ".held";
     const int fd = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"))(
@@ -55,6 +63,17 @@ void holdIfAsked(int directory, const char* path, int flags) {
     if (fd >= 0) ::close(fd);
     const timespec pause{0, 10'000'000};
     for (int waited = 0; waited < 6000 && exists(gate); ++waited) ::nanosleep(&pause, nullptr);
+}
+
+// Waits at the open when asked to; gives the hold that waits at the close of the descriptor this open gives, or -1.
+int holdIfAsked(int directory, const char* path, int flags) {
+    if (path == nullptr || (flags & O_ACCMODE) == O_RDONLY || !savingThread()) return -1;
+    const int hold = holdOf(directory, path);
+    if (hold < 0 || !exists(std::getenv(holds[hold][0]))) return -1;
+    const char* atClose = std::getenv("TAVREN_E2E_HOLD_AT_CLOSE");
+    if (atClose != nullptr && *atClose != '\0') return hold;
+    waitAt(hold);
+    return -1;
 }
 
 using Open = int (*)(const char*, int, ...);
@@ -66,10 +85,12 @@ using OpenAt = int (*)(int, const char*, int, ...);
 int opened(const char* name, int directory, const char* path, int flags, va_list arguments) {
     const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
     const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
-    holdIfAsked(directory, path, flags);
-    if (std::strncmp(name, "openat", 6) == 0)
-        return reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name))(directory, path, flags, mode);
-    return reinterpret_cast<Open>(dlsym(RTLD_NEXT, name))(path, flags, mode);
+    const int holdAtClose = holdIfAsked(directory, path, flags);
+    const int fd = std::strncmp(name, "openat", 6) == 0
+                       ? reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name))(directory, path, flags, mode)
+                       : reinterpret_cast<Open>(dlsym(RTLD_NEXT, name))(path, flags, mode);
+    if (holdAtClose >= 0 && fd >= 0) heldAtClose[holdAtClose] = fd;
+    return fd;
 }
 }  // namespace
 
@@ -104,5 +125,14 @@ int openat64(int directory, const char* path, int flags, ...) {
     const int fd = opened("openat64", directory, path, flags, arguments);
     va_end(arguments);
     return fd;
+}
+
+// Waits first when this is the close a hold waits at; the descriptor is then forgotten.
+int close(int fd) {
+    for (int hold = 0; hold < 2 && fd >= 0 && savingThread(); ++hold) {
+        int expected = fd;
+        if (heldAtClose[hold].compare_exchange_strong(expected, -1)) waitAt(hold);
+    }
+    return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"))(fd);
 }
 }

@@ -3,13 +3,14 @@
 # titled "Save failed!" and leaves the gauge saying what the file on disk holds: a backup that cannot be made, a
 # read-only directory, a disk that fills up during the write, a file whose directory went away, something other
 # than a file put in the recording's place (a named pipe, a directory, a device). A save that fails after the window
-# has closed says so on standard error, and the program's status is 1, as does one whose file was removed, or replaced
-# by a directory, while the save was held: it says where the recording is; one whose file another program renamed to
-# the backup's name leaves it under that name. One that fails after another file was opened
-# shows its box on the screen that is up, two such failures in the order their saves were started. A save for which
-# no thread can be made fails with the box too, and the program goes on. A file dropped through a second name (a hard
-# link) while it is saved waits for the save. And files that other programs wrote keep the chunks that followed their
-# audio, and other programs read what a save wrote.
+# has closed says so on standard error, and the program's status is 1, as does one whose file was removed, moved, or
+# replaced by a directory or a new file, or whose folder was removed, while the save was held, before or after the
+# edit was written: it says whether the edit is on disk and where the recording is; one whose file another program
+# renamed to the backup's name leaves it under that name. One that fails after another file was opened shows its box
+# on the screen that is up, two such failures in the order their saves were started. A save for which no thread can
+# be made fails with the box too, and the program goes on. A file dropped through a second name (a hard link) while
+# it is saved waits for the save. And files that other programs wrote keep the chunks that followed their audio, and
+# other programs read what a save wrote.
 # Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY REFUSE_LIBRARY ARTIFACTS_DIR
 # HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits or drops a file;
 # REFUSE_LIBRARY is tests/EndToEnd/RefuseThread.cpp built, which refuses the thread a save asks for.
@@ -329,39 +330,93 @@ save_succeeds_after_the_window_closed() {
     [ ! -e "$FILE~" ] || e2e_fail "the backup was left"
 }
 
-# The file is taken from its path while its save is held where it opens the file to write it, after the window closed:
-# the save writes nothing, and says so, as the box would, with what now stands at the path and where the recording is
-# on disk; the program ends with status 1. With a second name (a hard link in another folder), the file is removed:
-# that name still holds the recording, and no backup is left. With a directory put in the file's place and no other
-# name, the backup holds the only copy of the recording: it is kept and named, and the directory is left as it is.
-path_taken_while_its_save_is_held() { # second-name | directory
-    local LIMITED=() second="$E2E_DIR/elsewhere/take3.wav"
-    FILE="$E2E_DIR/take3.wav"
-    cp "$pristine" "$FILE"
-    if [ "$1" = second-name ]; then mkdir -p "${second%/*}" && ln "$FILE" "$second"; fi
+# The file is taken from its path while its save is held, after the window closed: where the save opens the file to
+# write it (nothing written yet), or where it closes the file, the edit written. The save says, as the box would, what
+# now stands at the path, whether the edit is on disk and where the recording is; the program ends with status 1. The
+# file is book/take3.wav, the argument says how it is taken:
+# - second-name: removed, with a second name (a hard link in another folder) that still holds the recording; no backup
+#   is left.
+# - directory: a directory put in its place, no other name: the backup holds the only copy of the recording, and is
+#   kept and named; the directory is left as it is.
+# - moved-after-the-write: renamed within its folder once the edit is written: that name holds the edit, no backup
+#   is left.
+# - conflict-after-the-write: moved to a conflict name and a new file renamed into its place, as a sync tool does once
+#   the edit is written: the new file is left as it is, the conflict copy holds the edit, no backup is left.
+# - directory-after-the-write: a directory put in its place, no other name, once the edit is written: the edit is
+#   nowhere on disk, the backup holds the recording, kept and named.
+# - folder-removed: its folder removed with the file and the backup in it: no copy of the recording is left, and the
+#   save makes nothing.
+path_taken_while_its_save_is_held() { # HOW
+    local LIMITED=() HOLD_AT_CLOSE= folder="$E2E_DIR/book" second="$E2E_DIR/elsewhere/take3.wav"
+    local incoming="$E2E_DIR/incoming.wav" new_file="$E2E_DIR/new-file.wav"
+    local elsewhere="The file on disk is no longer at its path: your edits went into it, under another name."
+    local not_saved="The file on disk is no longer at its path: your edits are not saved on disk."
+    FILE="$folder/take3.wav"
+    mkdir -p "$folder" && cp "$pristine" "$FILE"
+    case $1 in
+        second-name) mkdir -p "${second%/*}" && ln "$FILE" "$second" ;;
+        *-after-the-write) HOLD_AT_CLOSE=1 ;;
+    esac
     start_holding || return 1
     remove_first_tone || return 1
     save_and_quit_while_held || return 1
-    rm "$FILE" || return 1
-    if [ "$1" = second-name ]; then
-        let_the_save_fail "$left_as_it_was" "$FILE was removed or moved while it was being saved, and nothing was written: the recording is still on disk under another name." &&
-            { [ ! -e "$FILE~" ] || e2e_fail "the backup was left"; } &&
-            { cmp -s "$second" "$pristine" || e2e_fail "the second name does not hold the recording as it was"; }
-    else
-        make_directory "$FILE" &&
-            let_the_save_fail "$left_as_it_was" "A directory was put at $FILE while it was being saved, and nothing was written: its backup $FILE~ holds the recording from before this save." &&
-            { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; } &&
-            { is_directory "$FILE" || e2e_fail "the directory changed"; }
-    fi
+    local moved="$folder/take3 (renamed).wav" conflict="$FILE (conflict)"
+    case $1 in
+        second-name)
+            rm "$FILE" &&
+                let_the_save_fail "$not_saved" "$FILE was removed or moved while it was being saved, and nothing was written: the recording is still on disk under another name." &&
+                { [ ! -e "$FILE~" ] || e2e_fail "the backup was left"; } &&
+                { cmp -s "$second" "$pristine" || e2e_fail "the second name does not hold the recording as it was"; }
+            ;;
+        directory | directory-after-the-write)
+            local written=", and nothing was written"
+            [ "$1" = directory ] || written=
+            rm "$FILE" && make_directory "$FILE" &&
+                let_the_save_fail "$not_saved" "A directory was put at $FILE while it was being saved$written: its backup $FILE~ holds the recording from before this save." &&
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; } &&
+                { is_directory "$FILE" || e2e_fail "the directory changed"; }
+            ;;
+        moved-after-the-write)
+            mv "$FILE" "$moved" &&
+                let_the_save_fail "$elsewhere" "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name." &&
+                holds_the_edit "$moved" &&
+                { [ "$(ls -A "$folder")" = "take3 (renamed).wav" ] ||
+                    e2e_fail "left in the folder: $(ls -A "$folder" | tr '\n' ' ')"; }
+            ;;
+        conflict-after-the-write)
+            # A new file of its own bytes, which a save of this recording could never have written.
+            { cat "$pristine" && printf 'incoming'; } >"$incoming" && cp "$incoming" "$new_file" &&
+                mv "$FILE" "$conflict" && mv "$incoming" "$FILE" &&
+                let_the_save_fail "$elsewhere" "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and your edits went into the recording, which is still on disk under another name." &&
+                { cmp -s "$FILE" "$new_file" || e2e_fail "the new file changed"; } &&
+                holds_the_edit "$conflict" &&
+                { [ ! -e "$FILE~" ] || e2e_fail "the backup was left"; }
+            ;;
+        folder-removed)
+            rm -r "$folder" &&
+                let_the_save_fail "$not_saved" "$FILE was removed while it was being saved, and nothing was written: its backup is gone too, so no copy of the recording is left on disk." &&
+                { [ ! -e "$folder" ] || e2e_fail "the save made $folder"; }
+            ;;
+    esac
+}
+# The file holds a recording shorter than the pristine one: the edit.
+holds_the_edit() {
+    [ "$(samples_in "$1")" -lt "$(samples_in "$pristine")" ] || e2e_fail "$1 does not hold the edit"
 }
 file_with_a_second_name_removed_while_its_save_is_held() { path_taken_while_its_save_is_held second-name; }
 directory_put_in_the_files_place_while_its_save_is_held() { path_taken_while_its_save_is_held directory; }
+file_moved_once_its_edit_was_written() { path_taken_while_its_save_is_held moved-after-the-write; }
+conflict_copy_made_once_its_edit_was_written() { path_taken_while_its_save_is_held conflict-after-the-write; }
+directory_put_in_the_files_place_once_its_edit_was_written() {
+    path_taken_while_its_save_is_held directory-after-the-write
+}
+folder_removed_while_its_save_is_held() { path_taken_while_its_save_is_held folder-removed; }
 
 # While the save is held where it opens the file to write it, after the window closed, another program saves the file
 # as some editors do: it renames the file to the name with "~" appended, over the save's backup, and writes a new file
-# at the path. The save writes nothing and fails (status 1), and leaves both as they stand: the recording from before
-# under the name with "~", the new file at the path. The save's backup no longer has that name, so the name is never
-# removed as the backup's.
+# at the path. The save writes nothing and fails (status 1), says where the recording is, and leaves both as they
+# stand: the recording from before under the name with "~", the new file at the path. The save's backup no longer has
+# that name, so the name is never removed as the backup's.
 file_renamed_to_its_backups_name_while_its_save_is_held() {
     local LIMITED=() recording
     FILE="$E2E_DIR/take3.wav"
@@ -371,8 +426,9 @@ file_renamed_to_its_backups_name_while_its_save_is_held() {
     remove_first_tone || return 1
     save_and_quit_while_held || return 1
     mv "$FILE" "$FILE~" && printf 'new' >"$FILE" || return 1
-    rm "$HOLD_GATE"
-    e2e_wait_exit 1 || return 1
+    let_the_save_fail "The file on disk is no longer at its path: your edits are not saved on disk." \
+        "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and the recording is still on disk under another name." ||
+        return 1
     [ "$(stat -c %d:%i "$FILE~" 2>/dev/null)" = "$recording" ] || e2e_fail "the recording's new name was removed" ||
         return 1
     cmp -s "$FILE~" "$pristine" || e2e_fail "the recording changed" || return 1
@@ -782,6 +838,10 @@ e2e_case save_succeeds_after_the_window_closed
 e2e_case file_with_a_second_name_removed_while_its_save_is_held
 e2e_case directory_put_in_the_files_place_while_its_save_is_held
 e2e_case file_renamed_to_its_backups_name_while_its_save_is_held
+e2e_case file_moved_once_its_edit_was_written
+e2e_case conflict_copy_made_once_its_edit_was_written
+e2e_case directory_put_in_the_files_place_once_its_edit_was_written
+e2e_case folder_removed_while_its_save_is_held
 e2e_case file_size_limit_stops_the_backup
 e2e_case file_size_limit_stops_the_write
 e2e_case file_size_limit_stops_the_backup_after_the_window_closed

@@ -41,38 +41,42 @@ TEST(Backup, HoldsTheWholeFileWithItsPermissions) {
 }
 
 // Whether a backup may be removed or named by its path: only while the path itself names the file made there, not once
-// another file took the name, the backup or its folder went elsewhere, or a symbolic link to it stands at the path.
-TEST(Backup, IsStillNamedOnlyWhileItsPathItselfNamesIt) {
+// another file took the name, the backup or its folder went elsewhere, or a symbolic link to it stands at the path. And
+// whether it is gone from the disk: only once it has no name left anywhere, not while it lives on elsewhere.
+TEST(Backup, IsStillNamedOnlyWhileItsPathItselfNamesItAndGoneOnlyWithNoNameLeft) {
     const TempDir dir;
     File source = File::openRegular(dir.write("take.wav", {1, 2, 3}), File::Access::Read, 0, Step::Copy);
     struct Case {
         const char* name;
         std::function<void(const std::string& folder, const std::string& backup)> change;
         bool named;
+        bool gone;
     };
     const Case cases[] = {
-        {"as made", [](const std::string&, const std::string&) {}, true},
+        {"as made", [](const std::string&, const std::string&) {}, true, false},
         {"with a second hard link",
          [](const std::string& folder, const std::string& backup) {
              std::filesystem::create_hard_link(backup, folder + "/second");
          },
-         true},
+         true, false},
         {"another file put at its path",
          [](const std::string& folder, const std::string& backup) {
              writeBytes(folder + "/new", {9});
              std::filesystem::rename(folder + "/new", backup);
          },
-         false},
-        {"removed", [](const std::string&, const std::string& backup) { std::filesystem::remove(backup); }, false},
+         false, true},
+        {"removed", [](const std::string&, const std::string& backup) { std::filesystem::remove(backup); }, false, true},
         {"its folder moved",
          [](const std::string& folder, const std::string&) { std::filesystem::rename(folder, folder + "-moved"); },
-         false},
+         false, false},
+        {"its folder removed",
+         [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); }, false, true},
         {"moved, a symbolic link to it at its path",
          [](const std::string& folder, const std::string& backup) {
              std::filesystem::rename(backup, folder + "/kept");
              std::filesystem::create_symlink(folder + "/kept", backup);
          },
-         false},
+         false, false},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -81,8 +85,10 @@ TEST(Backup, IsStillNamedOnlyWhileItsPathItselfNamesIt) {
         std::filesystem::create_directory(folder);
         const Backup backup = createBackupDurably(source, folder + "/take.wav~");
         ASSERT_TRUE(stillNamed(backup));
+        ASSERT_FALSE(knownGone(backup));
         c.change(folder, backup.path);
         EXPECT_EQ(stillNamed(backup), c.named);
+        EXPECT_EQ(knownGone(backup), c.gone);
     }
 }
 }  // namespace

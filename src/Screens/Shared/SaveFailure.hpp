@@ -1,8 +1,8 @@
 #pragma once
-// What the screens tell the user when a save fails: one alert box per failed save, saying first whether the file on
-// disk was left as it was or may be damaged (and where the recording from before is then), and then what failed, with
-// the path and the system's reason. The editing screen tells its own saves; a save whose screen has ended is told by
-// whichever screen is up when it fails.
+// What the screens tell the user when a save fails: one alert box per failed save, saying first what became of the
+// file on disk (left as it was, no longer at its path, or maybe damaged, and where the recording from before is then),
+// and then what failed, with the path and the system's reason. The editing screen tells its own saves; a save whose
+// screen has ended is told by whichever screen is up when it fails.
 #include <functional>
 #include <string_view>
 

@@ -16,8 +16,9 @@ IOError ioError(const std::string& path, const char* operation, IOErrorKind kind
     return IOError(path, false, std::string(operation), kind, std::string(reason));
 }
 
-// Each kind of failed save, with the box it gives: first whether the file on disk was left as it was or may be
-// damaged (and then where the recording from before is), then what failed, with the path and the system's reason.
+// Each kind of failed save, with the box it gives: first what became of the file on disk (left as it was, no longer at
+// its path, or maybe damaged, and then where the recording from before is), then what failed, with the path and the
+// system's reason.
 // The box says "damaged" exactly where the model shows the failed gauge.
 TEST(SaveFailure, OneBoxForEachKindOfFailure) {
     const std::string path = "/book/take3.wav";
@@ -54,6 +55,18 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
          std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{
              WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{})})),
          leftAsItWas + "Writing the file failed, and the backup was put back: UnanticipatedErrorWritingWaveFile"},
+        {"the file moved once the edit went into it",
+         std::make_exception_ptr(AudioFileException(
+             PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, true, std::nullopt, true})),
+         "The file on disk is no longer at its path: your edits went into it, under another name.\n\n"
+         "/book/take3.wav was removed or moved while it was being saved: your edits went into the file, which is "
+         "still on disk under another name."},
+        {"the file and its backup removed once the edit went into it",
+         std::make_exception_ptr(AudioFileException(
+             PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, false, std::nullopt, true, true})),
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n\n"
+         "/book/take3.wav was removed while it was being saved: its backup is gone too, so no copy of the recording "
+         "is left on disk."},
         {"audio too long for the format",
          std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
          leftAsItWas + "/book/take3.wav: Audio too long for file format"},
