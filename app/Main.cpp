@@ -12,6 +12,7 @@
 #include "Config/ConfigFiles.hpp"
 #include "Config/SettingsCommands.hpp"
 #include "Config/Show.hpp"
+#include "Machine/StandardStreams.hpp"
 
 namespace {
 using tavren::app::Args;
@@ -70,15 +71,18 @@ int run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write past a file-size limit (ulimit -f, a container's) would otherwise kill the program in the middle of a
-    // save, before the save could put the backup back or say what happened. Ignored, the write fails with EFBIG and
-    // takes the path of any failed write.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // A parent may have left SIGCHLD ignored (an ignored signal stays so across exec): the kernel would then reap the
-    // program's children itself, and waiting for one (a message box's process) could not tell how it ended. Every
-    // other signal keeps the meaning it came with.
-    std::signal(SIGCHLD, SIG_DFL);
     try {
+        // Before anything opens a file, a socket or a connection: a closed standard descriptor would take it, and a
+        // stream whose reader has gone would end the program at the first line written there.
+        tavren::machine::guardStandardStreams();
+        // A write past a file-size limit (ulimit -f, a container's) would otherwise kill the program in the middle
+        // of a save, before the save could put the backup back or say what happened. Ignored, the write fails with
+        // EFBIG and takes the path of any failed write.
+        std::signal(SIGXFSZ, SIG_IGN);
+        // A parent may have left SIGCHLD ignored (an ignored signal stays so across exec): the kernel would then reap
+        // the program's children itself, and waiting for one (a message box's process) could not tell how it ended.
+        // Every other signal but SIGPIPE keeps the meaning it came with.
+        std::signal(SIGCHLD, SIG_DFL);
         const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
         const int status = run(words);
         return flushStandardOutput() ? status : 1;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,8 +25,12 @@ namespace commandLineTest {
 namespace fs = std::filesystem;
 
 namespace {
+/// How a standard stream reaches the program: as usual (the test's input; output and error into the outcome's
+/// files), a pipe whose reader has gone (a `| tee log` whose tee ended), or closed (`2>&-`).
+enum class Stream { usual, readerGone, closed };
+
 struct Outcome {
-    int status = -1;
+    int status = -1;  // the exit status; -1 when the program was ended by a signal
     std::string out;
     std::string err;
 };
@@ -131,6 +136,15 @@ protected:
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(work_.c_str()) != 0)
                 ::_exit(127);
+            // The pipes first: a descriptor closed before would be the number one of their ends takes.
+            for (int fd = 0; fd < 3; ++fd) {
+                int ends[2];
+                if (streams_[fd] == Stream::readerGone &&
+                    (::pipe(ends) != 0 || ::close(ends[0]) != 0 || ::dup2(ends[1], fd) < 0 || ::close(ends[1]) != 0))
+                    ::_exit(127);
+            }
+            for (int fd = 0; fd < 3; ++fd)
+                if (streams_[fd] == Stream::closed) ::close(fd);
             const rlimit limit{fileSizeLimit_.value_or(RLIM_INFINITY), fileSizeLimit_.value_or(RLIM_INFINITY)};
             if (fileSizeLimit_ && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
             ::execve(exe.c_str(), argv.data(), envp.data());
@@ -152,6 +166,8 @@ protected:
     std::optional<fs::path> stdout_;
     /// The most bytes the program may write to a file (ulimit -f), its signal as a shell leaves it.
     std::optional<rlim_t> fileSizeLimit_;
+    /// How standard input, output and error reach the program (the outcome has nothing from a stream not `usual`).
+    std::array<Stream, 3> streams_{Stream::usual, Stream::usual, Stream::usual};
 };
 }  // namespace
 
@@ -347,6 +363,47 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenEndsWithStatus1) {
         const Outcome run = tavren(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tavren: could not write to standard output: No space left on device\n");
+    }
+}
+
+// A standard stream whose reader has gone ends nothing by a signal: what is written there is lost, and standard
+// output's loss ends the program with status 1 as a full disk's does. One that came closed takes what is written to
+// it as /dev/null would, and none of it lands in the files the program writes.
+TEST_F(CommandLine, AStreamWhoseReaderHasGoneOrThatCameClosedEndsNothing) {
+    const Stream usual = Stream::usual, gone = Stream::readerGone, closed = Stream::closed;
+    const std::string outputLost = "tavren: could not write to standard output: Broken pipe\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::array<Stream, 3> streams;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"list, output's reader gone", {"config", "list"}, {usual, gone, usual}, 1, outputLost},
+        {"version, output's reader gone", {"-v"}, {usual, gone, usual}, 1, outputLost},
+        {"option error, output's reader gone", {"--unknown"}, {usual, gone, usual}, 1, outputLost},
+        {"list, output's and error's reader gone", {"config", "list"}, {usual, gone, gone}, 1, ""},
+        {"an editor that cannot start, error's reader gone", {"x.wav"}, {usual, usual, gone}, 1, ""},
+        {"list, all three closed", {"config", "list"}, {closed, closed, closed}, 0, ""},
+        {"version, all three closed", {"-v"}, {closed, closed, closed}, 0, ""},
+        {"option error, all three closed", {"--unknown"}, {closed, closed, closed}, 0, ""},
+        {"list, output closed", {"config", "list"}, {usual, closed, usual}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ / ".config");
+        streams_ = c.streams;
+        const Outcome run = tavren(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        // The files the program made hold what they are made with, and nothing else came to stand beside them.
+        if (fs::exists(configDir())) {
+            EXPECT_EQ(readText(settingsPath()), defaultFile);
+            EXPECT_EQ(readText(configDir() / "style.yaml"), tavren::config::defaultStyleFileText());
+            EXPECT_EQ(std::distance(fs::directory_iterator(configDir()), fs::directory_iterator()), 2);
+        }
+        EXPECT_TRUE(fs::is_empty(work_));
     }
 }
 

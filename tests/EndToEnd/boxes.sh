@@ -3,7 +3,10 @@
 # killed (SIGKILL, SIGTERM) or its window's connection to X closed (xkill, as a desktop's force-quit does) while it
 # shows "Save failed!" or "Already Saving": the process that shows the box goes with it, standard error tells the box,
 # the box comes once more, and the program goes on with its unsaved work, or its save. And a program started with
-# SIGCHLD ignored (as a parent may leave it) still takes a box's answer.
+# SIGCHLD ignored (as a parent may leave it) still takes a box's answer; one started with its standard error a pipe
+# whose reader has gone (a `| tee log` whose tee ended) goes on all the same when a box is told there, also when it
+# says there that its box helper is missing; and one started with descriptors 0, 1 and 2 closed writes nothing meant
+# for standard error into the recording it saves or into its connection to X.
 # Usage: boxes.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY REFUSE_LIBRARY ARTIFACTS_DIR
 # HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case acts on its box; REFUSE_LIBRARY
 # is tests/EndToEnd/RefuseThread.cpp built, preloaded beside it (see holding.sh).
@@ -84,16 +87,22 @@ box_told_once() { # TITLE FIRST_LINE [REASON]
     [ "$(sed -n "$((at + 1))p" "$E2E_STDERR")" = "$2" ] || e2e_fail "the box's message does not follow" || return 1
 }
 
-# A save whose backup cannot be made (a directory stands in its place) fails at once with "Save failed!"; its box's
-# process is then ended the given way. The box comes once more and is closed; the work stays unsaved and the program
-# runs on: Ctrl+Q asks "Work unsaved!", and Return ends it with status 0. Standard error told the box.
-save_failed_box_ended() { # kill|term|xkill REASON
-    start_editing || return 1
+# Ctrl+S over unsaved work while the backup cannot be made (a directory stands in its place) fails at once with "Save
+# failed!"; its box's process is then ended the given way. The box comes once more and is closed; the work stays
+# unsaved and the program runs on.
+failed_save_box_ended() { # kill|term|xkill
     mkdir "$FILE~"
-    remove_first_tone || return 1
     e2e_keys "$E2E_WINDOW" ctrl+s
     box_ended_then_shown_again "$failed_title" "$1" || return 1
-    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    title_stays "☷ take3.wav - tavren - $FILE"
+}
+
+# A failed save's box ended the given way: then Ctrl+Q asks "Work unsaved!", and Return ends the program with status
+# 0. Standard error told the box.
+save_failed_box_ended() { # kill|term|xkill REASON
+    start_editing || return 1
+    remove_first_tone || return 1
+    failed_save_box_ended "$1" || return 1
     quit_unsaved || return 1
     box_told_once "$failed_title" "$left_as_it_was" "$2"
 }
@@ -167,11 +176,109 @@ save_failed_with_child_signal_ignored() {
     [ ! -s "$E2E_STDERR" ] || e2e_fail "standard error: $(cat "$E2E_STDERR")"
 }
 
+# Starts PROGRAM (TAVREN when not given) on a copy of the recording with its standard error a pipe whose reader has
+# gone, as a `| tee log` whose tee ended leaves it: a wrapper makes the pipe, closes its reading end, puts the writing
+# end on descriptor 2 and becomes the program (exec). Every line the program writes there is lost.
+start_with_error_reader_gone() { # [PROGRAM]
+    command -v perl >/dev/null || { e2e_fail "no perl (scripts/install-deps.sh installs it)"; return 1; }
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        perl -e 'pipe(my $reader, my $writer) or die; close($reader); open(STDERR, ">&", $writer) or die;
+                 close($writer); exec(@ARGV) or exit 127' "${1:-$TAVREN}" "$FILE"
+    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    [[ "$(readlink "/proc/$E2E_PID/fd/2")" == pipe:* ]] ||
+        e2e_fail "standard error is $(readlink "/proc/$E2E_PID/fd/2"), not a pipe" || return 1
+}
+
+# Standard error's reader gone: the failed save's box killed is told there, and the program goes on as it does with
+# a reader (the box once more, the work unsaved); Ctrl+Q asks "Work unsaved!", and Return ends it with status 0.
+save_failed_box_killed_with_error_reader_gone() {
+    start_with_error_reader_gone || return 1
+    remove_first_tone || return 1
+    failed_save_box_ended kill || return 1
+    quit_unsaved
+}
+
+# Standard error's reader gone and no box helper beside the program (a copy of it in a directory laid out as the
+# build's bin/, its assets in ../Resources): the program says on standard error that the helper could not be started,
+# and shows "Work unsaved!" itself; Return ends it with status 0.
+unsaved_quit_without_helper_with_error_reader_gone() {
+    local install="$E2E_DIR/install"
+    mkdir -p "$install/bin" || return 1
+    ln -s "$(cd "$(dirname "$TAVREN")/.." && pwd)/Resources" "$install/Resources" || return 1
+    ln "$TAVREN" "$install/bin/tavren" 2>/dev/null || cp "$TAVREN" "$install/bin/tavren" ||
+        e2e_fail "cannot copy the program" || return 1
+    start_with_error_reader_gone "$install/bin/tavren" || return 1
+    remove_first_tone || return 1
+    quit_unsaved
+}
+
+# Whether the file is a WAVE file that holds the recording with one stretch of it removed, and nothing else: the
+# recording's header with sizes that count exactly the file's bytes, then the recording's samples up to the first
+# that differs, then as many of its last samples as remain.
+holds_the_recording_but_a_stretch() { # FILE
+    local size riff data first rest
+    size=$(stat -c %s "$1")
+    riff=$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')
+    data=$(od -An -tu4 -j40 -N4 "$1" | tr -d ' ')
+    cmp -s -n 4 "$1" "$pristine" && cmp -s -i 8 -n 32 "$1" "$pristine" && [ "$riff" -eq $((size - 8)) ] &&
+        [ "$data" -eq $((size - 44)) ] ||
+        e2e_fail "$1 ($size bytes) has not the recording's header, or its sizes ($riff, $data) do not count its bytes" ||
+        return 1
+    # The first byte of the samples that differs, counted from 1 (none: the file's samples are the recording's first).
+    first=$(cmp <(tail -c +45 "$1") <(tail -c +45 "$pristine") 2>/dev/null | sed -n 's/.* byte \([0-9]*\),.*/\1/p')
+    rest=$((size - 44 - ${first:-$((size - 44 + 1))} + 1))
+    cmp -s <(tail -c "$rest" "$1") <(tail -c "$rest" "$pristine") ||
+        e2e_fail "$1 holds other samples than the recording's with one stretch removed" || return 1
+}
+
+# Whether the program's descriptors 0, 1 and 2 are all /dev/null: what it writes to them lands nowhere, neither in a
+# file nor in a connection (to X) it opened since it started.
+standard_streams_null() {
+    local descriptor target seen=
+    for descriptor in 0 1 2; do
+        target=$(readlink "/proc/$E2E_PID/fd/$descriptor") || target="closed"
+        seen+=" $descriptor: $target"
+    done
+    [ "$seen" = " 0: /dev/null 1: /dev/null 2: /dev/null" ] ||
+        e2e_fail "the standard descriptors are not all /dev/null:$seen" || return 1
+}
+
+# Started with descriptors 0, 1 and 2 closed (`2>&-`): a save writes the edited recording and nothing else into the
+# file. Then, the edit undone, a failed save's box killed is told on standard error, which goes nowhere: the file is
+# left as it was, the program goes on as it does with a standard error, and Ctrl+Q asks "Work unsaved!".
+saves_with_standard_streams_closed() {
+    FILE="$E2E_DIR/take3.wav"
+    cp "$pristine" "$FILE"
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        sh -c 'exec "$@" <&- >&- 2>&-' sh "$TAVREN" "$FILE"
+    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    wait_title_starts "☰ " || return 1
+    # The tone (2 s) and the silence after it (1 s) are gone: about 3 s of 44100 samples.
+    local removed=$(($(samples_in "$pristine") - $(samples_in "$FILE")))
+    [ "$removed" -gt $((29 * 4410)) ] && [ "$removed" -lt $((31 * 4410)) ] ||
+        e2e_fail "the save removed $removed samples, not about 132300" || return 1
+    holds_the_recording_but_a_stretch "$FILE" || return 1
+    cp "$FILE" "$E2E_DIR/saved.wav"
+    e2e_keys "$E2E_WINDOW" ctrl+z
+    wait_title_starts "☷ " || return 1
+    failed_save_box_ended kill || return 1
+    cmp -s "$FILE" "$E2E_DIR/saved.wav" || e2e_fail "the failed save changed the file" || return 1
+    standard_streams_null || return 1
+    quit_unsaved
+}
+
 e2e_case save_failed_box_killed
 e2e_case save_failed_box_terminated
 e2e_case save_failed_box_window_killed
 e2e_case already_saving_box_killed
 e2e_case unsaved_quit_with_child_signal_ignored
 e2e_case save_failed_with_child_signal_ignored
+e2e_case save_failed_box_killed_with_error_reader_gone
+e2e_case unsaved_quit_without_helper_with_error_reader_gone
+e2e_case saves_with_standard_streams_closed
 rm -f "$pristine"
 e2e_finish

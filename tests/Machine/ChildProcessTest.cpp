@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,16 +83,14 @@ TEST(ChildProcess, AProgramThatCannotBeStartedSaysWhy) {
     }
 }
 
-// Dispositions and a mask the test sets for its own duration, put back as they were at its end.
+// Dispositions and a mask the test sets for its own duration, put back as they were at its end: the signals a
+// parent may leave ignored (SIGCHLD) and those the program ignores itself (SIGXFSZ, SIGPIPE) ignored, one blocked.
 class SignalsSet {
 public:
     SignalsSet() {
-        sigaction(SIGCHLD, nullptr, &child_);
-        sigaction(SIGXFSZ, nullptr, &fileSize_);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
-        sigaction(SIGCHLD, &ignore, nullptr);
-        sigaction(SIGXFSZ, &ignore, nullptr);
+        for (std::size_t i = 0; i < std::size(ignored); ++i) sigaction(ignored[i], &ignore, &before_[i]);
         sigset_t blocked;
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGUSR1);
@@ -101,13 +100,12 @@ public:
     SignalsSet& operator=(const SignalsSet&) = delete;
     ~SignalsSet() {
         pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-        sigaction(SIGXFSZ, &fileSize_, nullptr);
-        sigaction(SIGCHLD, &child_, nullptr);
+        for (std::size_t i = std::size(ignored); i-- > 0;) sigaction(ignored[i], &before_[i], nullptr);
     }
 
 private:
-    struct sigaction child_ {};
-    struct sigaction fileSize_ {};
+    static constexpr int ignored[] = {SIGCHLD, SIGXFSZ, SIGPIPE};
+    struct sigaction before_[std::size(ignored)] {};
     sigset_t mask_{};
 };
 
@@ -128,9 +126,10 @@ std::vector<int> signalsIn(const std::string& status, const std::string& name) {
     return {};
 }
 
-// Started by a caller that ignores SIGCHLD (as a parent may leave it, inherited across exec), ignores SIGXFSZ (as the
-// program does) and blocks a signal: the program ignores and blocks nothing, so it can wait for children of its own.
-// The kernel reaps it itself, so how it ended cannot be had: the wait's failure says so, and its output still comes.
+// Started by a caller that ignores SIGCHLD (as a parent may leave it, inherited across exec), ignores SIGXFSZ and
+// SIGPIPE (as the program does) and blocks a signal: the program ignores and blocks nothing, so it can wait for
+// children of its own and a write to a reader that has gone ends it as it expects. The kernel reaps it itself, so how
+// it ended cannot be had: the wait's failure says so, and its output still comes.
 TEST(ChildProcess, TheProgramStartsWithEverySignalAtItsDefault) {
     ProgramRun run;
     {

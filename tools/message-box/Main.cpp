@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Machine/StandardStreams.hpp"
 #include "Screens/Shared/View/BoxHelperProtocol.hpp"
 
 namespace {
@@ -40,6 +41,9 @@ void dieWithTheHelper() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Standard error is the program's: a line SDL or this process writes there after its reader has gone must not
+    // end the box.
+    tavren::machine::guardStandardStreams();
     using namespace tavren::screens::shared::view;
     helper = getpid();
     pthread_atfork(nullptr, nullptr, dieWithTheHelper);
