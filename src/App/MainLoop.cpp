@@ -17,7 +17,6 @@ ScreenLoopServices programServices() {
     services.startReading = screens::startEarlyRead;
     services.initializeGraphics = [](const config::Style& style, const std::string& title) {
         graphics::GraphicsContext context = graphics::initializeGraphicsContext(style, title);
-        ignoreMessagesToVanishedWindows();
         forgetEachDropsFiles();
         return context;
     };

@@ -5,17 +5,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <string_view>
-
 #include "Graphics/X11Errors.hpp"
 
 namespace tavren::app {
 namespace {
-bool onX11() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::string_view(driver) == "x11";
-}
-
 // SDL asks a drop's source to put the files in the window's PRIMARY property and reads that property when the
 // source says it is done, without looking at whether the source put anything there: a source that refused
 // (or was gone) left the files of the drop before in place, and SDL dropped those again. SDL reports the end of
@@ -32,12 +25,8 @@ int forgetDropFiles(void*, SDL_Event* event) {
 }
 }  // namespace
 
-void ignoreMessagesToVanishedWindows() {
-    if (onX11()) graphics::keepX11ErrorHandler();
-}
-
 void forgetEachDropsFiles() {
-    if (!onX11()) return;
+    if (!graphics::sdlVideoOnX11()) return;
     SDL_DelEventWatch(forgetDropFiles, nullptr);
     SDL_AddEventWatch(forgetDropFiles, nullptr);
 }

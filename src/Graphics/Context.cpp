@@ -17,6 +17,7 @@
 #include "Graphics/DisplayText.hpp"
 #include "Graphics/SdlCall.hpp"
 #include "Graphics/SdlCanvas.hpp"
+#include "Graphics/X11Errors.hpp"
 
 namespace tavren::graphics {
 namespace {
@@ -146,6 +147,13 @@ void requireVisibleVideoDriver() {
                                    std::string(driver) + "\" video driver shows nothing");
 }
 
+// What each start of SDL's video is followed by: the program's X error handler in front of the one SDL put in place
+// as its video started (on X11), and the end of start-up when nothing can be shown.
+void videoStarted() {
+    keepX11ErrorHandlerForSdlVideo();
+    requireVisibleVideoDriver();
+}
+
 Density densityOf(SDL_Window* window, SDL_Renderer* renderer) {
     return isHighDensity(getDimensions(window), getDimensions(renderer)) ? Density::High : Density::Low;
 }
@@ -169,10 +177,10 @@ GraphicsContext initializeGraphicsContext(const config::Style& style, const std:
         // still say so before the program ends.
         checkSdlCall(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), nullptr, "SDL_Init");
         // No box about the audio could be seen either.
-        requireVisibleVideoDriver();
+        videoStarted();
         throw audio::AudioOutputFailure(std::nullopt, "SDL_Init", error);
     }
-    requireVisibleVideoDriver();
+    videoStarted();
     GraphicsContext context;
     context.window = checkSdlHandle(
         SDL_CreateWindow(displayableUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, windowWidth,

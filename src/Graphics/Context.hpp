@@ -43,7 +43,8 @@ public:
 void startSdlBeforeThreads();
 
 /// Brings up SDL (audio, video, events; SDL leaves the process's signals alone; SDL itself is started first, as
-/// startSdlBeforeThreads does, before its own thread begins), opens the 800x600 resizable,
+/// startSdlBeforeThreads does, before its own thread begins; on X11 the program's X error handler goes in front of
+/// SDL's as soon as the video runs, keepX11ErrorHandlerForSdlVideo), opens the 800x600 resizable,
 /// high-density-aware window with the title (at least 400x300), creates its accelerated renderer (blending the
 /// draw colour), and meanwhile, on a thread of its own, starts SDL_ttf and SDL_image (PNG) and decodes the assets
 /// (decodeAssets). Then makes the assets' textures on the renderer: the high-density set at once when the window

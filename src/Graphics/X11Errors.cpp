@@ -1,5 +1,6 @@
 #include "Graphics/X11Errors.hpp"
 
+#include <SDL.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace tavren::graphics {
@@ -53,6 +55,15 @@ void keepX11ErrorHandler() {
     const XErrorHandler before = XSetErrorHandler(handleXError);
     // Put in place again while in place, it keeps the handler it passes errors on to.
     if (before != handleXError) handlerBefore = before;
+}
+
+bool sdlVideoOnX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string_view(driver) == "x11";
+}
+
+void keepX11ErrorHandlerForSdlVideo() {
+    if (sdlVideoOnX11()) keepX11ErrorHandler();
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display), firstRequest_(NextRequest(display)) {

@@ -15,6 +15,13 @@ namespace tavren::graphics {
 /// asked; every other error goes on to the handler before.
 void keepX11ErrorHandler();
 
+/// Whether SDL's video runs, on its x11 driver.
+[[nodiscard]] bool sdlVideoOnX11();
+/// Once SDL's video has started: where it runs on the x11 driver, the program's X error handler is put in place
+/// (keepX11ErrorHandler), in front of the one SDL put there as its video started; on another driver, nothing.
+/// SDL_Quit puts back the handler SDL found, so each start of SDL's video needs this again. Main thread only.
+void keepX11ErrorHandlerForSdlVideo();
+
 /// While a trap lives, the errors of the requests made on its display from its start are ignored: a request
 /// that fails returns its failure, as without an error handler, and the program goes on. It ends once the server
 /// has answered every request made meanwhile. For requests about other programs' windows only: an error of the

@@ -1,5 +1,9 @@
-#include <SDL.h>
+// Google Test first: Xlib's headers define None, which it uses as a name.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include "Graphics/Context.hpp"
 #include "Graphics/SdlCanvas.hpp"
 #include "SdlSupport/SdlCallLog.hpp"
+#include "SdlSupport/X11Fixtures.hpp"
 
 namespace tavren::testing::contextOnXServerTest {
 namespace {
@@ -128,6 +133,29 @@ TEST(ContextOnXServer, StartsWithItsWindowAndShutsDownInOrder) {
         if (handles.contains(call.handle)) shutdown.push_back(call);
     EXPECT_EQ(shutdown, expected) << "every asset released before the renderer, the libraries shut down last";
     EXPECT_EQ(sdlCalls().back().function, "SDL_Quit");
+}
+
+// SDL puts its X error handler in place as its video starts, and the one it found back as it quits. Each start of
+// the graphics, also after the one before was taken down, puts the program's in front of SDL's: an error about a
+// window another client made that is gone ends nothing, and an error about the program's own window goes on through
+// SDL's to the handler SDL found, once.
+TEST(ContextOnXServer, EachStartPutsTheProgramsXErrorHandlerInFrontOfSdls) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
+    const RecordedXErrors errors;
+    const GoneWindow gone;
+    ASSERT_NE(gone.display, nullptr);
+    ASSERT_NE(gone.window, 0U);
+    std::vector<XErrorCodes> expected;
+    for (const char* start : {"first start", "started again"}) {
+        SCOPED_TRACE(start);
+        const GraphicsContext context = initializeGraphicsContext(config::defaultStyle(), "tavren");
+        gone.send();
+        gone.readTypes();
+        gone.mapOwnGoneWindow();
+        expected.push_back({BadWindow, X_MapWindow});
+        EXPECT_EQ(errors.passedOn(), expected);
+        destroyGraphicsContext(context);
+    }
 }
 }  // namespace
 }  // namespace tavren::testing::contextOnXServerTest

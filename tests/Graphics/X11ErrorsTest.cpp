@@ -1,24 +1,22 @@
 // Google Test first: Xlib's headers define None, which it uses as a name.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "Graphics/X11Errors.hpp"
+#include "SdlSupport/X11Fixtures.hpp"
 
 namespace tavren::graphics::x11ErrorsTest {
 namespace {
-// The errors that reached the handler in place before the program's (SDL's, which ends the program as Xlib's
-// does): error code and request code of each.
-std::vector<std::pair<int, int>> passedOn;
-int recordError(Display*, XErrorEvent* error) {
-    passedOn.emplace_back(error->error_code, error->request_code);
-    return 0;
-}
+using testing::GoneWindow;
+using testing::RecordedXErrors;
+using testing::SdlVideoOn;
+using testing::XErrorCodes;
 
 // A connection to the display, closed at the end.
 struct Connection {
@@ -35,19 +33,16 @@ struct Connection {
     }
 };
 
-// The program's connection, with recordError as the handler before the program's, and a window manager's: a
-// client of its own, which frames the program's window.
+// The program's connection, with the errors recorded by the handler before the program's (in place of SDL's, which
+// ends the program as Xlib's does), and a window manager's: a client of its own, which frames the program's window.
 class X11Errors : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
         ASSERT_NE(program.display, nullptr);
         ASSERT_NE(manager.display, nullptr);
-        handlerBefore = XSetErrorHandler(recordError);
         keepX11ErrorHandler();
-        passedOn.clear();
     }
-    void TearDown() override { XSetErrorHandler(handlerBefore); }
 
     // What SDL asks when the program's window was moved inside its frame: the frame it is in, then where that
     // frame is on the screen. Between the two the manager may destroy the frame (it restarts, or frames the
@@ -73,9 +68,9 @@ protected:
         XSync(program.display, False);
     }
 
+    const RecordedXErrors errors;
     Connection program;
     Connection manager;
-    XErrorHandler handlerBefore = nullptr;
 };
 
 // The manager destroys the frame between the program's two questions about it, as a manager that restarts or frames
@@ -97,7 +92,7 @@ TEST_F(X11Errors, AFrameGoneBetweenTwoQuestionsAboutItEndsNothing) {
         XDestroyWindow(manager.display, frame);
         XSync(manager.display, False);
     });
-    EXPECT_TRUE(passedOn.empty());
+    EXPECT_TRUE(errors.passedOn().empty());
     XWindowAttributes attributes{};
     EXPECT_NE(XGetWindowAttributes(program.display, window, &attributes), 0);
 }
@@ -117,8 +112,9 @@ TEST_F(X11Errors, ErrorsAboutTheProgramsOwnWindowsAndOtherErrorsGoOn) {
     // No atom has this number: an error about no window.
     if (char* name = XGetAtomName(program.display, 0x7fffffff)) XFree(name);
     XSync(program.display, False);
-    EXPECT_EQ(passedOn, (std::vector<std::pair<int, int>>{
-                            {BadWindow, X_TranslateCoords}, {BadWindow, X_MapWindow}, {BadAtom, X_GetAtomName}}));
+    EXPECT_EQ(errors.passedOn(), (std::vector<XErrorCodes>{{BadWindow, X_TranslateCoords},
+                                                           {BadWindow, X_MapWindow},
+                                                           {BadAtom, X_GetAtomName}}));
 }
 
 // A window of another client that the program's own requests name after it went (a tooltip, a drag source, a
@@ -136,7 +132,40 @@ TEST_F(X11Errors, AnotherClientsWindowGoneEndsNothingWhateverTheRequest) {
     message.xclient.format = 32;
     XSendEvent(program.display, gone, False, NoEventMask, &message);
     XSync(program.display, False);
-    EXPECT_TRUE(passedOn.empty());
+    EXPECT_TRUE(errors.passedOn().empty());
+}
+
+// SDL's video on the x11 driver, its handler standing before the program's. A drag-and-drop source's window gone
+// before the answer: the errors of the send and of the read of the source's types are ignored; any other error, a
+// BadWindow about a window of the program's own among them, still reaches the handler before, once, also when the
+// program's handler was put in place twice.
+TEST(X11ErrorsForSdlVideo, IgnoresOnlyTheDropsRequestsToAVanishedWindow) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
+    const SdlVideoOn video("x11");
+    ASSERT_TRUE(video.ok()) << SDL_GetError();
+    const RecordedXErrors errors;
+    keepX11ErrorHandlerForSdlVideo();
+    keepX11ErrorHandlerForSdlVideo();
+    const GoneWindow gone;
+    ASSERT_NE(gone.display, nullptr);
+    ASSERT_NE(gone.window, 0U);
+    gone.send();
+    gone.readTypes();
+    EXPECT_TRUE(errors.passedOn().empty());
+    gone.mapOwnGoneWindow();
+    EXPECT_EQ(errors.passedOn(), (std::vector<XErrorCodes>{{BadWindow, X_MapWindow}}));
+}
+
+TEST(X11ErrorsForSdlVideo, LeavesTheHandlerAloneOnAnotherVideoDriver) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run under xvfb-run (package xvfb)";
+    const SdlVideoOn video("dummy");
+    ASSERT_TRUE(video.ok()) << SDL_GetError();
+    const RecordedXErrors errors;
+    keepX11ErrorHandlerForSdlVideo();
+    const GoneWindow gone;
+    ASSERT_NE(gone.display, nullptr);
+    gone.send();
+    EXPECT_EQ(errors.passedOn(), (std::vector<XErrorCodes>{{BadWindow, X_SendEvent}}));
 }
 }  // namespace
 }  // namespace tavren::graphics::x11ErrorsTest

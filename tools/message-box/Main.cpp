@@ -10,7 +10,6 @@
 // The child SDL forks to show the box dies with this process: killed (by the user, the OOM killer) or ended in
 // any other way, this process takes its box with it, so that no box is left on the screen that nobody waits for,
 // holding the program's pipe open until someone answers it.
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -23,13 +22,9 @@
 
 #include "Machine/StandardStreams.hpp"
 #include "Screens/Shared/View/BoxHelperProtocol.hpp"
+#include "Screens/Shared/View/SdlBox.hpp"
 
 namespace {
-using tavren::screens::shared::view::BoxKind;
-static_assert(static_cast<Uint32>(BoxKind::Error) == SDL_MESSAGEBOX_ERROR);
-static_assert(static_cast<Uint32>(BoxKind::Warning) == SDL_MESSAGEBOX_WARNING);
-static_assert(static_cast<Uint32>(BoxKind::Information) == SDL_MESSAGEBOX_INFORMATION);
-
 pid_t helper = 0;
 
 // In every child this process forks (SDL's, which shows the box): killed as soon as this process ends, and at once
@@ -53,21 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s KIND TITLE MESSAGE [FLAGS ID TEXT]...\n", argc > 0 ? argv[0] : "box");
         return 2;
     }
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (const BoxButton& button : box->buttons) buttons.push_back({button.flags, button.buttonId, button.text.c_str()});
-    int buttonId = 0;
-    int result = 0;
-    if (buttons.empty()) {
-        result = SDL_ShowSimpleMessageBox(static_cast<Uint32>(box->kind), box->title.c_str(), box->message.c_str(),
-                                          nullptr);
-    } else {
-        const SDL_MessageBoxData data{static_cast<Uint32>(box->kind), nullptr, box->title.c_str(), box->message.c_str(),
-                                      static_cast<int>(buttons.size()), buttons.data(), nullptr};
-        buttonId = -1;
-        result = SDL_ShowMessageBox(&data, &buttonId);
-    }
-    const std::string line =
-        answerLineOf(result < 0 ? HelperAnswer(BoxNotShown{SDL_GetError()}) : HelperAnswer(BoxClosed{buttonId}));
+    const std::string line = answerLineOf(showSdlBox(*box));
     std::fputs(line.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ostream>
+#include <variant>
 
 namespace tavren::screens::shared::view {
 namespace {
@@ -52,7 +52,7 @@ std::optional<ButtonBox> boxOfHelperArguments(const std::vector<std::string>& ar
     return box;
 }
 
-std::string answerLineOf(const HelperAnswer& answer) {
+std::string answerLineOf(const BoxAnswer& answer) {
     if (const auto* closed = std::get_if<BoxClosed>(&answer))
         return std::string(shownWord) + std::to_string(closed->buttonId) + '\n';
     std::string reason = std::get<BoxNotShown>(answer).reason;
@@ -60,7 +60,7 @@ std::string answerLineOf(const HelperAnswer& answer) {
     return std::string(failedWord) + reason + '\n';
 }
 
-std::optional<HelperAnswer> answerOfHelperOutput(std::string_view output) {
+std::optional<BoxAnswer> answerOfHelperOutput(std::string_view output) {
     const std::size_t end = output.find('\n');
     if (end == std::string_view::npos || end + 1 != output.size()) return std::nullopt;
     const std::string_view line = output.substr(0, end);
@@ -71,18 +71,5 @@ std::optional<HelperAnswer> answerOfHelperOutput(std::string_view output) {
     }
     if (line.starts_with(failedWord)) return BoxNotShown{std::string(line.substr(failedWord.size()))};
     return std::nullopt;
-}
-
-std::ostream& operator<<(std::ostream& out, const BoxClosed& closed) {
-    return out << "BoxClosed{" << closed.buttonId << '}';
-}
-
-std::ostream& operator<<(std::ostream& out, const BoxNotShown& notShown) {
-    return out << "BoxNotShown{" << notShown.reason << '}';
-}
-
-std::ostream& operator<<(std::ostream& out, const HelperAnswer& answer) {
-    std::visit([&](const auto& alternative) { out << alternative; }, answer);
-    return out;
 }
 }  // namespace tavren::screens::shared::view

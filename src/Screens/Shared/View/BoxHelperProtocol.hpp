@@ -1,7 +1,8 @@
 #pragma once
 // How the program and the box helper (tools/message-box) speak, written down once and compiled into both: the
-// box as the helper's arguments, and the one line the helper answers with. No SDL, and nothing of the program but
-// the box's description, so that the helper, which links SDL alone, compiles this file itself.
+// box as the helper's arguments, and the box's answer as the one line the helper answers with. No SDL, and nothing
+// of the program but the box's description and answer (Dialog.hpp's values), so that the helper, which links SDL
+// alone, compiles this file itself.
 //
 //   tavren-message-box KIND TITLE MESSAGE [FLAGS ID TEXT]...
 //
@@ -10,11 +11,9 @@
 // writes one line once the box has closed: "shown ID", the id of the button chosen (-1 when the box closed
 // without a choice, 0 for a simple box), or "failed REASON" when the box could not be shown.
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "Screens/Shared/View/Dialog.hpp"
@@ -27,30 +26,11 @@ namespace tavren::screens::shared::view {
 /// their type (32 bits, the flags unsigned, the id signed).
 [[nodiscard]] std::optional<ButtonBox> boxOfHelperArguments(const std::vector<std::string>& arguments);
 
-/// The box was shown and has closed: the id of the button chosen, -1 when it closed without a choice, 0 for a
-/// simple box.
-struct BoxClosed {
-    std::int32_t buttonId = 0;
-    friend bool operator==(const BoxClosed&, const BoxClosed&) = default;
-};
-/// The box could not be shown, for this reason (the window system's words).
-struct BoxNotShown {
-    std::string reason;
-    friend bool operator==(const BoxNotShown&, const BoxNotShown&) = default;
-};
-/// What the helper answers.
-using HelperAnswer = std::variant<BoxClosed, BoxNotShown>;
-
 /// The helper's answer line, line break included: "shown ID\n" or "failed REASON\n", a line break in the reason
 /// written as a space.
-[[nodiscard]] std::string answerLineOf(const HelperAnswer& answer);
+[[nodiscard]] std::string answerLineOf(const BoxAnswer& answer);
 /// The answer that the helper's whole output holds: exactly one line as answerLineOf writes it. None for anything
 /// else: nothing, a line without its line break (cut short), another word, an id that is no 32-bit decimal
 /// number, more after the line.
-[[nodiscard]] std::optional<HelperAnswer> answerOfHelperOutput(std::string_view output);
-
-/// Readable forms for test failures, e.g. "BoxClosed{1}", "BoxNotShown{No display}".
-std::ostream& operator<<(std::ostream& out, const BoxClosed& closed);
-std::ostream& operator<<(std::ostream& out, const BoxNotShown& notShown);
-std::ostream& operator<<(std::ostream& out, const HelperAnswer& answer);
+[[nodiscard]] std::optional<BoxAnswer> answerOfHelperOutput(std::string_view output);
 }  // namespace tavren::screens::shared::view

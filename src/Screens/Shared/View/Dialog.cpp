@@ -24,9 +24,10 @@ ButtonBox questionBox(const std::string& title, const std::string& message, cons
     return box;
 }
 
-std::optional<std::int32_t> promptAnswer(int result, int buttonId) {
-    if (result < 0 || buttonId < 0) return std::nullopt;
-    return buttonId;
+std::optional<std::int32_t> promptAnswer(const BoxAnswer& answer) {
+    const auto* closed = std::get_if<BoxClosed>(&answer);
+    if (closed == nullptr || closed->buttonId < 0) return std::nullopt;
+    return closed->buttonId;
 }
 
 std::ostream& operator<<(std::ostream& out, BoxKind kind) {
@@ -46,5 +47,18 @@ std::ostream& operator<<(std::ostream& out, const ButtonBox& box) {
     out << "ButtonBox{" << box.kind << ", \"" << box.title << "\", \"" << box.message << '"';
     for (const BoxButton& button : box.buttons) out << ", " << button;
     return out << '}';
+}
+
+std::ostream& operator<<(std::ostream& out, const BoxClosed& closed) {
+    return out << "BoxClosed{" << closed.buttonId << '}';
+}
+
+std::ostream& operator<<(std::ostream& out, const BoxNotShown& notShown) {
+    return out << "BoxNotShown{" << notShown.reason << '}';
+}
+
+std::ostream& operator<<(std::ostream& out, const BoxAnswer& answer) {
+    std::visit([&](const auto& alternative) { out << alternative; }, answer);
+    return out;
 }
 }  // namespace tavren::screens::shared::view

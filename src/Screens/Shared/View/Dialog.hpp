@@ -1,11 +1,13 @@
 #pragma once
-// The three modal message boxes of the screens, behind an interface so that tests script the answers, and
-// what a question box is made of, worked out without showing it. Each box blocks the main thread until it
-// closes; no box has a parent window or a colour scheme of its own.
+// The three modal message boxes of the screens, behind an interface so that tests script the answers; what a
+// box is made of, worked out without showing it, and how showing one went. Each box blocks the main thread until
+// it closes; no box has a parent window or a colour scheme of its own. The box's description and its answer are
+// header-only values, so that the box helper (tools/message-box), which links SDL alone, can use them.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Screens/Shared/DialogOption.hpp"
@@ -52,12 +54,30 @@ struct ButtonBox {
 /// option chosen by Return and a rejecting one by Escape, each answering with its option's id.
 [[nodiscard]] ButtonBox questionBox(const std::string& title, const std::string& message,
                                     const std::vector<DialogOption>& options);
-/// The answer of a question box from the result of showing it and the button id it reported: none when
-/// showing failed (a negative result; the id is not read) or the box closed without a choice (a negative
-/// id), else the id.
-[[nodiscard]] std::optional<std::int32_t> promptAnswer(int result, int buttonId);
 
+/// The box was shown and has closed: the id of the button chosen, -1 when it closed without a choice, 0 for a
+/// simple box.
+struct BoxClosed {
+    std::int32_t buttonId = 0;
+    friend bool operator==(const BoxClosed&, const BoxClosed&) = default;
+};
+/// The box could not be shown, for this reason (the window system's words).
+struct BoxNotShown {
+    std::string reason;
+    friend bool operator==(const BoxNotShown&, const BoxNotShown&) = default;
+};
+/// How showing a box went.
+using BoxAnswer = std::variant<BoxClosed, BoxNotShown>;
+
+/// The answer of a question box: the id of the button chosen; none when the box closed without a choice (a
+/// negative id) or was not shown.
+[[nodiscard]] std::optional<std::int32_t> promptAnswer(const BoxAnswer& answer);
+
+/// Readable forms for test failures, e.g. "BoxClosed{1}", "BoxNotShown{No display}".
 std::ostream& operator<<(std::ostream& out, BoxKind kind);
 std::ostream& operator<<(std::ostream& out, const BoxButton& button);
 std::ostream& operator<<(std::ostream& out, const ButtonBox& box);
+std::ostream& operator<<(std::ostream& out, const BoxClosed& closed);
+std::ostream& operator<<(std::ostream& out, const BoxNotShown& notShown);
+std::ostream& operator<<(std::ostream& out, const BoxAnswer& answer);
 }  // namespace tavren::screens::shared::view

@@ -4,29 +4,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "Machine/ChildProcess.hpp"
 #include "Screens/Shared/View/Dialog.hpp"
 
 namespace tavren::screens::shared::view {
 /// The file name of the program that shows a box (tools/message-box), in the program's own directory.
 inline constexpr std::string_view boxHelperFile = "tavren-message-box";
 
-/// How showing a box went: SDL's result (negative when the box could not be shown, with the reason) and
-/// the id of the button chosen (-1 when the box closed without a choice; 0 for a box with SDL's button).
-struct ShownBox {
-    int result = -1;
-    int buttonId = -1;
-    std::string error;
-};
+/// What became of a box given to the helper: the box's answer, or the helper not started, with the system's reason.
+using HelperShowing = std::variant<BoxAnswer, machine::NotStarted>;
 
 /// The box shown by the helper at `helperPath`, started afresh (no shell: the texts are its arguments, byte for
-/// byte up to any NUL, where SDL's own box would end them too), its answer read from a pipe. None when the
-/// helper cannot be started, with the reason in `reason`. A box with no buttons is SDL's simple box. A helper that
-/// ends without a whole answer line (killed, its window closed by force, its status other than 0) has shown no
-/// box; the line counts also where how the helper ended cannot be had, since it is written once the box closed.
-[[nodiscard]] std::optional<ShownBox> showInHelper(const std::string& helperPath, const ButtonBox& box,
-                                                   std::string& reason);
+/// byte up to any NUL, where SDL's own box would end them too), its answer read from a pipe. A box with no buttons
+/// is SDL's simple box. A helper that ends without a whole answer line (killed, its window closed by force, its
+/// status other than 0) has shown no box; the line counts also where how the helper ended cannot be had, since it
+/// is written once the box closed.
+[[nodiscard]] HelperShowing showInHelper(const std::string& helperPath, const ButtonBox& box);
 
 /// Error and information boxes with SDL's dismiss button, question boxes as questionBox describes them. SDL
 /// shows a box on X11 from a child it forks, and a child forked beside the program's other threads may wait
@@ -51,7 +47,7 @@ public:
                                                      const std::vector<DialogOption>& options) override;
 
 private:
-    [[nodiscard]] ShownBox show(const ButtonBox& box) const;
+    [[nodiscard]] BoxAnswer show(const ButtonBox& box) const;
     void showSimple(BoxKind kind, const std::string& title, const std::string& message) const;
 
     std::optional<std::string> helperPath_;

@@ -75,7 +75,7 @@ TEST(BoxHelperProtocol, ArgumentsThatDescribeNoBox) {
 
 TEST(BoxHelperProtocol, AnAnswerIsOneLineThatReadsBack) {
     struct Case {
-        HelperAnswer answer;
+        BoxAnswer answer;
         std::string line;
     };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST(BoxHelperProtocol, AnAnswerIsOneLineThatReadsBack) {
     std::string reason = everyByteButNul();
     std::string read = reason;
     std::replace(read.begin(), read.end(), '\n', ' ');
-    EXPECT_EQ(answerOfHelperOutput(answerLineOf(BoxNotShown{reason})), HelperAnswer(BoxNotShown{read}));
+    EXPECT_EQ(answerOfHelperOutput(answerLineOf(BoxNotShown{reason})), BoxAnswer(BoxNotShown{read}));
 }
 
 TEST(BoxHelperProtocol, OutputThatIsNoAnswer) {

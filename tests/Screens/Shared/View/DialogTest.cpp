@@ -35,19 +35,19 @@ TEST(Dialog, AQuestionBoxHasOneButtonPerOptionInOrder) {
 TEST(Dialog, APromptAnswersOnlyWithAChosenButtonsId) {
     struct Case {
         const char* name;
-        int result, buttonId;
+        BoxAnswer shown;
         std::optional<std::int32_t> answer;
     };
     const Case cases[] = {
-        {"accepting button", 0, 0, 0},
-        {"cancel button", 0, 1, 1},
-        {"closed without a choice", 0, -1, std::nullopt},
-        {"an option with a negative id", 0, -5, std::nullopt},
-        {"the box could not be shown", -1, 1, std::nullopt},
+        {"accepting button", BoxClosed{0}, 0},
+        {"cancel button", BoxClosed{1}, 1},
+        {"closed without a choice", BoxClosed{-1}, std::nullopt},
+        {"an option with a negative id", BoxClosed{-5}, std::nullopt},
+        {"the box could not be shown", BoxNotShown{"No display"}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(promptAnswer(c.result, c.buttonId), c.answer);
+        EXPECT_EQ(promptAnswer(c.shown), c.answer);
     }
 }
 }  // namespace
