@@ -27,7 +27,8 @@ std::string textOf(const AudioFileError& error) {
                    },
                    [&](const ErrorRestoringBackup& e) {
                        text << "ErrorRestoringBackup {ioExceptionOf = " << e.ioException.what()
-                            << ", operationExceptionOf = " << e.operationException.what() << '}';
+                            << ", operationExceptionOf = " << e.operationException.what()
+                            << ", backupOf = " << e.backup << '}';
                    },
                    [&](const ErrorWritingWithoutBackup& e) {
                        text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
@@ -35,10 +36,8 @@ std::string textOf(const AudioFileError& error) {
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
                    [&](const PathChangedDuringSave& e) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
-                            << ", foundFileNamed = " << (e.foundFileNamed ? "true" : "false")
-                            << ", keptBackup = " << e.keptBackup.value_or("none")
-                            << ", editWritten = " << (e.editWritten ? "true" : "false")
-                            << ", backupGone = " << (e.backupGone ? "true" : "false") << '}';
+                            << ", editWritten = " << (e.editWritten ? "true" : "false") << ", recording = " << e.recording
+                            << '}';
                    },
                },
                error);
@@ -74,39 +73,53 @@ using file::Backup;
 using file::FileIdentity;
 using AtThePath = PathChangedDuringSave::AtThePath;
 
+/// The kept backup as the place where the recording from before the save is.
+RecordingPlace recordingIn(const KeptBackup& backup) {
+    return std::visit([](const auto& place) { return RecordingPlace(place); }, backup);
+}
+
+/// Where the backup is now, as a failed save tells it.
+KeptBackup keptBackupOf(const Backup& backup) {
+    switch (file::placeOf(backup)) {
+        case file::BackupPlace::AtItsPath:
+            return BackupAtItsPath{backup.path};
+        case file::BackupPlace::NamedElsewhere:
+            return BackupNamedElsewhere{};
+        case file::BackupPlace::Gone:
+            return NoCopyLeft{};
+    }
+    return NoCopyLeft{};
+}
+
 /// What a save leaves when its path names something else than the file it found (`found`, held open), which it wrote
-/// nothing else in place of. The backup stays where it is when the file found has no name left: it then holds the
-/// only copy on disk of the recording from before the save. Else it goes, as the recording is still on disk under the
-/// file's other name; and so it does when another program put a new file at the path, which replaced the recording on
-/// purpose. It is removed, or named, only while its path still names it: in a folder that was moved it is left, beside
-/// the file it is a copy of. A kept backup that has no name left either (its folder removed, or itself deleted) is told
-/// gone.
+/// nothing else in place of. While the file found has a name, the recording (or the edit) is on disk under it, and
+/// the backup goes, where its path still names it: in a folder that was moved it is left, beside the file it is a copy
+/// of. Once the file found has no name left, the backup holds the only copy on disk of the recording from before the
+/// save, and stays wherever it is, even when another program put a new file at the path: that program replaced what
+/// stood there, it did not ask for the last copy of the recording to go.
 PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
                                   bool editWritten = false) {
-    const bool foundFileNamed = !file::hasNoNameLeft(found);
-    const bool backupThere = file::stillNamed(backup);
-    if (foundFileNamed || atThePath == AtThePath::AnotherFile) {
-        if (backupThere) file::removeFileIgnoringFailure(backup.path);
-        return PathChangedDuringSave{atThePath, foundFileNamed, std::nullopt, editWritten};
+    if (!file::hasNoNameLeft(found)) {
+        file::removeIfStillNamed(backup);
+        return PathChangedDuringSave{atThePath, editWritten, FoundFileNamedElsewhere{}};
     }
-    return PathChangedDuringSave{atThePath, false, backupThere ? std::optional(backup.path) : std::nullopt, editWritten,
-                                 !backupThere && file::knownGone(backup)};
+    return PathChangedDuringSave{atThePath, editWritten, recordingIn(keptBackupOf(backup))};
 }
 
 /// The file holds its former content again and the backup is gone; or nothing was written, the path naming another
 /// file.
 struct PutBack {};
 /// How putting the backup back ended: put back; the copy back failed (the backup stays); or the path came to name
-/// nothing, or no regular file, and the save left what leaveBehind says.
+/// something else than the file found, and the save left what leaveBehind says.
 using Restored = std::variant<PutBack, IOError, PathChangedDuringSave>;
 
 /// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path` (`written`: the
 /// file as the write opened it, when it is still open). By rename when the path still names that file and no other
-/// name shares it, else by copy: a symbolic link or a file with other hard links is never replaced by a new file,
-/// which would cut it from the file it shares, and neither is a file another program put at the path meanwhile: the
-/// backup's bytes are copied back into the file written. Once the path names nothing or no regular file, the backup is
-/// removed only when the file found still has a name: else it is the only copy of the recording on disk, put back or
-/// not.
+/// name shares it, and the backup's path still names the backup; else by copy from the backup held: a symbolic link
+/// or a file with other hard links is never replaced by a new file, which would cut it from the file it shares, a file
+/// another program put at the backup's path is never renamed over the recording, and the backup's bytes are copied
+/// back into the file written, wherever its names are by now. Once the path names something else, what is left is what
+/// leaveBehind says, unless the copy back failed into a file that still has a name.
 Restored restoreBackup(const Backup& backup, const std::string& path, File* written, const File& found,
                        const FileIdentity& identity) {
     if (file::fileNamedOnlyAt(path) == identity && file::restoreByRename(backup, path)) return PutBack{};
@@ -123,19 +136,18 @@ Restored restoreBackup(const Backup& backup, const std::string& path, File* writ
         copyFailure = file::asCopyFailure(e);
     }
     const auto instead = file::replacementAt(path, identity);
-    if (instead && *instead != AtThePath::AnotherFile && (!copyFailure || file::hasNoNameLeft(found)))
-        return leaveBehind(found, backup, *instead);
+    if (instead && (!copyFailure || file::hasNoNameLeft(found))) return leaveBehind(found, backup, *instead);
     if (copyFailure) return *copyFailure;
-    file::removeFileIgnoringFailure(backup.path);
+    file::removeIfStillNamed(backup);
     return PutBack{};
 }
 
 /// The failure of a write that failed with `failure`, its backup put back as `restored` says.
-AudioFileError failureOfWrite(const WaveFileException& failure, Restored restored) {
+AudioFileError failureOfWrite(const WaveFileException& failure, const Backup& backup, Restored restored) {
     return std::visit(Overloaded{
                           [&](PutBack) -> AudioFileError { return ErrorPerformingOperation{failure}; },
                           [&](IOError& copy) -> AudioFileError {
-                              return ErrorRestoringBackup{std::move(copy), failure};
+                              return ErrorRestoringBackup{std::move(copy), failure, keptBackupOf(backup)};
                           },
                           [](PathChangedDuringSave& left) -> AudioFileError { return std::move(left); },
                       },
@@ -167,6 +179,23 @@ AudioFileException::AudioFileException(AudioFileError error)
     : std::runtime_error(textOf(error)), error_(std::move(error)) {}
 
 std::string backupPathOf(const std::string& path) { return path + "~"; }
+
+std::ostream& operator<<(std::ostream& out, const KeptBackup& backup) { return out << recordingIn(backup); }
+
+std::ostream& operator<<(std::ostream& out, const RecordingPlace& place) {
+    std::visit(Overloaded{
+                   [&](const FoundFileNamedElsewhere&) { out << "FoundFileNamedElsewhere"; },
+                   [&](const BackupAtItsPath& backup) { out << "BackupAtItsPath " << backup.path; },
+                   [&](const BackupNamedElsewhere&) { out << "BackupNamedElsewhere"; },
+                   [&](const NoCopyLeft&) { out << "NoCopyLeft"; },
+               },
+               place);
+    return out;
+}
+
+bool editOnDisk(const PathChangedDuringSave& changed) {
+    return changed.editWritten && std::holds_alternative<FoundFileNamedElsewhere>(changed.recording);
+}
 
 AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
     progress(0.0F);
@@ -254,9 +283,17 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
 
     const FileIdentity& identity = *target.identity_;
     const File& found = *target.file_;
+    const std::string backupPath = backupPathOf(path);
+    // A path that reaches the file through the backup's name (a symbolic link to it): the backup would take that name
+    // from the file, which the save then could neither write nor find again.
+    if (file::reachedThrough(path, backupPath)) {
+        throw AudioFileException(ErrorCreatingBackup{IOError(
+            backupPath, false, std::string(file::nameOf(Step::Copy)), file::IOErrorKind::AlreadyExists,
+            "the recording is reached through that name: " + path + " is a symbolic link to it")});
+    }
     Backup backup;
     try {
-        backup = file::createBackupDurably(*target.file_, backupPathOf(path));
+        backup = file::createBackupDurably(*target.file_, backupPath);
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }
@@ -288,7 +325,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     } catch (const WaveFileException& failure) {
         Restored restored = restoreBackup(backup, path, written.get(), found, identity);
         relay.rethrowIfFailed();
-        throw AudioFileException(failureOfWrite(failure, std::move(restored)));
+        throw AudioFileException(failureOfWrite(failure, backup, std::move(restored)));
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
         static_cast<void>(restoreBackup(backup, path, written.get(), found, identity));
@@ -298,7 +335,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     // file found, which the path may no longer name: whatever stands there by now holds none of it.
     if (written) instead = file::replacementAt(path, identity);
     if (instead) throw AudioFileException(leaveBehind(found, backup, *instead, written != nullptr));
-    file::removeFileIgnoringFailure(backup.path);
+    file::removeIfStillNamed(backup);
     return segments;
 }
 

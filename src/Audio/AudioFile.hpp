@@ -2,6 +2,7 @@
 // The loaded recording as the program holds it (its path and the WAVE file in memory), loading it,
 // and saving an edit over it behind a backup copy.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,38 @@ private:
 [[nodiscard]] inline const std::string& pathOf(const AudioFile& file) { return file.pathOf(); }
 [[nodiscard]] inline const WaveFile& waveFileOf(const AudioFile& file) { return file.waveFileOf(); }
 
+// Where the backup a failed save kept is on disk: the save holds its backup open, so it knows this whatever became of
+// the backup's name.
+
+/// At its path, which still names it.
+struct BackupAtItsPath {
+    std::string path;
+    friend bool operator==(const BackupAtItsPath&, const BackupAtItsPath&) = default;
+};
+/// Under a name other than its path: its folder was moved, or it was renamed.
+struct BackupNamedElsewhere {
+    friend bool operator==(const BackupNamedElsewhere&, const BackupNamedElsewhere&) = default;
+};
+/// Nowhere: it has no name left (its folder was removed, or it was deleted), so no copy of the recording from before
+/// the save is left on disk.
+struct NoCopyLeft {
+    friend bool operator==(const NoCopyLeft&, const NoCopyLeft&) = default;
+};
+using KeptBackup = std::variant<BackupAtItsPath, BackupNamedElsewhere, NoCopyLeft>;
+/// The value's text, e.g. "BackupAtItsPath /book/take3.wav~".
+std::ostream& operator<<(std::ostream& out, const KeptBackup& backup);
+
+/// The file the save found still has a name, other than the path (a second hard link, its folder moved, itself
+/// renamed): what it holds is on disk under that name. No backup is left.
+struct FoundFileNamedElsewhere {
+    friend bool operator==(const FoundFileNamedElsewhere&, const FoundFileNamedElsewhere&) = default;
+};
+/// Where the recording from before a save is, once the save's path stopped naming the file it found: in that file,
+/// under its other name; else, as that file has no name left, in the backup, kept wherever it is, or nowhere.
+using RecordingPlace = std::variant<FoundFileNamedElsewhere, BackupAtItsPath, BackupNamedElsewhere, NoCopyLeft>;
+/// The value's text, e.g. "FoundFileNamedElsewhere".
+std::ostream& operator<<(std::ostream& out, const RecordingPlace& place);
+
 /// Copying the file to its backup failed; the file is untouched.
 struct ErrorCreatingBackup {
     IOError error;
@@ -62,10 +95,11 @@ struct ErrorCreatingBackup {
 struct ErrorPerformingOperation {
     WaveFileException exception;
 };
-/// Writing failed and restoring the backup failed too; the backup stays on disk.
+/// Writing failed and restoring the backup failed too; the backup is kept, where `backup` says.
 struct ErrorRestoringBackup {
     IOError ioException;
     WaveFileException operationException;
+    KeptBackup backup;
 };
 /// Writing a file that did not exist before failed; the partial file was removed.
 struct ErrorWritingWithoutBackup {
@@ -83,19 +117,14 @@ struct PathChangedDuringSave {
     /// none of the save), nothing (the file, or its folder, was removed or moved), a directory, or something else.
     using AtThePath = file::Replacement;
     AtThePath atThePath = AtThePath::AnotherFile;
-    /// Whether the file found still has a name (a second hard link, or its folder moved with it), so that the
-    /// recording is still on disk under it. When it has none, the backup was kept (but for AnotherFile): the only copy
-    /// of the recording from before the save on disk.
-    bool foundFileNamed = true;
-    /// The kept backup's path, when its path still names it (its folder may have been moved too).
-    std::optional<std::string> keptBackup;
     /// Whether the edit went into the file found before its path changed (the path changed during the write).
     bool editWritten = false;
-    /// Whether the backup, kept as the file found has no name left, has none left either (its folder was removed, or
-    /// it was deleted): then no copy of the recording from before the save is left on disk.
-    bool backupGone = false;
+    /// Where the recording from before the save is now.
+    RecordingPlace recording = FoundFileNamedElsewhere{};
     friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
 };
+/// Whether the edit is on disk: it went into the file found, which still has a name.
+[[nodiscard]] bool editOnDisk(const PathChangedDuringSave& changed);
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
                                     ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave>;
 
@@ -103,6 +132,7 @@ using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperatio
 [[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
     return e.operationException;
 }
+[[nodiscard]] inline const KeptBackup& backupOf(const ErrorRestoringBackup& e) { return e.backup; }
 
 /// The one failure of loading and saving; what() spells out the alternative and its fields,
 /// e.g. `FileSizeError "Audio too long for file format"`.
@@ -162,23 +192,24 @@ private:
 };
 
 /// Writes the audio that `segments` describe over the file `target` found, with `waveFile`'s header, behind the
-/// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, removed after
-/// success, and put back after a failed write (by rename when the path still names that file and is its only name;
-/// else copied back into the file, so that a symbolic or hard link keeps sharing it, and a file another program put at
-/// the path meanwhile is never replaced). Returns `segments`. Throws AudioFileException (FileSizeError before anything
-/// is touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file
-/// (written at the path without backup); any other failure to examine the path refuses the save, and so does anything
-/// at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file is opened in a way that could
-/// wait on a named pipe or a device.
+/// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, held open until the
+/// save ends, removed after success, and put back after a failed write (by rename when the path still names that file
+/// and is its only name, and the backup's path still names the backup; else copied back from the backup held into the
+/// file, so that a symbolic or hard link keeps sharing it, and a file another program put at the path or at the
+/// backup's path meanwhile is never replaced, emptied or removed). Returns `segments`. Throws AudioFileException
+/// (FileSizeError before anything is touched when the segments hold more than maxWaveFileSize samples). Only "no such
+/// file" counts as a missing file (written at the path without backup); any other failure to examine the path refuses
+/// the save, and so does anything at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file
+/// is opened in a way that could wait on a named pipe or a device. So does a path that reaches the file through the
+/// backup's own name (a symbolic link to `path~`): the backup would take the file's place (ErrorCreatingBackup, before
+/// anything is touched).
 /// The file is opened for writing at its path once the backup is made, and only when the path still names the file
 /// found; the save writes nothing else. When the path names something else as it is opened (nothing, a directory,
 /// another file...) or once the write is done (the edit went into the file found, which that path no longer names),
-/// and when it names nothing or no regular file once a write that failed has been put back, the save throws
-/// PathChangedDuringSave. Its backup is then kept where it is when the file found has no name left (fstat's link count
-/// 0), as it holds the only copy on disk of the recording from before the save, and named there only while its path
-/// still names it, or told gone when it has no name left either (the save holds it open to know); else it is removed,
-/// when its path still names it. A new file that another program put at the path replaces the recording on purpose:
-/// the backup goes then too.
+/// and once a write that failed has been put back into the file found, the save throws PathChangedDuringSave. Its
+/// backup is then kept when the file found has no name left (fstat's link count 0), as it holds the only copy on disk
+/// of the recording from before the save, and told where it is: at its path, named elsewhere, or gone; else it is
+/// removed, when its path still names it.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

@@ -17,21 +17,43 @@ SaveFailure leftAsItWas(const std::string& path, std::string reason) {
     return SaveFailure{path, FileLeftAsItWas{}, std::move(reason)};
 }
 
+// Where the kept backup is, as the end of a sentence whose subject is the file, when it still holds the recording.
+std::string backupHoldingTheRecording(const KeptBackup& backup) {
+    const std::string holds = " holds the recording from before this save.";
+    if (const auto* atItsPath = std::get_if<BackupAtItsPath>(&backup)) return "its backup " + atItsPath->path + holds;
+    return "its backup, made in its folder under its name with \"~\" appended," + holds;
+}
+
+// Where the recording from before a save is on disk, once the save's path stopped naming the file it found.
+std::string placeText(const RecordingPlace& place) {
+    return std::visit(Overloaded{
+                          [](const FoundFileNamedElsewhere&) {
+                              return std::string("the recording is still on disk under another name.");
+                          },
+                          [](const BackupAtItsPath& backup) { return backupHoldingTheRecording(backup); },
+                          [](const BackupNamedElsewhere& backup) { return backupHoldingTheRecording(backup); },
+                          [](const NoCopyLeft&) {
+                              return std::string("its backup is gone too, so no copy of the recording is left on disk.");
+                          },
+                      },
+                      place);
+}
+
 // What stands at the path of a save now, instead of the file it found, and where the recording from before the save is
 // on disk.
 std::string textOf(const PathChangedDuringSave& changed, const std::string& path) {
     using AtThePath = PathChangedDuringSave::AtThePath;
     const std::string meanwhile = " while it was being saved";
+    const bool foundFileNamed = std::holds_alternative<FoundFileNamedElsewhere>(changed.recording);
     std::string text;
     switch (changed.atThePath) {
         case AtThePath::AnotherFile:
-            text = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
-            if (!changed.foundFileNamed) return text + ".";
-            return text + (changed.editWritten
-                               ? ", and your edits went into the recording, which is still on disk under another name."
-                               : ", and the recording is still on disk under another name.");
+            text = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is, and ";
+            if (editOnDisk(changed)) return text + "your edits went into the recording, which is still on disk under "
+                                                   "another name.";
+            return text + placeText(changed.recording);
         case AtThePath::Nothing:
-            text = path + (changed.foundFileNamed ? " was removed or moved" : " was removed") + meanwhile;
+            text = path + (foundFileNamed ? " was removed or moved" : " was removed") + meanwhile;
             break;
         case AtThePath::Directory:
             text = "A directory was put at " + path + meanwhile;
@@ -40,15 +62,8 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
             text = "Something other than a file was put at " + path + meanwhile;
             break;
     }
-    if (changed.editWritten && changed.foundFileNamed)
-        return text + ": your edits went into the file, which is still on disk under another name.";
-    text += changed.editWritten ? ": " : ", and nothing was written: ";
-    if (changed.foundFileNamed) return text + "the recording is still on disk under another name.";
-    if (changed.keptBackup)
-        return text + "its backup " + *changed.keptBackup + " holds the recording from before this save.";
-    if (changed.backupGone) return text + "its backup is gone too, so no copy of the recording is left on disk.";
-    return text + "its backup, made in its folder under its name with \"~\" appended, holds the recording from before "
-                  "this save.";
+    if (editOnDisk(changed)) return text + ": your edits went into the file, which is still on disk under another name.";
+    return text + (changed.editWritten ? ": " : ", and nothing was written: ") + placeText(changed.recording);
 }
 }  // namespace
 
@@ -63,7 +78,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                    "Writing the file failed, and the backup was put back: " + textOf(e.exception));
             },
             [&](const ErrorRestoringBackup& e) {
-                return SaveFailure{path, FileMayBeDamaged{backupPathOf(path)},
+                return SaveFailure{path, FileMayBeDamaged{e.backup},
                                    "Writing the file failed: " + textOf(e.operationException) +
                                        "\nPutting the backup back failed: " + e.ioException.what()};
             },
@@ -72,9 +87,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
             [&](const PathChangedDuringSave& e) {
-                // The edit is on disk only where it went into a file that still has a name.
-                if (e.editWritten && e.foundFileNamed)
-                    return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
+                if (editOnDisk(e)) return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
                 return SaveFailure{path, FileGoneFromItsPath{}, textOf(e, path)};
             },
         },
@@ -107,9 +120,20 @@ SaveFailure saveNotStarted(const std::exception_ptr& failure, const std::string&
     return leftAsItWas(path, starting + "an unknown error");
 }
 
+KnownAtThePath knownAtThePathOf(const SaveFailure& failure) {
+    using enum KnownAtThePath;
+    return std::visit(Overloaded{
+                          [](const FileLeftAsItWas&) { return TheRecordingAsItWas; },
+                          [](const FileElsewhereWithTheEdits&) { return Nothing; },
+                          [](const FileGoneFromItsPath&) { return Nothing; },
+                          [](const FileMayBeDamaged&) { return APossiblyDamagedFile; },
+                          [](const FileWasMissing&) { return APossiblyDamagedFile; },
+                      },
+                      failure.file);
+}
+
 bool leavesFileDamaged(const SaveFailure& failure) {
-    return std::holds_alternative<FileMayBeDamaged>(failure.file) ||
-           std::holds_alternative<FileWasMissing>(failure.file);
+    return knownAtThePathOf(failure) == KnownAtThePath::APossiblyDamagedFile;
 }
 
 std::string fileStateText(const SaveFailure& failure) {
@@ -125,7 +149,10 @@ std::string fileStateText(const SaveFailure& failure) {
             },
             [&](const FileGoneFromItsPath&) { return notAtItsPath + "your edits are not saved on disk."; },
             [&](const FileMayBeDamaged& f) {
-                return damaged + "its backup " + f.backupPath + " holds the recording from before this save.";
+                if (std::holds_alternative<NoCopyLeft>(f.backup))
+                    return damaged + "its backup is gone, so no copy of the recording from before this save is left "
+                                     "on disk.";
+                return damaged + backupHoldingTheRecording(f.backup);
             },
             [&](const FileWasMissing&) {
                 return damaged + "it was missing when the save began, so there is no backup of it.";

@@ -27,10 +27,10 @@ struct FileElsewhereWithTheEdits {
 struct FileGoneFromItsPath {
     friend bool operator==(const FileGoneFromItsPath&, const FileGoneFromItsPath&) = default;
 };
-/// The write failed and putting the backup back failed too: the file may be damaged, and the backup at
-/// `backupPath` holds the recording from before the save.
+/// The write failed and putting the backup back failed too: the file may be damaged, and the backup, kept where
+/// `backup` says, holds the recording from before the save, if it is still on disk.
 struct FileMayBeDamaged {
-    std::string backupPath;
+    KeptBackup backup;
     friend bool operator==(const FileMayBeDamaged&, const FileMayBeDamaged&) = default;
 };
 /// The file was missing when the save began, so no backup was made, and its write failed.
@@ -66,8 +66,18 @@ using SaveOutcome = std::variant<Segments, SaveFailure>;
 /// The same for a failure of the save itself: each alternative's text is made here, once.
 [[nodiscard]] SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path);
 
-/// True when the failure may have left the file damaged (nothing on disk is then known to be saved): the backup could
-/// not be put back, or there was none.
+/// What the file at a failed save's path is known to hold.
+enum class KnownAtThePath {
+    /// The recording as it was before the save: nothing was written, or the backup was put back.
+    TheRecordingAsItWas,
+    /// No recording the program knows: the file left its path, with the edit or without it.
+    Nothing,
+    /// A file that may be damaged: the backup could not be put back, or there was none.
+    APossiblyDamagedFile,
+};
+/// What the failure left at the path, decided here for every alternative of FileAfterFailure.
+[[nodiscard]] KnownAtThePath knownAtThePathOf(const SaveFailure& failure);
+/// True when the failure may have left the file damaged: knownAtThePathOf says APossiblyDamagedFile.
 [[nodiscard]] bool leavesFileDamaged(const SaveFailure& failure);
 
 /// What the file on disk holds now, as the user reads it, e.g. "The file on disk was left as it was: your edits are

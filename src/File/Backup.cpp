@@ -1,5 +1,8 @@
 #include "File/Backup.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "File/File.hpp"
 #include "File/Naming.hpp"
 
@@ -10,20 +13,17 @@ void fillCopy(File& source, File& target) {
     target.copyAllFrom(source);
     target.sync();
 }
-
-/// The backup made at `path`, open for reading; none when it cannot be opened, or the path names another file by now.
-std::shared_ptr<const File> holdOpen(const std::string& path, const FileIdentity& identity) {
-    try {
-        auto file = std::make_shared<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
-        if (file->status().identity == identity) return file;
-    } catch (const IOError&) {
-    }
-    return nullptr;
-}
 }  // namespace
 
 Backup createBackupDurably(File& source, const std::string& path) {
     File target = File::createUnnamedBeside(path, Step::Copy);
+    // Reopened for reading before it takes the file's permissions, which may deny its owner reading: the owner may
+    // read it as it is made. Where it cannot be reopened, the file made is held as it is, open for writing too.
+    std::optional<File> reader;
+    try {
+        reader.emplace(target.reopenedForReading());
+    } catch (const IOError&) {
+    }
     FileIdentity made;
     try {
         source.seek(0);
@@ -34,9 +34,15 @@ Backup createBackupDurably(File& source, const std::string& path) {
         throw asCopyFailure(e);
     }
     target.giveName();
-    target.close();
+    std::shared_ptr<File> held;
+    if (reader) {
+        target.close();
+        held = std::make_shared<File>(std::move(*reader));
+    } else {
+        held = std::make_shared<File>(std::move(target));
+    }
     syncDirectoryOf(path);
-    return Backup{path, made, holdOpen(path, made)};
+    return Backup{path, made, std::move(held)};
 }
 
 bool stillNamed(const Backup& backup) {
@@ -48,9 +54,17 @@ bool stillNamed(const Backup& backup) {
     }
 }
 
-bool knownGone(const Backup& backup) { return backup.held && hasNoNameLeft(*backup.held); }
+BackupPlace placeOf(const Backup& backup) {
+    if (stillNamed(backup)) return BackupPlace::AtItsPath;
+    return hasNoNameLeft(*backup.held) ? BackupPlace::Gone : BackupPlace::NamedElsewhere;
+}
+
+void removeIfStillNamed(const Backup& backup) noexcept {
+    if (stillNamed(backup)) removeFileIgnoringFailure(backup.path);
+}
 
 bool restoreByRename(const Backup& backup, const std::string& path) {
+    if (!stillNamed(backup)) return false;
     try {
         renameFile(backup.path, path);
     } catch (const IOError&) {
@@ -65,11 +79,11 @@ bool restoreByRename(const Backup& backup, const std::string& path) {
 }
 
 void copyBackInto(File& written, const Backup& backup) {
-    File source = File::openRegular(backup.path, File::Access::Read, 0, Step::Copy);
+    File& source = *backup.held;
+    source.seek(0);
     written.truncate(0);
     written.seek(0);
     fillCopy(source, written);
-    source.close();
 }
 
 IOError asCopyFailure(const IOError& failure) {

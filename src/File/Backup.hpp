@@ -1,6 +1,7 @@
 #pragma once
-// A backup of an open file: a durable copy that takes its name only once whole, whether its path still names it,
-// and putting it back, by rename over the file's path or by copying its bytes back into the open file.
+// A backup of an open file: a durable copy that takes its name only once whole, held open for as long as it lives,
+// whether its path still names it and where it is otherwise, and putting it back, by rename over the file's path or by
+// copying its bytes back into the open file.
 #include <memory>
 #include <string>
 
@@ -10,14 +11,15 @@
 namespace tavren::file {
 class File;
 
-/// A backup that was made: its path, and the file made there, so that it is removed by its path only while the path
-/// still names it (stillNamed). The file is held open for reading as long as the backup lives, so that a backup whose
-/// folder was moved can be told from one that has no name left (knownGone); none is held when it could not be opened
-/// again. Reading only: a file open for writing would keep its disk from being made read-only meanwhile.
+/// A backup that was made: its path, and the file made there, held open from its making to its end, so that whatever
+/// its path names by then, the backup itself is what is read, told of, and put back; it is removed or renamed by its
+/// path only while the path still names it (stillNamed). Held for reading where the system can reopen it so: a file
+/// open for writing would keep its disk from being made read-only meanwhile.
 struct Backup {
     std::string path;
     FileIdentity identity;
-    std::shared_ptr<const File> held;
+    /// The file made, open; never null for a backup that createBackupDurably made.
+    std::shared_ptr<File> held;
 };
 
 /// Makes `path` a durable copy of the open file `source`, read from its start, with its permissions. The copy takes its
@@ -28,14 +30,28 @@ struct Backup {
 [[nodiscard]] Backup createBackupDurably(File& source, const std::string& path);
 /// Whether the backup's path itself (a symbolic link is not followed) still names the file made there.
 [[nodiscard]] bool stillNamed(const Backup& backup);
-/// Whether the backup is known to have no name left anywhere (its folder removed, or itself deleted): no copy of it is
-/// then left on disk. False when it is not held open, as nothing is known of it then.
-[[nodiscard]] bool knownGone(const Backup& backup);
-/// Puts the backup back over `path` by renaming it (atomic, nothing copied), then flushes the rename to disk where it
-/// can; false when the rename failed and nothing changed.
+
+/// Where a backup is on disk now.
+enum class BackupPlace {
+    /// Its path still names it.
+    AtItsPath,
+    /// Its path no longer names it, but it has a name elsewhere: its folder was moved, or it was renamed.
+    NamedElsewhere,
+    /// It has no name left (its folder removed, or itself deleted), or it can no longer be examined.
+    Gone,
+};
+[[nodiscard]] BackupPlace placeOf(const Backup& backup);
+
+/// Removes the backup by its path, only while that path still names it: a file another program put there is never
+/// removed. A failure is ignored.
+void removeIfStillNamed(const Backup& backup) noexcept;
+/// Puts the backup back over `path` by renaming it (atomic, nothing copied), only while the backup's path still names
+/// it, then flushes the rename to disk where it can; false when its path names something else or the rename failed,
+/// and nothing changed.
 [[nodiscard]] bool restoreByRename(const Backup& backup, const std::string& path);
-/// Copies the backup's bytes back into the open file `written`, emptied first, and flushes it to disk: the file stays
-/// the same file, under every name it has.
+/// Copies the held backup's bytes back into the open file `written`, emptied first, and flushes it to disk: the file
+/// stays the same file, under every name it has. Only the file held is read: never whatever the backup's path names
+/// by now, which may be `written` itself.
 void copyBackInto(File& written, const Backup& backup);
 /// The failure told as one of a copy (Step::Copy), of its own path: what fails while a backup is made from, or put
 /// back into, a file that stays open for other steps of work.

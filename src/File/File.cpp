@@ -262,7 +262,7 @@ File File::createTemporary(std::string pattern, Step step) {
 
 File File::createUnnamedBeside(const std::string& name, Step step) {
     const bool linkable = unnamedFilesCanBeLinked();
-    const int fd = linkable ? openRetrying(directoryPartOf(name), O_TMPFILE | O_WRONLY, 0600) : -1;
+    const int fd = linkable ? openRetrying(directoryPartOf(name), O_TMPFILE | O_RDWR, 0600) : -1;
     if (fd >= 0) return File(fd, name, step);
     // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
     if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw ioErrorFromErrno(errno, name, step);
@@ -286,6 +286,13 @@ File::File(File&& other) noexcept
 File::~File() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporaryName_.empty()) removeFileIgnoringFailure(temporaryName_);
+}
+
+File File::reopenedForReading() const {
+    // The open file itself, through the link /proc keeps to it, whatever names it has now, or none.
+    const int fd = openRetrying("/proc/self/fd/" + std::to_string(fd_), O_RDONLY | O_NOCTTY, 0);
+    if (fd < 0) fail(Step::Open);
+    return File(fd, path_, step_);
 }
 
 void File::fail(Step own) const { fail(errno, own); }

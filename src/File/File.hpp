@@ -96,10 +96,10 @@ public:
     /// Creates a new file (permissions 0600) named after `pattern`, whose last six characters, "XXXXXX", are replaced
     /// to make a name that is free. pathOf() is that name.
     [[nodiscard]] static File createTemporary(std::string pattern, Step step);
-    /// A new file (permissions 0600) in the directory of `name` that takes that name only at giveName(), replacing
-    /// whatever was there, and never appears under it before: a file without a name where the system can link one
-    /// into place, else a file under a short temporary name beside `name`, removed unless it is named. Failures name
-    /// `name`.
+    /// A new file (permissions 0600) in the directory of `name`, open for reading and writing, that takes that name only
+    /// at giveName(), replacing whatever was there, and never appears under it before: a file without a name where the
+    /// system can link one into place, else a file under a short temporary name beside `name`, removed unless it is
+    /// named. Failures name `name`.
     [[nodiscard]] static File createUnnamedBeside(const std::string& name, Step step);
 
     File(File&& other) noexcept;
@@ -114,6 +114,10 @@ public:
     /// The open descriptor, for inspecting what was opened; every operation on it is here.
     [[nodiscard]] int descriptor() const { return fd_; }
 
+    /// The same file opened anew for reading only, at its own start, whatever names it has by now (through /proc):
+    /// it stays open when this one is closed. Failures name this file's path; the open is checked against the file's
+    /// permissions as they are now.
+    [[nodiscard]] File reopenedForReading() const;
     /// What the open file is.
     [[nodiscard]] FileStatus status() const;
     /// Size of the file in bytes; refuses anything but a regular file.

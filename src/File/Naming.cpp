@@ -1,10 +1,25 @@
 #include "File/Naming.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <system_error>
+#include <utility>
 
 #include "File/File.hpp"
 
 namespace tavren::file {
+namespace {
+/// A directory entry: the folder that holds it, as the file it is, and its last component.
+using Entry = std::pair<FileIdentity, std::string>;
+
+std::optional<Entry> entryOf(const std::filesystem::path& path) {
+    const auto folder = statusOf(directoryPartOf(path));
+    if (!folder) return std::nullopt;
+    return Entry{folder->identity, path.filename()};
+}
+}  // namespace
+
 PathState examineForRegularFile(const std::string& path) {
     const auto status = statusOf(path);
     if (!status) return PathState::Missing;
@@ -43,6 +58,25 @@ std::optional<Replacement> replacementAt(const std::string& path, const FileIden
     } catch (const IOError&) {
     }
     return std::nullopt;
+}
+
+bool reachedThrough(const std::string& path, const std::string& name) {
+    try {
+        const auto wanted = entryOf(name);
+        if (!wanted) return false;
+        std::filesystem::path step = path;
+        for (int hops = 0; hops <= 40; ++hops) {
+            if (entryOf(step) == wanted) return true;
+            const auto own = ownStatusOf(step);
+            if (!own || own->type != FileStatus::Type::SymbolicLink) return false;
+            std::error_code error;
+            const std::filesystem::path next = std::filesystem::read_symlink(step, error);
+            if (error) return false;
+            step = next.is_absolute() ? next : std::filesystem::path(directoryPartOf(step)) / next;
+        }
+    } catch (const IOError&) {
+    }
+    return false;
 }
 
 bool hasNoNameLeft(const File& file) {

@@ -38,6 +38,12 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement);
 /// file, or when it cannot be examined (the step that needs the path then fails on that).
 [[nodiscard]] std::optional<Replacement> replacementAt(const std::string& path, const FileIdentity& identity);
 
+/// Whether `path` reaches what it names through the directory entry `name`: the path itself is that entry, or a symbolic
+/// link on its way (a link at the path, and each link that one leads to, up to 40) is, or leads to it. Entries are the
+/// same when their folders are the same folder, whatever path reaches it, and their last components are the same. False
+/// when a step cannot be examined.
+[[nodiscard]] bool reachedThrough(const std::string& path, const std::string& name);
+
 /// Whether the open file has no name left: removed from its last folder while open. One that cannot be examined
 /// counts as such, so that a copy kept for a file with no name left (a save's backup) stays.
 [[nodiscard]] bool hasNoNameLeft(const File& file);

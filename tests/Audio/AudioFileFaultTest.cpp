@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,6 +45,23 @@ std::string saveOutcome(const std::string& path, const WaveFile& waveFile, const
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Saves, making `change` at the writer's first report, once the file is open for writing: "saved", or what the failed
+// save tells the user.
+std::string toldAfterChangingAtTheFirstReport(const std::string& path, const WaveFile& waveFile,
+                                              const Segments& segments, const std::function<void()>& change) {
+    int reports = 0;
+    try {
+        (void)saveAudioFile(path, waveFile, segments, [&](float) {
+            if (++reports == 1) change();
+        });
+        return "saved";
+    } catch (const AudioFileException& e) {
+        std::ostringstream told;
+        told << saveFailureOf(e.errorOf(), path);
+        return told.str();
+    }
+}
 
 // Permission faults need an unprivileged child; a sandbox that forbids changing user cannot run them.
 #define SKIP_WITHOUT_USER_CHANGE(outcome) \
@@ -239,22 +257,98 @@ TEST_F(SaveFaults, WriteThatFailsAfterThePathWasRemovedKeepsTheOnlyCopy) {
         if (c.secondName) std::filesystem::create_hard_link(path, second);
         const std::string outcome = runInChild([&] {
             limitFileSize(limit);
-            int reports = 0;
-            try {
-                (void)saveAudioFile(path, waveFile(), longerEdit, [&](float) {
-                    if (++reports == 1) std::filesystem::remove(path);
-                });
-                return std::string("saved");
-            } catch (const AudioFileException& e) {
-                std::ostringstream told;
-                told << saveFailureOf(e.errorOf(), path);
-                return told.str();
-            }
+            return toldAfterChangingAtTheFirstReport(path, waveFile(), longerEdit,
+                                                     [&] { std::filesystem::remove(path); });
         });
         EXPECT_EQ(outcome, c.told);
         EXPECT_EQ(namesIn(dir.path()), c.names);
         EXPECT_EQ(readBytes(c.holdsTheRecording), originalBytes);
         std::filesystem::remove(c.holdsTheRecording);
+    }
+}
+
+// While the save writes, something happens at the backup's name or to the backup's folder, then the write fails (the
+// file-size limit, past the original's size) or goes through. The save acts only on the backup it made, which it holds
+// open: it copies the recording back from it into the file written, renames it back or removes it only while its name
+// names it, and so never renames another file over the recording, empties the file it copies from, or removes a file it
+// did not make. What it says is what is on disk: every name in the folder afterwards, and what each holds.
+TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
+    const std::string book = dir.file("book"), moved = dir.file("moved");
+    const std::string file = book + "/talk.wav", kept = book + "/talk.wav~";
+    const std::vector<std::uint8_t> theirs{9, 9, 9};
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    const auto putTheirsThere = [&] {
+        writeBytes(kept + ".new", theirs);
+        std::filesystem::rename(kept + ".new", kept);
+    };
+    const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n"
+                                    "Writing the file failed, and the backup was put back: " +
+                                    file + ": write: resource exhausted (File too large)";
+    enum class Holds { Recording, Edit, Theirs };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool writeFails;
+        std::string told;
+        // Every name in the folder afterwards, and what each holds.
+        std::string folder;
+        std::vector<std::pair<std::string, Holds>> names;
+    };
+    const Case cases[] = {
+        {"another file put at its name", putTheirsThere, true, leftAsItWas, book, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Theirs}}},
+        {"the file renamed to its name", [&] { std::filesystem::rename(file, kept); }, true,
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n" + file +
+             " was removed or moved while it was being saved, and nothing was written: the recording is still on disk "
+             "under another name.",
+         book, {{"talk.wav~", Holds::Recording}}},
+        {"a hard link to the file at its name",
+         [&] {
+             std::filesystem::remove(kept);
+             std::filesystem::create_hard_link(file, kept);
+         },
+         true, leftAsItWas, book, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Recording}}},
+        {"removed", [&] { std::filesystem::remove(kept); }, true, leftAsItWas, book, {{"talk.wav", Holds::Recording}}},
+        {"renamed", [&] { std::filesystem::rename(kept, book + "/mine.wav"); }, true, leftAsItWas, book,
+         {{"mine.wav", Holds::Recording}, {"talk.wav", Holds::Recording}}},
+        {"its folder renamed", [&] { std::filesystem::rename(book, moved); }, true,
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n" + file +
+             " was removed or moved while it was being saved, and nothing was written: the recording is still on disk "
+             "under another name.",
+         moved, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Recording}}},
+        {"another file put at its name, the write going through", putTheirsThere, false, "saved", book,
+         {{"talk.wav", Holds::Edit}, {"talk.wav~", Holds::Theirs}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(book);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(book);
+        writeBytes(file, originalBytes);
+        const std::string outcome = runInChild([&] {
+            if (c.writeFails) limitFileSize(limit);
+            return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, c.change);
+        });
+        EXPECT_EQ(outcome, c.told);
+        std::vector<std::string> expectedNames;
+        for (const auto& [name, holds] : c.names) expectedNames.push_back(name);
+        EXPECT_EQ(namesIn(c.folder), expectedNames);
+        for (const auto& [name, holds] : c.names) {
+            SCOPED_TRACE(name);
+            const auto bytes = readBytes(c.folder + "/" + name);
+            switch (holds) {
+                case Holds::Recording:
+                    EXPECT_EQ(bytes, originalBytes);
+                    break;
+                case Holds::Edit:
+                    ASSERT_TRUE(bytes);
+                    EXPECT_EQ(readAudioFile(c.folder + "/" + name, ignoreProgress).numberOfSamplesIn(),
+                              totalLengthOf(longerEdit));
+                    break;
+                case Holds::Theirs:
+                    EXPECT_EQ(bytes, theirs);
+                    break;
+            }
+        }
     }
 }
 

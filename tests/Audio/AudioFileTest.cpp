@@ -147,24 +147,30 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
         {ErrorCreatingBackup{copyError}, "ErrorCreatingBackup talk.wav~: copy: permission denied (Permission denied)"},
         {ErrorPerformingOperation{stereo}, "ErrorPerformingOperation (WaveFileReadHeaderException OnlyMonoSupported)"},
         {ErrorPerformingOperation{unanticipated}, "ErrorPerformingOperation UnanticipatedErrorWritingWaveFile"},
-        {ErrorRestoringBackup{copyError, full},
+        {ErrorRestoringBackup{copyError, full, BackupAtItsPath{"talk.wav~"}},
          "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copy: permission denied (Permission denied), "
          "operationExceptionOf = WaveFileWriteContentsException talk.wav: write: resource exhausted "
-         "(No space left on device)}"},
+         "(No space left on device), backupOf = BackupAtItsPath talk.wav~}"},
+        {ErrorRestoringBackup{copyError, full, NoCopyLeft{}},
+         "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copy: permission denied (Permission denied), "
+         "operationExceptionOf = WaveFileWriteContentsException talk.wav: write: resource exhausted "
+         "(No space left on device), backupOf = NoCopyLeft}"},
         {ErrorWritingWithoutBackup{full},
          "ErrorWritingWithoutBackup (WaveFileWriteContentsException talk.wav: write: resource exhausted "
          "(No space left on device))"},
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
-        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::AnotherFile, true, std::nullopt},
-         "PathChangedDuringSave {atThePath = AnotherFile, foundFileNamed = true, keptBackup = none, "
-         "editWritten = false, backupGone = false}"},
-        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Directory, false, "talk.wav~", true},
-         "PathChangedDuringSave {atThePath = Directory, foundFileNamed = false, keptBackup = talk.wav~, "
-         "editWritten = true, backupGone = false}"},
-        {PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, false, std::nullopt, false, true},
-         "PathChangedDuringSave {atThePath = Nothing, foundFileNamed = false, keptBackup = none, "
-         "editWritten = false, backupGone = true}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::AnotherFile},
+         "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = FoundFileNamedElsewhere}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Directory,
+                               .editWritten = true,
+                               .recording = BackupAtItsPath{"talk.wav~"}},
+         "PathChangedDuringSave {atThePath = Directory, editWritten = true, recording = BackupAtItsPath talk.wav~}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
+                               .recording = BackupNamedElsewhere{}},
+         "PathChangedDuringSave {atThePath = Nothing, editWritten = false, recording = BackupNamedElsewhere}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing, .recording = NoCopyLeft{}},
+         "PathChangedDuringSave {atThePath = Nothing, editWritten = false, recording = NoCopyLeft}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -240,6 +246,65 @@ TEST_F(SaveAudioFile, BackupNameHeldByALinkIsReplacedNeverWrittenThrough) {
         EXPECT_EQ(readBytes(other), otherBytes);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup)));
     }
+}
+
+// The path is a symbolic link through the backup's own name (directly, or by a chain of links): the backup would take
+// that name from the recording, which would then have no name left, and the save could not write it. The save refuses
+// before anything is touched, saying why. A second hard link at the backup's name is no such thing: the file keeps its
+// name at the path, and the save replaces that link with its backup as with any other file there.
+TEST_F(SaveAudioFile, PathThatReachesItsFileThroughTheBackupsNameIsRefused) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void(const std::string& file)> link;
+    };
+    const auto symlink = [](const std::string& target, const std::string& at) {
+        std::filesystem::create_symlink(target, at);
+    };
+    const std::string direct = dir.file("take.wav"), chained = dir.file("chained.wav");
+    const Case cases[] = {
+        {"a link to the backup's name", direct, [&](const std::string& file) { symlink(file, direct); }},
+        {"a link to a link to it", chained,
+         [&](const std::string& file) {
+             symlink(file, dir.file("between.wav"));
+             symlink("between.wav", chained);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.path + "~";
+        writeBytes(file, originalBytes);
+        c.link(file);
+        const auto recording = std::filesystem::status(file);
+        const auto before = std::filesystem::hard_link_count(file);
+        std::string told = "saved";
+        try {
+            (void)saveAudioFile(c.path, waveFileOf(*loaded), edit, ignoreProgress);
+        } catch (const AudioFileException& e) {
+            std::ostringstream out;
+            out << saveFailureOf(e.errorOf(), c.path);
+            told = out.str();
+        }
+        EXPECT_EQ(told, "The file on disk was left as it was: your edits are not saved in it.\nMaking the backup failed: " +
+                            file + ": copy: already exists (the recording is reached through that name: " + c.path +
+                            " is a symbolic link to it)");
+        EXPECT_EQ(readBytes(file), originalBytes);
+        EXPECT_EQ(std::filesystem::hard_link_count(file), before);
+        EXPECT_EQ(std::filesystem::status(file).type(), recording.type());
+        EXPECT_EQ(std::filesystem::read_symlink(c.path).empty(), false);
+    }
+    // The names are as they were: nothing was made beside them.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"between.wav", "chained.wav", "chained.wav~", "reference.wav",
+                                               "take.wav", "take.wav~", "talk.wav"}));
+
+    // A second hard link of the file at the backup's name.
+    std::filesystem::create_hard_link(path, backup);
+    (void)saveAudioFile(path, waveFileOf(*loaded), edit, ignoreProgress);
+    EXPECT_EQ(readBytes(path), expectedBytes);
+    EXPECT_FALSE(exists(backup));
 }
 
 TEST_F(SaveAudioFile, MissingFileIsCreatedWithoutBackup) {
@@ -527,7 +592,8 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                       elsewhere = notSaved + removedOrMoved + underAnotherName,
                       directoryBackupKept = notSaved + directory + inItsBackup,
                       pipeElsewhere = notSaved + other + underAnotherName,
-                      replacedElsewhere = notSaved + replaced + underAnotherName;
+                      replacedElsewhere = notSaved + replaced + underAnotherName,
+                      replacedBackupKept = notSaved + replaced + inItsBackup;
     // Once the write has begun, the edit went into the file found: it says so, or where the recording from before is.
     const std::string writtenBackupKept = notSaved + "PATH was removed while it was being saved: " + inItsBackup,
                       writtenElsewhere = savedElsewhere + "PATH was removed or moved while it was being saved: your "
@@ -543,52 +609,63 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                                                      "too, so no copy of the recording is left on disk.";
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
-    const std::string kept = "book/take3.wav~";
+    using Changed = PathChangedDuringSave;
+    const BackupAtItsPath inTheBackup{"book/take3.wav~"};
     const Case cases[] = {
         {"at the open: removed, no other name", When::AtTheOpen, false, Change::Remove, {"book", "book/take3.wav~"},
-         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str(), {AtThePath::Nothing, false, kept}},
+         "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str(), Changed{.atThePath = AtThePath::Nothing, .recording = inTheBackup}},
         {"at the open: removed, a second name kept", When::AtTheOpen, true, Change::Remove, {"book", "second.wav"},
-         nullptr, "second.wav", original, elsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt}},
+         nullptr, "second.wav", original, elsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing}},
         {"at the open: a directory put there", When::AtTheOpen, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         directoryBackupKept.c_str(), {AtThePath::Directory, false, kept}},
+         directoryBackupKept.c_str(), Changed{.atThePath = AtThePath::Directory, .recording = inTheBackup}},
         {"at the open: a named pipe put there, a second name kept", When::AtTheOpen, true, Change::PutPipe,
          {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, pipeElsewhere.c_str(),
-         {AtThePath::SomethingElse, true, std::nullopt}},
+         Changed{.atThePath = AtThePath::SomethingElse}},
         {"at the open: its folder renamed, another made under its name", When::AtTheOpen, false,
          Change::MoveFolderAndMakeAnother, {"book", "moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", original,
-         elsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt}},
+         elsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing}},
         {"at the open: a file renamed over it, a second name kept", When::AtTheOpen, true, Change::RenameOver,
          {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", original, replacedElsewhere.c_str(),
-         {AtThePath::AnotherFile, true, std::nullopt}},
+         Changed{.atThePath = AtThePath::AnotherFile}},
+        {"at the open: a file renamed over it, no other name", When::AtTheOpen, false, Change::RenameOver,
+         {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         replacedBackupKept.c_str(), Changed{.atThePath = AtThePath::AnotherFile, .recording = inTheBackup}},
         {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
          {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str(),
-         {AtThePath::Nothing, false, kept, true}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = inTheBackup}},
         {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
          {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str(),
-         {AtThePath::Nothing, true, std::nullopt, true}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
          {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
-         writtenElsewhere.c_str(), {AtThePath::Nothing, true, std::nullopt, true}},
+         writtenElsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
-         writtenBackupUnnamed.c_str(), {AtThePath::Nothing, false, std::nullopt, true}},
+         writtenBackupUnnamed.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = BackupNamedElsewhere{}}},
         {"during the write: removed with its backup", When::DuringTheWrite, false, Change::RemoveWithItsBackup,
          {"book"}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
-         {AtThePath::Nothing, false, std::nullopt, true, true}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = NoCopyLeft{}}},
         {"during the write: its folder removed, file and backup with it", When::DuringTheWrite, false,
          Change::RemoveFolder, {}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
-         {AtThePath::Nothing, false, std::nullopt, true, true}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = NoCopyLeft{}}},
         {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
-         writtenDirectoryBackupKept.c_str(), {AtThePath::Directory, false, kept, true}},
+         writtenDirectoryBackupKept.c_str(), Changed{.atThePath = AtThePath::Directory, .editWritten = true, .recording = inTheBackup}},
         {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
          Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
-         writtenReplacedElsewhere.c_str(), {AtThePath::AnotherFile, true, std::nullopt, true}},
+         writtenReplacedElsewhere.c_str(), Changed{.atThePath = AtThePath::AnotherFile, .editWritten = true}},
+        {"during the write: a file renamed over it, no other name", When::DuringTheWrite, false, Change::RenameOver,
+         {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         replacedBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::AnotherFile, .editWritten = true, .recording = inTheBackup}},
         {"during a write that fails: removed, no other name", When::DuringAFailingWrite, false, Change::Remove,
          {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, nullptr, {}},
         {"during a write that fails: removed, a second name kept", When::DuringAFailingWrite, true, Change::Remove,
          {"book", "second.wav"}, nullptr, "second.wav", original, nullptr, {}},
+        {"during a write that fails: a file renamed over it, no other name", When::DuringAFailingWrite, false,
+         Change::RenameOver, {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         nullptr, {}},
         {"during a write that fails: a directory put there", When::DuringAFailingWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          nullptr, {}},
@@ -666,7 +743,7 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                 expected.replace(at, 4, p.file);
             EXPECT_EQ(told, expected);
             PathChangedDuringSave changed = c.changed;
-            if (changed.keptBackup) changed.keptBackup = root.file(*changed.keptBackup);
+            if (auto* kept = std::get_if<BackupAtItsPath>(&changed.recording)) kept->path = root.file(kept->path);
             EXPECT_EQ(error, AudioFileException(changed).what());
         }
         EXPECT_FALSE(target.stillAtItsPath());

@@ -23,9 +23,10 @@ std::string printed(const SaveFailure& failure) {
     return out.str();
 }
 
-// What became of the file, by what ended the save: only a backup that could not be put back, or a file that was
-// missing so none was made, may leave the file damaged. A path that came to name something else leaves the edit on
-// disk only in a file found that still has a name; everything else, whatever its type, left the file as it was.
+// What became of the file, by what ended the save, and what the path is then known to hold: only a backup that could
+// not be put back, or a file that was missing so none was made, may leave the file damaged. A path that came to name
+// something else leaves the edit on disk only in a file found that still has a name, and the path holds no recording
+// the program knows; everything else, whatever its type, left the file as it was.
 TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
     using AtThePath = PathChangedDuringSave::AtThePath;
     const WaveFileException writeFailed{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
@@ -35,6 +36,13 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
         FileAfterFailure file;
         bool damaged = false;
     };
+    // What the path holds follows from what became of the file.
+    const auto knownAfter = [](const FileAfterFailure& file) {
+        if (std::holds_alternative<FileLeftAsItWas>(file)) return KnownAtThePath::TheRecordingAsItWas;
+        if (std::holds_alternative<FileElsewhereWithTheEdits>(file) || std::holds_alternative<FileGoneFromItsPath>(file))
+            return KnownAtThePath::Nothing;
+        return KnownAtThePath::APossiblyDamagedFile;
+    };
     const Case cases[] = {
         {"the backup could not be made",
          std::make_exception_ptr(AudioFileException(
@@ -43,21 +51,30 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
         {"the backup was put back", std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
          FileLeftAsItWas{}},
         {"the backup could not be put back",
+         std::make_exception_ptr(AudioFileException(
+             ErrorRestoringBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed,
+                                  BackupAtItsPath{"/book/take3.wav~"}})),
+         FileMayBeDamaged{BackupAtItsPath{"/book/take3.wav~"}}, true},
+        {"the backup could not be put back, and it is gone",
          std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-             ioError("copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
-         FileMayBeDamaged{"/book/take3.wav~"}, true},
+             ioError("copy", IOErrorKind::HardwareFault, "Input/output error"), writeFailed, NoCopyLeft{}})),
+         FileMayBeDamaged{NoCopyLeft{}}, true},
         {"no file to back up", std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{writeFailed})),
          FileWasMissing{}, true},
         {"too long", std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
          FileLeftAsItWas{}},
         {"the path came to name something else, nothing written",
-         std::make_exception_ptr(
-             AudioFileException(PathChangedDuringSave{AtThePath::Nothing, false, "/book/take3.wav~"})),
+         std::make_exception_ptr(AudioFileException(PathChangedDuringSave{
+             .atThePath = AtThePath::Nothing, .recording = BackupAtItsPath{"/book/take3.wav~"}})),
          FileGoneFromItsPath{}},
         {"the path came to name something else once the edit went into the file, which has another name",
          std::make_exception_ptr(
-             AudioFileException(PathChangedDuringSave{AtThePath::Nothing, true, std::nullopt, true})),
+             AudioFileException(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .editWritten = true})),
          FileElsewhereWithTheEdits{}},
+        {"the path came to name something else once the edit went into the file, which has no name left",
+         std::make_exception_ptr(AudioFileException(PathChangedDuringSave{
+             .atThePath = AtThePath::Directory, .editWritten = true, .recording = NoCopyLeft{}})),
+         FileGoneFromItsPath{}},
         {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{}},
         {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}},
         {"no failure at all", std::exception_ptr{}, FileLeftAsItWas{}},
@@ -68,6 +85,7 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
         EXPECT_EQ(pathOf(failure), path);
         EXPECT_EQ(fileOf(failure), c.file);
         EXPECT_EQ(leavesFileDamaged(failure), c.damaged);
+        EXPECT_EQ(knownAtThePathOf(failure), knownAfter(c.file));
         EXPECT_FALSE(reasonOf(failure).empty());
     }
     EXPECT_EQ(reasonOf(saveFailureOf(std::make_exception_ptr(std::runtime_error("out of threads")), path)),
@@ -98,12 +116,11 @@ TEST(SaveFailureOfASave, ASaveThatNeverRanLeftTheFileAsItWas) {
 
 // A save whose path came to name something else left what stands there as it is: the reason says what stands at the
 // path now, whether the edit went into the file found, and where the recording from before the save is on disk: under
-// the file's other name, or in its backup, named only when the backup's path still names it, and told gone when the
-// backup has no name left either. The edit is on disk only where it went into a file found that still has a name.
+// the file's other name, or in its backup, named only where its path still names it, and told gone when the backup has
+// no name left either. The edit is on disk only where it went into a file found that still has a name.
 TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordingIs) {
     using AtThePath = PathChangedDuringSave::AtThePath;
     const FileAfterFailure elsewhere = FileElsewhereWithTheEdits{}, gone = FileGoneFromItsPath{};
-    const std::string backup = "/book/take3.wav~";
     // What stands at the path, told one way while the file found still has a name and another when it has none.
     struct Opening {
         AtThePath atThePath;
@@ -117,9 +134,8 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     };
     // How each goes on, after " while it was being saved".
     struct Ending {
-        bool foundFileNamed, editWritten;
-        std::optional<std::string> keptBackup;
-        bool backupGone;
+        bool editWritten;
+        RecordingPlace recording;
         FileAfterFailure file;
         std::string text;
     };
@@ -128,16 +144,17 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     const std::string moved =
         "its backup, made in its folder under its name with \"~\" appended, holds the recording from before this save.";
     const std::string goneToo = "its backup is gone too, so no copy of the recording is left on disk.";
+    const BackupAtItsPath atItsPath{"/book/take3.wav~"};
     const Ending endings[] = {
-        {true, true, std::nullopt, false, elsewhere,
+        {true, FoundFileNamedElsewhere{}, elsewhere,
          ": your edits went into the file, which is still on disk under another name."},
-        {true, false, std::nullopt, false, gone, nothingWritten + "the recording is still on disk under another name."},
-        {false, true, backup, false, gone, ": " + named},
-        {false, false, backup, false, gone, nothingWritten + named},
-        {false, true, std::nullopt, false, gone, ": " + moved},
-        {false, false, std::nullopt, false, gone, nothingWritten + moved},
-        {false, true, std::nullopt, true, gone, ": " + goneToo},
-        {false, false, std::nullopt, true, gone, nothingWritten + goneToo},
+        {false, FoundFileNamedElsewhere{}, gone, nothingWritten + "the recording is still on disk under another name."},
+        {true, atItsPath, gone, ": " + named},
+        {false, atItsPath, gone, nothingWritten + named},
+        {true, BackupNamedElsewhere{}, gone, ": " + moved},
+        {false, BackupNamedElsewhere{}, gone, nothingWritten + moved},
+        {true, NoCopyLeft{}, gone, ": " + goneToo},
+        {false, NoCopyLeft{}, gone, nothingWritten + goneToo},
     };
     struct Case {
         PathChangedDuringSave changed;
@@ -147,26 +164,34 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     std::vector<Case> cases;
     for (const Opening& o : openings) {
         for (const Ending& e : endings) {
-            cases.push_back({{o.atThePath, e.foundFileNamed, e.keptBackup, e.editWritten, e.backupGone}, e.file,
-                             (e.foundFileNamed ? o.named : o.noNameLeft) + " while it was being saved" + e.text});
+            const bool foundFileNamed = std::holds_alternative<FoundFileNamedElsewhere>(e.recording);
+            cases.push_back({{o.atThePath, e.editWritten, e.recording}, e.file,
+                             (foundFileNamed ? o.named : o.noNameLeft) + " while it was being saved" + e.text});
         }
     }
-    // A new file at the path replaced the recording on purpose: only where the file found still has a name does the
-    // reason say where the recording is, and whether the edit went into it.
+    // A new file at the path was left as it is: the reason says where the recording is, and whether the edit went into
+    // it, wherever it is; a backup kept because the file found has no name left is told like any other.
     const std::string replaced =
-        "Another program put a new file at " + path + " while it was being saved: the new file was left as it is";
-    cases.push_back(
-        {{AtThePath::AnotherFile, true, std::nullopt, true}, elsewhere,
-         replaced + ", and your edits went into the recording, which is still on disk under another name."});
-    cases.push_back({{AtThePath::AnotherFile, true, std::nullopt, false}, gone,
-                     replaced + ", and the recording is still on disk under another name."});
-    cases.push_back({{AtThePath::AnotherFile, false, std::nullopt, true}, gone, replaced + "."});
-    cases.push_back({{AtThePath::AnotherFile, false, std::nullopt, false}, gone, replaced + "."});
+        "Another program put a new file at " + path + " while it was being saved: the new file was left as it is, and ";
+    const auto newFile = [](bool editWritten, RecordingPlace recording) {
+        return PathChangedDuringSave{.atThePath = AtThePath::AnotherFile, .editWritten = editWritten, .recording = recording};
+    };
+    cases.push_back({newFile(true, FoundFileNamedElsewhere{}), elsewhere,
+                     replaced + "your edits went into the recording, which is still on disk under another name."});
+    cases.push_back({newFile(false, FoundFileNamedElsewhere{}), gone,
+                     replaced + "the recording is still on disk under another name."});
+    for (const bool editWritten : {true, false}) {
+        cases.push_back({newFile(editWritten, atItsPath), gone, replaced + named});
+        cases.push_back({newFile(editWritten, BackupNamedElsewhere{}), gone, replaced + moved});
+        cases.push_back({newFile(editWritten, NoCopyLeft{}), gone, replaced + goneToo});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(AudioFileException(c.changed).what());
         const SaveFailure failure = saveFailureOf(c.changed, path);
         EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
+        EXPECT_EQ(editOnDisk(c.changed), std::holds_alternative<FileElsewhereWithTheEdits>(c.file));
         EXPECT_FALSE(leavesFileDamaged(failure));
+        EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
     }
 }
 
@@ -175,9 +200,17 @@ TEST(SaveFailureOfASave, PrintsWhatBecameOfTheFileThenTheReason) {
     EXPECT_EQ(printed(saveFailureOf(FileSizeError{audioTooLongMessage}, path)),
               "The file on disk was left as it was: your edits are not saved in it.\n"
               "/book/take3.wav: Audio too long for file format");
-    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{"/book/take3.wav~"}, "Writing the file failed: disk full"}),
+    // A backup that could not be put back is told where it is, and only there.
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{BackupAtItsPath{"/book/take3.wav~"}},
+                                  "Writing the file failed: disk full"}),
               "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this "
               "save.\nWriting the file failed: disk full");
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{BackupNamedElsewhere{}}, "Writing the file failed: disk full"}),
+              "The file on disk may be damaged: its backup, made in its folder under its name with \"~\" appended, "
+              "holds the recording from before this save.\nWriting the file failed: disk full");
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{NoCopyLeft{}}, "Writing the file failed: disk full"}),
+              "The file on disk may be damaged: its backup is gone, so no copy of the recording from before this save "
+              "is left on disk.\nWriting the file failed: disk full");
     EXPECT_EQ(printed(SaveFailure{path, FileElsewhereWithTheEdits{}, "moved"}),
               "The file on disk is no longer at its path: your edits went into it, under another name.\nmoved");
     EXPECT_EQ(printed(SaveFailure{path, FileGoneFromItsPath{}, "removed"}),

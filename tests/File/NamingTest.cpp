@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -111,6 +112,86 @@ TEST(Naming, AnOpenFileHasNoNameLeftOnceItsLastNameIsRemoved) {
     ::close(unexaminable.descriptor());  // behind its back: it can no longer be examined
     EXPECT_TRUE(hasNoNameLeft(unexaminable));
     EXPECT_THROW(unexaminable.close(), IOError);
+}
+
+// Whether a path reaches what it names through the entry take.wav~ beside it: when a symbolic link on its way is that
+// entry or leads to it, however the link spells it, but not when the entry is merely another name of the same file (a
+// second hard link) or a link that the path does not pass.
+TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) {
+    const TempDir dir;
+    const auto at = [&](const char* name) { return dir.file(name); };
+    std::filesystem::create_directory(at("book"));
+    std::filesystem::create_directory(at("elsewhere"));
+    const std::string real = dir.write("elsewhere/real.wav", {1});
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& entry)> make;
+        bool reached;
+    };
+    const auto link = [](std::string target, const std::string& at) { std::filesystem::create_symlink(target, at); };
+    const Case cases[] = {
+        {"a plain file, its backup beside it",
+         [](const std::string& path, const std::string& entry) {
+             testing::writeBytes(path, {1});
+             testing::writeBytes(entry, {2});
+         },
+         false},
+        {"a second hard link at the entry",
+         [](const std::string& path, const std::string& entry) {
+             testing::writeBytes(path, {1});
+             std::filesystem::create_hard_link(path, entry);
+         },
+         false},
+        {"a link to the entry by its name alone",
+         [&](const std::string& path, const std::string& entry) {
+             testing::writeBytes(entry, {1});
+             link("take.wav~", path);
+         },
+         true},
+        {"a link to the entry by its full path",
+         [&](const std::string& path, const std::string& entry) {
+             testing::writeBytes(entry, {1});
+             link(entry, path);
+         },
+         true},
+        {"a link to the entry through another name of its folder",
+         [&](const std::string& path, const std::string& entry) {
+             testing::writeBytes(entry, {1});
+             const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+             std::filesystem::create_directory_symlink(folder, folder.string() + "-alias");
+             link("../" + folder.filename().string() + "-alias/take.wav~", path);
+         },
+         true},
+        {"a link to a link to the entry",
+         [&](const std::string& path, const std::string& entry) {
+             testing::writeBytes(entry, {1});
+             link("take.wav~", path + ".between");
+             link(path + ".between", path);
+         },
+         true},
+        {"a link to the entry, itself a link to a file elsewhere",
+         [&](const std::string& path, const std::string& entry) {
+             link(real, entry);
+             link("take.wav~", path);
+         },
+         true},
+        {"a link to a file elsewhere, a second hard link to it at the entry",
+         [&](const std::string& path, const std::string& entry) {
+             std::filesystem::create_hard_link(real, entry);
+             link(real, path);
+         },
+         false},
+        {"a link to nothing", [&](const std::string& path, const std::string&) { link("nowhere.wav", path); }, false},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.file("book/" + std::to_string(k++));
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/take.wav", entry = folder + "/take.wav~";
+        c.make(path, entry);
+        EXPECT_EQ(reachedThrough(path, entry), c.reached);
+    }
 }
 }  // namespace
 }  // namespace tavren::file::namingTest

@@ -41,8 +41,9 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
          leftAsItWas + "Writing the file failed, and the backup was put back: /book/take3.wav: write: "
                        "resource exhausted (No space left on device)"},
         {"the backup could not be put back",
-         std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-             ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed})),
+         std::make_exception_ptr(AudioFileException(
+             ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
+                                  writeFailed, BackupAtItsPath{path + "~"}})),
          "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this save.\n\n"
          "Writing the file failed: /book/take3.wav: write: resource exhausted (No space left on device)\n"
          "Putting the backup back failed: /book/take3.wav: copy: permission denied (Permission denied)"},
@@ -57,13 +58,15 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
          leftAsItWas + "Writing the file failed, and the backup was put back: UnanticipatedErrorWritingWaveFile"},
         {"the file moved once the edit went into it",
          std::make_exception_ptr(AudioFileException(
-             PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, true, std::nullopt, true})),
+             PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing, .editWritten = true})),
          "The file on disk is no longer at its path: your edits went into it, under another name.\n\n"
          "/book/take3.wav was removed or moved while it was being saved: your edits went into the file, which is "
          "still on disk under another name."},
         {"the file and its backup removed once the edit went into it",
          std::make_exception_ptr(AudioFileException(
-             PathChangedDuringSave{PathChangedDuringSave::AtThePath::Nothing, false, std::nullopt, true, true})),
+             PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
+                                   .editWritten = true,
+                                   .recording = NoCopyLeft{}})),
          "The file on disk is no longer at its path: your edits are not saved on disk.\n\n"
          "/book/take3.wav was removed while it was being saved: its backup is gone too, so no copy of the recording "
          "is left on disk."},
@@ -89,7 +92,8 @@ TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
     const Alert alert = saveFailedAlert(saveFailureOf(
         ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
                              WaveFileException(ioError(path, "write", IOErrorKind::HardwareFault,
-                                                       "Input/output error"))},
+                                                       "Input/output error")),
+                             BackupAtItsPath{path + "~"}},
         path));
     EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
     EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
