@@ -193,7 +193,7 @@ const std::string filePath = "/recordings/take.wav";
 audio::SaveFailure failureOf(std::exception_ptr failure) { return audio::saveFailureOf(failure, filePath); }
 
 TEST(RequestServer, SaveStatusTransitions) {
-    const auto damaged = audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure()});
+    const auto damaged = audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure(), audio::BackupAtItsPath{"/recordings/take.wav~"}});
     const auto noBackup = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
     const auto refused = audioFileFailure(audio::FileSizeError{audio::audioTooLongMessage});
     const auto restored = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
@@ -268,6 +268,37 @@ TEST(RequestServer, ADamagedFileStaysInErrorUntilASaveCompletes) {
     s.loader->failure = nullptr;
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saved");
     EXPECT_EQ(s.state().saveState.savedSegments, loaded);
+}
+
+// A save during which the file left its path leaves no recording the program knows there, whether the edit went into
+// the file under its other name, or nowhere and the backup holds the recording from before the save, or no copy is
+// left: the reply tells the failure, and from then on the work is unsaved, never saved and never errored, whatever the
+// segments become (back to those of the recording as loaded, which is no longer at the path), until a save completes.
+TEST(RequestServer, AFileThatLeftItsPathLeavesTheWorkUnsavedUntilASaveCompletes) {
+    using AtThePath = audio::PathChangedDuringSave::AtThePath;
+    const audio::PathChangedDuringSave changes[] = {
+        {.atThePath = AtThePath::Nothing, .editWritten = true},
+        {.atThePath = AtThePath::Nothing, .recording = audio::BackupAtItsPath{"/recordings/take.wav~"}},
+        {.atThePath = AtThePath::AnotherFile, .editWritten = true, .recording = audio::NoCopyLeft{}},
+    };
+    for (const auto& changed : changes) {
+        SCOPED_TRACE(audio::AudioFileException(changed).what());
+        Server s;
+        (void)s.ask(Monitor{});
+        (void)s.ask(PerformAction{setSegments(edited)});
+        s.ops.runAtOnce = true;
+        s.loader->failure = audioFileFailure(changed);
+        const Status failed = s.ask(Save{});
+        EXPECT_EQ(text(saveStatusOf(failed)), "Unsaved");
+        ASSERT_TRUE(saveErrorOf(failed));
+        EXPECT_EQ(audio::knownAtThePathOf(*saveErrorOf(failed)), audio::KnownAtThePath::Nothing);
+        EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(loaded)}))), "Unsaved");
+        EXPECT_EQ(text(saveStatusOf(s.ask(Monitor{}))), "Unsaved");
+        EXPECT_FALSE(s.state().saveState.savedSegments);
+        s.loader->failure = nullptr;
+        EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saved");
+        EXPECT_EQ(s.state().saveState.savedSegments, loaded);
+    }
 }
 
 TEST(RequestServer, SaveWritesTheStateOfItsRequest) {

@@ -80,11 +80,14 @@ struct Patch {
 /// Most recent first.
 using PatchStack = PersistentList<Patch>;
 
-/// What is known of the file on disk: the segments last written (none after a save that left the file
-/// damaged) and whether the current segments equal them.
+/// What is known of the file on disk: the segments the file at the loaded path holds (none after a save that left
+/// the file damaged, or that it left its path during) and whether the current segments equal them.
 struct SaveState {
     std::optional<audio::Segments> savedSegments;
     bool matchesSaved = false;
+    /// With no saved segments: whether that is because the file left its path during a save (no file the program
+    /// knows stands there: the work is unsaved) rather than because the file there may be damaged (the save errored).
+    bool fileLeftItsPath = false;
 };
 [[nodiscard]] inline const std::optional<audio::Segments>& savedSegmentsOf(const SaveState& state) {
     return state.savedSegments;

@@ -55,15 +55,26 @@ const Positions& PositionsMemo::positionsOf(const References& references, const 
 }
 
 SaveStatus savedStatusOf(const AppState& state) {
-    if (!state.saveState.savedSegments) return SaveErrored{};
+    if (!state.saveState.savedSegments) {
+        if (state.saveState.fileLeftItsPath) return Unsaved{};
+        return SaveErrored{};
+    }
     if (!state.saveState.matchesSaved) return Unsaved{};
     return Saved{};
 }
 
 std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome) {
     if (const auto* written = std::get_if<audio::Segments>(&outcome)) return edits::recordSavedSegments(*written);
-    if (audio::leavesFileDamaged(std::get<audio::SaveFailure>(outcome))) return edits::forgetSavedSegments();
-    return std::nullopt;
+    // The saved segments stay only where the file at the path is known to hold exactly them.
+    switch (audio::knownAtThePathOf(std::get<audio::SaveFailure>(outcome))) {
+        case audio::KnownAtThePath::TheRecordingAsItWas:
+            return std::nullopt;
+        case audio::KnownAtThePath::Nothing:
+            return edits::forgetFileThatLeftItsPath();
+        case audio::KnownAtThePath::APossiblyDamagedFile:
+            return edits::forgetSavedSegments();
+    }
+    return edits::forgetSavedSegments();
 }
 
 Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,

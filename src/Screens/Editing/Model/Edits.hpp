@@ -50,4 +50,6 @@ inline constexpr NamedOperation<> seekEndingWithMarkingCursor{"seekEndingWithMar
 inline constexpr NamedOperation<audio::Segments> recordSavedSegments{"recordSavedSegments",
                                                                      model::recordSavedSegments};
 inline constexpr NamedOperation<> forgetSavedSegments{"forgetSavedSegments", model::forgetSavedSegments};
+inline constexpr NamedOperation<> forgetFileThatLeftItsPath{"forgetFileThatLeftItsPath",
+                                                            model::forgetFileThatLeftItsPath};
 }  // namespace tavren::screens::editing::model::edits

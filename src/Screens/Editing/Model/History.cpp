@@ -7,7 +7,7 @@
 namespace tavren::screens::editing::model {
 
 SaveState recomputedSaveState(const SaveState& saveState, const audio::Segments& segments) {
-    if (!saveState.savedSegments) return SaveState{std::nullopt, false};
+    if (!saveState.savedSegments) return SaveState{std::nullopt, false, saveState.fileLeftItsPath};
     // Segments equality compares the counts first, so an edit that changed the count costs one test.
     return SaveState{saveState.savedSegments, *saveState.savedSegments == segments};
 }
@@ -28,6 +28,12 @@ AppState recordSavedSegments(audio::Segments written, const AppState& state) {
 AppState forgetSavedSegments(const AppState& state) {
     AppState next = state;
     next.saveState = SaveState{std::nullopt, false};
+    return next;
+}
+
+AppState forgetFileThatLeftItsPath(const AppState& state) {
+    AppState next = state;
+    next.saveState = SaveState{std::nullopt, false, true};
     return next;
 }
 

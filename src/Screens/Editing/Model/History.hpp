@@ -17,6 +17,9 @@ namespace tavren::screens::editing::model {
 /// The state after a save that may have left the file damaged: no segments are known to be saved, and the flag is
 /// false. Nothing else changes.
 [[nodiscard]] AppState forgetSavedSegments(const AppState& state);
+/// The state after a save during which the file left its path: no segments are known to be saved until a save
+/// completes, the flag is false, and the work counts as unsaved, not as errored. Nothing else changes.
+[[nodiscard]] AppState forgetFileThatLeftItsPath(const AppState& state);
 /// The state after an undoable edit that produced `model` and can be undone and redone by `patch`.
 [[nodiscard]] AppState recordEdit(const AppState& state, Model model, Patch patch);
 /// Applies the most recent undo step and moves its Patch to the redo stack; only recomputes the saved

@@ -85,6 +85,7 @@ TEST(Edits, EachEditRunsTheOperationItIsNamedFor) {
         {edits::recordSavedSegments(Segments{Clip{0, 3000}}), "recordSavedSegments 1 segments",
          [](const AppState& s) { return recordSavedSegments(Segments{Clip{0, 3000}}, s); }},
         {edits::forgetSavedSegments(), "forgetSavedSegments", forgetSavedSegments},
+        {edits::forgetFileThatLeftItsPath(), "forgetFileThatLeftItsPath", forgetFileThatLeftItsPath},
     };
     // Undo and redo need a step to take: the state has one of each, moving the marking cursor apart.
     const auto markAt = [](SampleCount offset) {

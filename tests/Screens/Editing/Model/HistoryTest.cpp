@@ -94,8 +94,8 @@ TEST(History, SavedFlagFollowsTheSegmentsNotTheHistory) {
 }
 
 // The end of a save records what is on disk: the written segments and whether the current ones equal them (an edit
-// made while it ran does not), or nothing at all after a failure that may have damaged the file. Neither touches the
-// edit or its history.
+// made while it ran does not), or nothing at all after a failure that may have damaged the file or during which the
+// file left its path: no undo then brings back a state that counts as saved. None touches the edit or its history.
 TEST(History, TheEndOfASaveRecordsWhatIsOnDisk) {
     const AppState edited = splitClip(150, fresh());
     const AppState savedEdit = recordSavedSegments(edited.model.segments, edited);
@@ -109,7 +109,19 @@ TEST(History, TheEndOfASaveRecordsWhatIsOnDisk) {
     EXPECT_FALSE(damaged.saveState.savedSegments);
     EXPECT_FALSE(damaged.saveState.matchesSaved);
     EXPECT_FALSE(undo(damaged).saveState.matchesSaved);
-    for (const AppState* after : {&savedEdit, &editedWhileSaving, &damaged}) {
+    EXPECT_FALSE(undo(damaged).saveState.fileLeftItsPath);
+    const AppState leftItsPath = forgetFileThatLeftItsPath(savedEdit);
+    EXPECT_FALSE(leftItsPath.saveState.savedSegments);
+    EXPECT_FALSE(leftItsPath.saveState.matchesSaved);
+    for (const AppState& later : {undo(leftItsPath), redo(undo(leftItsPath)), splitClip(300, undo(leftItsPath))}) {
+        EXPECT_FALSE(later.saveState.savedSegments);
+        EXPECT_FALSE(later.saveState.matchesSaved);
+        EXPECT_TRUE(later.saveState.fileLeftItsPath);
+    }
+    const AppState savedAgain = recordSavedSegments(loaded, undo(leftItsPath));
+    EXPECT_TRUE(savedAgain.saveState.matchesSaved);
+    EXPECT_FALSE(savedAgain.saveState.fileLeftItsPath);
+    for (const AppState* after : {&savedEdit, &editedWhileSaving, &damaged, &leftItsPath}) {
         EXPECT_EQ(after->model.segments, edited.model.segments);
         EXPECT_EQ(after->model.references, edited.model.references);
         EXPECT_EQ(after->undoStack.size(), 1u);
