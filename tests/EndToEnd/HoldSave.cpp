@@ -4,8 +4,10 @@
 // writing first waits (at most a minute) until that file is gone; so a save stops where it is about to write the
 // recording, its backup made, and the window goes on. With TAVREN_E2E_HOLD_AT_CLOSE set (to anything but nothing),
 // the open goes through and the wait comes where that thread closes the descriptor the open gave instead: the save
-// stops once the edit is written, before the file is closed. When it starts to wait it creates TAVREN_E2E_HOLD with
-// ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and TAVREN_E2E_HOLD_SECOND_PATH
+// stops once the edit is written, before the file is closed. With TAVREN_E2E_HOLD_AT_FLUSH set instead, the wait comes
+// where that thread first flushes that descriptor (fsync or fdatasync), the edit written but not yet on the disk; set
+// to "fail", that flush then fails with EIO without flushing, as on a disk that lost the write. When it starts to wait
+// it creates TAVREN_E2E_HOLD with ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and TAVREN_E2E_HOLD_SECOND_PATH
 // hold a second file's save the same way, apart from the first. Every other call passes straight through.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +41,18 @@ std::string pathOf(int directory, const char* path) {
 
 const char* const holds[][2] = {{"TAVREN_E2E_HOLD", "TAVREN_E2E_HOLD_PATH"},
                                 {"TAVREN_E2E_HOLD_SECOND", "TAVREN_E2E_HOLD_SECOND_PATH"}};
-// For each hold that waits at a close: the descriptor whose close it waits at, or -1 while there is none.
-std::atomic<int> heldAtClose[2] = {-1, -1};
+// For each hold that waits at a later call on the descriptor its open gave (its close, or its first flush): that
+// descriptor, or -1 while there is none.
+std::atomic<int> heldLater[2] = {-1, -1};
+
+// The call on a written descriptor that a hold waits at, when not at the open.
+enum class Later { Close, Flush };
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+Later laterCall() { return set("TAVREN_E2E_HOLD_AT_FLUSH") ? Later::Flush : Later::Close; }
 
 // The hold whose path an open for writing names, or -1.
 int holdOf(int directory, const char* path) {
@@ -65,15 +78,39 @@ void waitAt(int hold) {
     for (int waited = 0; waited < 6000 && exists(gate); ++waited) ::nanosleep(&pause, nullptr);
 }
 
-// Waits at the open when asked to; gives the hold that waits at the close of the descriptor this open gives, or -1.
+// Waits at the open when asked to; gives the hold that waits at a later call on the descriptor this open gives, or -1.
 int holdIfAsked(int directory, const char* path, int flags) {
     if (path == nullptr || (flags & O_ACCMODE) == O_RDONLY || !savingThread()) return -1;
     const int hold = holdOf(directory, path);
     if (hold < 0 || !exists(std::getenv(holds[hold][0]))) return -1;
-    const char* atClose = std::getenv("TAVREN_E2E_HOLD_AT_CLOSE");
-    if (atClose != nullptr && *atClose != '\0') return hold;
+    if (set("TAVREN_E2E_HOLD_AT_CLOSE") || set("TAVREN_E2E_HOLD_AT_FLUSH")) return hold;
     waitAt(hold);
     return -1;
+}
+
+// Waits first when this call on `fd` is the one a hold waits at; the descriptor is then forgotten. True when it waited.
+bool waitedAtLater(int fd, Later call) {
+    if (fd < 0 || !savingThread() || laterCall() != call) return false;
+    for (int hold = 0; hold < 2; ++hold) {
+        int expected = fd;
+        if (heldLater[hold].compare_exchange_strong(expected, -1)) {
+            waitAt(hold);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A flush that waits first when asked to, and fails then when asked to.
+int flushed(const char* name, int fd) {
+    if (waitedAtLater(fd, Later::Flush)) {
+        const char* how = std::getenv("TAVREN_E2E_HOLD_AT_FLUSH");
+        if (std::strcmp(how, "fail") == 0) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, name))(fd);
 }
 
 using Open = int (*)(const char*, int, ...);
@@ -85,11 +122,11 @@ using OpenAt = int (*)(int, const char*, int, ...);
 int opened(const char* name, int directory, const char* path, int flags, va_list arguments) {
     const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
     const mode_t mode = creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
-    const int holdAtClose = holdIfAsked(directory, path, flags);
+    const int holdLater = holdIfAsked(directory, path, flags);
     const int fd = std::strncmp(name, "openat", 6) == 0
                        ? reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name))(directory, path, flags, mode)
                        : reinterpret_cast<Open>(dlsym(RTLD_NEXT, name))(path, flags, mode);
-    if (holdAtClose >= 0 && fd >= 0) heldAtClose[holdAtClose] = fd;
+    if (holdLater >= 0 && fd >= 0) heldLater[holdLater] = fd;
     return fd;
 }
 }  // namespace
@@ -127,12 +164,18 @@ int openat64(int directory, const char* path, int flags, ...) {
     return fd;
 }
 
-// Waits first when this is the close a hold waits at; the descriptor is then forgotten.
+// Waits first when this is the close a hold waits at. A descriptor closed before the flush a hold waits at is
+// forgotten: its number may come back for another file.
 int close(int fd) {
-    for (int hold = 0; hold < 2 && fd >= 0 && savingThread(); ++hold) {
-        int expected = fd;
-        if (heldAtClose[hold].compare_exchange_strong(expected, -1)) waitAt(hold);
+    if (!waitedAtLater(fd, Later::Close) && laterCall() == Later::Flush) {
+        for (auto& held : heldLater) {
+            int expected = fd;
+            held.compare_exchange_strong(expected, -1);
+        }
     }
     return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"))(fd);
 }
+
+int fsync(int fd) { return flushed("fsync", fd); }
+int fdatasync(int fd) { return flushed("fdatasync", fd); }
 }

@@ -6,7 +6,8 @@
 # Starts the program on FILE (under LIMITED, when set) with the save holder preloaded: while HOLD_GATE exists, a save
 # of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held". With HOLD_AT set to
 # FILE's directory, it waits before it makes the backup instead; with HOLD_AT_CLOSE set (to anything but nothing), it
-# waits once the recording is written, where it closes the file. The thread refuser is preloaded too: once REFUSE_GATE
+# waits once the recording is written, where it closes the file; with HOLD_AT_FLUSH set to "pass" or "fail", where it
+# flushes the written file, which then goes through, or fails with EIO. The thread refuser is preloaded too: once REFUSE_GATE
 # is made, the next thread the program asks for (a save's) is refused, and the file is gone. With HOLD_SECOND_AT set to
 # another file, a save of it waits the same way while HOLD_SECOND_GATE exists.
 start_holding() {
@@ -17,7 +18,7 @@ start_holding() {
     # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
     e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
         TAVREN_E2E_HOLD="$HOLD_GATE" TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" \
-        TAVREN_E2E_HOLD_AT_CLOSE="${HOLD_AT_CLOSE:-}" \
+        TAVREN_E2E_HOLD_AT_CLOSE="${HOLD_AT_CLOSE:-}" TAVREN_E2E_HOLD_AT_FLUSH="${HOLD_AT_FLUSH:-}" \
         TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE" TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}" \
         TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \

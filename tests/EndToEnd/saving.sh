@@ -10,7 +10,10 @@
 # on the screen that is up, two such failures in the order their saves were started. A save for which no thread can
 # be made fails with the box too, and the program goes on. A file dropped through a second name (a hard link) while
 # it is saved waits for the save. And files that other programs wrote keep the chunks that followed their audio, and
-# other programs read what a save wrote.
+# other programs read what a save wrote. While the window stays, the boxes of saves whose file left its path, whose
+# backup's name another program changed before the flush failed or went through, or whose file is a link to its
+# backup's name say exactly what is on disk (read from the box's process's arguments), and after an undo the work is
+# still unsaved.
 # Usage: saving.sh TAVREN CLOSE_TOOL TONE_TOOL HOLD_LIBRARY REFUSE_LIBRARY ARTIFACTS_DIR
 # HOLD_LIBRARY is tests/EndToEnd/HoldSave.cpp built, which holds a save while a case quits or drops a file;
 # REFUSE_LIBRARY is tests/EndToEnd/RefuseThread.cpp built, which refuses the thread a save asks for.
@@ -435,6 +438,193 @@ file_renamed_to_its_backups_name_while_its_save_is_held() {
     [ "$(cat "$FILE")" = new ] || e2e_fail "the new file changed"
 }
 
+# The message of the box that the program's box process (its child running tavren-message-box) shows now: its
+# third argument. Empty while there is none.
+box_message() {
+    local pid
+    for pid in $(pgrep -P "$E2E_PID"); do
+        if [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = tavren-message-box ]; then
+            awk 'BEGIN { RS = "\0" } NR == 4 { printf "%s", $0 }' "/proc/$pid/cmdline" 2>/dev/null
+            return 0
+        fi
+    done
+}
+# Waits for the box of a failed save, checks that it says exactly what became of the file (the first argument) and
+# why (the second), and closes it with Return.
+failed_box_says() { # WHAT-BECAME-OF-THE-FILE REASON
+    e2e_wait_box "$failed_title" || return 1
+    local expected message
+    expected=$(printf '%s\n\n%s' "$1" "$2")
+    message=$(box_message)
+    [ "$message" = "$expected" ] || e2e_fail "the box says \"$message\", not \"$expected\"" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "$failed_title"
+}
+# Takes the edit back with Ctrl+Z, then quits: the program must ask about unsaved work, as the recording it loaded is
+# no longer known to be at the path. The title never calls the work saved meanwhile.
+undo_then_quit_unsaved() {
+    e2e_keys "$E2E_WINDOW" ctrl+z ctrl+q
+    e2e_wait_box "Work unsaved!" || return 1
+    [ "$(e2e_title "$E2E_WINDOW")" = "☷ $(basename "$FILE") - tavren - $FILE" ] ||
+        e2e_fail "after the undo the title is \"$(e2e_title "$E2E_WINDOW")\"" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_exit 0
+}
+# Every name in a folder, on one line.
+names_in() { ls -A "$1" | tr '\n' ' '; }
+# The new file another program puts somewhere: bytes of its own, which no save of the recording could write.
+their_file() { { cat "$pristine" && printf 'theirs'; } >"$1"; }
+
+# While the window stays, a save is held once its edit is written, and the file leaves its path: renamed in its folder
+# as a file manager does, or its folder removed. The box says so; then Ctrl+Z takes the edit back, and the program does
+# not take the recording as loaded for saved, as it is not at the path any more: Ctrl+Q asks about unsaved work.
+undo_after_the_file_left_its_path() { # renamed | folder-removed
+    local LIMITED=() HOLD_AT_CLOSE=1 folder="$E2E_DIR/book"
+    FILE="$folder/take3.wav"
+    mkdir -p "$folder" && cp "$pristine" "$FILE"
+    start_holding || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    case $1 in
+        renamed)
+            mv "$FILE" "$folder/take3 (old).wav" && rm "$HOLD_GATE" &&
+                failed_box_says "The file on disk is no longer at its path: your edits went into it, under another name." \
+                    "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name." &&
+                holds_the_edit "$folder/take3 (old).wav" ||
+                return 1
+            ;;
+        folder-removed)
+            rm -r "$folder" && rm "$HOLD_GATE" &&
+                failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+                    "$FILE was removed while it was being saved: its backup is gone too, so no copy of the recording is left on disk." ||
+                return 1
+            ;;
+    esac
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    undo_then_quit_unsaved
+}
+undo_after_the_file_was_renamed_during_its_save() { undo_after_the_file_left_its_path renamed; }
+undo_after_the_folder_was_removed_during_its_save() { undo_after_the_file_left_its_path folder-removed; }
+
+# A save is held once its edit is written, where it flushes the file, and something happens at the backup's name
+# meanwhile; then the flush fails (as on a disk that lost the write, with EIO), or goes through. The save acts only on
+# the backup it made, which it holds open, and says what is on disk. The argument says what happens:
+# - another-file: another program puts a new file at take3.wav~; the flush fails. The recording is copied back into
+#   take3.wav; the new file is left as it is.
+# - renamed-to-it: the file itself is renamed to take3.wav~ (someone keeping "the old one" by hand); the flush fails.
+#   The recording is copied back into the file, now take3.wav~; nothing stands at take3.wav.
+# - hard-link: take3.wav~ is made a second name of take3.wav; the flush fails. The recording is copied back into the
+#   one file both names share.
+# - removed: take3.wav~ is removed; the flush fails. The recording is copied back from the backup held.
+# - another-file-saved: another program puts a new file at take3.wav~; the flush goes through. The edit is saved,
+#   and the new file is left as it is, never removed as the backup.
+# Each case ends with the recording, or the edit, byte for byte where the box says, and no other file touched.
+backup_name_changed_during_the_save() { # HOW
+    local LIMITED=() HOLD_AT_FLUSH=fail folder="$E2E_DIR/book" theirs="$E2E_DIR/theirs.wav"
+    FILE="$folder/take3.wav"
+    mkdir -p "$folder" && cp "$pristine" "$FILE" && their_file "$theirs"
+    [ "$1" != another-file-saved ] || HOLD_AT_FLUSH=pass
+    start_holding || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    case $1 in
+        another-file | another-file-saved) cp "$theirs" "$folder/incoming" && mv "$folder/incoming" "$FILE~" ;;
+        renamed-to-it) mv "$FILE" "$FILE~" ;;
+        hard-link) ln -f "$FILE" "$FILE~" ;;
+        removed) rm "$FILE~" ;;
+    esac || return 1
+    rm "$HOLD_GATE"
+    local put_back="Writing the file failed, and the backup was put back: $FILE: flush: hardware fault (Input/output error)"
+    case $1 in
+        another-file)
+            failed_box_says "$left_as_it_was" "$put_back" &&
+                { cmp -s "$FILE" "$pristine" || e2e_fail "$FILE does not hold the recording"; } &&
+                { cmp -s "$FILE~" "$theirs" || e2e_fail "the new file at $FILE~ changed"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
+            ;;
+        renamed-to-it)
+            failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+                "$FILE was removed or moved while it was being saved, and nothing was written: the recording is still on disk under another name." &&
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "$FILE~ does not hold the recording"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
+            ;;
+        hard-link)
+            failed_box_says "$left_as_it_was" "$put_back" &&
+                { cmp -s "$FILE" "$pristine" || e2e_fail "$FILE does not hold the recording"; } &&
+                { [ "$(stat -c %i "$FILE")" = "$(stat -c %i "$FILE~")" ] || e2e_fail "the second name was replaced"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
+            ;;
+        removed)
+            failed_box_says "$left_as_it_was" "$put_back" &&
+                { cmp -s "$FILE" "$pristine" || e2e_fail "$FILE does not hold the recording"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
+            ;;
+        another-file-saved)
+            wait_title_starts "☰ " &&
+                { no_box || e2e_fail "a box came for the save that worked"; } &&
+                holds_the_edit "$FILE" &&
+                { cmp -s "$FILE~" "$theirs" || e2e_fail "the new file at $FILE~ was touched"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; } &&
+                e2e_keys "$E2E_WINDOW" ctrl+q &&
+                e2e_wait_exit 0
+            return
+            ;;
+    esac || return 1
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    quit_unsaved
+}
+another_file_at_the_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save another-file; }
+file_renamed_to_its_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save renamed-to-it; }
+hard_link_at_the_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save hard-link; }
+backup_removed_then_the_flush_fails() { backup_name_changed_during_the_save removed; }
+another_file_at_the_backups_name_then_the_save_succeeds() { backup_name_changed_during_the_save another-file-saved; }
+
+# Once the edit is written, another program renames a new file over take3.wav, which had no other name (as a sync tool
+# replacing it does): the edit went into a file that has no name left, so the backup is the only copy of the recording
+# from before the save. It is kept, and the box says where; the new file is left as it is.
+file_replaced_once_its_edit_was_written() {
+    local LIMITED=() HOLD_AT_CLOSE=1 folder="$E2E_DIR/book" theirs="$E2E_DIR/theirs.wav"
+    FILE="$folder/take3.wav"
+    mkdir -p "$folder" && cp "$pristine" "$FILE" && their_file "$theirs"
+    start_holding || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_poll test -e "$HOLD_GATE.held" || e2e_fail "the save never came to write the file" || return 1
+    cp "$theirs" "$folder/incoming" && mv "$folder/incoming" "$FILE" && rm "$HOLD_GATE" || return 1
+    failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+        "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and its backup $FILE~ holds the recording from before this save." ||
+        return 1
+    cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording" || return 1
+    cmp -s "$FILE" "$theirs" || e2e_fail "the new file changed" || return 1
+    [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")" || return 1
+    undo_then_quit_unsaved
+}
+
+# The recording's own name is the backup's: take3.wav is a symbolic link to take3.wav~ in the same folder. A plain save
+# would put its backup over the very file it saves; it refuses instead, says why, and touches nothing.
+file_linked_to_its_backups_name() {
+    local folder="$E2E_DIR/book"
+    FILE="$folder/take3.wav"
+    mkdir -p "$folder" && cp "$pristine" "$FILE~" && ln -s take3.wav~ "$FILE" || return 1
+    local recording
+    recording=$(stat -c %i "$FILE~")
+    e2e_start "$FILE"
+    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    remove_first_tone || return 1
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    failed_box_says "$left_as_it_was" \
+        "Making the backup failed: $FILE~: copy: already exists (the recording is reached through that name: $FILE is a symbolic link to it)" ||
+        return 1
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
+    cmp -s "$FILE~" "$pristine" || e2e_fail "the recording changed" || return 1
+    [ "$(stat -c %i "$FILE~")" = "$recording" ] || e2e_fail "the recording was replaced" || return 1
+    [ "$(readlink "$FILE")" = take3.wav~ ] || e2e_fail "the link changed" || return 1
+    [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")" || return 1
+    quit_unsaved
+}
+
 # A limit on the size of the program's files (ulimit -f, as a shell or a container sets it), its signal left as the
 # shell leaves it: a save that goes past it fails like any failed write, and the program goes on. The limit stops the
 # save while it copies the file to its backup (half the file's size), or while it writes the longer recording (just
@@ -709,8 +899,8 @@ hard_link_dropped_during_a_save() {
 
 # Another program renames a new recording over the file while a save of it runs (held before it writes), the new one
 # having a second name, and the user drops that name: its load does not wait for the save (it is not the file being
-# saved) and shows it at once. The save leaves the new file alone and fails with the box, on the new file's screen;
-# the new file's own save then works.
+# saved) and shows it at once. The save leaves the new file alone and fails with the box, on the new file's screen,
+# keeping its backup, the only copy left of the recording it saved; the new file's own save then works.
 file_renamed_over_during_a_save_is_left_alone() {
     local LIMITED=() incoming="$E2E_DIR/incoming.wav" second="$E2E_DIR/links/take3-new.wav"
     FILE="$E2E_DIR/take3.wav"
@@ -730,7 +920,8 @@ file_renamed_over_during_a_save_is_left_alone() {
     close_failed_box || return 1
     title_stays "☰ take3-new.wav - tavren - $second" || return 1
     cmp -s "$FILE" "$pristine" || e2e_fail "the new file changed" || return 1
-    [ ! -e "$FILE~" ] || e2e_fail "the backup was left" || return 1
+    # The recording had no other name: its backup is the only copy left, and stays.
+    cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording" || return 1
     remove_first_tone || return 1
     saves_and_quits_sharing_the_file "$second" "the new file's save is not in it"
 }
@@ -842,6 +1033,15 @@ e2e_case file_moved_once_its_edit_was_written
 e2e_case conflict_copy_made_once_its_edit_was_written
 e2e_case directory_put_in_the_files_place_once_its_edit_was_written
 e2e_case folder_removed_while_its_save_is_held
+e2e_case undo_after_the_file_was_renamed_during_its_save
+e2e_case undo_after_the_folder_was_removed_during_its_save
+e2e_case another_file_at_the_backups_name_then_the_flush_fails
+e2e_case file_renamed_to_its_backups_name_then_the_flush_fails
+e2e_case hard_link_at_the_backups_name_then_the_flush_fails
+e2e_case backup_removed_then_the_flush_fails
+e2e_case another_file_at_the_backups_name_then_the_save_succeeds
+e2e_case file_replaced_once_its_edit_was_written
+e2e_case file_linked_to_its_backups_name
 e2e_case file_size_limit_stops_the_backup
 e2e_case file_size_limit_stops_the_write
 e2e_case file_size_limit_stops_the_backup_after_the_window_closed
