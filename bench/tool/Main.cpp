@@ -121,7 +121,12 @@ int generate(const std::string& path, double seconds) {
     header.wave.format = wave::PcmFormat{16};
     header.sampleCount = n;
     const WaveFile file(header, wave::OfInt16{wave::SampleArray<std::int16_t>(std::move(samples), n)});
-    writeWaveFile(path, file, Segments{Clip{0, n}}, [](float) {});
+    // Refused before the file is made, as a save refuses it.
+    if (!wave::fitsFileFormat(file, n)) throw wave::AudioTooLongForFileFormat();
+    const tavren::ProgressReporter ignore = [](float) {};
+    auto written = createWaveFile(path, ignore);
+    writeWaveFile(written, file, Segments{Clip{0, n}}, ignore);
+    closeWaveFile(written);
     printCount("generated_samples", n);
     return 0;
 }

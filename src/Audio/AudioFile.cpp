@@ -269,7 +269,9 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     if (target.failure_) throw AudioFileException(ErrorCreatingBackup{*target.failure_});
     if (!target.file_) {
         try {
-            writeWaveFile(path, waveFile, segments, relayed);
+            File created = createWaveFile(path, relayed);
+            writeWaveFile(created, waveFile, segments, relayed);
+            closeWaveFile(created);
         } catch (const WaveFileException& failure) {
             file::removeFileIgnoringFailure(path);
             relay.rethrowIfFailed();

@@ -44,13 +44,12 @@ WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress)
 }
 
 namespace {
-// Writes to `destination` (a path, or an open file written over) as writeWaveFile says.
-template <class Destination>
-void writeTo(Destination& destination, const WaveFile& file, const Segments& segments,
-             const ProgressReporter& progress) {
-    progress(0.0f);
+// Runs a step of writing a file, its failures turned into the writer's: an I/O failure is
+// WaveFileWriteContentsException, audio too long passes as it is, anything else is UnanticipatedErrorWritingWaveFile.
+template <class Step>
+decltype(auto) asWritingStep(Step step) {
     try {
-        wave::writeWaveFileContents(destination, file, segments, progress);
+        return step();
     } catch (const IOError& e) {
         throw WaveFileException(e);
     } catch (const wave::AudioTooLongForFileFormat&) {
@@ -61,13 +60,22 @@ void writeTo(Destination& destination, const WaveFile& file, const Segments& seg
 }
 }  // namespace
 
-void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
+void writeWaveFile(file::File& destination, const WaveFile& file, const Segments& segments,
                    const ProgressReporter& progress) {
-    writeTo(path, file, segments, progress);
+    progress(0.0f);
+    asWritingStep([&] { wave::writeWaveFileContents(destination, file, segments, progress); });
 }
 
-void writeWaveFile(file::File& existing, const WaveFile& file, const Segments& segments,
-                   const ProgressReporter& progress) {
-    writeTo(existing, file, segments, progress);
+file::File createWaveFile(const std::string& path, const ProgressReporter& progress) {
+    try {
+        return asWritingStep([&] { return file::File::createForWriting(path); });
+    } catch (const WaveFileException&) {
+        progress(0.0f);  // the write's first report, made before anything of it can fail
+        throw;
+    }
+}
+
+void closeWaveFile(file::File& written) {
+    asWritingStep([&] { written.close(); });
 }
 }  // namespace tavren::audio

@@ -8,6 +8,7 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/Wave/Header.hpp"
+#include "File/File.hpp"
 #include "ProgressReporter.hpp"
 
 namespace tavren::audio {
@@ -37,13 +38,21 @@ private:
 /// exactly 1.0 at the end). Every failure is a WaveFileException; a failure of the first report passes unchanged.
 [[nodiscard]] WaveFile readWaveFile(const std::string& path, const ProgressReporter& progress);
 
-/// Reports 0.0, then creates or replaces the file at `path` with a header made from `file`'s header record and the
-/// samples `segments` describe, reporting after each segment; the file is flushed and fsynced. An I/O failure is
-/// WaveFileWriteContentsException, audio too long for the file's format is AudioTooLongForFileFormat (refused before
-/// the disk is touched; check wave::fitsFileFormat first), anything else UnanticipatedErrorWritingWaveFile.
-void writeWaveFile(const std::string& path, const WaveFile& file, const Segments& segments,
+/// Reports 0.0, then writes over the open regular file `destination` in place, from its start
+/// (wave::writeWaveHeaderAndData): a header made from `file`'s header record and the samples `segments` describe,
+/// reporting after each segment; what is left of it beyond the new end is cut off, and it is flushed and fsynced. It
+/// stays open: its owner closes it. An I/O failure is WaveFileWriteContentsException, audio too long for the file's
+/// format is AudioTooLongForFileFormat (refused before the file is touched; a caller that makes the file checks
+/// wave::fitsFileFormat before it does), anything else UnanticipatedErrorWritingWaveFile; a failure of the first
+/// report passes unchanged.
+void writeWaveFile(file::File& destination, const WaveFile& file, const Segments& segments,
                    const ProgressReporter& progress);
-/// The same written over the open file `existing` in place, which stays open (wave::writeWaveHeaderAndData).
-void writeWaveFile(file::File& existing, const WaveFile& file, const Segments& segments,
-                   const ProgressReporter& progress);
+/// The first step of a write that starts from a path: creates the file at `path`, or empties the one there, for
+/// writeWaveFile. A failure ends the write as writeWaveFile ends one: `progress` gets the write's first report, 0.0,
+/// and the failure is WaveFileWriteContentsException holding the IOError, told of the path with its step (open or
+/// resize), or UnanticipatedErrorWritingWaveFile; a failure of the report passes unchanged.
+[[nodiscard]] file::File createWaveFile(const std::string& path, const ProgressReporter& progress);
+/// The last step of a write that started from a path: closes the file writeWaveFile wrote. A failure is
+/// WaveFileWriteContentsException holding the IOError, or UnanticipatedErrorWritingWaveFile.
+void closeWaveFile(file::File& written);
 }  // namespace tavren::audio

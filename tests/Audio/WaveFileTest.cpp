@@ -10,6 +10,7 @@
 #include "File/File.hpp"
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
+#include "Support/WaveWriting.hpp"
 
 namespace tavren::audio::waveFileTest {
 namespace {
@@ -78,8 +79,8 @@ TEST(WaveFile, LongFilesRoundTripThroughLargeArrays) {
     const auto samples = std::get<OfInt24>(contentsOf(file)).samples.span();
     EXPECT_EQ(samples[n - 1], int24FromBytes(data[3 * n - 3], data[3 * n - 2], data[3 * n - 1]));
     Recorder recorder;
-    writeWaveFile(dir.file("copy.wav"), file, Segments{Clip{0, 1'000'000}, Clip{1'000'000, 2'000'001}},
-                  recorder.progress());
+    writeWaveFileAt(dir.file("copy.wav"), file, Segments{Clip{0, 1'000'000}, Clip{1'000'000, 2'000'001}},
+                    recorder.progress());
     EXPECT_EQ(readBytes(dir.file("copy.wav")), monoFile(24, data));
     EXPECT_EQ(recorder.reports.back(), 1.0f);
 }
@@ -99,7 +100,7 @@ TEST(WaveFile, CanonicalSixteenBitFileIsWrittenByteForByte) {
     const WaveFile file = readWaveFile(dir.write("in.wav", original), [](float) {});
     const std::string out = dir.file("out.wav");
     Recorder recorder;
-    writeWaveFile(out, file, Segments{Clip{0, 1000}}, recorder.progress());
+    writeWaveFileAt(out, file, Segments{Clip{0, 1000}}, recorder.progress());
     EXPECT_EQ(readBytes(out), original);
     EXPECT_EQ(recorder.reports, (std::vector<float>{0.0f, 1.0f}));
 }
@@ -109,7 +110,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
     {
         SCOPED_TRACE("8-bit, odd count: pad byte after the data, counted in RIFF size only");
         const WaveFile file = readWaveFile(dir.write("a.wav", monoFile(8, noise(10))), [](float) {});
-        writeWaveFile(dir.file("b.wav"), file, Segments{Clip{0, 7}}, [](float) {});
+        writeWaveFileAt(dir.file("b.wav"), file, Segments{Clip{0, 7}}, [](float) {});
         const Bytes b = readBytes(dir.file("b.wav")).value();
         ASSERT_EQ(b.size(), 44u + 7 + 1);
         EXPECT_EQ(u32(b, 40), 7u);
@@ -119,7 +120,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
     {
         SCOPED_TRACE("float: tag 3 in an 18-byte format chunk, and a fact chunk holding the count");
         const WaveFile file = readWaveFile(dir.write("f.wav", monoFile(32, noise(40), true)), [](float) {});
-        writeWaveFile(dir.file("g.wav"), file, Segments{Clip{0, 10}, InsertedGap{3}}, [](float) {});
+        writeWaveFileAt(dir.file("g.wav"), file, Segments{Clip{0, 10}, InsertedGap{3}}, [](float) {});
         const Bytes b = readBytes(dir.file("g.wav")).value();
         EXPECT_EQ(u32(b, 16), 18u);
         EXPECT_EQ(b[20], 3);
@@ -135,7 +136,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         const Bytes in = riff(concat({chunk("fmt ", fmtBody(1, 1, 8000, 16)), chunk("LIST", list), chunk("info", info),
                                       chunk("data", noise(8)), chunk("tail", noise(6))}));
         const WaveFile file = readWaveFile(dir.write("l.wav", in), [](float) {});
-        writeWaveFile(dir.file("m.wav"), file, Segments{Clip{0, 4}}, [](float) {});
+        writeWaveFileAt(dir.file("m.wav"), file, Segments{Clip{0, 4}}, [](float) {});
         const Bytes b = readBytes(dir.file("m.wav")).value();
         EXPECT_EQ(tagAt(b, 36), "LIST");
         EXPECT_EQ(u32(b, 40), 5u);
@@ -152,7 +153,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         SCOPED_TRACE("zero samples: an empty data chunk in a valid file");
         const WaveFile file = readWaveFile(dir.write("z.wav", monoFile(16, noise(8))), [](float) {});
         Recorder recorder;
-        writeWaveFile(dir.file("y.wav"), file, Segments{}, recorder.progress());
+        writeWaveFileAt(dir.file("y.wav"), file, Segments{}, recorder.progress());
         EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
         EXPECT_EQ(readBytes(dir.file("y.wav")).value().size(), 44u);
         EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("y.wav"), [](float) {})), 0);
@@ -161,7 +162,7 @@ TEST(WaveFile, WrittenLayoutOfEachKind) {
         SCOPED_TRACE("extensible mono front-center is written back plain");
         const Bytes in = riff(concat({chunk("fmt ", extensibleFmtBody(1, 1, 8000, 16, frontCenter)), chunk("data", noise(4))}));
         const WaveFile file = readWaveFile(dir.write("x.wav", in), [](float) {});
-        writeWaveFile(dir.file("w.wav"), file, Segments{Clip{0, 2}}, [](float) {});
+        writeWaveFileAt(dir.file("w.wav"), file, Segments{Clip{0, 2}}, [](float) {});
         EXPECT_EQ(readBytes(dir.file("w.wav")), monoFile(16, Bytes(in.end() - 4, in.end()), false, 8000));
     }
 }
@@ -171,7 +172,7 @@ TEST(WaveFile, RF64IsWrittenBackAsRF64WithItsSizes) {
     const Bytes data = noise(30);
     const Bytes in = rf64(30, 10, concat({chunk("fmt ", fmtBody(1, 1, 48000, 24)), chunk("data", data, 0xFFFFFFFF)}));
     const WaveFile file = readWaveFile(dir.write("r.wav", in), [](float) {});
-    writeWaveFile(dir.file("s.wav"), file, Segments{Clip{0, 10}, InsertedGap{1}}, [](float) {});
+    writeWaveFileAt(dir.file("s.wav"), file, Segments{Clip{0, 10}, InsertedGap{1}}, [](float) {});
     const Bytes b = readBytes(dir.file("s.wav")).value();
     EXPECT_EQ(tagAt(b, 0), "RF64");
     EXPECT_EQ(u32(b, 4), 0xFFFFFFFFu);
@@ -204,7 +205,7 @@ TEST(WaveFile, FormatChunkOfEachSampleType) {
         const WaveFile file = readWaveFile(
             dir.write("in.wav", riff(concat({chunk("fmt ", fmtBody(c.code, 1, 8000, c.bits)), fact, chunk("data", data)}))),
             [](float) {});
-        writeWaveFile(dir.file("out.wav"), file, Segments{Clip{2, 10}}, [](float) {});
+        writeWaveFileAt(dir.file("out.wav"), file, Segments{Clip{2, 10}}, [](float) {});
         const Bytes samples(data.begin() + 2 * width, data.end());
         const Bytes written = c.code == 3 ? chunk("fact", u32Body(10)) : Bytes{};
         EXPECT_EQ(readBytes(dir.file("out.wav")), riff(concat({chunk("fmt ", c.format), written, chunk("data", samples)})));
@@ -233,7 +234,7 @@ TEST(WaveFile, TrailingChunksAreWrittenBackByteForByte) {
         const WaveFile loaded = readWaveFile(dir.write("in.wav", file(data, 9)), [](float) {});
         ASSERT_EQ(waveOf(headerOf(loaded)).trailingChunks.size(), 3u);
         const Bytes expected = file(samples, 7);
-        writeWaveFile(dir.file("new.wav"), loaded, Segments{Clip{1, 7}}, [](float) {});
+        writeWaveFileAt(dir.file("new.wav"), loaded, Segments{Clip{1, 7}}, [](float) {});
         EXPECT_EQ(readBytes(dir.file("new.wav")), expected);
         const std::string longer = dir.write("longer.wav", concat({file(data, 9), noise(300)}));
         file::File existing = file::File::openExistingForOverwriting(longer);
@@ -258,7 +259,7 @@ TEST(WaveFile, EveryPrefixOfAWrittenFileIsRefused) {
                                      chunk("data", data, c.useRf64 ? std::int64_t{0xFFFFFFFF} : std::int64_t{-1})});
         const WaveFile original =
             readWaveFile(dir.write("in.wav", c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks)), [](float) {});
-        writeWaveFile(dir.file("out.wav"), original, Segments{Clip{0, 30}, InsertedGap{5}}, [](float) {});
+        writeWaveFileAt(dir.file("out.wav"), original, Segments{Clip{0, 30}, InsertedGap{5}}, [](float) {});
         const Bytes whole = readBytes(dir.file("out.wav")).value();
         EXPECT_EQ(numberOfSamplesIn(readWaveFile(dir.file("out.wav"), [](float) {})), 35);
         // The pad byte after odd data may go missing without losing a sample; every shorter prefix loses some.
@@ -285,7 +286,7 @@ TEST(WaveFile, ProgressAfterEachSegment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
-        writeWaveFile(dir.file("out.wav"), file, c.segments, recorder.progress());
+        writeWaveFileAt(dir.file("out.wav"), file, c.segments, recorder.progress());
         EXPECT_EQ(recorder.reports, c.expected);
     }
 }
@@ -312,7 +313,7 @@ TEST(WaveFile, RoundTripOfEveryTypeAndContainer) {
                                chunk("data", data, c.useRf64 ? std::int64_t{0xFFFFFFFF} : std::int64_t{-1})});
         const Bytes in = c.useRf64 ? rf64(data.size(), n, chunks) : riff(chunks);
         const WaveFile original = readWaveFile(dir.write("in.wav", in), [](float) {});
-        writeWaveFile(dir.file("out.wav"), original, Segments{Clip{0, 700}, Clip{700, 801}}, [](float) {});
+        writeWaveFileAt(dir.file("out.wav"), original, Segments{Clip{0, 700}, Clip{700, 801}}, [](float) {});
         std::optional<WaveFile> read;
         ASSERT_NO_THROW(read.emplace(readWaveFile(dir.file("out.wav"), [](float) {})));
         const WaveFile& back = *read;
@@ -369,7 +370,7 @@ TEST(WaveFile, GapsAreWrittenAsTheTypesSilence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const WaveFile file = readWaveFile(dir.write("in.wav", c.in), [](float) {});
-        writeWaveFile(dir.file("out.wav"), file, Segments{InsertedGap{3}}, [](float) {});
+        writeWaveFileAt(dir.file("out.wav"), file, Segments{InsertedGap{3}}, [](float) {});
         const Bytes out = readBytes(dir.file("out.wav")).value();
         const auto offset = static_cast<std::size_t>(dataOffsetOf(headerOf(file)));
         EXPECT_EQ(Bytes(out.begin() + static_cast<long>(offset), out.begin() + static_cast<long>(offset + c.expected.size())),
@@ -396,7 +397,7 @@ TEST(WaveFile, GapsWriteRecordedSoundThenSilence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeWaveFile(dir.file("out.wav"), file, c.segments, [](float) {});
+        writeWaveFileAt(dir.file("out.wav"), file, c.segments, [](float) {});
         const Bytes out = readBytes(dir.file("out.wav")).value();
         ASSERT_GE(out.size(), 44u);
         const Bytes samples(out.begin() + 44, out.begin() + 44 + static_cast<long>(c.expected.size()));
@@ -404,7 +405,7 @@ TEST(WaveFile, GapsWriteRecordedSoundThenSilence) {
         EXPECT_EQ(u32(out, 40), c.expected.size());
     }
     const auto failure = failureOf([&] {
-        writeWaveFile(dir.file("bad.wav"), file, Segments{ReferenceGap{195, 20, 10}}, [](float) {});
+        writeWaveFileAt(dir.file("bad.wav"), file, Segments{ReferenceGap{195, 20, 10}}, [](float) {});
     });
     EXPECT_STREQ(failure.what(), "UnanticipatedErrorWritingWaveFile");
 }
@@ -416,7 +417,8 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         SCOPED_TRACE("missing folder");
         const std::string path = dir.file("no/such/folder/x.wav");
         Recorder recorder;
-        const auto failure = failureOf([&] { writeWaveFile(path, file, Segments{Clip{0, 50}}, recorder.progress()); });
+        const auto failure =
+            failureOf([&] { writeWaveFileAt(path, file, Segments{Clip{0, 50}}, recorder.progress()); });
         EXPECT_EQ(failure.what(),
                   "WaveFileWriteContentsException " + path + ": open: does not exist (No such file or directory)");
         EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
@@ -429,7 +431,7 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         const std::string outcome = runInChild([&] {
             limitFileSize(64);
             try {
-                writeWaveFile(path, file, Segments{Clip{0, 50}}, [](float) {});
+                writeWaveFileAt(path, file, Segments{Clip{0, 50}}, [](float) {});
                 return std::string("written");
             } catch (const WaveFileException& e) {
                 const auto* io = std::get_if<IOError>(&e.causeOf());
@@ -444,13 +446,14 @@ TEST(WaveFile, WriteFailuresAreReportedNeverSwallowed) {
         SCOPED_TRACE("a device at the path is refused, nothing written to it");
         const std::string device = dir.file("device.wav");
         std::filesystem::create_symlink("/dev/null", device);
-        const auto failure = failureOf([&] { writeWaveFile(device, file, Segments{Clip{0, 50}}, [](float) {}); });
+        const auto failure = failureOf([&] { writeWaveFileAt(device, file, Segments{Clip{0, 50}}, [](float) {}); });
         EXPECT_EQ(failure.what(), "WaveFileWriteContentsException " + device +
                                       ": open: inappropriate type (not a regular file)");
     }
     {
         SCOPED_TRACE("a segment outside the samples");
-        const auto failure = failureOf([&] { writeWaveFile(dir.file("b.wav"), file, Segments{Clip{90, 20}}, [](float) {}); });
+        const auto failure =
+            failureOf([&] { writeWaveFileAt(dir.file("b.wav"), file, Segments{Clip{90, 20}}, [](float) {}); });
         EXPECT_STREQ(failure.what(), "UnanticipatedErrorWritingWaveFile");
     }
 }
@@ -465,12 +468,42 @@ TEST(WaveFile, PlainRiffTooLongIsRefusedBeforeTheDiskIsTouched) {
     EXPECT_TRUE(fitsFileFormat(file, 2147483629));  // RIFF size 36 + 4294967258 = 0xFFFFFFFE
     EXPECT_FALSE(fitsFileFormat(file, 2147483630));
     try {
-        writeWaveFile(path, file, longAudio, [](float) {});
+        writeWaveFileAt(path, file, longAudio, [](float) {});
         FAIL() << "written";
     } catch (const AudioTooLongForFileFormat& e) {
         EXPECT_STREQ(e.what(), "Audio too long for file format");
     }
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The writer's own refusal, over an open file: neither a byte of it is written nor its length changed.
+TEST(WaveFile, TooLongAudioLeavesTheOpenFileUntouched) {
+    TempDir dir;
+    const Bytes original = monoFile(16, noise(100));
+    const WaveFile file = readWaveFile(dir.write("a.wav", original), [](float) {});
+    file::File existing = file::File::openExistingForOverwriting(dir.file("a.wav"));
+    Recorder recorder;
+    const Segments longAudio{Clip{0, 50}, InsertedGap{2147483647 - 50}};
+    EXPECT_THROW(writeWaveFile(existing, file, longAudio, recorder.progress()), AudioTooLongForFileFormat);
+    existing.close();
+    EXPECT_EQ(recorder.reports, std::vector<float>{0.0f});
+    EXPECT_EQ(readBytes(dir.file("a.wav")), original);
+}
+
+// A new, empty file is written as a file is written over in place: until it is whole its container tag is blank, so
+// that a write cut short leaves no file that loads.
+TEST(WaveFile, NewFileIsNoWaveFileUntilItIsWhole) {
+    TempDir dir;
+    const Bytes data = noise(2 * 600'000);
+    const WaveFile file = readWaveFile(dir.write("in.wav", monoFile(16, data)), [](float) {});
+    const std::string out = dir.file("out.wav");
+    std::vector<std::string> seen;
+    writeWaveFileAt(out, file, Segments{Clip{0, 300'000}, Clip{300'000, 300'000}}, [&](float) {
+        const Bytes now = readBytes(out).value();
+        seen.push_back(now.empty() ? "empty" : tagAt(now, 0) == std::string(4, '\0') ? "blank" : tagAt(now, 0));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"empty", "blank", "blank"}));
+    EXPECT_EQ(readBytes(out), monoFile(16, data));
 }
 }  // namespace
 }  // namespace tavren::audio::waveFileTest

@@ -487,11 +487,8 @@ void encodeSegment(const Segment& segment, std::span<const T> samples, WaveDataS
 }
 }  // namespace
 
-namespace {
-// Writes the file's header and the samples of `segments` to `destination` (a path, or an open file written over).
-template <class Destination>
-void writeContentsTo(Destination& destination, const WaveFile& file, const Segments& segments,
-                     const ProgressReporter& progress) {
+void writeWaveFileContents(file::File& destination, const WaveFile& file, const Segments& segments,
+                           const ProgressReporter& progress) {
     const SampleCount total = totalLengthOf(segments);
     if (!fitsFileFormat(file, total)) throw AudioTooLongForFileFormat();
     const WaveHeaderRecord& record = waveOf(file.header());
@@ -512,16 +509,5 @@ void writeContentsTo(Destination& destination, const WaveFile& file, const Segme
             progress(total == 0 ? 1.0f : static_cast<float>(written) / static_cast<float>(total));
         }
     });
-}
-}  // namespace
-
-void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const ProgressReporter& progress) {
-    writeContentsTo(path, file, segments, progress);
-}
-
-void writeWaveFileContents(file::File& existing, const WaveFile& file, const Segments& segments,
-                           const ProgressReporter& progress) {
-    writeContentsTo(existing, file, segments, progress);
 }
 }  // namespace tavren::audio::wave

@@ -170,13 +170,10 @@ public:
 /// Whether `sampleCount` samples of `file`'s type, under its header record, fit the container.
 [[nodiscard]] bool fitsFileFormat(const WaveFile& file, SampleCount sampleCount);
 
-/// Writes the file at `path` (created, or emptied when there): a header made from `file`'s header record, then the
-/// samples of `segments` in order, reporting written / total after each segment (1.0 when the total is 0). Refuses
-/// audio that does not fit (AudioTooLongForFileFormat) before touching the disk. I/O failures come relabelled as
-/// IOError.
-void writeWaveFileContents(const std::string& path, const WaveFile& file, const Segments& segments,
-                           const ProgressReporter& progress);
-/// The same written over the open file `existing` in place (writeWaveHeaderAndData), which stays open.
-void writeWaveFileContents(file::File& existing, const WaveFile& file, const Segments& segments,
+/// Writes over the open file `destination` in place (writeWaveHeaderAndData), which stays open: a header made from
+/// `file`'s header record, then the samples of `segments` in order, reporting written / total after each segment (1.0
+/// when the total is 0). Refuses audio that does not fit (AudioTooLongForFileFormat) before touching the file. I/O
+/// failures come as IOError, told of the file's path.
+void writeWaveFileContents(file::File& destination, const WaveFile& file, const Segments& segments,
                            const ProgressReporter& progress);
 }  // namespace tavren::audio::wave

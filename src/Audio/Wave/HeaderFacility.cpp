@@ -450,9 +450,8 @@ void putSizes(std::vector<std::uint8_t>& header, bool rf64, std::uint64_t ds64At
     if (factAt != 0) place(factAt, le32(static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, 0xFFFFFFFFu))));
 }
 
-// Writes the file as writeWaveHeaderAndData says, into `file`, emptied before or (`inPlace`) written over in place.
-// Leaves it open; IOErrors pass as the file raised them.
-void writeWaveInto(File& file, bool inPlace, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+// Writes the file as writeWaveHeaderAndData says. Leaves it open; IOErrors pass as the file raised them.
+void writeWaveInto(File& file, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                    const std::function<void(WaveDataSink&)>& writeData) {
     if (!fitsContainer(record, expectedDataBytes)) {
         throw std::length_error("audio too long for the container's size fields");
@@ -498,14 +497,12 @@ void writeWaveInto(File& file, bool inPlace, const WaveHeaderRecord& record, std
 
     // Written over in place, the file holds old samples behind new ones until the write ends, and its old sizes may
     // fit what is there: its container tag stays blank until then, so that until its last step it is refused as no
-    // WAVE file at all. The blank tag reaches the disk before any sample does.
+    // WAVE file at all. The blank tag reaches the disk before any sample does. A new, empty file is written the same
+    // way, for two small writes more: it too is no WAVE file until it is whole and on the disk.
     const std::array<std::uint8_t, 4> tag{header[0], header[1], header[2], header[3]};
-    if (inPlace) std::fill_n(header.begin(), tag.size(), std::uint8_t{0});
-
-    if (inPlace) {
-        file.seek(0);
-        file.writeThroughAt(0, header.data(), tag.size());
-    }
+    std::fill_n(header.begin(), tag.size(), std::uint8_t{0});
+    file.seek(0);
+    file.writeThroughAt(0, header.data(), tag.size());
     WaveDataSink sink(file);
     sink.write(header.data(), header.size());
     const std::uint64_t dataStart = sink.bytesWritten();
@@ -537,33 +534,19 @@ void writeWaveInto(File& file, bool inPlace, const WaveHeaderRecord& record, std
                  writtenTrailerSize(record, dataBytes));
         file.writeAt(0, header.data(), header.size());
     }
-    if (inPlace) file.truncate(sink.bytesWritten());  // the old file's tail goes
+    file.truncate(sink.bytesWritten());  // the old file's tail goes (nothing, for a file that was empty)
     file.sync();
-    // Everything else is on the disk: the tag makes it a WAVE file again.
-    if (inPlace) file.writeThroughAt(0, tag.data(), tag.size());
+    // Everything else is on the disk: the tag makes it a WAVE file.
+    file.writeThroughAt(0, tag.data(), tag.size());
 }
 }  // namespace
 
-void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
-                            const std::function<void(WaveDataSink&)>& writeData) {
-    if (!fitsContainer(record, expectedDataBytes)) {
-        throw std::length_error("audio too long for the container's size fields");
-    }
-    try {
-        File file = File::createForWriting(path);
-        writeWaveInto(file, false, record, expectedDataBytes, writeData);
-        file.close();
-    } catch (const file::IOError& error) {
-        throw error.relabelled(path);
-    }
-}
-
-void writeWaveHeaderAndData(File& existing, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+void writeWaveHeaderAndData(File& file, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                             const std::function<void(WaveDataSink&)>& writeData) {
     try {
-        writeWaveInto(existing, true, record, expectedDataBytes, writeData);
+        writeWaveInto(file, record, expectedDataBytes, writeData);
     } catch (const file::IOError& error) {
-        throw error.relabelled(existing.pathOf());
+        throw error.relabelled(file.pathOf());
     }
 }
 }  // namespace tavren::audio::wave

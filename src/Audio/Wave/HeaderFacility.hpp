@@ -142,25 +142,23 @@ private:
     std::uint64_t flushed_ = 0;
 };
 
-/// Creates or empties the file at `path`, writes a header made anew from `record` (container kind, rate, format,
-/// channel mask and other chunks; odd-sized chunks padded) with the sizes of `expectedDataBytes` of samples, calls
-/// `writeData` once with the sink positioned at the first sample, pads odd data, writes the record's trailing chunks
-/// (padded) after it and then its trailing bytes as they are, corrects the sizes if another amount was written,
-/// flushes, fsyncs and closes the file, checking every step. The RIFF and RF64 sizes count the trailing chunks, not
+/// Writes over the open regular file `file` in place, from its start: a header made anew from `record` (container kind,
+/// rate, format, channel mask and other chunks; odd-sized chunks padded) with the sizes of `expectedDataBytes` of
+/// samples, then calls `writeData` once with the sink positioned at the first sample, pads odd data, writes the
+/// record's trailing chunks (padded) after it and then its trailing bytes as they are, corrects the sizes if another
+/// amount was written, cuts off what is left of the file beyond the new end (its blocks are reused, not freed and taken
+/// anew), and flushes and fsyncs the file, checking every step. The RIFF and RF64 sizes count the trailing chunks, not
 /// the trailing bytes: those stay outside the container, where no reader takes them for chunks. With no samples, the
 /// trailing bytes go into a last chunk tagged JUNK (padded) that the sizes count: a data size of 0 followed by bytes
-/// that are no chunk would be refused as an unfinished recording. The sizes of the finished file are written before
-/// any sample, so a write cut short leaves a header that claims more samples than follow it: refused as cut off.
-/// The disk writes start while the samples are written, so the final flush waits only for the last of them.
-/// IOErrors raised while the file is open are told of `path`, naming the step that failed; other failures pass
-/// unchanged. The file is closed in every case.
-void writeWaveHeaderAndData(const std::string& path, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
-                            const std::function<void(WaveDataSink&)>& writeData);
-/// The same written over the open regular file `existing` in place, from its start, cutting off what is left beyond
-/// the new end: its blocks are reused, not freed and taken anew. Until the last step its container tag is blank
-/// (flushed to disk before any sample), so a write cut short leaves a file refused as no WAVE file. For a file with a
-/// copy of it flushed to disk elsewhere. IOErrors are told of the file's path; the file stays open, its owner closes
-/// it.
-void writeWaveHeaderAndData(file::File& existing, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
+/// that are no chunk would be refused as an unfinished recording.
+/// A write cut short (a crash, a full disk) never leaves a file that reads as a recording: until the last step the
+/// container tag is blank (flushed to disk before any sample, and put back once everything else is on the disk), so the
+/// file is refused as no WAVE file, whether it was empty or held a recording whose samples and sizes may fit what lies
+/// behind the new header. Besides, the sizes of the finished file are written before any sample: a header followed by
+/// fewer samples than it claims is refused as cut off. The disk writes start while the samples are written, so the
+/// final flush waits only for the last of them. Audio too long for the container's size fields is refused
+/// (std::length_error) before the file is touched. IOErrors are told of the file's path, naming the step that failed;
+/// other failures pass unchanged. The file stays open: its owner closes it.
+void writeWaveHeaderAndData(file::File& file, const WaveHeaderRecord& record, std::uint64_t expectedDataBytes,
                             const std::function<void(WaveDataSink&)>& writeData);
 }  // namespace tavren::audio::wave
