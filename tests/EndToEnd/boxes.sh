@@ -134,18 +134,21 @@ already_saving_box_killed() {
         "no answer from the box's process, which ended on signal 9"
 }
 
+# Starts the program on a copy of the recording through perl running SCRIPT, whose @ARGV holds the ARGUMENTs, then the
+# program and its own arguments: the script ends in exec of the program. Waits for the editing screen; sets FILE.
+start_through_perl() { # SCRIPT [ARGUMENT...]
+    command -v perl >/dev/null || { e2e_fail "no perl (scripts/install-deps.sh installs it)"; return 1; }
+    local wrapper=(perl -e "$@")
+    start_editing wrapper
+}
+
 # Starts the program on a copy of the recording through a wrapper that ignores SIGCHLD and then becomes the program
 # (exec), as a parent that ignores it leaves it; first checks in /proc that the wrapper did ignore it then.
 start_with_child_signal_ignored() {
-    command -v perl >/dev/null || { e2e_fail "no perl (scripts/install-deps.sh installs it)"; return 1; }
-    FILE="$E2E_DIR/take3.wav"
-    cp "$pristine" "$FILE"
     local wrapper_status="$E2E_DIR/wrapper-status"
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        perl -e '$SIG{CHLD} = "IGNORE"; open(my $in, "<", "/proc/self/status") or die; open(my $out, ">", shift) or die;
-                 print $out grep(/^SigIgn:/, <$in>); close($out) or die; exec(@ARGV) or die' \
-        "$wrapper_status" "$TAVREN" "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    start_through_perl '$SIG{CHLD} = "IGNORE"; open(my $in, "<", "/proc/self/status") or die;
+                        open(my $out, ">", shift) or die; print $out grep(/^SigIgn:/, <$in>); close($out) or die;
+                        exec(@ARGV) or die' "$wrapper_status" || return 1
     local ignored
     ignored=$(awk '{print $2}' "$wrapper_status")
     # SIGCHLD is signal 17: bit 16 of the mask.
@@ -180,13 +183,9 @@ save_failed_with_child_signal_ignored() {
 # gone, as a `| tee log` whose tee ended leaves it: a wrapper makes the pipe, closes its reading end, puts the writing
 # end on descriptor 2 and becomes the program (exec). Every line the program writes there is lost.
 start_with_error_reader_gone() { # [PROGRAM]
-    command -v perl >/dev/null || { e2e_fail "no perl (scripts/install-deps.sh installs it)"; return 1; }
-    FILE="$E2E_DIR/take3.wav"
-    cp "$pristine" "$FILE"
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        perl -e 'pipe(my $reader, my $writer) or die; close($reader); open(STDERR, ">&", $writer) or die;
-                 close($writer); exec(@ARGV) or exit 127' "${1:-$TAVREN}" "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    local TAVREN=${1:-$TAVREN}
+    start_through_perl 'pipe(my $reader, my $writer) or die; close($reader); open(STDERR, ">&", $writer) or die;
+                        close($writer); exec(@ARGV) or exit 127' || return 1
     [[ "$(readlink "/proc/$E2E_PID/fd/2")" == pipe:* ]] ||
         e2e_fail "standard error is $(readlink "/proc/$E2E_PID/fd/2"), not a pipe" || return 1
 }
@@ -249,11 +248,8 @@ standard_streams_null() {
 # file. Then, the edit undone, a failed save's box killed is told on standard error, which goes nowhere: the file is
 # left as it was, the program goes on as it does with a standard error, and Ctrl+Q asks "Work unsaved!".
 saves_with_standard_streams_closed() {
-    FILE="$E2E_DIR/take3.wav"
-    cp "$pristine" "$FILE"
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        sh -c 'exec "$@" <&- >&- 2>&-' sh "$TAVREN" "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    local wrapper=(sh -c 'exec "$@" <&- >&- 2>&-' sh)
+    start_editing wrapper || return 1
     remove_first_tone || return 1
     e2e_keys "$E2E_WINDOW" ctrl+s
     wait_title_starts "☰ " || return 1

@@ -3,6 +3,10 @@
 # see: window titles, message boxes, pixels, the exit status. Every wait has a timeout; a failing case keeps a
 # screenshot and the program's standard error in its own directory under E2E_ARTIFACTS.
 #
+# The cases start the program with e2e_start, which gives it SDL's dummy audio, its X11 video and a configuration
+# directory of the case's own; a case that needs more puts a wrapper before the program there (a preloaded library, a
+# limit, another user, more of the environment), so that the rest is the same for all.
+#
 # Set before sourcing: TAVREN (the program), E2E_CLOSE (the tool that asks a window to close) and
 # E2E_ARTIFACTS (a directory for what failing cases keep). E2E_TIMEOUT: seconds a wait lasts (default 60).
 #
@@ -27,10 +31,21 @@ e2e_launch() {
     set +m
 }
 
-# Starts the program in the background with the given arguments, SDL's dummy audio and the case's own empty
-# configuration directory. Sets E2E_PID and E2E_STDERR.
-e2e_start() {
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$TAVREN" "$@"
+# Starts the program in the background with the given arguments, in the environment every case gives it: SDL's
+# dummy audio, its X11 video and the case's own empty configuration directory. Sets E2E_PID and E2E_STDERR.
+# --through WRAPPER names an array (whose name does not start with e2e_, as this function's own do) of words to put
+# between that environment and the program: NAME=VALUE words first, which env adds to the environment (one of a name
+# already there takes its place), then a command that ends in exec of the program (env LD_PRELOAD=..., setpriv ...,
+# a shell that sets a limit), so that $! is still the program's pid.
+e2e_start() { # [--through WRAPPER-ARRAY] ARGUMENT...
+    local e2e_no_wrapper=() e2e_wrapper_name=e2e_no_wrapper
+    if [ "${1:-}" = --through ]; then
+        e2e_wrapper_name=$2
+        shift 2
+    fi
+    local -n e2e_wrapper=$e2e_wrapper_name
+    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
+        "${e2e_wrapper[@]}" "$TAVREN" "$@"
 }
 
 # Ends the program started last and every process left in its group (a no-op once all of them have ended),

@@ -1,5 +1,6 @@
-# tests/EndToEnd/holding.sh: sourced after harness.sh by the scenarios that hold a save where it is about to write,
-# or refuse the thread it asks for, while they act on the window.
+# tests/EndToEnd/holding.sh: sourced after harness.sh and recording.sh by the scenarios that hold a save where it is
+# about to write, or refuse the thread it asks for, while they act on the window. The program is started as every case
+# starts it (e2e_start), through a wrapper that preloads the libraries that hold and refuse, and tells them when.
 # Set before sourcing: TAVREN, HOLD (tests/EndToEnd/HoldSave.cpp built) and REFUSE (tests/EndToEnd/RefuseThread.cpp
 # built).
 
@@ -7,21 +8,31 @@
 # of FILE waits where it is about to write the recording, and says so by making "$HOLD_GATE.held". With HOLD_AT set to
 # FILE's directory, it waits before it makes the backup instead; with HOLD_AT_CLOSE set (to anything but nothing), it
 # waits once the recording is written, where it closes the file; with HOLD_AT_FLUSH set to "pass" or "fail", where it
-# flushes the written file, which then goes through, or fails with EIO. The thread refuser is preloaded too: once REFUSE_GATE
-# is made, the next thread the program asks for (a save's) is refused, and the file is gone. With HOLD_SECOND_AT set to
-# another file, a save of it waits the same way while HOLD_SECOND_GATE exists.
+# flushes the written file, which then goes through, or fails with EIO. The thread refuser is preloaded too: once
+# REFUSE_GATE is made, the next thread the program asks for (a save's) is refused, and the file is gone. With
+# HOLD_SECOND_AT set to another file, a save of it waits the same way while HOLD_SECOND_GATE exists. Waits for the
+# editing screen.
 start_holding() {
     HOLD_GATE="$E2E_DIR/hold"
     HOLD_SECOND_GATE="$E2E_DIR/hold-second"
     REFUSE_GATE="$E2E_DIR/refuse-thread"
     touch "$HOLD_GATE" "$HOLD_SECOND_GATE"
-    # A sanitized program wants its sanitizer's library loaded first: here the holder comes first.
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        TAVREN_E2E_HOLD="$HOLD_GATE" TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}" \
-        TAVREN_E2E_HOLD_AT_CLOSE="${HOLD_AT_CLOSE:-}" TAVREN_E2E_HOLD_AT_FLUSH="${HOLD_AT_FLUSH:-}" \
-        TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE" TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}" \
-        TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE" "$TAVREN" "$FILE"
-    e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
+    # What the preloaded libraries read, one variable a line.
+    local libraries_read=(
+        TAVREN_E2E_HOLD="$HOLD_GATE"
+        TAVREN_E2E_HOLD_PATH="${HOLD_AT:-$FILE}"
+        TAVREN_E2E_HOLD_AT_CLOSE="${HOLD_AT_CLOSE:-}"
+        TAVREN_E2E_HOLD_AT_FLUSH="${HOLD_AT_FLUSH:-}"
+        TAVREN_E2E_HOLD_SECOND="$HOLD_SECOND_GATE"
+        TAVREN_E2E_HOLD_SECOND_PATH="${HOLD_SECOND_AT:-}"
+        TAVREN_E2E_REFUSE_THREAD="$REFUSE_GATE"
+    )
+    # A sanitized program wants its sanitizer's library loaded first: here the holder comes first. It is preloaded by
+    # the command right before the program, after LIMITED's, which run without it.
+    local holding=(
+        "${libraries_read[@]}"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+        "${LIMITED[@]}" env LD_PRELOAD="$HOLD $REFUSE"
+    )
+    start_on_file holding
 }

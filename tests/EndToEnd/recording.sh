@@ -1,6 +1,7 @@
 # tests/EndToEnd/recording.sh: sourced after harness.sh by the scenarios on the editing screen. Writes the
-# 6-second recording they start from (gap, tone, gap, tone, gap) and gives the steps they share: starting on a copy
-# of it, watching the title's save gauge, pointing and clicking, the edit they make, quitting.
+# 6-second recording they start from (gap, tone, gap, tone, gap) and gives the steps they share: starting the
+# program on a copy of it or on another file (with e2e_start, through a wrapper where a case needs one), watching the
+# title's save gauge, pointing and clicking, the edit they make, quitting.
 # Set before sourcing: TONE (the tool that writes the recording) and E2E_ARTIFACTS.
 
 # The recording every case starts from, and its length in samples (44 header bytes, 2 bytes a sample).
@@ -8,13 +9,19 @@ pristine="$E2E_ARTIFACTS/take3-pristine.wav"
 "$TONE" "$pristine" || { echo "FAIL: cannot write $pristine" >&2; exit 1; }
 samples_in() { echo $((($(stat -c %s "$1") - 44) / 2)); }
 
-# Copies the recording into the case's directory and starts the program on it; waits for the editing screen.
-# Sets FILE.
-start_editing() {
+# Starts the program on FILE (through the wrapper in the array named, if any: see e2e_start) and waits for its
+# editing screen.
+start_on_file() { # [WRAPPER-ARRAY]
+    e2e_start ${1:+--through "$1"} "$FILE"
+    e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
+}
+
+# Copies the recording into the case's directory and starts the program on it (through the wrapper named, if any);
+# waits for the editing screen. Sets FILE.
+start_editing() { # [WRAPPER-ARRAY]
     FILE="$E2E_DIR/take3.wav"
     cp "$pristine" "$FILE"
-    e2e_start "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE"
+    start_on_file "$@"
 }
 
 title_starts() { e2e_main_window >/dev/null && [[ "$(e2e_title "$E2E_MAIN")" == "$1"* ]]; }

@@ -51,12 +51,6 @@ close_failed_box() {
     e2e_no_box_titled "$failed_title" || e2e_fail "a second box came for the same failed save"
 }
 
-# Starts the program on FILE with a command put before it (the starting command alone when there is none).
-start_with() {
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 "$@" "$TAVREN" "$FILE"
-    e2e_wait_main_window "☰ $(basename "$FILE") - tavren - $FILE"
-}
-
 # A save whose backup cannot be made (a directory stands in its place; a read-only directory would not stop a
 # test run as root) leaves the file and the directory as they were and the work unsaved: the box, then the
 # unsaved gauge, and quitting asks about unsaved work. Once the way is clear, saving works.
@@ -105,11 +99,11 @@ directory_read_only() {
     chmod 0555 "$dir"
     local listing
     listing=$(ls -lA --time-style=full-iso "$dir")
-    e2e_launch env HOME="$home" XDG_CONFIG_HOME="$home/config" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        "${as[@]}" "$TAVREN" "$FILE"
+    # A home and a configuration directory the user running the program may write, in place of the case's.
+    local wrapper=(HOME="$home" XDG_CONFIG_HOME="$home/config" "${as[@]}")
     local result=0
     {
-        e2e_wait_main_window "☰ take3.wav - tavren - $FILE" &&
+        start_on_file wrapper &&
             remove_first_tone &&
             e2e_keys "$E2E_WINDOW" ctrl+s &&
             close_failed_box &&
@@ -180,7 +174,7 @@ release_small_disk() {
 # file system can be mounted here, a limit on the size of the program's files stops the write in the same place.
 disk_fills_up() {
     small_disk
-    start_with "${LIMITED[@]}" || { release_small_disk; return 1; }
+    start_on_file LIMITED || { release_small_disk; return 1; }
     local result=0 inode
     inode=$(stat -c %i "$FILE")
     {
@@ -610,8 +604,7 @@ file_linked_to_its_backups_name() {
     mkdir -p "$folder" && cp "$pristine" "$FILE~" && ln -s take3.wav~ "$FILE" || return 1
     local recording
     recording=$(stat -c %i "$FILE~")
-    e2e_start "$FILE"
-    e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    start_on_file || return 1
     remove_first_tone || return 1
     e2e_keys "$E2E_WINDOW" ctrl+s
     failed_box_says "$left_as_it_was" \
@@ -664,7 +657,7 @@ file_left_alone() {
 file_size_limit_stops_a_save() { # backup | write
     local LIMITED HOLD_AT
     limit_file_size "$1"
-    start_with "${LIMITED[@]}" || return 1
+    start_on_file LIMITED || return 1
     widen_the_middle_gap &&
         e2e_keys "$E2E_WINDOW" ctrl+s &&
         close_failed_box &&
@@ -967,7 +960,7 @@ container_size() {
 
 # Opens FILE, removes the first tone, saves and quits.
 edit_save_and_quit() {
-    start_with || return 1
+    start_on_file || return 1
     remove_first_tone || return 1
     e2e_keys "$E2E_WINDOW" ctrl+s
     wait_title_starts "☰ " || return 1

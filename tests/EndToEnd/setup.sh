@@ -22,13 +22,13 @@ pristine="$E2E_ARTIFACTS/take3-pristine.wav"
 long="$E2E_ARTIFACTS/ten-minutes.wav"
 "$BENCH" generate "$long" 600 >/dev/null || { echo "FAIL: cannot write $long" >&2; exit 1; }
 
-# Starts the program as e2e_start does, with the environment given before the arguments (NAME=VALUE words,
-# then --) in place of SDL's dummy audio driver.
+# Starts the program with e2e_start, with the environment given before the arguments (NAME=VALUE words, then --)
+# added to its own: each names the audio driver, in place of SDL's dummy one.
 start_with() {
     local environment=()
     while [ "$1" != -- ]; do environment+=("$1"); shift; done
     shift
-    e2e_launch env XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 "${environment[@]}" "$TAVREN" "$@"
+    e2e_start --through environment "$@"
 }
 
 # Waits for the box about the audio output, answers it and checks that the program then ends with status 1
@@ -110,8 +110,8 @@ bus_helper_forked_alone() {
     chmod +x "$E2E_DIR/bin/dbus-launch"
     FILE="$E2E_DIR/ten-minutes.wav"
     cp "$long" "$FILE"
-    e2e_launch env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$E2E_DIR/bin:$PATH" \
-        XDG_CONFIG_HOME="$E2E_DIR/config" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$TAVREN" "$FILE"
+    local no_bus=(env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR PATH="$E2E_DIR/bin:$PATH")
+    e2e_start --through no_bus "$FILE"
     e2e_wait_main_window "☰ ten-minutes.wav - tavren - $FILE" || return 1
     e2e_keys "$E2E_WINDOW" ctrl+q
     e2e_wait_exit 0 || return 1
