@@ -33,6 +33,7 @@ std::string textOf(const AudioFileError& error) {
                    [&](const ErrorWritingWithoutBackup& e) {
                        text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
                    },
+                   [&](const ErrorOpeningToWrite& e) { text << "ErrorOpeningToWrite " << e.exception.argumentText(); },
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
                    [&](const PathChangedDuringSave& e) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
@@ -96,11 +97,12 @@ KeptBackup keptBackupOf(const Backup& backup) {
 /// the backup goes, where its path still names it: in a folder that was moved it is left, beside the file it is a copy
 /// of. Once the file found has no name left, the backup holds the only copy on disk of the recording from before the
 /// save, and stays wherever it is, even when another program put a new file at the path: that program replaced what
-/// stood there, it did not ask for the last copy of the recording to go.
-PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, AtThePath atThePath,
-                                  bool editWritten = false) {
+/// stood there, it did not ask for the last copy of the recording to go. Nor does it go when the save's path has come
+/// to lead to it (a symbolic link put there): what stands at the path is left as it is.
+PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, const std::string& path,
+                                  AtThePath atThePath, bool editWritten = false) {
     if (!file::hasNoNameLeft(found)) {
-        file::removeIfStillNamed(backup);
+        if (!file::namedAt(backup, path)) file::removeIfStillNamed(backup);
         return PathChangedDuringSave{atThePath, editWritten, FoundFileNamedElsewhere{}};
     }
     return PathChangedDuringSave{atThePath, editWritten, recordingIn(keptBackupOf(backup))};
@@ -136,7 +138,7 @@ Restored restoreBackup(const Backup& backup, const std::string& path, File* writ
         copyFailure = file::asCopyFailure(e);
     }
     const auto instead = file::replacementAt(path, identity);
-    if (instead && (!copyFailure || file::hasNoNameLeft(found))) return leaveBehind(found, backup, *instead);
+    if (instead && (!copyFailure || file::hasNoNameLeft(found))) return leaveBehind(found, backup, path, *instead);
     if (copyFailure) return *copyFailure;
     file::removeIfStillNamed(backup);
     return PutBack{};
@@ -242,7 +244,10 @@ SaveTarget SaveTarget::find(const std::string& path) {
 
 bool SaveTarget::stillAtItsPath() const {
     if (failure_) return true;
-    if (identity_) return !file::replacementAt(path_, *identity_);
+    if (identity_) {
+        const auto instead = file::replacementAt(path_, *identity_);
+        return !instead || *instead == file::Replacement::Unreachable;
+    }
     try {
         return !file::statusOf(path_);
     } catch (const IOError&) {
@@ -299,19 +304,24 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     } catch (const IOError& e) {
         throw AudioFileException(ErrorCreatingBackup{e});
     }
+    // Opened at the path, as the file is written by its path's rights, and only when the path still names the file
+    // found: a file another program put there is not the one this save is known by, and nothing is made where the path
+    // names nothing.
+    std::variant<std::unique_ptr<File>, AtThePath> opened;
+    try {
+        opened = file::openToOverwrite(path, identity);
+    } catch (const IOError& e) {
+        // Nothing was opened, so nothing was written and there is nothing to put back: putting the backup back would
+        // only make a new file of the recording (another owner, another file for its other names).
+        if (const auto changed = file::replacementAt(path, identity))
+            throw AudioFileException(leaveBehind(found, backup, path, *changed));
+        file::removeIfStillNamed(backup);
+        throw AudioFileException(ErrorOpeningToWrite{WaveFileException(e)});
+    }
     std::unique_ptr<File> written;
     // What the path names instead of the file found, as the write opens it (nothing is then written) or once done.
     std::optional<AtThePath> instead;
     try {
-        // Opened at the path, as the file is written by its path's rights, and only when the path still names the
-        // file found: a file another program put there is not the one this save is known by, and nothing is made
-        // where the path names nothing.
-        std::variant<std::unique_ptr<File>, AtThePath> opened;
-        try {
-            opened = file::openToOverwrite(path, identity);
-        } catch (const IOError& e) {
-            throw WaveFileException(e);
-        }
         if (const auto* replacement = std::get_if<AtThePath>(&opened)) {
             instead = *replacement;
         } else {
@@ -336,7 +346,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     // Nothing was written where the path named something else as the write opened it. Else the edit went into the
     // file found, which the path may no longer name: whatever stands there by now holds none of it.
     if (written) instead = file::replacementAt(path, identity);
-    if (instead) throw AudioFileException(leaveBehind(found, backup, *instead, written != nullptr));
+    if (instead) throw AudioFileException(leaveBehind(found, backup, path, *instead, written != nullptr));
     file::removeIfStillNamed(backup);
     return segments;
 }

@@ -114,7 +114,8 @@ struct FileSizeError {
 /// during its write).
 struct PathChangedDuringSave {
     /// What the path names instead of the file found: another file (a new one another program put there, which holds
-    /// none of the save), nothing (the file, or its folder, was removed or moved), a directory, or something else.
+    /// none of the save), nothing (the file, or its folder, was removed or moved), a directory, something else, or what
+    /// cannot be told, as the path can no longer be looked up.
     using AtThePath = file::Replacement;
     AtThePath atThePath = AtThePath::AnotherFile;
     /// Whether the edit went into the file found before its path changed (the path changed during the write).
@@ -125,8 +126,14 @@ struct PathChangedDuringSave {
 };
 /// Whether the edit is on disk: it went into the file found, which still has a name.
 [[nodiscard]] bool editOnDisk(const PathChangedDuringSave& changed);
+/// Opening the file to write it failed: nothing was written, so nothing was put back; the file is as it was, and the
+/// backup was removed (where its removal failed, it stays).
+struct ErrorOpeningToWrite {
+    WaveFileException exception;
+};
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
-                                    ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave>;
+                                    ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave,
+                                    ErrorOpeningToWrite>;
 
 [[nodiscard]] inline const IOError& ioExceptionOf(const ErrorRestoringBackup& e) { return e.ioException; }
 [[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
@@ -210,6 +217,8 @@ private:
 /// backup is then kept when the file found has no name left (fstat's link count 0), as it holds the only copy on disk
 /// of the recording from before the save, and told where it is: at its path, named elsewhere, or gone; else it is
 /// removed, when its path still names it.
+/// When the path still names the file found but opening it to write fails, nothing was written and nothing is put
+/// back (ErrorOpeningToWrite): the backup is removed.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

@@ -61,6 +61,12 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
         case AtThePath::SomethingElse:
             text = "Something other than a file was put at " + path + meanwhile;
             break;
+        case AtThePath::Unreachable:
+            // The file found may still be there, behind what cannot be looked up: it is not said to be elsewhere.
+            text = path + " could no longer be looked up" + meanwhile;
+            if (editOnDisk(changed)) return text + ": your edits went into the file, which still has a name on disk.";
+            if (foundFileNamed) return text + ", and nothing was written: the recording still has a name on disk.";
+            break;
     }
     if (editOnDisk(changed)) return text + ": your edits went into the file, which is still on disk under another name.";
     return text + (changed.editWritten ? ": " : ", and nothing was written: ") + placeText(changed.recording);
@@ -86,6 +92,10 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
+            [&](const ErrorOpeningToWrite& e) {
+                return leftAsItWas(path, "Opening the file to write it failed, so nothing was written: " +
+                                             textOf(e.exception));
+            },
             [&](const PathChangedDuringSave& e) {
                 if (editOnDisk(e)) return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
                 return SaveFailure{path, FileGoneFromItsPath{}, textOf(e, path)};

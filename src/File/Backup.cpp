@@ -59,6 +59,15 @@ BackupPlace placeOf(const Backup& backup) {
     return hasNoNameLeft(*backup.held) ? BackupPlace::Gone : BackupPlace::NamedElsewhere;
 }
 
+bool namedAt(const Backup& backup, const std::string& path) {
+    try {
+        const auto status = statusOf(path);
+        return status && status->identity == backup.identity;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
 void removeIfStillNamed(const Backup& backup) noexcept {
     if (stillNamed(backup)) removeFileIgnoringFailure(backup.path);
 }

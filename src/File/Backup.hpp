@@ -42,6 +42,8 @@ enum class BackupPlace {
 };
 [[nodiscard]] BackupPlace placeOf(const Backup& backup);
 
+/// Whether `path`, symbolic links followed, names the backup.
+[[nodiscard]] bool namedAt(const Backup& backup, const std::string& path);
 /// Removes the backup by its path, only while that path still names it: a file another program put there is never
 /// removed. A failure is ignored.
 void removeIfStillNamed(const Backup& backup) noexcept;

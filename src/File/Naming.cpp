@@ -37,6 +37,8 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement) {
             return out << "Directory";
         case Replacement::SomethingElse:
             return out << "SomethingElse";
+        case Replacement::Unreachable:
+            return out << "Unreachable";
     }
     return out;
 }
@@ -57,7 +59,7 @@ std::optional<Replacement> replacementAt(const std::string& path, const FileIden
         }
     } catch (const IOError&) {
     }
-    return std::nullopt;
+    return Replacement::Unreachable;
 }
 
 bool reachedThrough(const std::string& path, const std::string& name) {
@@ -94,7 +96,8 @@ std::variant<std::unique_ptr<File>, Replacement> openToOverwrite(const std::stri
         file = std::make_unique<File>(File::openExistingForOverwriting(path));
     } catch (const IOError&) {
         // Nothing there ("does not exist"), or no regular file: not the file known.
-        if (const auto instead = replacementAt(path, identity)) return *instead;
+        if (const auto instead = replacementAt(path, identity); instead && *instead != Replacement::Unreachable)
+            return *instead;
         throw;
     }
     if (file->status().identity != identity) return Replacement::AnotherFile;

@@ -31,11 +31,14 @@ enum class Replacement {
     Directory,
     /// Something that is neither a regular file nor a directory: a named pipe, a device, a socket.
     SomethingElse,
+    /// Nothing that can be told: the path can no longer be looked up (a loop of symbolic links, a file or a folder
+    /// that may not be searched on its way), so it is not known to name the file.
+    Unreachable,
 };
 /// The value's name, e.g. "Directory".
 std::ostream& operator<<(std::ostream& out, Replacement replacement);
-/// What `path` names instead of the file `identity` names, symbolic links followed; none while it still names that
-/// file, or when it cannot be examined (the step that needs the path then fails on that).
+/// What `path` names instead of the file `identity` names, symbolic links followed; none only while it is known to
+/// name that file. A path that cannot be looked up is Unreachable.
 [[nodiscard]] std::optional<Replacement> replacementAt(const std::string& path, const FileIdentity& identity);
 
 /// Whether `path` reaches what it names through the directory entry `name`: the path itself is that entry, or a symbolic
@@ -50,7 +53,7 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement);
 
 /// The file `identity` names, opened at `path` for writing over it in place (File::openExistingForOverwriting: never
 /// created, emptied or waited on); or what the path names instead. Throws the open's failure when the path still names
-/// that file (or cannot be examined).
+/// that file, or cannot be looked up (the open's failure then says why).
 [[nodiscard]] std::variant<std::unique_ptr<File>, Replacement> openToOverwrite(const std::string& path,
                                                                                const FileIdentity& identity);
 }  // namespace tavren::file

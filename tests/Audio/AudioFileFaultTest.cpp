@@ -267,7 +267,7 @@ TEST_F(SaveFaults, WriteThatFailsAfterThePathWasRemovedKeepsTheOnlyCopy) {
     }
 }
 
-// While the save writes, something happens at the backup's name or to the backup's folder, then the write fails (the
+// While the save writes, something happens at the backup's name, the file's or to their folder, then the write fails (the
 // file-size limit, past the original's size) or goes through. The save acts only on the backup it made, which it holds
 // open: it copies the recording back from it into the file written, renames it back or removes it only while its name
 // names it, and so never renames another file over the recording, empties the file it copies from, or removes a file it
@@ -284,7 +284,7 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
     const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n"
                                     "Writing the file failed, and the backup was put back: " +
                                     file + ": write: resource exhausted (File too large)";
-    enum class Holds { Recording, Edit, Theirs };
+    enum class Holds { Recording, Edit, Theirs, ALoopOfLinks };
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -315,6 +315,16 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
              " was removed or moved while it was being saved, and nothing was written: the recording is still on disk "
              "under another name.",
          moved, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Recording}}},
+        {"a loop of symbolic links put at the file's name",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink("talk.wav", file);
+         },
+         true,
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n" + file +
+             " could no longer be looked up while it was being saved, and nothing was written: its backup " + kept +
+             " holds the recording from before this save.",
+         book, {{"talk.wav", Holds::ALoopOfLinks}, {"talk.wav~", Holds::Recording}}},
         {"another file put at its name, the write going through", putTheirsThere, false, "saved", book,
          {{"talk.wav", Holds::Edit}, {"talk.wav~", Holds::Theirs}}},
     };
@@ -334,6 +344,10 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
         EXPECT_EQ(namesIn(c.folder), expectedNames);
         for (const auto& [name, holds] : c.names) {
             SCOPED_TRACE(name);
+            if (holds == Holds::ALoopOfLinks) {
+                EXPECT_EQ(std::filesystem::read_symlink(c.folder + "/" + name), name);
+                continue;
+            }
             const auto bytes = readBytes(c.folder + "/" + name);
             switch (holds) {
                 case Holds::Recording:
@@ -347,9 +361,33 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
                 case Holds::Theirs:
                     EXPECT_EQ(bytes, theirs);
                     break;
+                case Holds::ALoopOfLinks:
+                    break;
             }
         }
     }
+}
+
+// A file the user may read but not write (a read-only file, or one another user owns): the backup is made, and then
+// opening the file to write it fails. Nothing was written, so nothing is put back: the file stays the very file it was
+// (renaming its backup over it would make a new file, of another owner, cut from its other names), the backup goes,
+// and the save says that nothing was written.
+TEST_F(SaveFaults, FileThatCannotBeOpenedToWriteIsLeftAsTheFileItWas) {
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string outcome =
+        runInChild([&] { return toldAfterChangingAtTheFirstReport(path, waveFile(), longerEdit, [] {}); }, true,
+                   dir.path());
+    SKIP_WITHOUT_USER_CHANGE(outcome);
+    EXPECT_EQ(outcome, "The file on disk was left as it was: your edits are not saved in it.\nOpening the file to "
+                       "write it failed, so nothing was written: " +
+                           path + ": open: permission denied (Permission denied)");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(path), originalBytes);
+    EXPECT_FALSE(exists(backup));
 }
 
 TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {

@@ -557,6 +557,7 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
         MoveFolderAndMakeAnother,
         RemoveAndMoveFolder,
         RenameOver,
+        PutALoopOfLinks,
     };
     struct Case {
         const char* name;
@@ -593,7 +594,16 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                       directoryBackupKept = notSaved + directory + inItsBackup,
                       pipeElsewhere = notSaved + other + underAnotherName,
                       replacedElsewhere = notSaved + replaced + underAnotherName,
-                      replacedBackupKept = notSaved + replaced + inItsBackup;
+                      replacedBackupKept = notSaved + replaced + inItsBackup,
+                      unreachableBackupKept = notSaved +
+                                              "PATH could no longer be looked up while it was being saved, and nothing "
+                                              "was written: " +
+                                              inItsBackup,
+                      writtenUnreachableBackupKept =
+                          notSaved + "PATH could no longer be looked up while it was being saved: " + inItsBackup,
+                      writtenUnreachableElsewhere = savedElsewhere +
+                                                    "PATH could no longer be looked up while it was being saved: your "
+                                                    "edits went into the file, which still has a name on disk.";
     // Once the write has begun, the edit went into the file found: it says so, or where the recording from before is.
     const std::string writtenBackupKept = notSaved + "PATH was removed while it was being saved: " + inItsBackup,
                       writtenElsewhere = savedElsewhere + "PATH was removed or moved while it was being saved: your "
@@ -631,6 +641,9 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
         {"at the open: a file renamed over it, no other name", When::AtTheOpen, false, Change::RenameOver,
          {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          replacedBackupKept.c_str(), Changed{.atThePath = AtThePath::AnotherFile, .recording = inTheBackup}},
+        {"at the open: a loop of symbolic links put there, no other name", When::AtTheOpen, false,
+         Change::PutALoopOfLinks, {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         unreachableBackupKept.c_str(), Changed{.atThePath = AtThePath::Unreachable, .recording = inTheBackup}},
         {"during the write: removed, no other name", When::DuringTheWrite, false, Change::Remove,
          {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str(),
          Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = inTheBackup}},
@@ -659,6 +672,16 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          replacedBackupKept.c_str(),
          Changed{.atThePath = AtThePath::AnotherFile, .editWritten = true, .recording = inTheBackup}},
+        {"during the write: a loop of symbolic links put there, no other name", When::DuringTheWrite, false,
+         Change::PutALoopOfLinks, {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
+         writtenUnreachableBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::Unreachable, .editWritten = true, .recording = inTheBackup}},
+        {"during the write: a loop of symbolic links put there, a second name kept", When::DuringTheWrite, true,
+         Change::PutALoopOfLinks, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
+         writtenUnreachableElsewhere.c_str(), Changed{.atThePath = AtThePath::Unreachable, .editWritten = true}},
+        {"during a write that fails: a loop of symbolic links put there, no other name", When::DuringAFailingWrite,
+         false, Change::PutALoopOfLinks, {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr,
+         nullptr, nullptr, {}},
         {"during a write that fails: removed, no other name", When::DuringAFailingWrite, false, Change::Remove,
          {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, nullptr, {}},
         {"during a write that fails: removed, a second name kept", When::DuringAFailingWrite, true, Change::Remove,
@@ -714,6 +737,10 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                     writeBytes(root.file("incoming.wav"), newBytes);
                     std::filesystem::rename(root.file("incoming.wav"), p.file);
                     break;
+                case Change::PutALoopOfLinks:
+                    std::filesystem::remove(p.file);
+                    std::filesystem::create_symlink("take3.wav", p.file);
+                    break;
             }
         };
         SaveTarget target = SaveTarget::find(p.file);
@@ -746,10 +773,11 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
             if (auto* kept = std::get_if<BackupAtItsPath>(&changed.recording)) kept->path = root.file(kept->path);
             EXPECT_EQ(error, AudioFileException(changed).what());
         }
-        EXPECT_FALSE(target.stillAtItsPath());
+        // A path that can no longer be looked up counts as still there until a save fails on it.
+        EXPECT_EQ(target.stillAtItsPath(), c.change == Change::PutALoopOfLinks);
         std::vector<std::string> tree;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(p.root))
-            tree.push_back(std::filesystem::relative(entry.path(), p.root));
+            tree.push_back(entry.path().lexically_relative(p.root));
         std::sort(tree.begin(), tree.end());
         EXPECT_EQ(tree, c.tree);
         if (c.backupKeptAt != nullptr) {
@@ -765,6 +793,8 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
             EXPECT_TRUE(std::filesystem::is_fifo(p.file));
         } else if (c.change == Change::RenameOver) {
             EXPECT_EQ(readBytes(p.file), newBytes);
+        } else if (c.change == Change::PutALoopOfLinks) {
+            EXPECT_EQ(std::filesystem::read_symlink(p.file), "take3.wav");
         }
     }
 }

@@ -43,7 +43,7 @@ std::string openedText(const std::string& path, const FileIdentity& identity) {
 // Each thing that can stand at a path, held against a file known by its identity: what the path names instead of it,
 // and what opening the path to write over that file gives. A name of the file itself (a symbolic or a second hard
 // link) opens it, unemptied; anything else is told as what it is and never opened to write, created or waited on; a
-// path that cannot be examined names nothing instead, and opening it fails on that. Each row runs in a child, so an
+// path that cannot be looked up is not known to name the file (Unreachable), and opening it fails on that. Each row runs in a child, so an
 // open that waited would fail the test instead of hanging it.
 TEST(Naming, WhatStandsAtAPathInsteadOfAFile) {
     const TempDir dir;
@@ -71,7 +71,7 @@ TEST(Naming, WhatStandsAtAPathInsteadOfAFile) {
         {"a symbolic link to a directory", named("folder-link.wav"), "Directory", "Directory"},
         {"a named pipe without a reader", named("pipe.wav"), "SomethingElse", "SomethingElse"},
         {"a device", named("device.wav"), "SomethingElse", "SomethingElse"},
-        {"a path that cannot be examined", unexaminable, "none",
+        {"a path that cannot be examined", unexaminable, "Unreachable",
          unexaminable + ": open: inappropriate type (Not a directory)"},
     };
     for (const auto& c : cases) {
