@@ -289,23 +289,26 @@ save_of_a_missing_file_fails_after_the_window_closed() {
     return $result
 }
 
-# The same where the backup cannot be put back: once the window has closed, the disk becomes read-only, so neither
-# the write nor the putting back can open the file. The file may be damaged, and its backup holds the recording.
-backup_not_put_back_after_the_window_closed() {
+# The same where the disk becomes read-only once the window has closed, before the write opens the file: nothing was
+# written, so nothing needs putting back. The file is the very file it was, as it was, and the save says so; the backup,
+# which the read-only disk keeps from being removed, holds the recording too.
+disk_read_only_before_the_write_after_the_window_closed() {
     small_disk
     if [ "$DISK_MOUNTED" -eq 0 ]; then
         echo "  note: no file system can be mounted here to be made read-only; case left out" >&2
         return 0
     fi
     start_holding || { release_small_disk; return 1; }
-    local result=0
+    local result=0 recording
+    recording=$(stat -c %i "$FILE")
     {
         remove_first_tone &&
             save_and_quit_while_held &&
             mount -o remount,ro "$DISK" &&
-            let_the_save_fail "The file on disk may be damaged: its backup $FILE~ holds the recording from before this save." \
-                "Writing the file failed: $FILE: open: permission denied (Read-only file system)" \
-                "Putting the backup back failed: $FILE: copy: permission denied (Read-only file system)" &&
+            let_the_save_fail "$left_as_it_was" \
+                "Opening the file to write it failed, so nothing was written: $FILE: open: permission denied (Read-only file system)" &&
+            { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
+            { [ "$(stat -c %i "$FILE")" = "$recording" ] || e2e_fail "the file was replaced"; } &&
             { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; }
     } || result=1
     release_small_disk
@@ -501,8 +504,8 @@ undo_after_the_file_left_its_path() { # renamed | folder-removed
 undo_after_the_file_was_renamed_during_its_save() { undo_after_the_file_left_its_path renamed; }
 undo_after_the_folder_was_removed_during_its_save() { undo_after_the_file_left_its_path folder-removed; }
 
-# A save is held once its edit is written, where it flushes the file, and something happens at the backup's name
-# meanwhile; then the flush fails (as on a disk that lost the write, with EIO), or goes through. The save acts only on
+# A save is held once its edit is written, where it flushes the file, and something happens at the backup's name or the
+# file's meanwhile; then the flush fails (as on a disk that lost the write, with EIO), or goes through. The save acts only on
 # the backup it made, which it holds open, and says what is on disk. The argument says what happens:
 # - another-file: another program puts a new file at take3.wav~; the flush fails. The recording is copied back into
 #   take3.wav; the new file is left as it is.
@@ -513,12 +516,21 @@ undo_after_the_folder_was_removed_during_its_save() { undo_after_the_file_left_i
 # - removed: take3.wav~ is removed; the flush fails. The recording is copied back from the backup held.
 # - another-file-saved: another program puts a new file at take3.wav~; the flush goes through. The edit is saved,
 #   and the new file is left as it is, never removed as the backup.
+# - loop: take3.wav, which had no other name, is replaced by a symbolic link to itself, a path that can no longer be
+#   looked up; the flush fails. The file written has no name left, so the backup, the only copy of the recording, is
+#   kept, and the box says so.
+# - loop-saved: the same, the flush going through: the edit went nowhere on disk, and the backup is kept.
+# - linked-to-the-backup: held where it opens the file instead, take3.wav is moved to orig.wav and a symbolic link to
+#   take3.wav~ put in its place. The save writes nothing, and never removes the backup the new link leads to.
 # Each case ends with the recording, or the edit, byte for byte where the box says, and no other file touched.
-backup_name_changed_during_the_save() { # HOW
+names_changed_during_the_save() { # HOW
     local LIMITED=() HOLD_AT_FLUSH=fail folder="$E2E_DIR/book" theirs="$E2E_DIR/theirs.wav"
     FILE="$folder/take3.wav"
     mkdir -p "$folder" && cp "$pristine" "$FILE" && their_file "$theirs"
-    [ "$1" != another-file-saved ] || HOLD_AT_FLUSH=pass
+    case $1 in
+        another-file-saved | loop-saved) HOLD_AT_FLUSH=pass ;;
+        linked-to-the-backup) HOLD_AT_FLUSH= ;;
+    esac
     start_holding || return 1
     remove_first_tone || return 1
     e2e_keys "$E2E_WINDOW" ctrl+s
@@ -528,6 +540,8 @@ backup_name_changed_during_the_save() { # HOW
         renamed-to-it) mv "$FILE" "$FILE~" ;;
         hard-link) ln -f "$FILE" "$FILE~" ;;
         removed) rm "$FILE~" ;;
+        loop | loop-saved) rm "$FILE" && ln -s take3.wav "$FILE" ;;
+        linked-to-the-backup) mv "$FILE" "$folder/orig.wav" && ln -s take3.wav~ "$FILE" ;;
     esac || return 1
     rm "$HOLD_GATE"
     local put_back="Writing the file failed, and the backup was put back: $FILE: flush: hardware fault (Input/output error)"
@@ -555,6 +569,25 @@ backup_name_changed_during_the_save() { # HOW
                 { cmp -s "$FILE" "$pristine" || e2e_fail "$FILE does not hold the recording"; } &&
                 { [ "$(names_in "$folder")" = "take3.wav " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
             ;;
+        loop | loop-saved)
+            local written=", and nothing was written"
+            [ "$1" = loop ] || written=
+            failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+                "$FILE could no longer be looked up while it was being saved$written: its backup $FILE~ holds the recording from before this save." &&
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; } &&
+                { [ "$(readlink "$FILE")" = take3.wav ] || e2e_fail "the link changed"; } &&
+                { [ "$(names_in "$folder")" = "take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; } &&
+                title_stays "☷ take3.wav - tavren - $FILE" &&
+                undo_then_quit_unsaved
+            return
+            ;;
+        linked-to-the-backup)
+            failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+                "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and the recording is still on disk under another name." &&
+                { cmp -s "$folder/orig.wav" "$pristine" || e2e_fail "orig.wav does not hold the recording"; } &&
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "what the link leads to changed"; } &&
+                { [ "$(names_in "$folder")" = "orig.wav take3.wav take3.wav~ " ] || e2e_fail "the folder holds $(names_in "$folder")"; }
+            ;;
         another-file-saved)
             wait_title_starts "☰ " &&
                 { no_box || e2e_fail "a box came for the save that worked"; } &&
@@ -569,11 +602,14 @@ backup_name_changed_during_the_save() { # HOW
     title_stays "☷ take3.wav - tavren - $FILE" || return 1
     quit_unsaved
 }
-another_file_at_the_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save another-file; }
-file_renamed_to_its_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save renamed-to-it; }
-hard_link_at_the_backups_name_then_the_flush_fails() { backup_name_changed_during_the_save hard-link; }
-backup_removed_then_the_flush_fails() { backup_name_changed_during_the_save removed; }
-another_file_at_the_backups_name_then_the_save_succeeds() { backup_name_changed_during_the_save another-file-saved; }
+another_file_at_the_backups_name_then_the_flush_fails() { names_changed_during_the_save another-file; }
+file_renamed_to_its_backups_name_then_the_flush_fails() { names_changed_during_the_save renamed-to-it; }
+hard_link_at_the_backups_name_then_the_flush_fails() { names_changed_during_the_save hard-link; }
+backup_removed_then_the_flush_fails() { names_changed_during_the_save removed; }
+another_file_at_the_backups_name_then_the_save_succeeds() { names_changed_during_the_save another-file-saved; }
+file_replaced_by_a_loop_of_links_then_the_flush_fails() { names_changed_during_the_save loop; }
+file_replaced_by_a_loop_of_links_then_the_save_succeeds() { names_changed_during_the_save loop-saved; }
+file_replaced_by_a_link_to_its_backup_as_it_is_opened() { names_changed_during_the_save linked-to-the-backup; }
 
 # Once the edit is written, another program renames a new file over take3.wav, which had no other name (as a sync tool
 # replacing it does): the edit went into a file that has no name left, so the backup is the only copy of the recording
@@ -1017,7 +1053,7 @@ e2e_case directory_read_only
 e2e_case disk_fills_up
 e2e_case save_fails_after_the_window_closed
 e2e_case save_of_a_missing_file_fails_after_the_window_closed
-e2e_case backup_not_put_back_after_the_window_closed
+e2e_case disk_read_only_before_the_write_after_the_window_closed
 e2e_case save_succeeds_after_the_window_closed
 e2e_case file_with_a_second_name_removed_while_its_save_is_held
 e2e_case directory_put_in_the_files_place_while_its_save_is_held
@@ -1033,6 +1069,9 @@ e2e_case file_renamed_to_its_backups_name_then_the_flush_fails
 e2e_case hard_link_at_the_backups_name_then_the_flush_fails
 e2e_case backup_removed_then_the_flush_fails
 e2e_case another_file_at_the_backups_name_then_the_save_succeeds
+e2e_case file_replaced_by_a_loop_of_links_then_the_flush_fails
+e2e_case file_replaced_by_a_loop_of_links_then_the_save_succeeds
+e2e_case file_replaced_by_a_link_to_its_backup_as_it_is_opened
 e2e_case file_replaced_once_its_edit_was_written
 e2e_case file_linked_to_its_backups_name
 e2e_case file_size_limit_stops_the_backup
