@@ -46,10 +46,7 @@ WaveFile fileOf(ContainerKind container, SampleFormat format, std::vector<T> val
 void writeSeeds(const std::string& directory) {
     int k = 0;
     auto write = [&](const WaveFile& file, const Segments& segments) {
-        const tavren::ProgressReporter ignore = [](float) {};
-        auto written = createWaveFile(directory + "/seed-" + std::to_string(k++) + ".wav", ignore);
-        writeWaveFile(written, file, segments, ignore);
-        closeWaveFile(written);
+        writeWaveFileAt(directory + "/seed-" + std::to_string(k++) + ".wav", file, segments, [](float) {});
     };
     for (auto container : {ContainerKind::Riff, ContainerKind::Rf64}) {
         write(fileOf<std::uint8_t>(container, PcmFormat{8}, {0, 128, 255, 1, 127}, false), Segments{Clip{0, 5}});

@@ -121,12 +121,7 @@ int generate(const std::string& path, double seconds) {
     header.wave.format = wave::PcmFormat{16};
     header.sampleCount = n;
     const WaveFile file(header, wave::OfInt16{wave::SampleArray<std::int16_t>(std::move(samples), n)});
-    // Refused before the file is made, as a save refuses it.
-    if (!wave::fitsFileFormat(file, n)) throw wave::AudioTooLongForFileFormat();
-    const tavren::ProgressReporter ignore = [](float) {};
-    auto written = createWaveFile(path, ignore);
-    writeWaveFile(written, file, Segments{Clip{0, n}}, ignore);
-    closeWaveFile(written);
+    writeWaveFileAt(path, file, Segments{Clip{0, n}}, [](float) {});
     printCount("generated_samples", n);
     return 0;
 }

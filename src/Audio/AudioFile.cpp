@@ -28,11 +28,15 @@ std::string textOf(const AudioFileError& error) {
                    [&](const ErrorRestoringBackup& e) {
                        text << "ErrorRestoringBackup {ioExceptionOf = " << e.ioException.what()
                             << ", operationExceptionOf = " << e.operationException.what()
-                            << ", backupOf = " << e.backup << '}';
+                            << ", backupOf = " << RecordingPlace(e.backup) << '}';
                    },
                    [&](const ErrorWritingWithoutBackup& e) {
                        text << "ErrorWritingWithoutBackup " << e.exception.argumentText();
                    },
+                   [&](const IncompleteNewFileLeft& e) {
+                       text << "IncompleteNewFileLeft " << e.exception.argumentText();
+                   },
+                   [&](const ErrorMakingNewFile& e) { text << "ErrorMakingNewFile " << e.error.what(); },
                    [&](const ErrorOpeningToWrite& e) { text << "ErrorOpeningToWrite " << e.exception.argumentText(); },
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
                    [&](const PathChangedDuringSave& e) {
@@ -74,24 +78,6 @@ using file::Backup;
 using file::FileIdentity;
 using AtThePath = PathChangedDuringSave::AtThePath;
 
-/// The kept backup as the place where the recording from before the save is.
-RecordingPlace recordingIn(const KeptBackup& backup) {
-    return std::visit([](const auto& place) { return RecordingPlace(place); }, backup);
-}
-
-/// Where the backup is now, as a failed save tells it.
-KeptBackup keptBackupOf(const Backup& backup) {
-    switch (file::placeOf(backup)) {
-        case file::BackupPlace::AtItsPath:
-            return BackupAtItsPath{backup.path};
-        case file::BackupPlace::NamedElsewhere:
-            return BackupNamedElsewhere{};
-        case file::BackupPlace::Gone:
-            return NoCopyLeft{};
-    }
-    return NoCopyLeft{};
-}
-
 /// What a save leaves when its path names something else than the file it found (`found`, held open), which it wrote
 /// nothing else in place of. While the file found has a name, the recording (or the edit) is on disk under it, and
 /// the backup goes, where its path still names it: in a folder that was moved it is left, beside the file it is a copy
@@ -105,7 +91,7 @@ PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, const
         if (!file::namedAt(backup, path)) file::removeIfStillNamed(backup);
         return PathChangedDuringSave{atThePath, editWritten, FoundFileNamedElsewhere{}};
     }
-    return PathChangedDuringSave{atThePath, editWritten, recordingIn(keptBackupOf(backup))};
+    return PathChangedDuringSave{atThePath, editWritten, file::placeOf(backup)};
 }
 
 /// The file holds its former content again and the backup is gone; or nothing was written, the path naming another
@@ -115,25 +101,23 @@ struct PutBack {};
 /// something else than the file found, and the save left what leaveBehind says.
 using Restored = std::variant<PutBack, IOError, PathChangedDuringSave>;
 
-/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path` (`written`: the
-/// file as the write opened it, when it is still open). By rename when the path still names that file and no other
-/// name shares it, and the backup's path still names the backup; else by copy from the backup held: a symbolic link
-/// or a file with other hard links is never replaced by a new file, which would cut it from the file it shares, a file
-/// another program put at the backup's path is never renamed over the recording, and the backup's bytes are copied
-/// back into the file written, wherever its names are by now. Once the path names something else, what is left is what
+/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is
+/// that file open for writing, held whatever became of its names. By rename only where that leaves the file as every
+/// reader had it: the path names that file and no other name shares it, the backup's path still names the backup and
+/// no other name shares that, and the backup shows readers what the file shows them (owner, group, permissions,
+/// extended attributes), which a file of another owner, or of a group or an attribute this process cannot give, does
+/// not. Else the backup's bytes are copied back into the file written, which stays the very file it was, wherever its
+/// names are by now: a symbolic link or another hard link goes on sharing it, and a file another program put at the
+/// backup's path is never renamed over the recording. Once the path names something else, what is left is what
 /// leaveBehind says, unless the copy back failed into a file that still has a name.
-Restored restoreBackup(const Backup& backup, const std::string& path, File* written, const File& found,
+Restored restoreBackup(const Backup& backup, const std::string& path, File& written, const File& found,
                        const FileIdentity& identity) {
-    if (file::fileNamedOnlyAt(path) == identity && file::restoreByRename(backup, path)) return PutBack{};
+    if (file::fileNamedOnlyAt(path) == identity && file::showsReadersTheSame(backup, found) &&
+        file::restoreByRename(backup, path))
+        return PutBack{};
     std::optional<IOError> copyFailure;
     try {
-        if (written != nullptr && written->descriptor() >= 0) {
-            file::copyBackInto(*written, backup);
-        } else if (auto reopened = file::openToOverwrite(path, identity);
-                   auto* opened = std::get_if<std::unique_ptr<File>>(&reopened)) {
-            file::copyBackInto(**opened, backup);
-            (*opened)->close();
-        }
+        file::copyBackInto(written, backup);
     } catch (const IOError& e) {
         copyFailure = file::asCopyFailure(e);
     }
@@ -149,11 +133,92 @@ AudioFileError failureOfWrite(const WaveFileException& failure, const Backup& ba
     return std::visit(Overloaded{
                           [&](PutBack) -> AudioFileError { return ErrorPerformingOperation{failure}; },
                           [&](IOError& copy) -> AudioFileError {
-                              return ErrorRestoringBackup{std::move(copy), failure, keptBackupOf(backup)};
+                              return ErrorRestoringBackup{std::move(copy), failure, file::placeOf(backup)};
                           },
                           [](PathChangedDuringSave& left) -> AudioFileError { return std::move(left); },
                       },
                       restored);
+}
+
+/// Runs a step on the written file, its I/O failure told as the write's.
+template <class Step>
+decltype(auto) asWrite(Step step) {
+    try {
+        return step();
+    } catch (const IOError& e) {
+        throw WaveFileException(e);
+    }
+}
+
+/// Where a file a save made, held open as `made`, is, once its path `path` no longer names it.
+RecordingPlace placeOfMadeFile(const File& made) {
+    if (file::hasNoNameLeft(made)) return NoFileWasThere{};
+    return MadeFileNamedElsewhere{};
+}
+
+/// What a save that found no file leaves after the write of the file it made at `madeAt` (the file `identity` names,
+/// held open as `made`) failed: taken away again while the path still names it, as what stands there is only an
+/// incomplete copy of the edit; where the path came to name something else, nothing there is touched.
+AudioFileError leaveIncompleteFile(const std::string& path, const std::string& madeAt, const FileIdentity& identity,
+                                   const File& made, const WaveFileException& failure) {
+    if (const auto instead = file::replacementAt(path, identity))
+        return PathChangedDuringSave{*instead, false, placeOfMadeFile(made)};
+    if (file::removeIfNamedBy(madeAt, identity)) return ErrorWritingWithoutBackup{failure};
+    return IncompleteNewFileLeft{failure};
+}
+
+/// Writes the edit into a new file at `path`, where the save found no file. The file is made exclusively, so that
+/// whatever appeared at the path meanwhile is left as it is (a symbolic link to nothing makes its target, as an open
+/// through it would), and it is removed again by its name only while that name still names it.
+Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, const Segments& segments,
+                           const ProgressReporter& progress, const ProgressRelay& relay) {
+    const std::string madeAt = file::finalTargetOf(path);
+    std::optional<File> made;
+    try {
+        made.emplace(File::createNew(madeAt));
+    } catch (const IOError& e) {
+        progress(0.0f);  // the write's first report, made before anything of it can fail
+        if (e.errnoOf() == EEXIST)
+            throw AudioFileException(PathChangedDuringSave{file::standingAt(path), false, NoFileWasThere{}});
+        throw AudioFileException(ErrorMakingNewFile{e.relabelled(path)});
+    }
+    FileIdentity identity;
+    // The file made under a second descriptor, kept past the close of the first, which may fail: what became of the
+    // file is then told from the file itself, never from whatever its path names by then.
+    std::optional<File> kept;
+    const auto heldFile = [&]() -> const File& { return kept ? *kept : *made; };
+    try {
+        asWrite([&] {
+            identity = made->status().identity;
+            kept.emplace(made->duplicate());
+        });
+        writeWaveFile(*made, waveFile, segments, progress);
+        asWrite([&] { made->close(); });
+    } catch (const WaveFileException& failure) {
+        AudioFileError left = leaveIncompleteFile(path, madeAt, identity, heldFile(), failure);
+        relay.rethrowIfFailed();
+        throw AudioFileException(std::move(left));
+    } catch (...) {
+        if (!file::replacementAt(path, identity)) static_cast<void>(file::removeIfNamedBy(madeAt, identity));
+        throw;
+    }
+    if (const auto instead = file::replacementAt(path, identity))
+        throw AudioFileException(PathChangedDuringSave{*instead, true, placeOfMadeFile(heldFile())});
+    return segments;
+}
+
+/// The words of a path that reaches its file through the backup's name, by how it does.
+std::string passageText(file::Passage passage, const std::string& path) {
+    switch (passage) {
+        case file::Passage::ByALinkToIt:
+            return path + " is a symbolic link to it";
+        case file::Passage::ByALinkThroughIt:
+            return path + " is a symbolic link that leads through it";
+        case file::Passage::ThroughIt:
+        case file::Passage::None:
+            break;
+    }
+    return path + " leads through it";
 }
 
 }  // namespace
@@ -182,21 +247,20 @@ AudioFileException::AudioFileException(AudioFileError error)
 
 std::string backupPathOf(const std::string& path) { return path + "~"; }
 
-std::ostream& operator<<(std::ostream& out, const KeptBackup& backup) { return out << recordingIn(backup); }
-
 std::ostream& operator<<(std::ostream& out, const RecordingPlace& place) {
     std::visit(Overloaded{
                    [&](const FoundFileNamedElsewhere&) { out << "FoundFileNamedElsewhere"; },
-                   [&](const BackupAtItsPath& backup) { out << "BackupAtItsPath " << backup.path; },
-                   [&](const BackupNamedElsewhere&) { out << "BackupNamedElsewhere"; },
-                   [&](const NoCopyLeft&) { out << "NoCopyLeft"; },
+                   [&](file::BackupPlace backup) { out << "Backup" << backup; },
+                   [&](const MadeFileNamedElsewhere&) { out << "MadeFileNamedElsewhere"; },
+                   [&](const NoFileWasThere&) { out << "NoFileWasThere"; },
                },
                place);
     return out;
 }
 
 bool editOnDisk(const PathChangedDuringSave& changed) {
-    return changed.editWritten && std::holds_alternative<FoundFileNamedElsewhere>(changed.recording);
+    return changed.editWritten && (std::holds_alternative<FoundFileNamedElsewhere>(changed.recording) ||
+                                   std::holds_alternative<MadeFileNamedElsewhere>(changed.recording));
 }
 
 AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
@@ -272,31 +336,17 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     const ProgressReporter relayed = [&relay](float fraction) { relay(fraction); };
     const std::string& path = target.path_;
     if (target.failure_) throw AudioFileException(ErrorCreatingBackup{*target.failure_});
-    if (!target.file_) {
-        try {
-            File created = createWaveFile(path, relayed);
-            writeWaveFile(created, waveFile, segments, relayed);
-            closeWaveFile(created);
-        } catch (const WaveFileException& failure) {
-            file::removeFileIgnoringFailure(path);
-            relay.rethrowIfFailed();
-            throw AudioFileException(ErrorWritingWithoutBackup{failure});
-        } catch (...) {
-            file::removeFileIgnoringFailure(path);
-            throw;
-        }
-        return segments;
-    }
+    if (!target.file_) return saveWithoutBackup(path, waveFile, segments, relayed, relay);
 
     const FileIdentity& identity = *target.identity_;
     const File& found = *target.file_;
     const std::string backupPath = backupPathOf(path);
-    // A path that reaches the file through the backup's name (a symbolic link to it): the backup would take that name
-    // from the file, which the save then could neither write nor find again.
-    if (file::reachedThrough(path, backupPath)) {
-        throw AudioFileException(ErrorCreatingBackup{IOError(
-            backupPath, false, std::string(file::nameOf(Step::Copy)), file::IOErrorKind::AlreadyExists,
-            "the recording is reached through that name: " + path + " is a symbolic link to it")});
+    // A path that reaches the file through the backup's name (a symbolic link to it, or to a folder of that name): the
+    // backup would take that name from the file, which the save then could neither write nor find again.
+    if (const auto passage = file::reachedThrough(path, backupPath); passage != file::Passage::None) {
+        throw AudioFileException(ErrorCreatingBackup{
+            IOError(backupPath, false, std::string(file::nameOf(Step::Copy)), file::IOErrorKind::AlreadyExists,
+                    "the recording is reached through that name: " + passageText(passage, path))});
     }
     Backup backup;
     try {
@@ -319,6 +369,11 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         throw AudioFileException(ErrorOpeningToWrite{WaveFileException(e)});
     }
     std::unique_ptr<File> written;
+    // The file written under a second descriptor, kept past the close of the first: a close can fail (a network file
+    // system reports a lost write there), and the save then still holds the file to put the recording back into and to
+    // tell of, wherever its names are by now.
+    std::optional<File> kept;
+    const auto writable = [&]() -> File& { return kept ? *kept : *written; };
     // What the path names instead of the file found, as the write opens it (nothing is then written) or once done.
     std::optional<AtThePath> instead;
     try {
@@ -326,21 +381,18 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
             instead = *replacement;
         } else {
             written = std::move(std::get<std::unique_ptr<File>>(opened));
+            asWrite([&] { kept.emplace(written->duplicate()); });
             // The backup on disk holds the whole recording: the file can be written over in place.
             writeWaveFile(*written, waveFile, segments, relayed);
-            try {
-                written->close();
-            } catch (const IOError& e) {
-                throw WaveFileException(e);
-            }
+            asWrite([&] { written->close(); });
         }
     } catch (const WaveFileException& failure) {
-        Restored restored = restoreBackup(backup, path, written.get(), found, identity);
+        Restored restored = restoreBackup(backup, path, writable(), found, identity);
         relay.rethrowIfFailed();
         throw AudioFileException(failureOfWrite(failure, backup, std::move(restored)));
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
-        static_cast<void>(restoreBackup(backup, path, written.get(), found, identity));
+        if (written) static_cast<void>(restoreBackup(backup, path, writable(), found, identity));
         throw;
     }
     // Nothing was written where the path named something else as the write opened it. Else the edit went into the

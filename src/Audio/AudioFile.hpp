@@ -14,6 +14,7 @@
 #include "Audio/Segments.hpp"
 #include "Audio/Wave/Content.hpp"
 #include "Audio/WaveFile.hpp"
+#include "File/Backup.hpp"
 #include "File/FileIdentity.hpp"
 #include "File/Naming.hpp"
 #include "ProgressReporter.hpp"
@@ -55,36 +56,25 @@ private:
 [[nodiscard]] inline const std::string& pathOf(const AudioFile& file) { return file.pathOf(); }
 [[nodiscard]] inline const WaveFile& waveFileOf(const AudioFile& file) { return file.waveFileOf(); }
 
-// Where the backup a failed save kept is on disk: the save holds its backup open, so it knows this whatever became of
-// the backup's name.
-
-/// At its path, which still names it.
-struct BackupAtItsPath {
-    std::string path;
-    friend bool operator==(const BackupAtItsPath&, const BackupAtItsPath&) = default;
-};
-/// Under a name other than its path: its folder was moved, or it was renamed.
-struct BackupNamedElsewhere {
-    friend bool operator==(const BackupNamedElsewhere&, const BackupNamedElsewhere&) = default;
-};
-/// Nowhere: it has no name left (its folder was removed, or it was deleted), so no copy of the recording from before
-/// the save is left on disk.
-struct NoCopyLeft {
-    friend bool operator==(const NoCopyLeft&, const NoCopyLeft&) = default;
-};
-using KeptBackup = std::variant<BackupAtItsPath, BackupNamedElsewhere, NoCopyLeft>;
-/// The value's text, e.g. "BackupAtItsPath /book/take3.wav~".
-std::ostream& operator<<(std::ostream& out, const KeptBackup& backup);
-
 /// The file the save found still has a name, other than the path (a second hard link, its folder moved, itself
 /// renamed): what it holds is on disk under that name. No backup is left.
 struct FoundFileNamedElsewhere {
     friend bool operator==(const FoundFileNamedElsewhere&, const FoundFileNamedElsewhere&) = default;
 };
+/// A save that found no file at its path made one, which still has a name other than the path (it was moved or
+/// renamed meanwhile): what the save wrote is on disk under that name.
+struct MadeFileNamedElsewhere {
+    friend bool operator==(const MadeFileNamedElsewhere&, const MadeFileNamedElsewhere&) = default;
+};
+/// A save that found no file at its path: there was no recording there before it, and nothing it made has a name left.
+struct NoFileWasThere {
+    friend bool operator==(const NoFileWasThere&, const NoFileWasThere&) = default;
+};
 /// Where the recording from before a save is, once the save's path stopped naming the file it found: in that file,
-/// under its other name; else, as that file has no name left, in the backup, kept wherever it is, or nowhere.
-using RecordingPlace = std::variant<FoundFileNamedElsewhere, BackupAtItsPath, BackupNamedElsewhere, NoCopyLeft>;
-/// The value's text, e.g. "FoundFileNamedElsewhere".
+/// under its other name; else, as that file has no name left, in the backup, wherever the backup is (the save holds it
+/// open, so it knows this whatever became of its name). For a save that found no file, where the file it made is.
+using RecordingPlace = std::variant<FoundFileNamedElsewhere, file::BackupPlace, MadeFileNamedElsewhere, NoFileWasThere>;
+/// The value's text, e.g. "FoundFileNamedElsewhere" or "Backup AtItsPath".
 std::ostream& operator<<(std::ostream& out, const RecordingPlace& place);
 
 /// Copying the file to its backup failed; the file is untouched.
@@ -99,32 +89,42 @@ struct ErrorPerformingOperation {
 struct ErrorRestoringBackup {
     IOError ioException;
     WaveFileException operationException;
-    KeptBackup backup;
+    file::BackupPlace backup = file::BackupPlace::AtItsPath;
 };
-/// Writing a file that did not exist before failed; the partial file was removed.
+/// Writing a file that did not exist before failed; the incomplete file the save made was removed.
 struct ErrorWritingWithoutBackup {
     WaveFileException exception;
+};
+/// Writing a file that did not exist before failed, and the incomplete file the save made could not be removed: it
+/// stands at the path.
+struct IncompleteNewFileLeft {
+    WaveFileException exception;
+};
+/// No file existed at the path, and making one there failed (its folder is gone, may not be written, a full disk...):
+/// nothing was made or written.
+struct ErrorMakingNewFile {
+    IOError error;
 };
 /// The edit is too long for the file format; nothing was touched.
 struct FileSizeError {
     std::string message;
 };
-/// While the save ran, its path stopped naming the file the save found and writes: what stands there instead was
-/// left as it is, and nothing was written at the path (the file found may hold the edit, when the path changed
-/// during its write).
+/// While the save ran, its path stopped naming the file the save found and writes (or, for a save that found no file,
+/// the file it made, or came to name something where it found nothing): what stands there instead was left as it is,
+/// and nothing was written at the path (the file found may hold the edit, when the path changed during its write).
 struct PathChangedDuringSave {
     /// What the path names instead of the file found: another file (a new one another program put there, which holds
     /// none of the save), nothing (the file, or its folder, was removed or moved), a directory, something else, or what
     /// cannot be told, as the path can no longer be looked up.
     using AtThePath = file::Replacement;
     AtThePath atThePath = AtThePath::AnotherFile;
-    /// Whether the edit went into the file found before its path changed (the path changed during the write).
+    /// Whether the edit went, whole, into the file found (or made) before its path changed.
     bool editWritten = false;
     /// Where the recording from before the save is now.
     RecordingPlace recording = FoundFileNamedElsewhere{};
     friend bool operator==(const PathChangedDuringSave&, const PathChangedDuringSave&) = default;
 };
-/// Whether the edit is on disk: it went into the file found, which still has a name.
+/// Whether the edit is on disk: it went into the file found, or made, which still has a name.
 [[nodiscard]] bool editOnDisk(const PathChangedDuringSave& changed);
 /// Opening the file to write it failed: nothing was written, so nothing was put back; the file is as it was, and the
 /// backup was removed (where its removal failed, it stays).
@@ -133,13 +133,13 @@ struct ErrorOpeningToWrite {
 };
 using AudioFileError = std::variant<ErrorCreatingBackup, ErrorPerformingOperation, ErrorRestoringBackup,
                                     ErrorWritingWithoutBackup, FileSizeError, PathChangedDuringSave,
-                                    ErrorOpeningToWrite>;
+                                    ErrorOpeningToWrite, ErrorMakingNewFile, IncompleteNewFileLeft>;
 
 [[nodiscard]] inline const IOError& ioExceptionOf(const ErrorRestoringBackup& e) { return e.ioException; }
 [[nodiscard]] inline const WaveFileException& operationExceptionOf(const ErrorRestoringBackup& e) {
     return e.operationException;
 }
-[[nodiscard]] inline const KeptBackup& backupOf(const ErrorRestoringBackup& e) { return e.backup; }
+[[nodiscard]] inline file::BackupPlace backupOf(const ErrorRestoringBackup& e) { return e.backup; }
 
 /// The one failure of loading and saving; what() spells out the alternative and its fields,
 /// e.g. `FileSizeError "Audio too long for file format"`.
@@ -199,17 +199,21 @@ private:
 };
 
 /// Writes the audio that `segments` describe over the file `target` found, with `waveFile`'s header, behind the
-/// backup of its path, `path~`: the backup is made from the file found and flushed to disk first, held open until the
-/// save ends, removed after success, and put back after a failed write (by rename when the path still names that file
-/// and is its only name, and the backup's path still names the backup; else copied back from the backup held into the
-/// file, so that a symbolic or hard link keeps sharing it, and a file another program put at the path or at the
-/// backup's path meanwhile is never replaced, emptied or removed). Returns `segments`. Throws AudioFileException
-/// (FileSizeError before anything is touched when the segments hold more than maxWaveFileSize samples). Only "no such
-/// file" counts as a missing file (written at the path without backup); any other failure to examine the path refuses
-/// the save, and so does anything at the path but a regular file (ErrorCreatingBackup, "not a regular file"): no file
-/// is opened in a way that could wait on a named pipe or a device. So does a path that reaches the file through the
-/// backup's own name (a symbolic link to `path~`): the backup would take the file's place (ErrorCreatingBackup, before
-/// anything is touched).
+/// backup of its path, `path~`: the backup is made from the file found, with what its readers have of it as far as this
+/// process may give it (owner and group, permissions, extended attributes), and flushed to disk first, its folder
+/// opened before anything is made; it is held open until the save ends, removed after success, and put back after a
+/// failed write. It is put back by rename only where that leaves the file as every reader had it (the path still names
+/// that file and is its only name, the backup's path still names the backup and is its only name, and the backup shows
+/// readers what the file shows them); else it is copied back from the backup held into the file written, which the
+/// save holds under a second descriptor past its close, so that the file stays the very file it was, a symbolic or
+/// hard link keeps sharing it, and a file another program put at the path or at the backup's path meanwhile is never
+/// replaced, emptied or removed. Returns `segments`. Throws AudioFileException (FileSizeError before anything is
+/// touched when the segments hold more than maxWaveFileSize samples). Only "no such file" counts as a missing file;
+/// any other failure to examine the path refuses the save, and so does anything at the path but a regular file
+/// (ErrorCreatingBackup, "not a regular file"): no file is opened in a way that could wait on a named pipe or a device.
+/// So does a path that reaches the file through the backup's own name at any step of its way (a symbolic link to
+/// `path~`, or to a folder of that name): the backup would take the file's place (ErrorCreatingBackup, before anything
+/// is touched).
 /// The file is opened for writing at its path once the backup is made, and only when the path still names the file
 /// found; the save writes nothing else. When the path names something else as it is opened (nothing, a directory,
 /// another file...) or once the write is done (the edit went into the file found, which that path no longer names),
@@ -219,6 +223,11 @@ private:
 /// removed, when its path still names it.
 /// When the path still names the file found but opening it to write fails, nothing was written and nothing is put
 /// back (ErrorOpeningToWrite): the backup is removed.
+/// A missing file is written without a backup, into a new file made only where nothing stands at the path
+/// (ErrorMakingNewFile when it cannot be made; PathChangedDuringSave, what stands there left as it is, when something
+/// appeared since the save looked). When its write fails it is removed again while the path still names it
+/// (ErrorWritingWithoutBackup), or left where its removal failed (IncompleteNewFileLeft); a path that came to name
+/// something else meanwhile is PathChangedDuringSave, with the file made kept wherever it is.
 /// A failure of `progress` itself (a cancelled operation's) passes unchanged, after the file is put back.
 [[nodiscard]] Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segments& segments,
                                      const ProgressReporter& progress);

@@ -17,59 +17,73 @@ SaveFailure leftAsItWas(const std::string& path, std::string reason) {
     return SaveFailure{path, FileLeftAsItWas{}, std::move(reason)};
 }
 
-// Where the kept backup is, as the end of a sentence whose subject is the file, when it still holds the recording.
-std::string backupHoldingTheRecording(const KeptBackup& backup) {
+// Where the backup is, as the end of a sentence whose subject is the file: where it holds the recording from before the
+// save, or that no copy of that recording is left. `fileGoneToo` when the file found has no name left either.
+std::string backupText(file::BackupPlace place, const std::string& path, bool fileGoneToo) {
     const std::string holds = " holds the recording from before this save.";
-    if (const auto* atItsPath = std::get_if<BackupAtItsPath>(&backup)) return "its backup " + atItsPath->path + holds;
+    switch (place) {
+        case file::BackupPlace::AtItsPath:
+            return "its backup " + backupPathOf(path) + holds;
+        case file::BackupPlace::NamedElsewhere:
+            break;
+        case file::BackupPlace::Gone:
+            if (fileGoneToo) return "its backup is gone too, so no copy of the recording is left on disk.";
+            return "its backup is gone, so no copy of the recording from before this save is left on disk.";
+    }
     return "its backup, made in its folder under its name with \"~\" appended," + holds;
 }
 
-// Where the recording from before a save is on disk, once the save's path stopped naming the file it found.
-std::string placeText(const RecordingPlace& place) {
-    return std::visit(Overloaded{
-                          [](const FoundFileNamedElsewhere&) {
-                              return std::string("the recording is still on disk under another name.");
-                          },
-                          [](const BackupAtItsPath& backup) { return backupHoldingTheRecording(backup); },
-                          [](const BackupNamedElsewhere& backup) { return backupHoldingTheRecording(backup); },
-                          [](const NoCopyLeft&) {
-                              return std::string("its backup is gone too, so no copy of the recording is left on disk.");
-                          },
-                      },
-                      place);
-}
-
 // What stands at the path of a save now, instead of the file it found, and where the recording from before the save is
-// on disk.
+// on disk, or the file the save made.
 std::string textOf(const PathChangedDuringSave& changed, const std::string& path) {
     using AtThePath = PathChangedDuringSave::AtThePath;
     const std::string meanwhile = " while it was being saved";
-    const bool foundFileNamed = std::holds_alternative<FoundFileNamedElsewhere>(changed.recording);
-    std::string text;
+    const bool anotherFile = changed.atThePath == AtThePath::AnotherFile;
+    const bool unreachable = changed.atThePath == AtThePath::Unreachable;
+    const bool stillNamed = std::holds_alternative<FoundFileNamedElsewhere>(changed.recording) ||
+                            std::holds_alternative<MadeFileNamedElsewhere>(changed.recording);
+    std::string lead;
     switch (changed.atThePath) {
         case AtThePath::AnotherFile:
-            text = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is, and ";
-            if (editOnDisk(changed)) return text + "your edits went into the recording, which is still on disk under "
-                                                   "another name.";
-            return text + placeText(changed.recording);
+            lead = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
+            break;
         case AtThePath::Nothing:
-            text = path + (foundFileNamed ? " was removed or moved" : " was removed") + meanwhile;
+            lead = path + (stillNamed ? " was removed or moved" : " was removed") + meanwhile;
             break;
         case AtThePath::Directory:
-            text = "A directory was put at " + path + meanwhile;
+            lead = "A directory was put at " + path + meanwhile;
             break;
         case AtThePath::SomethingElse:
-            text = "Something other than a file was put at " + path + meanwhile;
+            lead = "Something other than a file was put at " + path + meanwhile;
             break;
         case AtThePath::Unreachable:
-            // The file found may still be there, behind what cannot be looked up: it is not said to be elsewhere.
-            text = path + " could no longer be looked up" + meanwhile;
-            if (editOnDisk(changed)) return text + ": your edits went into the file, which still has a name on disk.";
-            if (foundFileNamed) return text + ", and nothing was written: the recording still has a name on disk.";
+            lead = path + " could no longer be looked up" + meanwhile;
             break;
     }
-    if (editOnDisk(changed)) return text + ": your edits went into the file, which is still on disk under another name.";
-    return text + (changed.editWritten ? ": " : ", and nothing was written: ") + placeText(changed.recording);
+    // A file behind a path that cannot be looked up may still be at that path: it is not said to be elsewhere.
+    const std::string named = unreachable ? "which still has a name on disk." : "which is still on disk under another name.";
+    return std::visit(
+        Overloaded{
+            [&](const FoundFileNamedElsewhere&) {
+                if (changed.editWritten)
+                    return lead + (anotherFile ? ", and your edits went into the recording, " : ": your edits went into the file, ") +
+                           named;
+                if (unreachable) return lead + ", and nothing was written: the recording still has a name on disk.";
+                return lead + (anotherFile ? ", and " : ", and nothing was written: ") +
+                       "the recording is still on disk under another name.";
+            },
+            [&](file::BackupPlace backup) {
+                return lead + (anotherFile ? ", and " : changed.editWritten ? ": " : ", and nothing was written: ") +
+                       backupText(backup, path, true);
+            },
+            [&](const MadeFileNamedElsewhere&) {
+                if (changed.editWritten) return lead + ", and your edits went into the file the save made, " + named;
+                return lead + ", and the file the save made holds only part of your edits" +
+                       (unreachable ? "." : ", under another name.");
+            },
+            [&](const NoFileWasThere&) { return lead + (anotherFile ? "." : ", and your edits are not saved on disk."); },
+        },
+        changed.recording);
 }
 }  // namespace
 
@@ -89,7 +103,16 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                        "\nPutting the backup back failed: " + e.ioException.what()};
             },
             [&](const ErrorWritingWithoutBackup& e) {
+                return SaveFailure{path, FileGoneFromItsPath{},
+                                   "Writing a new file at " + path +
+                                       " failed, and the incomplete file was removed: " + textOf(e.exception)};
+            },
+            [&](const IncompleteNewFileLeft& e) {
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
+            },
+            [&](const ErrorMakingNewFile& e) {
+                return SaveFailure{path, FileGoneFromItsPath{},
+                                   "Making a new file at " + path + " failed, so nothing was written: " + e.error.what()};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
             [&](const ErrorOpeningToWrite& e) {
@@ -97,7 +120,12 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                              textOf(e.exception));
             },
             [&](const PathChangedDuringSave& e) {
-                if (editOnDisk(e)) return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
+                const bool edits = editOnDisk(e);
+                if (e.atThePath == PathChangedDuringSave::AtThePath::Unreachable) {
+                    if (edits) return SaveFailure{path, FileOutOfReachWithTheEdits{}, textOf(e, path)};
+                    return SaveFailure{path, FileOutOfReach{}, textOf(e, path)};
+                }
+                if (edits) return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
                 return SaveFailure{path, FileGoneFromItsPath{}, textOf(e, path)};
             },
         },
@@ -136,19 +164,19 @@ KnownAtThePath knownAtThePathOf(const SaveFailure& failure) {
                           [](const FileLeftAsItWas&) { return TheRecordingAsItWas; },
                           [](const FileElsewhereWithTheEdits&) { return Nothing; },
                           [](const FileGoneFromItsPath&) { return Nothing; },
+                          [](const FileOutOfReachWithTheEdits&) { return Nothing; },
+                          [](const FileOutOfReach&) { return Nothing; },
                           [](const FileMayBeDamaged&) { return APossiblyDamagedFile; },
                           [](const FileWasMissing&) { return APossiblyDamagedFile; },
                       },
                       failure.file);
 }
 
-bool leavesFileDamaged(const SaveFailure& failure) {
-    return knownAtThePathOf(failure) == KnownAtThePath::APossiblyDamagedFile;
-}
-
 std::string fileStateText(const SaveFailure& failure) {
     const std::string damaged = "The file on disk may be damaged: ";
     const std::string notAtItsPath = "The file on disk is no longer at its path: ";
+    const std::string outOfReach = "The file on disk could no longer be looked up at its path: ";
+    const std::string notSaved = "your edits are not saved on disk.";
     return std::visit(
         Overloaded{
             [](const FileLeftAsItWas&) {
@@ -157,13 +185,12 @@ std::string fileStateText(const SaveFailure& failure) {
             [&](const FileElsewhereWithTheEdits&) {
                 return notAtItsPath + "your edits went into it, under another name.";
             },
-            [&](const FileGoneFromItsPath&) { return notAtItsPath + "your edits are not saved on disk."; },
-            [&](const FileMayBeDamaged& f) {
-                if (std::holds_alternative<NoCopyLeft>(f.backup))
-                    return damaged + "its backup is gone, so no copy of the recording from before this save is left "
-                                     "on disk.";
-                return damaged + backupHoldingTheRecording(f.backup);
+            [&](const FileGoneFromItsPath&) { return notAtItsPath + notSaved; },
+            [&](const FileOutOfReachWithTheEdits&) {
+                return outOfReach + "your edits went into it, and it still has a name on disk.";
             },
+            [&](const FileOutOfReach&) { return outOfReach + notSaved; },
+            [&](const FileMayBeDamaged& f) { return damaged + backupText(f.backup, failure.path, false); },
             [&](const FileWasMissing&) {
                 return damaged + "it was missing when the save began, so there is no backup of it.";
             },

@@ -16,30 +16,42 @@ namespace tavren::audio {
 struct FileLeftAsItWas {
     friend bool operator==(const FileLeftAsItWas&, const FileLeftAsItWas&) = default;
 };
-/// The path came to name something else once the edit had gone into the file found, which still has another name: the
-/// edit is on disk under that name, and what stands at the path was left as it is.
+/// The path came to name something else once the edit had gone into the file found (or made), which still has another
+/// name: the edit is on disk under that name, and what stands at the path was left as it is.
 struct FileElsewhereWithTheEdits {
     friend bool operator==(const FileElsewhereWithTheEdits&, const FileElsewhereWithTheEdits&) = default;
 };
-/// The path came to name something else, and the edit is nowhere on disk: nothing was written, or it went into a file
-/// that has no name left. What stands at the path was left as it is; the reason says where the recording from before
-/// the save is, if anywhere.
+/// No file the save knows is at the path, and the edit is nowhere on disk: the path came to name something else and
+/// nothing was written, or the edit went into a file that has no name left; or there was no file at the path and none
+/// could be made, or what was written of one was taken away again. What stands at the path was left as it is; the
+/// reason says where the recording from before the save is, if anywhere.
 struct FileGoneFromItsPath {
     friend bool operator==(const FileGoneFromItsPath&, const FileGoneFromItsPath&) = default;
+};
+/// The path could no longer be looked up once the edit had gone into the file found (or made), which still has a name:
+/// which name, the save cannot tell.
+struct FileOutOfReachWithTheEdits {
+    friend bool operator==(const FileOutOfReachWithTheEdits&, const FileOutOfReachWithTheEdits&) = default;
+};
+/// The path could no longer be looked up, and the edit is nowhere on disk; the reason says where the recording from
+/// before the save is.
+struct FileOutOfReach {
+    friend bool operator==(const FileOutOfReach&, const FileOutOfReach&) = default;
 };
 /// The write failed and putting the backup back failed too: the file may be damaged, and the backup, kept where
 /// `backup` says, holds the recording from before the save, if it is still on disk.
 struct FileMayBeDamaged {
-    KeptBackup backup;
+    file::BackupPlace backup = file::BackupPlace::AtItsPath;
     friend bool operator==(const FileMayBeDamaged&, const FileMayBeDamaged&) = default;
 };
-/// The file was missing when the save began, so no backup was made, and its write failed.
+/// The file was missing when the save began, so no backup was made, and the write of the new file failed where what
+/// was written of it could not be taken away.
 struct FileWasMissing {
     friend bool operator==(const FileWasMissing&, const FileWasMissing&) = default;
 };
 /// What became of the file a failed save was writing.
-using FileAfterFailure =
-    std::variant<FileLeftAsItWas, FileElsewhereWithTheEdits, FileGoneFromItsPath, FileMayBeDamaged, FileWasMissing>;
+using FileAfterFailure = std::variant<FileLeftAsItWas, FileElsewhereWithTheEdits, FileGoneFromItsPath,
+                                      FileOutOfReachWithTheEdits, FileOutOfReach, FileMayBeDamaged, FileWasMissing>;
 
 /// A failed save of the file at `path`: what became of the file, and the failure's text for the user (what failed,
 /// with the path and the system's reason; two lines when the backup could not be put back either).
@@ -70,15 +82,15 @@ using SaveOutcome = std::variant<Segments, SaveFailure>;
 enum class KnownAtThePath {
     /// The recording as it was before the save: nothing was written, or the backup was put back.
     TheRecordingAsItWas,
-    /// No recording the program knows: the file left its path, with the edit or without it.
+    /// No recording the program knows: the file left its path, with the edit or without it, can no longer be looked up
+    /// there, or was missing and no new file stands there.
     Nothing,
-    /// A file that may be damaged: the backup could not be put back, or there was none.
+    /// A file that may be damaged: the backup could not be put back, or there was none and an incomplete new file
+    /// stands there.
     APossiblyDamagedFile,
 };
 /// What the failure left at the path, decided here for every alternative of FileAfterFailure.
 [[nodiscard]] KnownAtThePath knownAtThePathOf(const SaveFailure& failure);
-/// True when the failure may have left the file damaged: knownAtThePathOf says APossiblyDamagedFile.
-[[nodiscard]] bool leavesFileDamaged(const SaveFailure& failure);
 
 /// What the file on disk holds now, as the user reads it, e.g. "The file on disk was left as it was: your edits are
 /// not saved in it."

@@ -1,5 +1,7 @@
 #include "Audio/WaveFile.hpp"
 
+#include <optional>
+
 #include "Overloaded.hpp"
 
 namespace tavren::audio {
@@ -66,16 +68,18 @@ void writeWaveFile(file::File& destination, const WaveFile& file, const Segments
     asWritingStep([&] { wave::writeWaveFileContents(destination, file, segments, progress); });
 }
 
-file::File createWaveFile(const std::string& path, const ProgressReporter& progress) {
+void writeWaveFileAt(const std::string& path, const WaveFile& file, const Segments& segments,
+                     const ProgressReporter& progress) {
+    // Refused before the file is made: an existing file would otherwise be emptied for nothing.
+    if (!wave::fitsFileFormat(file, totalLengthOf(segments))) throw wave::AudioTooLongForFileFormat();
+    std::optional<file::File> written;
     try {
-        return asWritingStep([&] { return file::File::createForWriting(path); });
+        asWritingStep([&] { written.emplace(file::File::createForWriting(path)); });
     } catch (const WaveFileException&) {
         progress(0.0f);  // the write's first report, made before anything of it can fail
         throw;
     }
-}
-
-void closeWaveFile(file::File& written) {
-    asWritingStep([&] { written.close(); });
+    writeWaveFile(*written, file, segments, progress);
+    asWritingStep([&] { written->close(); });
 }
 }  // namespace tavren::audio

@@ -42,17 +42,17 @@ private:
 /// (wave::writeWaveHeaderAndData): a header made from `file`'s header record and the samples `segments` describe,
 /// reporting after each segment; what is left of it beyond the new end is cut off, and it is flushed and fsynced. It
 /// stays open: its owner closes it. An I/O failure is WaveFileWriteContentsException, audio too long for the file's
-/// format is AudioTooLongForFileFormat (refused before the file is touched; a caller that makes the file checks
-/// wave::fitsFileFormat before it does), anything else UnanticipatedErrorWritingWaveFile; a failure of the first
-/// report passes unchanged.
+/// format is AudioTooLongForFileFormat (refused before the file is touched), anything else
+/// UnanticipatedErrorWritingWaveFile; a failure of the first report passes unchanged.
 void writeWaveFile(file::File& destination, const WaveFile& file, const Segments& segments,
                    const ProgressReporter& progress);
-/// The first step of a write that starts from a path: creates the file at `path`, or empties the one there, for
-/// writeWaveFile. A failure ends the write as writeWaveFile ends one: `progress` gets the write's first report, 0.0,
-/// and the failure is WaveFileWriteContentsException holding the IOError, told of the path with its step (open or
-/// resize), or UnanticipatedErrorWritingWaveFile; a failure of the report passes unchanged.
-[[nodiscard]] file::File createWaveFile(const std::string& path, const ProgressReporter& progress);
-/// The last step of a write that started from a path: closes the file writeWaveFile wrote. A failure is
-/// WaveFileWriteContentsException holding the IOError, or UnanticipatedErrorWritingWaveFile.
-void closeWaveFile(file::File& written);
+/// Writes a WAVE file at `path`, as writeWaveFile writes one over an open file: audio too long for the file's format is
+/// refused first (AudioTooLongForFileFormat), before anything is made; then the file at `path` is created, or emptied
+/// when there, written and closed. Every failure of making, writing or closing the file is a WaveFileException as
+/// writeWaveFile's are (an IOError told of the path with its step: WaveFileWriteContentsException), and `progress` gets
+/// the write's first report, 0.0, even when the file cannot be made; a failure of a report passes unchanged. For the
+/// callers that start from a path: tools, tests, seeds. A save writes over the file it found, or into a file it makes
+/// exclusively, through writeWaveFile.
+void writeWaveFileAt(const std::string& path, const WaveFile& file, const Segments& segments,
+                     const ProgressReporter& progress);
 }  // namespace tavren::audio

@@ -1,6 +1,7 @@
 #include "File/Backup.hpp"
 
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "File/File.hpp"
@@ -16,9 +17,12 @@ void fillCopy(File& source, File& target) {
 }  // namespace
 
 Backup createBackupDurably(File& source, const std::string& path) {
+    // The folder is opened first: one that cannot be opened to flush the backup's name fails the save before a copy is
+    // made, instead of leaving a whole copy of the recording that the save could not make durable.
+    DirectoryToFlush folder(directoryPartOf(path));
     File target = File::createUnnamedBeside(path, Step::Copy);
-    // Reopened for reading before it takes the file's permissions, which may deny its owner reading: the owner may
-    // read it as it is made. Where it cannot be reopened, the file made is held as it is, open for writing too.
+    // Reopened for reading before it takes the file's owner and permissions, which may deny this process reading: it
+    // may read it as it is made. Where it cannot be reopened, the file made is held as it is, open for writing too.
     std::optional<File> reader;
     try {
         reader.emplace(target.reopenedForReading());
@@ -27,7 +31,7 @@ Backup createBackupDurably(File& source, const std::string& path) {
     FileIdentity made;
     try {
         source.seek(0);
-        target.setPermissions(source.status().permissions);
+        target.takeReadersView(source.readersView());
         fillCopy(source, target);
         made = target.status().identity;
     } catch (const IOError& e) {
@@ -41,8 +45,16 @@ Backup createBackupDurably(File& source, const std::string& path) {
     } else {
         held = std::make_shared<File>(std::move(target));
     }
-    syncDirectoryOf(path);
-    return Backup{path, made, std::move(held)};
+    Backup backup{path, made, std::move(held)};
+    try {
+        folder.flush();
+        folder.close();
+    } catch (const IOError&) {
+        // A backup whose name may not survive a crash is not one to write over the recording behind: it goes.
+        removeIfStillNamed(backup);
+        throw;
+    }
+    return backup;
 }
 
 bool stillNamed(const Backup& backup) {
@@ -59,6 +71,18 @@ BackupPlace placeOf(const Backup& backup) {
     return hasNoNameLeft(*backup.held) ? BackupPlace::Gone : BackupPlace::NamedElsewhere;
 }
 
+std::ostream& operator<<(std::ostream& out, BackupPlace place) {
+    switch (place) {
+        case BackupPlace::AtItsPath:
+            return out << "AtItsPath";
+        case BackupPlace::NamedElsewhere:
+            return out << "NamedElsewhere";
+        case BackupPlace::Gone:
+            return out << "Gone";
+    }
+    return out;
+}
+
 bool namedAt(const Backup& backup, const std::string& path) {
     try {
         const auto status = statusOf(path);
@@ -68,13 +92,20 @@ bool namedAt(const Backup& backup, const std::string& path) {
     }
 }
 
-void removeIfStillNamed(const Backup& backup) noexcept {
-    if (stillNamed(backup)) removeFileIgnoringFailure(backup.path);
+void removeIfStillNamed(const Backup& backup) noexcept { static_cast<void>(removeIfNamedBy(backup.path, backup.identity)); }
+
+bool showsReadersTheSame(const Backup& backup, const File& file) {
+    try {
+        return backup.held->readersView() == file.readersView();
+    } catch (const IOError&) {
+        return false;
+    }
 }
 
 bool restoreByRename(const Backup& backup, const std::string& path) {
-    if (!stillNamed(backup)) return false;
+    // A backup with another name (a snapshot tool's hard link) would make the recording and that name one file.
     try {
+        if (!stillNamed(backup) || backup.held->status().links != 1) return false;
         renameFile(backup.path, path);
     } catch (const IOError&) {
         return false;

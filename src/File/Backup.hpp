@@ -2,6 +2,7 @@
 // A backup of an open file: a durable copy that takes its name only once whole, held open for as long as it lives,
 // whether its path still names it and where it is otherwise, and putting it back, by rename over the file's path or by
 // copying its bytes back into the open file.
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,14 @@ struct Backup {
     std::shared_ptr<File> held;
 };
 
-/// Makes `path` a durable copy of the open file `source`, read from its start, with its permissions. The copy takes its
-/// name only once it is complete, so a crash midway leaves nothing behind, and it needs no name longer than the
-/// backup's own; whatever `path` named before (an older backup, a link to the file copied or to another file) is
-/// replaced, never written through, and stays as it was until the copy is whole. The name is flushed to disk too.
-/// Failures of the copy name Step::Copy; a failure to flush the directory names that step.
+/// Makes `path` a durable copy of the open file `source`, read from its start, with what its readers have of it as far
+/// as this process may give it (File::takeReadersView: owner and group where it may, permissions, extended attributes).
+/// The copy takes its name only once it is complete, so a crash midway leaves nothing behind, and it needs no name
+/// longer than the backup's own; whatever `path` named before (an older backup, a link to the file copied or to another
+/// file) is replaced, never written through, and stays as it was until the copy is whole. The name is flushed to disk
+/// too, in the folder opened before anything is made: a folder that cannot be opened (Step::OpenDirectory) leaves
+/// nothing, and one that cannot be flushed takes the copy away again. Failures of the copy name Step::Copy; those of
+/// the folder name its step.
 [[nodiscard]] Backup createBackupDurably(File& source, const std::string& path);
 /// Whether the backup's path itself (a symbolic link is not followed) still names the file made there.
 [[nodiscard]] bool stillNamed(const Backup& backup);
@@ -41,15 +45,20 @@ enum class BackupPlace {
     Gone,
 };
 [[nodiscard]] BackupPlace placeOf(const Backup& backup);
+/// The value's name, e.g. "AtItsPath".
+std::ostream& operator<<(std::ostream& out, BackupPlace place);
 
 /// Whether `path`, symbolic links followed, names the backup.
 [[nodiscard]] bool namedAt(const Backup& backup, const std::string& path);
 /// Removes the backup by its path, only while that path still names it: a file another program put there is never
 /// removed. A failure is ignored.
 void removeIfStillNamed(const Backup& backup) noexcept;
+/// Whether the backup shows its readers what `file` shows them (owner, group, permissions, extended attributes): put in
+/// the file's place by rename, it leaves the file as every reader had it. False when either cannot be examined.
+[[nodiscard]] bool showsReadersTheSame(const Backup& backup, const File& file);
 /// Puts the backup back over `path` by renaming it (atomic, nothing copied), only while the backup's path still names
-/// it, then flushes the rename to disk where it can; false when its path names something else or the rename failed,
-/// and nothing changed.
+/// it and it has no other name, then flushes the rename to disk where it can; false when its path names something
+/// else, it has another name, or the rename failed, and nothing changed.
 [[nodiscard]] bool restoreByRename(const Backup& backup, const std::string& path);
 /// Copies the held backup's bytes back into the open file `written`, emptied first, and flushes it to disk: the file
 /// stays the same file, under every name it has. Only the file held is read: never whatever the backup's path names

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,8 @@ FileStatus statusFrom(const struct stat& info) {
         status.type = FileStatus::Type::SymbolicLink;
     }
     status.permissions = info.st_mode & 07777;
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
     status.links = static_cast<std::uint64_t>(info.st_nlink);
     status.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return status;
@@ -218,13 +221,29 @@ void renameFile(const std::string& from, const std::string& to) {
 void removeFileIgnoringFailure(const std::string& path) noexcept { static_cast<void>(::unlink(path.c_str())); }
 
 void syncDirectoryOf(const std::string& path) {
-    const std::string directory = directoryPartOf(path);
-    const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) throw ioErrorFromErrno(errno, directory, Step::OpenDirectory);
+    DirectoryToFlush directory(directoryPartOf(path));
+    directory.flush();
+    directory.close();
+}
+
+DirectoryToFlush::DirectoryToFlush(const std::string& path)
+    : path_(path), fd_(openRetrying(path, O_RDONLY | O_DIRECTORY, 0)) {
+    if (fd_ < 0) throw ioErrorFromErrno(errno, path_, Step::OpenDirectory);
+}
+
+DirectoryToFlush::~DirectoryToFlush() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void DirectoryToFlush::flush() {
     // Some file systems cannot flush a directory; there is nothing more to do on them.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        throw closingWith(fd, ioErrorFromErrno(errno, directory, Step::FlushDirectory));
-    if (::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, directory, Step::CloseDirectory);
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        throw ioErrorFromErrno(errno, path_, Step::FlushDirectory);
+}
+
+void DirectoryToFlush::close() {
+    const int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, path_, Step::CloseDirectory);
 }
 
 File File::openForReading(const std::string& path) {
@@ -247,6 +266,12 @@ File File::openForOverwriting(const std::string& path) {
 
 File File::openExistingForOverwriting(const std::string& path) {
     return File(openRegularDescriptor(path, O_WRONLY, 0, Step::Open), path);
+}
+
+File File::createNew(const std::string& path) {
+    const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    if (fd < 0) throw ioErrorFromErrno(errno, path, Step::Open);
+    return File(fd, path);
 }
 
 File File::openRegular(const std::string& path, Access access, mode_t permissions, Step step) {
@@ -286,6 +311,12 @@ File::File(File&& other) noexcept
 File::~File() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporaryName_.empty()) removeFileIgnoringFailure(temporaryName_);
+}
+
+File File::duplicate() const {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) fail(Step::Open);
+    return File(fd, path_, step_);
 }
 
 File File::reopenedForReading() const {
@@ -417,6 +448,60 @@ void File::truncate(std::uint64_t length) {
 
 void File::setPermissions(mode_t permissions) {
     if (::fchmod(fd_, permissions) != 0) fail(Step::SetPermissions);
+}
+
+ReadersView File::readersView() const {
+    const FileStatus own = status();
+    ReadersView view{own.owner, own.group, own.permissions, {}};
+    // The list may grow between asking its size and reading it: asked again then.
+    std::string names;
+    while (true) {
+        const ssize_t size = ::flistxattr(fd_, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return view;  // a file system without extended attributes
+            fail(Step::Examine);
+        }
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(fd_, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) fail(Step::Examine);
+    }
+    for (std::size_t at = 0; at < names.size();) {
+        std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        std::string value;
+        while (true) {
+            const ssize_t size = ::fgetxattr(fd_, name.c_str(), nullptr, 0);
+            if (size < 0 && errno == ENODATA) break;  // removed meanwhile
+            if (size < 0) fail(Step::Examine);
+            value.resize(static_cast<std::size_t>(size));
+            const ssize_t got = ::fgetxattr(fd_, name.c_str(), value.data(), value.size());
+            if (got >= 0) {
+                value.resize(static_cast<std::size_t>(got));
+                view.attributes.push_back({std::move(name), std::move(value)});
+                break;
+            }
+            if (errno == ENODATA) break;
+            if (errno != ERANGE) fail(Step::Examine);
+        }
+    }
+    return view;
+}
+
+void File::takeReadersView(const ReadersView& view) {
+    // The owner only a privileged process may give; the group also an owner who is a member of it. Either way a
+    // change of owner or group takes away the set-user and set-group bits, so the permissions come after.
+    if (::fchown(fd_, view.owner, view.group) != 0) static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), view.group));
+    setPermissions(view.permissions);
+    // An access control list after the permission bits, as setting it sets their group part too. An attribute this
+    // process may not set (a security label, a trusted one) is simply not given.
+    for (const ExtendedAttribute& attribute : view.attributes) {
+        static_cast<void>(
+            ::fsetxattr(fd_, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0));
+    }
 }
 
 void File::sync() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "File/FileIdentity.hpp"
 #include "File/IOError.hpp"
@@ -23,11 +24,30 @@ struct FileStatus {
     Type type = Type::Other;
     /// The permission bits (07777).
     mode_t permissions = 0;
+    /// Who owns it, and its group.
+    uid_t owner = 0;
+    gid_t group = 0;
     /// Names the file has (hard links); 0 for an open file whose last name was removed.
     std::uint64_t links = 0;
     /// Which file it is, the same under each of its names.
     FileIdentity identity;
 };
+/// One extended attribute of a file: its full name ("user.comment", "system.posix_acl_access") and its value.
+struct ExtendedAttribute {
+    std::string name;
+    std::string value;
+    friend bool operator==(const ExtendedAttribute&, const ExtendedAttribute&) = default;
+};
+/// What the readers of a file have of it besides its bytes: who owns it, its group, its permission bits and the
+/// extended attributes this process can read (an access control list among them), in the system's order.
+struct ReadersView {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t permissions = 0;
+    std::vector<ExtendedAttribute> attributes;
+    friend bool operator==(const ReadersView&, const ReadersView&) = default;
+};
+
 /// What `path` names, symbolic links followed; nothing when nothing is there ("no such file"). Any other failure to
 /// look is an IOError naming Step::Examine.
 [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& path);
@@ -64,6 +84,26 @@ void removeFileIgnoringFailure(const std::string& path) noexcept;
 /// step (OpenDirectory, FlushDirectory, CloseDirectory); a file system that cannot flush a directory is no failure.
 void syncDirectoryOf(const std::string& path);
 
+/// A directory held open to make names in it durable: opened before a name is made there, so that a directory that
+/// cannot be opened (one its user may write and search but not list) fails the work before anything has a name.
+class DirectoryToFlush {
+public:
+    /// Opens the directory at `path`; a failure is an IOError naming it and Step::OpenDirectory.
+    explicit DirectoryToFlush(const std::string& path);
+    DirectoryToFlush(const DirectoryToFlush&) = delete;
+    DirectoryToFlush& operator=(const DirectoryToFlush&) = delete;
+    ~DirectoryToFlush();
+    /// Flushes the names in the directory to the disk (Step::FlushDirectory); a file system that cannot flush a
+    /// directory is no failure.
+    void flush();
+    /// Closes the directory (Step::CloseDirectory).
+    void close();
+
+private:
+    std::string path_;
+    int fd_;
+};
+
 class File {
 public:
     /// What a regular file is opened for.
@@ -85,6 +125,10 @@ public:
     [[nodiscard]] static File openForOverwriting(const std::string& path);
     /// As openForOverwriting, but never creates the file: a missing file is a failure ("does not exist").
     [[nodiscard]] static File openExistingForOverwriting(const std::string& path);
+    /// Makes a new file at `path` (0666 less the file mode mask) for writing, only where nothing stands there: whatever
+    /// appeared at the path meanwhile, a symbolic link included, is never followed, emptied or written ("already
+    /// exists", Step::Open).
+    [[nodiscard]] static File createNew(const std::string& path);
 
     // Opened for one step of work: every failure, the opening's included, names that step.
 
@@ -114,6 +158,9 @@ public:
     /// The open descriptor, for inspecting what was opened; every operation on it is here.
     [[nodiscard]] int descriptor() const { return fd_; }
 
+    /// The same open file under a second descriptor, closed on its own: what is kept of a file past its close, which
+    /// may fail.
+    [[nodiscard]] File duplicate() const;
     /// The same file opened anew for reading only, at its own start, whatever names it has by now (through /proc):
     /// it stays open when this one is closed. Failures name this file's path; the open is checked against the file's
     /// permissions as they are now.
@@ -148,6 +195,13 @@ public:
     void truncate(std::uint64_t length);
     /// Sets the permission bits.
     void setPermissions(mode_t permissions);
+    /// What the file's readers have of it: owner, group, permission bits and extended attributes (Step::Examine).
+    [[nodiscard]] ReadersView readersView() const;
+    /// Gives this file, which this process made, what readers have of another (`view`) as far as this process may:
+    /// its owner and group where the system lets it change them (its group where it is a member of it), its
+    /// permission bits (a failure is Step::SetPermissions), and each extended attribute that can be set here. What
+    /// could not be given shows in readersView() afterwards.
+    void takeReadersView(const ReadersView& view);
     /// Flushes the file's data and metadata to the storage device.
     void sync();
     /// Gives a file made by createUnnamedBeside its name, replacing whatever was there. A name already there stays as

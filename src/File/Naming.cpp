@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "File/File.hpp"
 
@@ -43,42 +44,102 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement) {
     return out;
 }
 
+namespace {
+Replacement replacementOfType(FileStatus::Type type) {
+    switch (type) {
+        case FileStatus::Type::Regular:
+            return Replacement::AnotherFile;
+        case FileStatus::Type::Directory:
+            return Replacement::Directory;
+        case FileStatus::Type::SymbolicLink:
+        case FileStatus::Type::Other:
+            break;
+    }
+    return Replacement::SomethingElse;
+}
+}  // namespace
+
 std::optional<Replacement> replacementAt(const std::string& path, const FileIdentity& identity) {
     try {
         const auto status = statusOf(path);
         if (!status) return Replacement::Nothing;
         if (status->identity == identity) return std::nullopt;
-        switch (status->type) {
-            case FileStatus::Type::Regular:
-                return Replacement::AnotherFile;
-            case FileStatus::Type::Directory:
-                return Replacement::Directory;
-            case FileStatus::Type::SymbolicLink:
-            case FileStatus::Type::Other:
-                return Replacement::SomethingElse;
-        }
+        return replacementOfType(status->type);
     } catch (const IOError&) {
     }
     return Replacement::Unreachable;
 }
 
-bool reachedThrough(const std::string& path, const std::string& name) {
+Replacement standingAt(const std::string& path) {
+    try {
+        if (const auto status = statusOf(path)) return replacementOfType(status->type);
+        return ownStatusOf(path) ? Replacement::SomethingElse : Replacement::Nothing;
+    } catch (const IOError&) {
+    }
+    return Replacement::Unreachable;
+}
+
+bool removeIfNamedBy(const std::string& name, const FileIdentity& identity) noexcept {
+    try {
+        const auto status = ownStatusOf(name);
+        if (!status || status->identity != identity) return true;
+    } catch (const IOError&) {
+        return false;
+    }
+    removeFileIgnoringFailure(name);
+    try {
+        const auto status = ownStatusOf(name);
+        return !status || status->identity != identity;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
+Passage reachedThrough(const std::string& path, const std::string& name) {
     try {
         const auto wanted = entryOf(name);
-        if (!wanted) return false;
-        std::filesystem::path step = path;
-        for (int hops = 0; hops <= 40; ++hops) {
-            if (entryOf(step) == wanted) return true;
+        if (!wanted) return Passage::None;
+        // The components still to walk, the next one last; `at` is the folder reached so far, spelled without links.
+        std::vector<std::string> pending;
+        const auto push = [&pending](const std::filesystem::path& way) {
+            std::vector<std::string> parts;
+            for (const auto& part : way.relative_path()) parts.push_back(part.string());
+            pending.insert(pending.end(), parts.rbegin(), parts.rend());
+        };
+        std::filesystem::path at = std::filesystem::path(path).is_absolute() ? "/" : ".";
+        push(path);
+        int links = 0;
+        while (!pending.empty()) {
+            const std::string component = std::move(pending.back());
+            pending.pop_back();
+            if (component.empty() || component == ".") continue;
+            if (component == "..") {
+                at /= component;
+                continue;
+            }
+            const auto folder = statusOf(at);
+            if (!folder) return Passage::None;
+            if (Entry{folder->identity, component} == *wanted) {
+                if (links == 0) return Passage::ThroughIt;
+                return pending.empty() ? Passage::ByALinkToIt : Passage::ByALinkThroughIt;
+            }
+            const std::filesystem::path step = at / component;
             const auto own = ownStatusOf(step);
-            if (!own || own->type != FileStatus::Type::SymbolicLink) return false;
+            if (!own) return Passage::None;
+            if (own->type != FileStatus::Type::SymbolicLink) {
+                at = step;
+                continue;
+            }
+            if (++links > 40) return Passage::None;
             std::error_code error;
-            const std::filesystem::path next = std::filesystem::read_symlink(step, error);
-            if (error) return false;
-            step = next.is_absolute() ? next : std::filesystem::path(directoryPartOf(step)) / next;
+            const std::filesystem::path target = std::filesystem::read_symlink(step, error);
+            if (error) return Passage::None;
+            if (target.is_absolute()) at = "/";
+            push(target);
         }
     } catch (const IOError&) {
     }
-    return false;
+    return Passage::None;
 }
 
 bool hasNoNameLeft(const File& file) {

@@ -41,11 +41,31 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement);
 /// name that file. A path that cannot be looked up is Unreachable.
 [[nodiscard]] std::optional<Replacement> replacementAt(const std::string& path, const FileIdentity& identity);
 
-/// Whether `path` reaches what it names through the directory entry `name`: the path itself is that entry, or a symbolic
-/// link on its way (a link at the path, and each link that one leads to, up to 40) is, or leads to it. Entries are the
-/// same when their folders are the same folder, whatever path reaches it, and their last components are the same. False
-/// when a step cannot be examined.
-[[nodiscard]] bool reachedThrough(const std::string& path, const std::string& name);
+/// What stands at `path` where the caller expected nothing, symbolic links followed: Nothing when nothing is there,
+/// AnotherFile for a regular file, Directory, SomethingElse for anything else (a symbolic link to nothing among them),
+/// Unreachable when the path cannot be looked up.
+[[nodiscard]] Replacement standingAt(const std::string& path);
+/// Removes the name `name` (a symbolic link is not followed) only while it names the file `identity` names: a file that
+/// another program put there is never removed. True once the name no longer names that file; false when it still does,
+/// or cannot be examined.
+[[nodiscard]] bool removeIfNamedBy(const std::string& name, const FileIdentity& identity) noexcept;
+
+/// How a path reaches what it names through a given directory entry, if it does.
+enum class Passage {
+    /// It does not (or a step of the way cannot be examined).
+    None,
+    /// The path is a symbolic link whose last link leads to the entry itself.
+    ByALinkToIt,
+    /// The path is a symbolic link, and the way it leads passes through the entry (a link to a folder of that name).
+    ByALinkThroughIt,
+    /// The path's own components pass through the entry, with no link of the path's own.
+    ThroughIt,
+};
+/// How `path` reaches what it names through the directory entry `name`: each component of the way, as the system
+/// walks it (every symbolic link followed, in the folders as at the end, up to 40 links), is compared with the entry.
+/// Entries are the same when their folders are the same folder, whatever path reaches it, and their last components are
+/// the same.
+[[nodiscard]] Passage reachedThrough(const std::string& path, const std::string& name);
 
 /// Whether the open file has no name left: removed from its last folder while open. One that cannot be examined
 /// counts as such, so that a copy kept for a file with no name left (a save's backup) stays.

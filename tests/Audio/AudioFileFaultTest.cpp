@@ -3,6 +3,7 @@
 // forked children, so the tests also hold when they run as root.
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/xattr.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ using testing::pcmWave;
 using testing::rampSamples;
 using testing::readBytes;
 using testing::runInChild;
+using testing::runInChildAs;
 using testing::TempDir;
 using testing::writeBytes;
 
@@ -74,6 +76,54 @@ protected:
         loaded.emplace(readAudioFile(path, ignoreProgress));
     }
     [[nodiscard]] const WaveFile& waveFile() const { return waveFileOf(*loaded); }
+
+    // What a name holds after a save: the recording as it was, the edit, what another program put there, or (a name
+    // that is a symbolic link to itself) a loop of links.
+    enum class Holds { Recording, Edit, Theirs, ALoopOfLinks };
+    using Names = std::vector<std::pair<std::string, Holds>>;
+
+    // What the save of `file` tells, run in a child: its write failing (a file-size limit past the original's size)
+    // where asked, and `change` made at the writer's first report.
+    [[nodiscard]] std::string toldInAChild(const std::string& file, bool writeFails,
+                                           const std::function<void()>& change) const {
+        const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+        return runInChild([&] {
+            if (writeFails) limitFileSize(limit);
+            return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, change);
+        });
+    }
+
+    // `folder` holds exactly `names`, and each holds what it says (another program's file: `theirs`).
+    void expectHolding(const std::string& folder, const Names& names, const std::vector<std::uint8_t>& theirs) const {
+        std::vector<std::string> expected;
+        for (const auto& [name, holds] : names) expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> found;
+        if (std::filesystem::exists(folder)) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path().filename());
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+        for (const auto& [name, holds] : names) {
+            SCOPED_TRACE(name);
+            const std::string at = folder + "/" + name;
+            switch (holds) {
+                case Holds::Recording:
+                    EXPECT_EQ(readBytes(at), originalBytes);
+                    break;
+                case Holds::Edit:
+                    ASSERT_TRUE(readBytes(at));
+                    EXPECT_EQ(readAudioFile(at, ignoreProgress).numberOfSamplesIn(), totalLengthOf(longerEdit));
+                    break;
+                case Holds::Theirs:
+                    EXPECT_EQ(readBytes(at), theirs);
+                    break;
+                case Holds::ALoopOfLinks:
+                    EXPECT_EQ(std::filesystem::read_symlink(at), name);
+                    break;
+            }
+        }
+    }
 
     TempDir dir;
     const std::string path = dir.file("talk.wav");
@@ -276,7 +326,6 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
     const std::string book = dir.file("book"), moved = dir.file("moved");
     const std::string file = book + "/talk.wav", kept = book + "/talk.wav~";
     const std::vector<std::uint8_t> theirs{9, 9, 9};
-    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
     const auto putTheirsThere = [&] {
         writeBytes(kept + ".new", theirs);
         std::filesystem::rename(kept + ".new", kept);
@@ -284,7 +333,6 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
     const std::string leftAsItWas = "The file on disk was left as it was: your edits are not saved in it.\n"
                                     "Writing the file failed, and the backup was put back: " +
                                     file + ": write: resource exhausted (File too large)";
-    enum class Holds { Recording, Edit, Theirs, ALoopOfLinks };
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -292,7 +340,7 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
         std::string told;
         // Every name in the folder afterwards, and what each holds.
         std::string folder;
-        std::vector<std::pair<std::string, Holds>> names;
+        Names names;
     };
     const Case cases[] = {
         {"another file put at its name", putTheirsThere, true, leftAsItWas, book, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Theirs}}},
@@ -321,7 +369,7 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
              std::filesystem::create_symlink("talk.wav", file);
          },
          true,
-         "The file on disk is no longer at its path: your edits are not saved on disk.\n" + file +
+         "The file on disk could no longer be looked up at its path: your edits are not saved on disk.\n" + file +
              " could no longer be looked up while it was being saved, and nothing was written: its backup " + kept +
              " holds the recording from before this save.",
          book, {{"talk.wav", Holds::ALoopOfLinks}, {"talk.wav~", Holds::Recording}}},
@@ -334,37 +382,8 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
         std::filesystem::remove_all(moved);
         std::filesystem::create_directory(book);
         writeBytes(file, originalBytes);
-        const std::string outcome = runInChild([&] {
-            if (c.writeFails) limitFileSize(limit);
-            return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, c.change);
-        });
-        EXPECT_EQ(outcome, c.told);
-        std::vector<std::string> expectedNames;
-        for (const auto& [name, holds] : c.names) expectedNames.push_back(name);
-        EXPECT_EQ(namesIn(c.folder), expectedNames);
-        for (const auto& [name, holds] : c.names) {
-            SCOPED_TRACE(name);
-            if (holds == Holds::ALoopOfLinks) {
-                EXPECT_EQ(std::filesystem::read_symlink(c.folder + "/" + name), name);
-                continue;
-            }
-            const auto bytes = readBytes(c.folder + "/" + name);
-            switch (holds) {
-                case Holds::Recording:
-                    EXPECT_EQ(bytes, originalBytes);
-                    break;
-                case Holds::Edit:
-                    ASSERT_TRUE(bytes);
-                    EXPECT_EQ(readAudioFile(c.folder + "/" + name, ignoreProgress).numberOfSamplesIn(),
-                              totalLengthOf(longerEdit));
-                    break;
-                case Holds::Theirs:
-                    EXPECT_EQ(bytes, theirs);
-                    break;
-                case Holds::ALoopOfLinks:
-                    break;
-            }
-        }
+        EXPECT_EQ(toldInAChild(file, c.writeFails, c.change), c.told);
+        expectHolding(c.folder, c.names, theirs);
     }
 }
 
@@ -388,6 +407,208 @@ TEST_F(SaveFaults, FileThatCannotBeOpenedToWriteIsLeftAsTheFileItWas) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readBytes(path), originalBytes);
     EXPECT_FALSE(exists(backup));
+}
+
+// A file that was missing when the save began is written without a backup, into a file the save makes only where
+// nothing stands at the path, and takes away again, by its name, only while that name still names it. What the save
+// says is what is on disk: nothing it made is left where it says nothing was made, and another program's file at the
+// path is never emptied or removed.
+TEST_F(SaveFaults, ASaveWithoutBackupMakesOnlyItsOwnFileAndTakesAwayOnlyThat) {
+    const std::string book = dir.file("book"), moved = dir.file("moved");
+    const std::string file = book + "/take.wav";
+    const std::vector<std::uint8_t> theirs{9, 9, 9};
+    const auto putTheirsThere = [&] {
+        writeBytes(book + "/incoming", theirs);
+        std::filesystem::rename(book + "/incoming", file);
+    };
+    const std::string notSaved = "The file on disk is no longer at its path: your edits are not saved on disk.\n";
+    const std::string replaced = notSaved + "Another program put a new file at " + file +
+                                 " while it was being saved: the new file was left as it is.";
+    struct Case {
+        const char* name;
+        std::function<void()> before, atTheFirstReport;
+        bool writeFails;
+        std::string told;
+        // Where to look afterwards, every name there, and what each holds.
+        std::string folder;
+        Names names;
+    };
+    const Case cases[] = {
+        {"its folder renamed before the save", [&] { std::filesystem::rename(book, moved); }, [] {}, false,
+         notSaved + "Making a new file at " + file + " failed, so nothing was written: " + file +
+             ": open: does not exist (No such file or directory)",
+         moved, {}},
+        {"the write fails", [] {}, [] {}, true,
+         notSaved + "Writing a new file at " + file + " failed, and the incomplete file was removed: " + file +
+             ": write: resource exhausted (File too large)",
+         book, {}},
+        {"another file renamed over it, then the write fails", [] {}, putTheirsThere, true, replaced, book,
+         {{"take.wav", Holds::Theirs}}},
+        {"another file renamed over it, the write going through", [] {}, putTheirsThere, false, replaced, book,
+         {{"take.wav", Holds::Theirs}}},
+        {"renamed once made, the write going through", [] {},
+         [&] { std::filesystem::rename(file, book + "/mine.wav"); }, false,
+         "The file on disk is no longer at its path: your edits went into it, under another name.\n" + file +
+             " was removed or moved while it was being saved, and your edits went into the file the save made, which "
+             "is still on disk under another name.",
+         book, {{"mine.wav", Holds::Edit}}},
+        {"a link to nothing at the path: its target is made", [&] { std::filesystem::create_symlink("target.wav", file); },
+         [] {}, false, "saved", book, {{"take.wav", Holds::Edit}, {"target.wav", Holds::Edit}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(book);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(book);
+        c.before();
+        EXPECT_EQ(toldInAChild(file, c.writeFails, c.atTheFirstReport), c.told);
+        expectHolding(c.folder, c.names, theirs);
+    }
+    // A file put at the path after the save looked, before it makes its own: it is left as it is.
+    std::filesystem::remove_all(book);
+    std::filesystem::create_directory(book);
+    SaveTarget target = SaveTarget::find(file);
+    putTheirsThere();
+    try {
+        (void)saveAudioFile(target, waveFile(), longerEdit, ignoreProgress);
+        ADD_FAILURE() << "saved";
+    } catch (const AudioFileException& e) {
+        std::ostringstream told;
+        told << saveFailureOf(e.errorOf(), file);
+        EXPECT_EQ(told.str(), replaced);
+    }
+    EXPECT_EQ(namesIn(book), std::vector<std::string>{"take.wav"});
+    EXPECT_EQ(readBytes(file), theirs);
+}
+
+// What a failed write leaves is the file as every reader had it: its owner, group, permissions and extended attributes
+// as well as its bytes. The save runs as a colleague (uid 4322) who may write a file shared through the group 4400: the
+// backup cannot take another user's ownership, so it is copied back into the file, which stays the very file it was;
+// the saver's own file shared through the group gets a backup with that group and its attribute, so either way of
+// putting it back keeps them.
+TEST_F(SaveFaults, APutBackLeavesTheFileAsItsReadersHadIt) {
+    constexpr uid_t owner = 4321, colleague = 4322;
+    constexpr gid_t shared = 4400;
+    struct Case {
+        const char* name;
+        uid_t fileOwner;
+        mode_t folderMode, fileMode;
+        bool attribute;
+    };
+    const Case cases[] = {
+        {"a colleague's file shared through its group", owner, 0775, 0660, false},
+        {"a colleague's file in a folder that gives its group to what is made there", owner, 02775, 0660, false},
+        {"the saver's own file shared through its group, with an attribute", colleague, 0775, 0640, true},
+    };
+    const std::string book = dir.file("shared"), file = book + "/take.wav";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the colleague reaches the shared folder
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(book);
+        std::filesystem::create_directory(book);
+        writeBytes(file, originalBytes);
+        if (c.attribute && ::setxattr(file.c_str(), "user.take", "3", 1, 0) != 0)
+            GTEST_SKIP() << "no extended attributes on this file system";
+        if (::geteuid() != 0) GTEST_SKIP() << "cannot give files to other users here";
+        ASSERT_EQ(::chown(book.c_str(), c.fileOwner, shared), 0);
+        ASSERT_EQ(::chmod(book.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.fileOwner, shared), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        const std::string outcome = runInChildAs(
+            [&] {
+                limitFileSize(limit);
+                return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, [] {});
+            },
+            testing::ChildUser{colleague, colleague, {shared}});
+        SKIP_WITHOUT_USER_CHANGE(outcome);
+        EXPECT_EQ(outcome, "The file on disk was left as it was: your edits are not saved in it.\nWriting the file "
+                           "failed, and the backup was put back: " +
+                               file + ": write: resource exhausted (File too large)");
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.fileOwner);
+        EXPECT_EQ(after.st_gid, shared);
+        EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(after.st_nlink, 1U);
+        if (c.fileOwner != colleague) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        EXPECT_EQ(readBytes(file), originalBytes);
+        if (c.attribute) {
+            char value[8] = {};
+            EXPECT_EQ(::getxattr(file.c_str(), "user.take", value, sizeof value), 1);
+            EXPECT_STREQ(value, "3");
+        }
+        EXPECT_EQ(namesIn(book), std::vector<std::string>{"take.wav"});
+    }
+}
+
+// A backup given a second name by another program during the save (a snapshot tool's hard link), then the write fails:
+// the recording is copied back into the file, which stays the file it was with its one name, and the other name keeps
+// its copy; renaming the backup over the file would have made the file and that name one file, so that the next save
+// would write into both.
+TEST_F(SaveFaults, ABackupGivenAnotherNameMeanwhileIsCopiedBack) {
+    const std::string elsewhere = dir.file("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string outcome =
+        toldInAChild(path, true, [&] { std::filesystem::create_hard_link(backup, elsewhere + "/talk.wav~"); });
+    EXPECT_EQ(outcome, "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, "
+                       "and the backup was put back: " +
+                           path + ": write: resource exhausted (File too large)");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 1U);
+    EXPECT_EQ(readBytes(path), originalBytes);
+    EXPECT_EQ(readBytes(elsewhere + "/talk.wav~"), originalBytes);
+    EXPECT_FALSE(exists(backup));
+    // The next save writes the file alone.
+    ASSERT_EQ(saveOutcome(path, waveFile(), longerEdit), "ok");
+    EXPECT_EQ(readBytes(elsewhere + "/talk.wav~"), originalBytes);
+}
+
+// A folder its owner may write and search but not list (mode 0311): the backup's name could not be made durable there,
+// so the save fails before a copy is made, instead of leaving a whole copy of the recording that no word mentions.
+TEST_F(SaveFaults, AFolderThatCannotBeListedLeavesNoCopyBehind) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0311), 0);
+    const std::string outcome =
+        runInChild([&] { return toldAfterChangingAtTheFirstReport(path, waveFile(), longerEdit, [] {}); }, true,
+                   dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    SKIP_WITHOUT_USER_CHANGE(outcome);
+    EXPECT_EQ(outcome, "The file on disk was left as it was: your edits are not saved in it.\nMaking the backup "
+                       "failed: " +
+                           dir.path().string() + ": open directory: permission denied (Permission denied)");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"talk.wav"});
+    EXPECT_EQ(readBytes(path), originalBytes);
+}
+
+// The file's folder made unsearchable while the save writes (by its owner, the saving user): the edit goes into the
+// file, which the path may still name behind the folder; the words claim no other name for it.
+TEST_F(SaveFaults, AFolderMadeUnsearchableMeanwhileIsToldAsOutOfReach) {
+    const std::string book = dir.file("book"), file = book + "/talk.wav";
+    std::filesystem::create_directory(book);
+    writeBytes(file, originalBytes);
+    const std::string outcome = runInChild(
+        [&] {
+            return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, [&] {
+                if (::chmod(book.c_str(), 0600) != 0) throw std::runtime_error("chmod");
+            });
+        },
+        true, dir.path());
+    ASSERT_EQ(::chmod(book.c_str(), 0755), 0);
+    SKIP_WITHOUT_USER_CHANGE(outcome);
+    EXPECT_EQ(outcome, "The file on disk could no longer be looked up at its path: your edits went into it, and it still "
+                       "has a name on disk.\n" +
+                           file +
+                           " could no longer be looked up while it was being saved: your edits went into the file, which "
+                           "still has a name on disk.");
+    EXPECT_EQ(readAudioFile(file, ignoreProgress).numberOfSamplesIn(), totalLengthOf(longerEdit));
 }
 
 TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {

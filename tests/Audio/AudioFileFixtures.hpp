@@ -41,11 +41,18 @@ inline void limitFileSize(rlim_t bytes) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
 }
 
-/// Runs `body` in a forked child and returns the text it produced, or a description of how the child
-/// ended otherwise. With `unprivileged`, the child first gives `ownedTree` to the user "nobody" and
-/// becomes that user, so permission faults apply even when the tests run as root.
-inline std::string runInChild(const std::function<std::string()>& body, bool unprivileged = false,
-                              const std::filesystem::path& ownedTree = {}) {
+/// Who a child runs as: a user, its group and its supplementary groups.
+struct ChildUser {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+/// Runs `body` in a forked child and returns the text it produced, or a description of how the child ended otherwise
+/// ("cannot drop privileges" when it cannot become `user`). With `user`, the child first becomes that user (only root
+/// can), after `prepare` (run as root in the child, e.g. to give a tree to the user).
+inline std::string runInChildAs(const std::function<std::string()>& body, const std::optional<ChildUser>& user,
+                                const std::function<void()>& prepare = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return "pipe failed";
     const pid_t pid = ::fork();
@@ -55,17 +62,14 @@ inline std::string runInChild(const std::function<std::string()>& body, bool unp
         std::string result;
         try {
             ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write with EFBIG instead of killing
-            if (unprivileged && ::geteuid() == 0) {
-                constexpr uid_t nobody = 65534;
-                std::error_code ignored;
-                ::chown(ownedTree.c_str(), nobody, nobody);
-                for (auto it = std::filesystem::recursive_directory_iterator(ownedTree, ignored);
-                     it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-                    ::lchown(it->path().c_str(), nobody, nobody);
-                }
-                if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            if (user && ::geteuid() == 0) {
+                if (prepare) prepare();
+                if (::setgroups(user->groups.size(), user->groups.data()) != 0 || ::setgid(user->gid) != 0 ||
+                    ::setuid(user->uid) != 0) {
                     result = "cannot drop privileges";
                 }
+            } else if (user) {
+                result = "cannot drop privileges";
             }
             if (result.empty()) result = body();
         } catch (const std::exception& e) {
@@ -108,6 +112,24 @@ inline std::string runInChild(const std::function<std::string()>& body, bool unp
     if (timedOut) return "child timed out";
     if (!WIFEXITED(status)) return "child died with signal " + std::to_string(WTERMSIG(status));
     return text;
+}
+
+/// Runs `body` in a forked child and returns the text it produced, or a description of how the child
+/// ended otherwise. With `unprivileged`, the child first gives `ownedTree` to the user "nobody" and
+/// becomes that user, so permission faults apply even when the tests run as root.
+inline std::string runInChild(const std::function<std::string()>& body, bool unprivileged = false,
+                              const std::filesystem::path& ownedTree = {}) {
+    constexpr uid_t nobody = 65534;
+    if (!unprivileged) return runInChildAs(body, std::nullopt);
+    if (::geteuid() != 0) return runInChildAs(body, std::nullopt);  // already without privileges
+    return runInChildAs(body, ChildUser{nobody, nobody, {}}, [&] {
+        std::error_code ignored;
+        ::chown(ownedTree.c_str(), nobody, nobody);
+        for (auto it = std::filesystem::recursive_directory_iterator(ownedTree, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            ::lchown(it->path().c_str(), nobody, nobody);
+        }
+    });
 }
 
 }  // namespace tavren::testing

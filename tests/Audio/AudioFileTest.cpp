@@ -44,8 +44,8 @@ std::pair<int, std::string> audioFileFailure(F&& action) {
     return {-1, ""};
 }
 
-constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, withoutBackup = 3, fileSize = 4,
-              pathChanged = 5;
+constexpr int creatingBackup = 0, performingOperation = 1, restoringBackup = 2, fileSize = 4,
+              pathChanged = 5, makingNewFile = 7;
 
 TEST(AudioFile, ReadKeepsPathAndAnswersAsAudioData) {
     TempDir dir;
@@ -147,30 +147,44 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
         {ErrorCreatingBackup{copyError}, "ErrorCreatingBackup talk.wav~: copy: permission denied (Permission denied)"},
         {ErrorPerformingOperation{stereo}, "ErrorPerformingOperation (WaveFileReadHeaderException OnlyMonoSupported)"},
         {ErrorPerformingOperation{unanticipated}, "ErrorPerformingOperation UnanticipatedErrorWritingWaveFile"},
-        {ErrorRestoringBackup{copyError, full, BackupAtItsPath{"talk.wav~"}},
+        {ErrorRestoringBackup{copyError, full, file::BackupPlace::AtItsPath},
          "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copy: permission denied (Permission denied), "
          "operationExceptionOf = WaveFileWriteContentsException talk.wav: write: resource exhausted "
-         "(No space left on device), backupOf = BackupAtItsPath talk.wav~}"},
-        {ErrorRestoringBackup{copyError, full, NoCopyLeft{}},
+         "(No space left on device), backupOf = BackupAtItsPath}"},
+        {ErrorRestoringBackup{copyError, full, file::BackupPlace::Gone},
          "ErrorRestoringBackup {ioExceptionOf = talk.wav~: copy: permission denied (Permission denied), "
          "operationExceptionOf = WaveFileWriteContentsException talk.wav: write: resource exhausted "
-         "(No space left on device), backupOf = NoCopyLeft}"},
+         "(No space left on device), backupOf = BackupGone}"},
         {ErrorWritingWithoutBackup{full},
          "ErrorWritingWithoutBackup (WaveFileWriteContentsException talk.wav: write: resource exhausted "
          "(No space left on device))"},
         {ErrorWritingWithoutBackup{unanticipated}, "ErrorWritingWithoutBackup UnanticipatedErrorWritingWaveFile"},
+        {IncompleteNewFileLeft{full},
+         "IncompleteNewFileLeft (WaveFileWriteContentsException talk.wav: write: resource exhausted "
+         "(No space left on device))"},
+        {ErrorMakingNewFile{IOError("talk.wav", false, std::string("open"), IOErrorKind::DoesNotExist,
+                                    std::string("No such file or directory"))},
+         "ErrorMakingNewFile talk.wav: open: does not exist (No such file or directory)"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::AnotherFile},
          "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = FoundFileNamedElsewhere}"},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Directory,
                                .editWritten = true,
-                               .recording = BackupAtItsPath{"talk.wav~"}},
-         "PathChangedDuringSave {atThePath = Directory, editWritten = true, recording = BackupAtItsPath talk.wav~}"},
+                               .recording = file::BackupPlace::AtItsPath},
+         "PathChangedDuringSave {atThePath = Directory, editWritten = true, recording = BackupAtItsPath}"},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
-                               .recording = BackupNamedElsewhere{}},
+                               .recording = file::BackupPlace::NamedElsewhere},
          "PathChangedDuringSave {atThePath = Nothing, editWritten = false, recording = BackupNamedElsewhere}"},
-        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing, .recording = NoCopyLeft{}},
-         "PathChangedDuringSave {atThePath = Nothing, editWritten = false, recording = NoCopyLeft}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
+                               .recording = file::BackupPlace::Gone},
+         "PathChangedDuringSave {atThePath = Nothing, editWritten = false, recording = BackupGone}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::AnotherFile,
+                               .recording = NoFileWasThere{}},
+         "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = NoFileWasThere}"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
+                               .editWritten = true,
+                               .recording = MadeFileNamedElsewhere{}},
+         "PathChangedDuringSave {atThePath = Nothing, editWritten = true, recording = MadeFileNamedElsewhere}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -307,6 +321,35 @@ TEST_F(SaveAudioFile, PathThatReachesItsFileThroughTheBackupsNameIsRefused) {
     EXPECT_FALSE(exists(backup));
 }
 
+// A path that reaches its file through a folder link named as its backup would be (take.wav -> take.wav~/real.wav, with
+// take.wav~ a link to the folder that holds real.wav): the backup would be renamed over that folder link, leaving the
+// path leading nowhere. Refused before anything is touched, as a link to the backup's name is.
+TEST_F(SaveAudioFile, PathThatLeadsThroughAFolderLinkOfTheBackupsNameIsRefused) {
+    const std::string book = dir.file("book"), store = dir.file("store");
+    std::filesystem::create_directory(book);
+    std::filesystem::create_directory(store);
+    writeBytes(store + "/real.wav", originalBytes);
+    const std::string take = book + "/take.wav";
+    std::filesystem::create_directory_symlink("../store", take + "~");
+    std::filesystem::create_symlink("take.wav~/real.wav", take);
+    std::string told = "saved";
+    try {
+        (void)saveAudioFile(take, waveFileOf(*loaded), edit, ignoreProgress);
+    } catch (const AudioFileException& e) {
+        std::ostringstream out;
+        out << saveFailureOf(e.errorOf(), take);
+        told = out.str();
+    }
+    EXPECT_EQ(told, "The file on disk was left as it was: your edits are not saved in it.\nMaking the backup failed: " +
+                        take + "~: copy: already exists (the recording is reached through that name: " + take +
+                        " is a symbolic link that leads through it)");
+    EXPECT_EQ(std::filesystem::read_symlink(take), "take.wav~/real.wav");
+    EXPECT_EQ(std::filesystem::read_symlink(take + "~"), "../store");
+    EXPECT_EQ(readBytes(store + "/real.wav"), originalBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(book), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store), {}), 1);
+}
+
 TEST_F(SaveAudioFile, MissingFileIsCreatedWithoutBackup) {
     const std::string fresh = dir.file("fresh.wav");
     int backupSeenDuringWrite = 0;
@@ -385,7 +428,7 @@ TEST_F(SaveAudioFile, TooLongAudioTouchesNothing) {
 }
 
 TEST_F(SaveAudioFile, LimitItselfPassesTheSizeCheck) {
-    // 2147483647 8-bit samples fit: the save goes on to the write, which fails here at once because
+    // 2147483647 8-bit samples fit: the save goes on to make the new file, which fails here at once because
     // the directory does not exist (and so nothing is written).
     TempDir other;
     writeBytes(other.file("byte.wav"), pcmWave(8000, 1, {128, 1, 2}));
@@ -394,7 +437,7 @@ TEST_F(SaveAudioFile, LimitItselfPassesTheSizeCheck) {
         (void)saveAudioFile(other.file("missing/dir.wav"), waveFileOf(bytes), Segments{InsertedGap{maxWaveFileSize}},
                             ignoreProgress);
     });
-    EXPECT_EQ(alternative, withoutBackup) << text;
+    EXPECT_EQ(alternative, makingNewFile) << text;
 }
 
 // Anything at the path but a regular file is refused as it stands, before anything is opened that could wait on it
@@ -578,6 +621,11 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     const std::string notSaved = "The file on disk is no longer at its path: your edits are not saved on disk.\n",
                       savedElsewhere =
                           "The file on disk is no longer at its path: your edits went into it, under another name.\n";
+    // A path that can no longer be looked up may still lead to the file: its words claim no other name.
+    const std::string outOfReach =
+                          "The file on disk could no longer be looked up at its path: your edits are not saved on disk.\n",
+                      outOfReachWithTheEdits = "The file on disk could no longer be looked up at its path: your edits "
+                                               "went into it, and it still has a name on disk.\n";
     const std::string removed = "PATH was removed while it was being saved, and nothing was written: ";
     const std::string removedOrMoved = "PATH was removed or moved while it was being saved, and nothing was written: ";
     const std::string directory = "A directory was put at PATH while it was being saved, and nothing was written: ";
@@ -595,13 +643,13 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                       pipeElsewhere = notSaved + other + underAnotherName,
                       replacedElsewhere = notSaved + replaced + underAnotherName,
                       replacedBackupKept = notSaved + replaced + inItsBackup,
-                      unreachableBackupKept = notSaved +
+                      unreachableBackupKept = outOfReach +
                                               "PATH could no longer be looked up while it was being saved, and nothing "
                                               "was written: " +
                                               inItsBackup,
                       writtenUnreachableBackupKept =
-                          notSaved + "PATH could no longer be looked up while it was being saved: " + inItsBackup,
-                      writtenUnreachableElsewhere = savedElsewhere +
+                          outOfReach + "PATH could no longer be looked up while it was being saved: " + inItsBackup,
+                      writtenUnreachableElsewhere = outOfReachWithTheEdits +
                                                     "PATH could no longer be looked up while it was being saved: your "
                                                     "edits went into the file, which still has a name on disk.";
     // Once the write has begun, the edit went into the file found: it says so, or where the recording from before is.
@@ -620,7 +668,7 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
     using Changed = PathChangedDuringSave;
-    const BackupAtItsPath inTheBackup{"book/take3.wav~"};
+    const RecordingPlace inTheBackup = file::BackupPlace::AtItsPath;
     const Case cases[] = {
         {"at the open: removed, no other name", When::AtTheOpen, false, Change::Remove, {"book", "book/take3.wav~"},
          "book/take3.wav~", nullptr, nullptr, removedBackupKept.c_str(), Changed{.atThePath = AtThePath::Nothing, .recording = inTheBackup}},
@@ -655,13 +703,13 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          writtenElsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
-         writtenBackupUnnamed.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = BackupNamedElsewhere{}}},
+         writtenBackupUnnamed.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = file::BackupPlace::NamedElsewhere}},
         {"during the write: removed with its backup", When::DuringTheWrite, false, Change::RemoveWithItsBackup,
          {"book"}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
-         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = NoCopyLeft{}}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = file::BackupPlace::Gone}},
         {"during the write: its folder removed, file and backup with it", When::DuringTheWrite, false,
          Change::RemoveFolder, {}, nullptr, nullptr, nullptr, writtenBackupGone.c_str(),
-         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = NoCopyLeft{}}},
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = file::BackupPlace::Gone}},
         {"during the write: a directory put there", When::DuringTheWrite, false, Change::PutDirectory,
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          writtenDirectoryBackupKept.c_str(), Changed{.atThePath = AtThePath::Directory, .editWritten = true, .recording = inTheBackup}},
@@ -769,9 +817,7 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
             for (auto at = expected.find("PATH"); at != std::string::npos; at = expected.find("PATH", at))
                 expected.replace(at, 4, p.file);
             EXPECT_EQ(told, expected);
-            PathChangedDuringSave changed = c.changed;
-            if (auto* kept = std::get_if<BackupAtItsPath>(&changed.recording)) kept->path = root.file(kept->path);
-            EXPECT_EQ(error, AudioFileException(changed).what());
+            EXPECT_EQ(error, AudioFileException(c.changed).what());
         }
         // A path that can no longer be looked up counts as still there until a save fails on it.
         EXPECT_EQ(target.stillAtItsPath(), c.change == Change::PutALoopOfLinks);

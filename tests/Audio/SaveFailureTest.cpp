@@ -24,68 +24,71 @@ std::string printed(const SaveFailure& failure) {
 }
 
 // What became of the file, by what ended the save, and what the path is then known to hold: only a backup that could
-// not be put back, or a file that was missing so none was made, may leave the file damaged. A path that came to name
-// something else leaves the edit on disk only in a file found that still has a name, and the path holds no recording
-// the program knows; everything else, whatever its type, left the file as it was.
+// not be put back, or a new file whose write failed and which could not be taken away, may leave the file damaged. A
+// path that came to name something else, or that can no longer be looked up, leaves the edit on disk only in a file
+// found (or made) that still has a name, and the path holds no recording the program knows; so does a missing file
+// when no new one stands at the path. Everything else, whatever its type, left the file as it was.
 TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
     using AtThePath = PathChangedDuringSave::AtThePath;
+    using enum KnownAtThePath;
     const WaveFileException writeFailed{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
     struct Case {
         const char* name;
         std::exception_ptr failure;
         FileAfterFailure file;
-        bool damaged = false;
+        KnownAtThePath known;
     };
-    // What the path holds follows from what became of the file.
-    const auto knownAfter = [](const FileAfterFailure& file) {
-        if (std::holds_alternative<FileLeftAsItWas>(file)) return KnownAtThePath::TheRecordingAsItWas;
-        if (std::holds_alternative<FileElsewhereWithTheEdits>(file) || std::holds_alternative<FileGoneFromItsPath>(file))
-            return KnownAtThePath::Nothing;
-        return KnownAtThePath::APossiblyDamagedFile;
-    };
+    const auto failing = [](AudioFileError error) { return std::make_exception_ptr(AudioFileException(std::move(error))); };
     const Case cases[] = {
         {"the backup could not be made",
-         std::make_exception_ptr(AudioFileException(
-             ErrorCreatingBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied")})),
-         FileLeftAsItWas{}},
-        {"the backup was put back", std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{writeFailed})),
-         FileLeftAsItWas{}},
+         failing(ErrorCreatingBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied")}),
+         FileLeftAsItWas{}, TheRecordingAsItWas},
+        {"the backup was put back", failing(ErrorPerformingOperation{writeFailed}), FileLeftAsItWas{}, TheRecordingAsItWas},
+        {"the file could not be opened to be written",
+         failing(ErrorOpeningToWrite{WaveFileException(ioError("open", IOErrorKind::PermissionDenied, "Permission denied"))}),
+         FileLeftAsItWas{}, TheRecordingAsItWas},
         {"the backup could not be put back",
-         std::make_exception_ptr(AudioFileException(
-             ErrorRestoringBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed,
-                                  BackupAtItsPath{"/book/take3.wav~"}})),
-         FileMayBeDamaged{BackupAtItsPath{"/book/take3.wav~"}}, true},
+         failing(ErrorRestoringBackup{ioError("copy", IOErrorKind::PermissionDenied, "Permission denied"), writeFailed,
+                                      file::BackupPlace::AtItsPath}),
+         FileMayBeDamaged{file::BackupPlace::AtItsPath}, APossiblyDamagedFile},
         {"the backup could not be put back, and it is gone",
-         std::make_exception_ptr(AudioFileException(ErrorRestoringBackup{
-             ioError("copy", IOErrorKind::HardwareFault, "Input/output error"), writeFailed, NoCopyLeft{}})),
-         FileMayBeDamaged{NoCopyLeft{}}, true},
-        {"no file to back up", std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{writeFailed})),
-         FileWasMissing{}, true},
-        {"too long", std::make_exception_ptr(AudioFileException(FileSizeError{audioTooLongMessage})),
-         FileLeftAsItWas{}},
+         failing(ErrorRestoringBackup{ioError("copy", IOErrorKind::HardwareFault, "Input/output error"), writeFailed,
+                                      file::BackupPlace::Gone}),
+         FileMayBeDamaged{file::BackupPlace::Gone}, APossiblyDamagedFile},
+        {"no file to back up, and no new one could be made",
+         failing(ErrorMakingNewFile{ioError("open", IOErrorKind::DoesNotExist, "No such file or directory")}),
+         FileGoneFromItsPath{}, Nothing},
+        {"no file to back up, the new one removed after its write failed", failing(ErrorWritingWithoutBackup{writeFailed}),
+         FileGoneFromItsPath{}, Nothing},
+        {"no file to back up, the new one left after its write failed", failing(IncompleteNewFileLeft{writeFailed}),
+         FileWasMissing{}, APossiblyDamagedFile},
+        {"too long", failing(FileSizeError{audioTooLongMessage}), FileLeftAsItWas{}, TheRecordingAsItWas},
         {"the path came to name something else, nothing written",
-         std::make_exception_ptr(AudioFileException(PathChangedDuringSave{
-             .atThePath = AtThePath::Nothing, .recording = BackupAtItsPath{"/book/take3.wav~"}})),
-         FileGoneFromItsPath{}},
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .recording = file::BackupPlace::AtItsPath}),
+         FileGoneFromItsPath{}, Nothing},
         {"the path came to name something else once the edit went into the file, which has another name",
-         std::make_exception_ptr(
-             AudioFileException(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .editWritten = true})),
-         FileElsewhereWithTheEdits{}},
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .editWritten = true}),
+         FileElsewhereWithTheEdits{}, Nothing},
         {"the path came to name something else once the edit went into the file, which has no name left",
-         std::make_exception_ptr(AudioFileException(PathChangedDuringSave{
-             .atThePath = AtThePath::Directory, .editWritten = true, .recording = NoCopyLeft{}})),
-         FileGoneFromItsPath{}},
-        {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{}},
-        {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}},
-        {"no failure at all", std::exception_ptr{}, FileLeftAsItWas{}},
+         failing(PathChangedDuringSave{
+             .atThePath = AtThePath::Directory, .editWritten = true, .recording = file::BackupPlace::Gone}),
+         FileGoneFromItsPath{}, Nothing},
+        {"the path could no longer be looked up once the edit went into the file, which has a name",
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable, .editWritten = true}),
+         FileOutOfReachWithTheEdits{}, Nothing},
+        {"the path could no longer be looked up, nothing written",
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable}), FileOutOfReach{}, Nothing},
+        {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{},
+         TheRecordingAsItWas},
+        {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}, TheRecordingAsItWas},
+        {"no failure at all", std::exception_ptr{}, FileLeftAsItWas{}, TheRecordingAsItWas},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SaveFailure failure = saveFailureOf(c.failure, path);
         EXPECT_EQ(pathOf(failure), path);
         EXPECT_EQ(fileOf(failure), c.file);
-        EXPECT_EQ(leavesFileDamaged(failure), c.damaged);
-        EXPECT_EQ(knownAtThePathOf(failure), knownAfter(c.file));
+        EXPECT_EQ(knownAtThePathOf(failure), c.known);
         EXPECT_FALSE(reasonOf(failure).empty());
     }
     EXPECT_EQ(reasonOf(saveFailureOf(std::make_exception_ptr(std::runtime_error("out of threads")), path)),
@@ -144,17 +147,18 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     const std::string moved =
         "its backup, made in its folder under its name with \"~\" appended, holds the recording from before this save.";
     const std::string goneToo = "its backup is gone too, so no copy of the recording is left on disk.";
-    const BackupAtItsPath atItsPath{"/book/take3.wav~"};
+    const RecordingPlace atItsPath = file::BackupPlace::AtItsPath, namedElsewhere = file::BackupPlace::NamedElsewhere,
+                         noCopyLeft = file::BackupPlace::Gone;
     const Ending endings[] = {
         {true, FoundFileNamedElsewhere{}, elsewhere,
          ": your edits went into the file, which is still on disk under another name."},
         {false, FoundFileNamedElsewhere{}, gone, nothingWritten + "the recording is still on disk under another name."},
         {true, atItsPath, gone, ": " + named},
         {false, atItsPath, gone, nothingWritten + named},
-        {true, BackupNamedElsewhere{}, gone, ": " + moved},
-        {false, BackupNamedElsewhere{}, gone, nothingWritten + moved},
-        {true, NoCopyLeft{}, gone, ": " + goneToo},
-        {false, NoCopyLeft{}, gone, nothingWritten + goneToo},
+        {true, namedElsewhere, gone, ": " + moved},
+        {false, namedElsewhere, gone, nothingWritten + moved},
+        {true, noCopyLeft, gone, ": " + goneToo},
+        {false, noCopyLeft, gone, nothingWritten + goneToo},
     };
     struct Case {
         PathChangedDuringSave changed;
@@ -182,15 +186,61 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
                      replaced + "the recording is still on disk under another name."});
     for (const bool editWritten : {true, false}) {
         cases.push_back({newFile(editWritten, atItsPath), gone, replaced + named});
-        cases.push_back({newFile(editWritten, BackupNamedElsewhere{}), gone, replaced + moved});
-        cases.push_back({newFile(editWritten, NoCopyLeft{}), gone, replaced + goneToo});
+        cases.push_back({newFile(editWritten, namedElsewhere), gone, replaced + moved});
+        cases.push_back({newFile(editWritten, noCopyLeft), gone, replaced + goneToo});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(AudioFileException(c.changed).what());
         const SaveFailure failure = saveFailureOf(c.changed, path);
         EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
         EXPECT_EQ(editOnDisk(c.changed), std::holds_alternative<FileElsewhereWithTheEdits>(c.file));
-        EXPECT_FALSE(leavesFileDamaged(failure));
+        EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
+    }
+}
+
+// A save that found no file made one; when the path came to name something else meanwhile, or could no longer be looked
+// up, the reason says where the file the save made is and whether the whole edit went into it, and never that a
+// recording from before the save is anywhere. A path that cannot be looked up is not said to name something else.
+TEST(SaveFailureOfASave, ASaveWithoutBackupWhosePathChangedTellsWhereTheFileItMadeIs) {
+    using AtThePath = PathChangedDuringSave::AtThePath;
+    const std::string meanwhile = " while it was being saved";
+    const std::string replaced = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
+    const std::string moved = path + " was removed or moved" + meanwhile, removed = path + " was removed" + meanwhile;
+    const std::string unreachable = path + " could no longer be looked up" + meanwhile;
+    const std::string intoMade = ", and your edits went into the file the save made, ";
+    const std::string elsewhere = "which is still on disk under another name.";
+    const std::string part = ", and the file the save made holds only part of your edits";
+    struct Case {
+        PathChangedDuringSave changed;
+        FileAfterFailure file;
+        std::string reason;
+    };
+    const auto changed = [](AtThePath atThePath, bool editWritten, RecordingPlace recording) {
+        return PathChangedDuringSave{atThePath, editWritten, recording};
+    };
+    const Case cases[] = {
+        {changed(AtThePath::AnotherFile, false, NoFileWasThere{}), FileGoneFromItsPath{}, replaced + "."},
+        {changed(AtThePath::AnotherFile, true, NoFileWasThere{}), FileGoneFromItsPath{}, replaced + "."},
+        {changed(AtThePath::AnotherFile, true, MadeFileNamedElsewhere{}), FileElsewhereWithTheEdits{},
+         replaced + intoMade + elsewhere},
+        {changed(AtThePath::AnotherFile, false, MadeFileNamedElsewhere{}), FileGoneFromItsPath{},
+         replaced + part + ", under another name."},
+        {changed(AtThePath::Nothing, true, MadeFileNamedElsewhere{}), FileElsewhereWithTheEdits{},
+         moved + intoMade + elsewhere},
+        {changed(AtThePath::Nothing, false, NoFileWasThere{}), FileGoneFromItsPath{},
+         removed + ", and your edits are not saved on disk."},
+        {changed(AtThePath::Directory, false, MadeFileNamedElsewhere{}), FileGoneFromItsPath{},
+         "A directory was put at " + path + meanwhile + part + ", under another name."},
+        {changed(AtThePath::Unreachable, true, MadeFileNamedElsewhere{}), FileOutOfReachWithTheEdits{},
+         unreachable + intoMade + "which still has a name on disk."},
+        {changed(AtThePath::Unreachable, false, MadeFileNamedElsewhere{}), FileOutOfReach{}, unreachable + part + "."},
+        {changed(AtThePath::Unreachable, false, NoFileWasThere{}), FileOutOfReach{},
+         unreachable + ", and your edits are not saved on disk."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AudioFileException(c.changed).what());
+        const SaveFailure failure = saveFailureOf(c.changed, path);
+        EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
         EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
     }
 }
@@ -201,20 +251,27 @@ TEST(SaveFailureOfASave, PrintsWhatBecameOfTheFileThenTheReason) {
               "The file on disk was left as it was: your edits are not saved in it.\n"
               "/book/take3.wav: Audio too long for file format");
     // A backup that could not be put back is told where it is, and only there.
-    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{BackupAtItsPath{"/book/take3.wav~"}},
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{file::BackupPlace::AtItsPath},
                                   "Writing the file failed: disk full"}),
               "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this "
               "save.\nWriting the file failed: disk full");
-    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{BackupNamedElsewhere{}}, "Writing the file failed: disk full"}),
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{file::BackupPlace::NamedElsewhere}, "Writing the file failed: disk full"}),
               "The file on disk may be damaged: its backup, made in its folder under its name with \"~\" appended, "
               "holds the recording from before this save.\nWriting the file failed: disk full");
-    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{NoCopyLeft{}}, "Writing the file failed: disk full"}),
+    EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{file::BackupPlace::Gone}, "Writing the file failed: disk full"}),
               "The file on disk may be damaged: its backup is gone, so no copy of the recording from before this save "
               "is left on disk.\nWriting the file failed: disk full");
     EXPECT_EQ(printed(SaveFailure{path, FileElsewhereWithTheEdits{}, "moved"}),
               "The file on disk is no longer at its path: your edits went into it, under another name.\nmoved");
     EXPECT_EQ(printed(SaveFailure{path, FileGoneFromItsPath{}, "removed"}),
               "The file on disk is no longer at its path: your edits are not saved on disk.\nremoved");
+    // A path that can no longer be looked up may still lead to the file: no other name is claimed.
+    EXPECT_EQ(printed(SaveFailure{path, FileOutOfReachWithTheEdits{}, "unsearchable"}),
+              "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a "
+              "name on disk.\nunsearchable");
+    EXPECT_EQ(printed(SaveFailure{path, FileOutOfReach{}, "unsearchable"}),
+              "The file on disk could no longer be looked up at its path: your edits are not saved on disk."
+              "\nunsearchable");
     EXPECT_EQ(printed(SaveFailure{path, FileWasMissing{}, "Writing the file failed: disk full"}),
               "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n"
               "Writing the file failed: disk full");

@@ -10,7 +10,6 @@
 #include "File/File.hpp"
 #include "Support/TempDir.hpp"
 #include "Support/WaveBytes.hpp"
-#include "Support/WaveWriting.hpp"
 
 namespace tavren::audio::waveFileTest {
 namespace {

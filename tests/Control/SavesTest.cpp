@@ -113,7 +113,7 @@ int descriptorsOn(const std::string& path) {
 }
 
 // Waits, within the bound, until `count` descriptors are open on the file at `path`: a save holds the file it found
-// open from its start, and one held inside its write holds it open for writing too.
+// open from its start, and one held inside its write holds it open for writing too, twice (one kept past its close).
 void waitForDescriptorsOn(const std::string& path, int count) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (descriptorsOn(path) < count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
@@ -184,7 +184,7 @@ TEST_F(TheSaves, AFileRenamedOverThePathDuringTheSaveIsLeftAlone) {
     earlier.start(*this, *file, edit);
     const Segments later{Clip{0, 1234}};
     const auto save = startSave(*file, later);
-    waitForDescriptorsOn(path, 3);
+    waitForDescriptorsOn(path, 4);
     std::filesystem::rename(incoming, path);
     auto opening = std::async(std::launch::async, [&] { return loader.readAudio(secondName, [](float) {}); });
     const bool opened = opening.wait_for(bound) == std::future_status::ready;
@@ -217,7 +217,7 @@ TEST_F(TheSaves, ASaveFindsTheFileAgainWhenAnEarlierSavePutItsBackupBack) {
     earlier.start(*this, *file, edit);
     const Segments later{Clip{0, 1234}};
     const auto save = startSave(*file, later);
-    waitForDescriptorsOn(path, 3);
+    waitForDescriptorsOn(path, 4);
     earlier.release.set_value();
     const audio::SaveOutcome failed = waitForOutcome(*earlier.save);
     ASSERT_TRUE(std::holds_alternative<SaveFailure>(failed));
@@ -345,8 +345,8 @@ TEST_F(TheSaves, TheExitPathTellsHowEachUntoldSaveFailed) {
     const std::string told = errors.str();
     const std::string expectedStart =
         "tavren: the save of " + path + " failed: " + leftAsItWas + path + ": Audio too long for file format\n" +
-        "tavren: the save of " + gone + " failed: The file on disk may be damaged: it was missing when the save "
-        "began, so there is no backup of it.\nWriting the file failed: ";
+        "tavren: the save of " + gone + " failed: The file on disk is no longer at its path: your edits are not "
+        "saved on disk.\nMaking a new file at " + gone + " failed, so nothing was written: ";
     EXPECT_EQ(told.substr(0, expectedStart.size()), expectedStart);
     const std::string expectedEnd = "tavren: the save of " + path + " failed: " + leftAsItWas + "disk on fire\n";
     ASSERT_GE(told.size(), expectedEnd.size());

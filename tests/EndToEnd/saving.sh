@@ -270,7 +270,8 @@ save_fails_after_the_window_closed() {
 }
 
 # The same with a file that was missing when the save began (deleted after it was opened), and a disk too full for
-# the new one: the file may be damaged, with no backup; the partial file is removed.
+# the new one: the save makes a new file, which it removes again once its write failed, so nothing the save made is
+# left and the edits are not on disk.
 save_of_a_missing_file_fails_after_the_window_closed() {
     small_disk
     start_holding || { release_small_disk; return 1; }
@@ -281,8 +282,8 @@ save_of_a_missing_file_fails_after_the_window_closed() {
             save_and_quit_while_held &&
             # Fills what room is left, where there is a file system of its own to fill.
             { [ "$DISK_MOUNTED" -eq 0 ] || dd if=/dev/zero of="$DISK/filler" bs=4096 status=none 2>/dev/null || true; } &&
-            let_the_save_fail "The file on disk may be damaged: it was missing when the save began, so there is no backup of it." \
-                "Writing the file failed: $FILE: write: resource exhausted (..." &&
+            let_the_save_fail "The file on disk is no longer at its path: your edits are not saved on disk." \
+                "Writing a new file at $FILE failed, and the incomplete file was removed: $FILE: write: resource exhausted (..." &&
             { [ ! -e "$FILE" ] && [ ! -e "$FILE~" ] || e2e_fail "left on the disk: $(ls -A "$DISK" | tr '\n' ' ')"; }
     } || result=1
     release_small_disk
@@ -572,7 +573,7 @@ names_changed_during_the_save() { # HOW
         loop | loop-saved)
             local written=", and nothing was written"
             [ "$1" = loop ] || written=
-            failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+            failed_box_says "The file on disk could no longer be looked up at its path: your edits are not saved on disk." \
                 "$FILE could no longer be looked up while it was being saved$written: its backup $FILE~ holds the recording from before this save." &&
                 { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; } &&
                 { [ "$(readlink "$FILE")" = take3.wav ] || e2e_fail "the link changed"; } &&

@@ -115,8 +115,8 @@ TEST(Naming, AnOpenFileHasNoNameLeftOnceItsLastNameIsRemoved) {
 }
 
 // Whether a path reaches what it names through the entry take.wav~ beside it: when a symbolic link on its way is that
-// entry or leads to it, however the link spells it, but not when the entry is merely another name of the same file (a
-// second hard link) or a link that the path does not pass.
+// entry or leads to it, however the link spells it, or leads through it (a link to a folder of that name), but not when
+// the entry is merely another name of the same file (a second hard link) or a link that the path does not pass.
 TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) {
     const TempDir dir;
     const auto at = [&](const char* name) { return dir.file(name); };
@@ -126,8 +126,9 @@ TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) 
     struct Case {
         const char* name;
         std::function<void(const std::string& path, const std::string& entry)> make;
-        bool reached;
+        Passage reached;
     };
+    constexpr Passage none = Passage::None, toIt = Passage::ByALinkToIt, throughIt = Passage::ByALinkThroughIt;
     const auto link = [](std::string target, const std::string& at) { std::filesystem::create_symlink(target, at); };
     const Case cases[] = {
         {"a plain file, its backup beside it",
@@ -135,25 +136,25 @@ TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) 
              testing::writeBytes(path, {1});
              testing::writeBytes(entry, {2});
          },
-         false},
+         none},
         {"a second hard link at the entry",
          [](const std::string& path, const std::string& entry) {
              testing::writeBytes(path, {1});
              std::filesystem::create_hard_link(path, entry);
          },
-         false},
+         none},
         {"a link to the entry by its name alone",
          [&](const std::string& path, const std::string& entry) {
              testing::writeBytes(entry, {1});
              link("take.wav~", path);
          },
-         true},
+         toIt},
         {"a link to the entry by its full path",
          [&](const std::string& path, const std::string& entry) {
              testing::writeBytes(entry, {1});
              link(entry, path);
          },
-         true},
+         toIt},
         {"a link to the entry through another name of its folder",
          [&](const std::string& path, const std::string& entry) {
              testing::writeBytes(entry, {1});
@@ -161,27 +162,41 @@ TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) 
              std::filesystem::create_directory_symlink(folder, folder.string() + "-alias");
              link("../" + folder.filename().string() + "-alias/take.wav~", path);
          },
-         true},
+         toIt},
         {"a link to a link to the entry",
          [&](const std::string& path, const std::string& entry) {
              testing::writeBytes(entry, {1});
              link("take.wav~", path + ".between");
              link(path + ".between", path);
          },
-         true},
+         toIt},
         {"a link to the entry, itself a link to a file elsewhere",
          [&](const std::string& path, const std::string& entry) {
              link(real, entry);
              link("take.wav~", path);
          },
-         true},
+         toIt},
         {"a link to a file elsewhere, a second hard link to it at the entry",
          [&](const std::string& path, const std::string& entry) {
              std::filesystem::create_hard_link(real, entry);
              link(real, path);
          },
-         false},
-        {"a link to nothing", [&](const std::string& path, const std::string&) { link("nowhere.wav", path); }, false},
+         none},
+        {"a link into a folder link of the entry's name",
+         [&](const std::string& path, const std::string& entry) {
+             std::filesystem::create_directory_symlink(std::filesystem::path(real).parent_path(), entry);
+             link("take.wav~/real.wav", path);
+         },
+         throughIt},
+        {"a link into a folder of the entry's name, by a link elsewhere",
+         [&](const std::string& path, const std::string& entry) {
+             std::filesystem::create_directory(entry);
+             testing::writeBytes(entry + "/real.wav", {1});
+             link(path + ".between", path);
+             link(entry + "/real.wav", path + ".between");
+         },
+         throughIt},
+        {"a link to nothing", [&](const std::string& path, const std::string&) { link("nowhere.wav", path); }, none},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -192,6 +207,12 @@ TEST(Naming, APathReachesItsFileThroughAnEntryOnlyWhenALinkOnItsWayIsThatEntry) 
         c.make(path, entry);
         EXPECT_EQ(reachedThrough(path, entry), c.reached);
     }
+    // A path whose own components pass through the entry, with no link of its own.
+    const std::string folder = dir.file("book/spelled");
+    std::filesystem::create_directories(folder + "/take.wav~");
+    testing::writeBytes(folder + "/take.wav", {1});
+    EXPECT_EQ(reachedThrough(folder + "/take.wav~/../take.wav", folder + "/take.wav~"), Passage::ThroughIt);
+    EXPECT_EQ(reachedThrough(folder + "/./take.wav", folder + "/take.wav~"), Passage::None);
 }
 }  // namespace
 }  // namespace tavren::file::namingTest

@@ -193,8 +193,9 @@ const std::string filePath = "/recordings/take.wav";
 audio::SaveFailure failureOf(std::exception_ptr failure) { return audio::saveFailureOf(failure, filePath); }
 
 TEST(RequestServer, SaveStatusTransitions) {
-    const auto damaged = audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure(), audio::BackupAtItsPath{"/recordings/take.wav~"}});
-    const auto noBackup = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
+    const auto damaged = audioFileFailure(audio::ErrorRestoringBackup{audio::IOError(std::string("/recordings/take.wav~"), false, std::string("copy"), audio::IOErrorKind::Failed, std::nullopt), writeFailure(), file::BackupPlace::AtItsPath});
+    const auto noBackup = audioFileFailure(audio::IncompleteNewFileLeft{writeFailure()});
+    const auto noBackupRemoved = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
     const auto refused = audioFileFailure(audio::FileSizeError{audio::audioTooLongMessage});
     const auto restored = audioFileFailure(audio::ErrorPerformingOperation{writeFailure()});
     const auto other = std::make_exception_ptr(std::runtime_error("disk on fire"));
@@ -221,6 +222,7 @@ TEST(RequestServer, SaveStatusTransitions) {
         {"edited while saving", false, true, nullptr, false, {done, {}}, {{"Saving 0", false}, {"Unsaved", false}, {"Unsaved", false}}, true, false},
         {"file left damaged", false, false, damaged, true, {{}}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
         {"written without backup and failed", false, false, noBackup, true, {{}}, {{"SaveErrored", true}, {"SaveErrored", false}}, false, false},
+        {"written without backup and failed, the new file taken away", false, false, noBackupRemoved, true, {{}}, {{"Unsaved", true}, {"Unsaved", false}}, false, false},
         {"too long: nothing written", false, false, refused, true, {{}}, {{"Saved", true}, {"Saved", false}}, true, true},
         {"write failed, backup put back", true, false, restored, true, {{}}, {{"Unsaved", true}, {"Unsaved", false}}, true, false},
         {"another failure", false, false, other, true, {{}}, {{"Saved", true}, {"Saved", false}}, true, true},
@@ -245,7 +247,8 @@ TEST(RequestServer, SaveStatusTransitions) {
             EXPECT_EQ(saveErrorOf(status).has_value(), c.replies[i].error);
             // The reply tells what became of the file as the model recorded it.
             if (saveErrorOf(status)) {
-                EXPECT_EQ(audio::leavesFileDamaged(*saveErrorOf(status)), !c.savedPresent);
+                EXPECT_EQ(audio::knownAtThePathOf(*saveErrorOf(status)) == audio::KnownAtThePath::APossiblyDamagedFile,
+                          c.replies[i].status == "SaveErrored");
             }
         }
         EXPECT_EQ(s.ops.started.size(), 1u);
@@ -261,7 +264,7 @@ TEST(RequestServer, ADamagedFileStaysInErrorUntilASaveCompletes) {
     Server s;
     (void)s.ask(Monitor{});
     s.ops.runAtOnce = true;
-    s.loader->failure = audioFileFailure(audio::ErrorWritingWithoutBackup{writeFailure()});
+    s.loader->failure = audioFileFailure(audio::IncompleteNewFileLeft{writeFailure()});
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "SaveErrored");
     EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(edited)}))), "SaveErrored");
     EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(loaded)}))), "SaveErrored");
@@ -278,8 +281,8 @@ TEST(RequestServer, AFileThatLeftItsPathLeavesTheWorkUnsavedUntilASaveCompletes)
     using AtThePath = audio::PathChangedDuringSave::AtThePath;
     const audio::PathChangedDuringSave changes[] = {
         {.atThePath = AtThePath::Nothing, .editWritten = true},
-        {.atThePath = AtThePath::Nothing, .recording = audio::BackupAtItsPath{"/recordings/take.wav~"}},
-        {.atThePath = AtThePath::AnotherFile, .editWritten = true, .recording = audio::NoCopyLeft{}},
+        {.atThePath = AtThePath::Nothing, .recording = file::BackupPlace::AtItsPath},
+        {.atThePath = AtThePath::AnotherFile, .editWritten = true, .recording = file::BackupPlace::Gone},
     };
     for (const auto& changed : changes) {
         SCOPED_TRACE(audio::AudioFileException(changed).what());

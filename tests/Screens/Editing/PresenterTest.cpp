@@ -584,7 +584,7 @@ TEST(EditingRun, AFailedSaveShowsOneBoxAndTheGaugeKeepsItsMeaning) {
     const auto damaged = std::make_exception_ptr(audio::AudioFileException(
         audio::ErrorRestoringBackup{audio::IOError(path, false, std::string("copy"), audio::IOErrorKind::PermissionDenied,
                                                    std::string("Permission denied")),
-                                    audio::WaveFileException(full), audio::BackupAtItsPath{path + "~"}}));
+                                    audio::WaveFileException(full), file::BackupPlace::AtItsPath}));
     const std::string quitButtons =
         " [DialogOption{AcceptBinding, \"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
     const auto boxOf = [&](const std::exception_ptr& failure) {

@@ -43,15 +43,25 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
         {"the backup could not be put back",
          std::make_exception_ptr(AudioFileException(
              ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
-                                  writeFailed, BackupAtItsPath{path + "~"}})),
+                                  writeFailed, file::BackupPlace::AtItsPath})),
          "The file on disk may be damaged: its backup /book/take3.wav~ holds the recording from before this save.\n\n"
          "Writing the file failed: /book/take3.wav: write: resource exhausted (No space left on device)\n"
          "Putting the backup back failed: /book/take3.wav: copy: permission denied (Permission denied)"},
-        {"no file to back up",
-         std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{WaveFileException(
-             ioError(path, "open", IOErrorKind::DoesNotExist, "No such file or directory"))})),
+        {"no file to back up, and no new one could be made",
+         std::make_exception_ptr(AudioFileException(
+             ErrorMakingNewFile{ioError(path, "open", IOErrorKind::DoesNotExist, "No such file or directory")})),
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n\n"
+         "Making a new file at /book/take3.wav failed, so nothing was written: /book/take3.wav: open: does not exist "
+         "(No such file or directory)"},
+        {"no file to back up, and the new one taken away after its write failed",
+         std::make_exception_ptr(AudioFileException(ErrorWritingWithoutBackup{writeFailed})),
+         "The file on disk is no longer at its path: your edits are not saved on disk.\n\n"
+         "Writing a new file at /book/take3.wav failed, and the incomplete file was removed: /book/take3.wav: write: "
+         "resource exhausted (No space left on device)"},
+        {"no file to back up, and the new one left after its write failed",
+         std::make_exception_ptr(AudioFileException(IncompleteNewFileLeft{writeFailed})),
          "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n\n"
-         "Writing the file failed: /book/take3.wav: open: does not exist (No such file or directory)"},
+         "Writing the file failed: /book/take3.wav: write: resource exhausted (No space left on device)"},
         {"a write failure that is no I/O failure",
          std::make_exception_ptr(AudioFileException(ErrorPerformingOperation{
              WaveFileException(WaveFileException::UnanticipatedErrorWritingWaveFile{})})),
@@ -66,7 +76,7 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
          std::make_exception_ptr(AudioFileException(
              PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
                                    .editWritten = true,
-                                   .recording = NoCopyLeft{}})),
+                                   .recording = file::BackupPlace::Gone})),
          "The file on disk is no longer at its path: your edits are not saved on disk.\n\n"
          "/book/take3.wav was removed while it was being saved: its backup is gone too, so no copy of the recording "
          "is left on disk."},
@@ -83,7 +93,8 @@ TEST(SaveFailure, OneBoxForEachKindOfFailure) {
         const Alert alert = saveFailedAlert(failure);
         EXPECT_EQ(alert.title, "Save failed!");
         EXPECT_EQ(alert.message, c.message);
-        EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0, leavesFileDamaged(failure));
+        EXPECT_EQ(alert.message.rfind("The file on disk may be damaged", 0) == 0,
+                  knownAtThePathOf(failure) == KnownAtThePath::APossiblyDamagedFile);
     }
 }
 
@@ -93,7 +104,7 @@ TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
         ErrorRestoringBackup{ioError(path, "copy", IOErrorKind::PermissionDenied, "Permission denied"),
                              WaveFileException(ioError(path, "write", IOErrorKind::HardwareFault,
                                                        "Input/output error")),
-                             BackupAtItsPath{path + "~"}},
+                             file::BackupPlace::AtItsPath},
         path));
     EXPECT_NE(alert.message.find("its backup /book/take\xEF\xBF\xBD.wav~ holds"), std::string::npos) << alert.message;
     EXPECT_EQ(alert.message.find('\xFF'), std::string::npos);
