@@ -720,24 +720,24 @@ file_size_limit_stops_a_save_after_the_window_closed() { # backup | write
 file_size_limit_stops_the_backup_after_the_window_closed() { file_size_limit_stops_a_save_after_the_window_closed backup; }
 file_size_limit_stops_the_write_after_the_window_closed() { file_size_limit_stops_a_save_after_the_window_closed write; }
 
-# A save that cannot write the file at all (its directory was removed after loading): the box, then the failed
-# gauge that stays, and quitting asks about the failed save.
+# A save that cannot write the file at all (its directory was removed after loading): no new file can be made, so
+# nothing was written: the box says so, the work stays unsaved (never "errored", as nothing at the path was touched),
+# and quitting asks about the unsaved work.
 file_cannot_be_written() {
     FILE="$E2E_DIR/gone/take3.wav"
     mkdir "$E2E_DIR/gone"
     cp "$pristine" "$FILE"
     e2e_start "$FILE"
     e2e_wait_main_window "☰ take3.wav - tavren - $FILE" || return 1
+    remove_first_tone || return 1
     rm -r "$E2E_DIR/gone"
     e2e_keys "$E2E_WINDOW" ctrl+s
-    close_failed_box || return 1
-    wait_title_starts "⚠ " || return 1
-    title_stays "⚠ take3.wav - tavren - $FILE" || return 1
+    failed_box_says "The file on disk is no longer at its path: your edits are not saved on disk." \
+        "Making a new file at $FILE failed, so nothing was written: $FILE: open: does not exist (No such file or directory)" ||
+        return 1
+    title_stays "☷ take3.wav - tavren - $FILE" || return 1
     [ ! -e "$E2E_DIR/gone" ] || e2e_fail "the save made $E2E_DIR/gone" || return 1
-    e2e_keys "$E2E_WINDOW" ctrl+q
-    e2e_wait_box "Save errored!" || return 1
-    e2e_keys "$E2E_BOX" Return
-    e2e_wait_exit 0
+    quit_unsaved
 }
 
 # After loading, the recording is replaced by something that is no file (the command that makes it, given the
