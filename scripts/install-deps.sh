@@ -14,6 +14,8 @@ packages=(
     xdotool x11-utils xfonts-base imagemagick libx11-dev
     # Other programs that must read the files a save writes.
     sox ffmpeg
+    # Extended attributes set and read on a file a save must keep them on.
+    attr
     # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3),
     # and a window manager for the cases that cover, minimise and restore the window or drop under one.
     python3-xlib openbox

@@ -1,14 +1,16 @@
 // libtavren-e2e-hold-save.so: preloaded into the program (LD_PRELOAD) by the saving scenarios, to hold a save at a
-// known point for as long as a scenario needs, whatever the machine's speed. While the file that
-// TAVREN_E2E_HOLD names exists, a thread other than the main one that opens the file TAVREN_E2E_HOLD_PATH for
-// writing first waits (at most a minute) until that file is gone; so a save stops where it is about to write the
-// recording, its backup made, and the window goes on. With TAVREN_E2E_HOLD_AT_CLOSE set (to anything but nothing),
-// the open goes through and the wait comes where that thread closes the descriptor the open gave instead: the save
-// stops once the edit is written, before the file is closed. With TAVREN_E2E_HOLD_AT_FLUSH set instead, the wait comes
-// where that thread first flushes that descriptor (fsync or fdatasync), the edit written but not yet on the disk; set
-// to "fail", that flush then fails with EIO without flushing, as on a disk that lost the write. When it starts to wait
-// it creates TAVREN_E2E_HOLD with ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and TAVREN_E2E_HOLD_SECOND_PATH
-// hold a second file's save the same way, apart from the first. Every other call passes straight through.
+// known point for as long as a scenario needs, whatever the machine's speed. While the file that TAVREN_E2E_HOLD names
+// exists, a thread other than the main one that opens the file TAVREN_E2E_HOLD_PATH for writing first waits (at most a
+// minute) until that file is gone; so a save stops where it is about to write the recording, its backup made, and the
+// window goes on. With TAVREN_E2E_HOLD_AT_CLOSE set (to anything but nothing), the open goes through and the wait comes
+// where that thread closes the descriptor the open gave instead: the save stops once the edit is written, before the
+// file is closed; set to "fail", that close then closes the descriptor and fails with EIO, as a network file system's
+// close reports a write-back it lost. With TAVREN_E2E_HOLD_AT_FLUSH set instead, the wait comes where that thread first
+// flushes that descriptor (fsync or fdatasync), the edit written but not yet on the disk; set to "fail", that flush
+// then fails with EIO without flushing, as on a disk that lost the write. When it starts to wait it creates
+// TAVREN_E2E_HOLD with ".held" appended, so the scenario knows the save got there. TAVREN_E2E_HOLD_SECOND and
+// TAVREN_E2E_HOLD_SECOND_PATH hold a second file's save the same way, apart from the first. Every other call passes
+// straight through.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,14 +103,17 @@ bool waitedAtLater(int fd, Later call) {
     return false;
 }
 
-// A flush that waits first when asked to, and fails then when asked to.
+// Whether the call a hold waited at is to fail once the wait is over: its variable says "fail".
+bool failsAfterTheWait(const char* variable) {
+    const char* how = std::getenv(variable);
+    return how != nullptr && std::strcmp(how, "fail") == 0;
+}
+
+// A flush that waits first when asked to, and fails then when asked to, without flushing.
 int flushed(const char* name, int fd) {
-    if (waitedAtLater(fd, Later::Flush)) {
-        const char* how = std::getenv("TAVREN_E2E_HOLD_AT_FLUSH");
-        if (std::strcmp(how, "fail") == 0) {
-            errno = EIO;
-            return -1;
-        }
+    if (waitedAtLater(fd, Later::Flush) && failsAfterTheWait("TAVREN_E2E_HOLD_AT_FLUSH")) {
+        errno = EIO;
+        return -1;
     }
     return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, name))(fd);
 }
@@ -164,16 +169,23 @@ int openat64(int directory, const char* path, int flags, ...) {
     return fd;
 }
 
-// Waits first when this is the close a hold waits at. A descriptor closed before the flush a hold waits at is
-// forgotten: its number may come back for another file.
+// Waits first when this is the close a hold waits at, and then, when asked to, fails once the descriptor is closed:
+// the descriptor is gone all the same, as Linux releases it whatever close reports. A descriptor closed before the
+// flush a hold waits at is forgotten: its number may come back for another file.
 int close(int fd) {
-    if (!waitedAtLater(fd, Later::Close) && laterCall() == Later::Flush) {
+    const bool waited = waitedAtLater(fd, Later::Close);
+    if (!waited && laterCall() == Later::Flush) {
         for (auto& held : heldLater) {
             int expected = fd;
             held.compare_exchange_strong(expected, -1);
         }
     }
-    return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"))(fd);
+    const int closed = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"))(fd);
+    if (waited && closed == 0 && failsAfterTheWait("TAVREN_E2E_HOLD_AT_CLOSE")) {
+        errno = EIO;
+        return -1;
+    }
+    return closed;
 }
 
 int fsync(int fd) { return flushed("fsync", fd); }

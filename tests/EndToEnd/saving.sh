@@ -39,8 +39,7 @@ export LC_ALL=C.UTF-8
 . "$(dirname "$0")/recording.sh"
 . "$(dirname "$0")/dropping.sh"
 . "$(dirname "$0")/holding.sh"
-
-failed_title="Save failed!"
+. "$(dirname "$0")/saving-helpers.sh"
 
 # Waits for the box of a failed save and closes it with Return; then no second box comes.
 close_failed_box() {
@@ -78,29 +77,14 @@ backup_cannot_be_made() {
 # work shows as unsaved again. Once the directory may be written the same save goes through. Root passes every
 # mode bit, so when the tests run as root the program runs as the unprivileged user "nobody".
 directory_read_only() {
-    # Outside the build tree, whose folders the unprivileged user may not be able to enter.
-    local base
-    base=$(mktemp -d /tmp/tavren-e2e.XXXXXX) || { e2e_fail "cannot make a directory" || return 1; }
-    chmod 0755 "$base"
-    local dir="$base/recordings" home="$base/home"
-    mkdir -p "$dir" "$home/config"
-    FILE="$dir/take3.wav"
-    cp "$pristine" "$FILE"
-    local as=()
-    if [ "$(id -u)" -eq 0 ]; then
-        chown -R nobody:nogroup "$dir" "$home"
-        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-        if ! "${as[@]}" test -x "$TAVREN"; then
-            echo "  note: nobody may not run $TAVREN here; case left out" >&2
-            rm -rf "$base"
-            return 0
-        fi
-    fi
+    local AS_USER USER_OWNS OUTSIDE wrapper
+    an_unprivileged_user
+    program_runs_as_the_user || return 0
+    recording_outside wrapper || return 1
+    local dir="$OUTSIDE/recordings"
     chmod 0555 "$dir"
     local listing
     listing=$(ls -lA --time-style=full-iso "$dir")
-    # A home and a configuration directory the user running the program may write, in place of the case's.
-    local wrapper=(HOME="$home" XDG_CONFIG_HOME="$home/config" "${as[@]}")
     local result=0
     {
         start_on_file wrapper &&
@@ -118,7 +102,6 @@ directory_read_only() {
             e2e_wait_exit 0
     } || result=1
     chmod 0755 "$dir"
-    rm -rf "$base"
     return $result
 }
 
@@ -231,7 +214,6 @@ let_the_save_fail() { # WHAT-BECAME-OF-THE-FILE REASON-LINE...
         e2e_wait_exit 1 &&
         stderr_is "tavren: waiting for the save of $FILE to finish" "tavren: the save of $FILE failed: $what" "$@"
 }
-left_as_it_was="The file on disk was left as it was: your edits are not saved in it."
 
 # Standard error holds, line by line, these lines and nothing else; a line ending in "..." stands for every line that
 # starts with what comes before it.
@@ -400,10 +382,6 @@ path_taken_while_its_save_is_held() { # HOW
             ;;
     esac
 }
-# The file holds a recording shorter than the pristine one: the edit.
-holds_the_edit() {
-    [ "$(samples_in "$1")" -lt "$(samples_in "$pristine")" ] || e2e_fail "$1 does not hold the edit"
-}
 file_with_a_second_name_removed_while_its_save_is_held() { path_taken_while_its_save_is_held second-name; }
 directory_put_in_the_files_place_while_its_save_is_held() { path_taken_while_its_save_is_held directory; }
 file_moved_once_its_edit_was_written() { path_taken_while_its_save_is_held moved-after-the-write; }
@@ -436,28 +414,6 @@ file_renamed_to_its_backups_name_while_its_save_is_held() {
     [ "$(cat "$FILE")" = new ] || e2e_fail "the new file changed"
 }
 
-# The message of the box that the program's box process (its child running tavren-message-box) shows now: its
-# third argument. Empty while there is none.
-box_message() {
-    local pid
-    for pid in $(pgrep -P "$E2E_PID"); do
-        if [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = tavren-message-box ]; then
-            awk 'BEGIN { RS = "\0" } NR == 4 { printf "%s", $0 }' "/proc/$pid/cmdline" 2>/dev/null
-            return 0
-        fi
-    done
-}
-# Waits for the box of a failed save, checks that it says exactly what became of the file (the first argument) and
-# why (the second), and closes it with Return.
-failed_box_says() { # WHAT-BECAME-OF-THE-FILE REASON
-    e2e_wait_box "$failed_title" || return 1
-    local expected message
-    expected=$(printf '%s\n\n%s' "$1" "$2")
-    message=$(box_message)
-    [ "$message" = "$expected" ] || e2e_fail "the box says \"$message\", not \"$expected\"" || return 1
-    e2e_keys "$E2E_BOX" Return
-    e2e_wait_box_gone "$failed_title"
-}
 # Takes the edit back with Ctrl+Z, then quits: the program must ask about unsaved work, as the recording it loaded is
 # no longer known to be at the path. The title never calls the work saved meanwhile.
 undo_then_quit_unsaved() {
@@ -468,10 +424,6 @@ undo_then_quit_unsaved() {
     e2e_keys "$E2E_BOX" Return
     e2e_wait_exit 0
 }
-# Every name in a folder, on one line.
-names_in() { ls -A "$1" | tr '\n' ' '; }
-# The new file another program puts somewhere: bytes of its own, which no save of the recording could write.
-their_file() { { cat "$pristine" && printf 'theirs'; } >"$1"; }
 
 # While the window stays, a save is held once its edit is written, and the file leaves its path: renamed in its folder
 # as a file manager does, or its folder removed. The box says so; then Ctrl+Z takes the edit back, and the program does
