@@ -7,8 +7,10 @@
 #include <system_error>
 
 namespace tavren::testing {
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavren-test-XXXXXX").string();
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "tavren-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

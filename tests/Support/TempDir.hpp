@@ -12,6 +12,8 @@ class TempDir {
 public:
     /// Throws std::runtime_error when no directory can be made.
     TempDir();
+    /// The same under `parent`.
+    explicit TempDir(const std::filesystem::path& parent);
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
