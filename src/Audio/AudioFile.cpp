@@ -1,6 +1,7 @@
 #include "Audio/AudioFile.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -72,73 +73,11 @@ private:
     std::exception_ptr failure_;
 };
 
-// ---- What a save does with its file and backup when a step fails or the path changes meanwhile.
+// ---- How a save ends: what it does with its file and backup, and what it tells, once it has written or failed.
 
 using file::Backup;
 using file::FileIdentity;
 using AtThePath = PathChangedDuringSave::AtThePath;
-
-/// What a save leaves when its path names something else than the file it found (`found`, held open), which it wrote
-/// nothing else in place of. While the file found has a name, the recording (or the edit) is on disk under it, and
-/// the backup goes, where its path still names it: in a folder that was moved it is left, beside the file it is a copy
-/// of. Once the file found has no name left, the backup holds the only copy on disk of the recording from before the
-/// save, and stays wherever it is, even when another program put a new file at the path: that program replaced what
-/// stood there, it did not ask for the last copy of the recording to go. Nor does it go when the save's path has come
-/// to lead to it (a symbolic link put there): what stands at the path is left as it is.
-PathChangedDuringSave leaveBehind(const File& found, const Backup& backup, const std::string& path,
-                                  AtThePath atThePath, bool editWritten = false) {
-    if (!file::hasNoNameLeft(found)) {
-        if (!file::namedAt(backup, path)) file::removeIfStillNamed(backup);
-        return PathChangedDuringSave{atThePath, editWritten, FoundFileNamedElsewhere{}};
-    }
-    return PathChangedDuringSave{atThePath, editWritten, file::placeOf(backup)};
-}
-
-/// The file holds its former content again and the backup is gone; or nothing was written, the path naming another
-/// file.
-struct PutBack {};
-/// How putting the backup back ended: put back; the copy back failed (the backup stays); or the path came to name
-/// something else than the file found, and the save left what leaveBehind says.
-using Restored = std::variant<PutBack, IOError, PathChangedDuringSave>;
-
-/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is
-/// that file open for writing, held whatever became of its names. By rename only where that leaves the file as every
-/// reader had it: the path names that file and no other name shares it, the backup's path still names the backup and
-/// no other name shares that, and the backup shows readers what the file shows them (owner, group, permissions,
-/// extended attributes), which a file of another owner, or of a group or an attribute this process cannot give, does
-/// not. Else the backup's bytes are copied back into the file written, which stays the very file it was, wherever its
-/// names are by now: a symbolic link or another hard link goes on sharing it, and a file another program put at the
-/// backup's path is never renamed over the recording. Once the path names something else, what is left is what
-/// leaveBehind says, unless the copy back failed into a file that still has a name.
-Restored restoreBackup(const Backup& backup, const std::string& path, File& written, const File& found,
-                       const FileIdentity& identity) {
-    if (file::fileNamedOnlyAt(path) == identity && file::showsReadersTheSame(backup, found) &&
-        file::restoreByRename(backup, path))
-        return PutBack{};
-    std::optional<IOError> copyFailure;
-    try {
-        file::copyBackInto(written, backup);
-    } catch (const IOError& e) {
-        copyFailure = file::asCopyFailure(e);
-    }
-    const auto instead = file::replacementAt(path, identity);
-    if (instead && (!copyFailure || file::hasNoNameLeft(found))) return leaveBehind(found, backup, path, *instead);
-    if (copyFailure) return *copyFailure;
-    file::removeIfStillNamed(backup);
-    return PutBack{};
-}
-
-/// The failure of a write that failed with `failure`, its backup put back as `restored` says.
-AudioFileError failureOfWrite(const WaveFileException& failure, const Backup& backup, Restored restored) {
-    return std::visit(Overloaded{
-                          [&](PutBack) -> AudioFileError { return ErrorPerformingOperation{failure}; },
-                          [&](IOError& copy) -> AudioFileError {
-                              return ErrorRestoringBackup{std::move(copy), failure, file::placeOf(backup)};
-                          },
-                          [](PathChangedDuringSave& left) -> AudioFileError { return std::move(left); },
-                      },
-                      restored);
-}
 
 /// Runs a step on the written file, its I/O failure told as the write's.
 template <class Step>
@@ -150,37 +89,149 @@ decltype(auto) asWrite(Step step) {
     }
 }
 
-/// Where a file a save made, held open as `made`, is, once its path `path` no longer names it.
-RecordingPlace placeOfMadeFile(const File& made) {
-    if (file::hasNoNameLeft(made)) return NoFileWasThere{};
-    return MadeFileNamedElsewhere{};
+/// The identity of the open file, looked at steadily: a look that fails once is no reason to lose track of it.
+FileIdentity steadyIdentityOf(const File& file) {
+    const auto identity = file::steadily([&]() -> std::optional<FileIdentity> {
+        try {
+            return file.status().identity;
+        } catch (const IOError&) {
+            return std::nullopt;
+        }
+    });
+    return identity ? *identity : file.status().identity;
 }
 
-/// What a save that found no file leaves after the write of the file it made at `madeAt` (the file `identity` names,
-/// held open as `made`) failed: taken away again while the path still names it, as what stands there is only an
-/// incomplete copy of the edit; where the path came to name something else, nothing there is touched.
-AudioFileError leaveIncompleteFile(const std::string& path, const std::string& madeAt, const FileIdentity& identity,
-                                   const File& made, const WaveFileException& failure) {
-    if (const auto instead = file::replacementAt(path, identity))
-        return PathChangedDuringSave{*instead, false, placeOfMadeFile(made)};
-    if (file::removeIfNamedBy(madeAt, identity)) return ErrorWritingWithoutBackup{failure};
-    return IncompleteNewFileLeft{failure};
+/// What a save sees, at one moment, of the file that should stand at its path: whether the file has a name left
+/// anywhere, where the backup is (where there is one), and what the path names instead of the file (none while it
+/// names it). Looked at in that order, the path last: a change to the path in the middle of a look shows in the next.
+struct Seen {
+    bool fileNamed = false;
+    std::optional<file::BackupPlace> backup;
+    std::optional<AtThePath> atThePath;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+/// What the file that should stand at the path holds once the save is done with it.
+enum class Holds {
+    /// The recording from before the save: nothing was written, or it was put back.
+    Recording,
+    /// The edit: the write went through.
+    Edit,
+    /// Neither for sure: the write failed and putting the backup back failed too.
+    PossiblyDamaged,
+};
+
+/// How a save with a file found ends: `told` (none: it saved), where the path still names `expected` (the file found, or
+/// the backup put back in its place), held open as `file`, with the backup, where there is one, removed once the file
+/// holds what the save says (never beside a possibly damaged file). Where the path names something else by then, that
+/// is told instead, from one steady look: what stands at the path, and where the recording from before the save (or
+/// the edit) is. While the file has a name, it holds that, and the backup goes, but where the save's path has come to
+/// lead to it (a symbolic link put there: what stands at the path is left as it is). Once it has no name left, the
+/// backup holds the only copy on disk of the recording from before the save, and stays wherever it is: another program
+/// replaced what stood at the path, it did not ask for the last copy of the recording to go.
+std::optional<AudioFileError> settle(std::optional<AudioFileError> told, const std::string& path,
+                                     const FileIdentity& expected, const File& file, const Backup* backup, Holds holds) {
+    const auto look = [&] {
+        const bool named = !file::hasNoNameLeft(file);
+        const auto place = backup != nullptr ? std::optional(file::placeOf(*backup)) : std::nullopt;
+        return Seen{named, place, file::replacementAt(path, expected)};
+    };
+    Seen seen = file::steadily(look);
+    // A file the path names has a name, whatever a look at the file itself said.
+    if (backup != nullptr && holds != Holds::PossiblyDamaged &&
+        (!seen.atThePath || (seen.fileNamed && !file::namedAt(*backup, path)))) {
+        file::removeIfStillNamed(*backup);
+        seen = file::steadily(look);
+    }
+    if (!seen.atThePath) {
+        if (auto* restoring = told ? std::get_if<ErrorRestoringBackup>(&*told) : nullptr; restoring && seen.backup)
+            restoring->backup = *seen.backup;
+        return told;
+    }
+    const bool editWritten = holds == Holds::Edit;
+    if (seen.fileNamed) {
+        if (holds == Holds::PossiblyDamaged && seen.backup)
+            return PathChangedDuringSave{*seen.atThePath, false, DamagedFileNamedElsewhere{*seen.backup}};
+        return PathChangedDuringSave{*seen.atThePath, editWritten, FoundFileNamedElsewhere{}};
+    }
+    if (seen.backup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};
+    return PathChangedDuringSave{*seen.atThePath, editWritten, RecordingLost{}};
 }
 
-/// Writes the edit into a new file at `path`, where the save found no file. The file is made exclusively, so that
-/// whatever appeared at the path meanwhile is left as it is (a symbolic link to nothing makes its target, as an open
-/// through it would), and it is removed again by its name only while that name still names it.
+/// Throws what `settle` tells, unless it saved.
+void endWith(const std::optional<AudioFileError>& told) {
+    if (told) throw AudioFileException(*told);
+}
+
+/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is that
+/// file open for writing, held whatever became of its names. By rename only where that leaves the file as every reader
+/// had it (file::restoreByRename); else the backup's bytes are copied back into the file written, which stays the very
+/// file it was, wherever its names are by now: a symbolic link or another hard link goes on sharing it, and a file
+/// another program put at the backup's path is never renamed over the recording. Tells what became of it as settle does.
+std::optional<AudioFileError> putBack(const WaveFileException& failure, Backup& backup, const std::string& path,
+                                      File& written, const File& found, const FileIdentity& identity) {
+    if (file::restoreByRename(backup, path, found)) {
+        // Where the file found could not be taken out of the way, it holds the recording too, not part of the edit.
+        if (!file::hasNoNameLeft(found)) {
+            try {
+                file::copyBackInto(written, backup);
+            } catch (const IOError&) {
+            }
+        }
+        return settle(ErrorPerformingOperation{failure}, path, backup.identity, *backup.held, nullptr, Holds::Recording);
+    }
+    try {
+        file::copyBackInto(written, backup);
+    } catch (const IOError& e) {
+        return settle(ErrorRestoringBackup{file::asCopyFailure(e), failure, file::placeOf(backup)}, path, identity,
+                      found, &backup, Holds::PossiblyDamaged);
+    }
+    return settle(ErrorPerformingOperation{failure}, path, identity, found, &backup, Holds::Recording);
+}
+
+/// Where a file a save made, held open as `made`, is, once its path no longer names it.
+RecordingPlace placeOfMadeFile(bool named) {
+    if (named) return MadeFileNamedElsewhere{};
+    return NoFileWasThere{};
+}
+
+/// What a save that found no file leaves after the write of the file it made (named `name` in `folder`, the file
+/// `identity` names, held open as `made`) failed: taken away again while the path still names it, as what stands there
+/// is only an incomplete copy of the edit; where the path came to name something else, nothing there is touched.
+AudioFileError leaveIncompleteFile(const std::string& path, const file::Folder& folder, const std::string& name,
+                                   const FileIdentity& identity, const File& made, const WaveFileException& failure) {
+    const auto look = [&] {
+        const bool named = !file::hasNoNameLeft(made);
+        return Seen{named, {}, file::replacementAt(path, identity)};
+    };
+    Seen seen = file::steadily(look);
+    if (!seen.atThePath) {
+        static_cast<void>(file::removeIfNamedBy(folder, name, identity));
+        seen = file::steadily(look);
+    }
+    if (!seen.atThePath) return IncompleteNewFileLeft{failure};
+    if (*seen.atThePath == AtThePath::Nothing && !seen.fileNamed) return ErrorWritingWithoutBackup{failure};
+    return PathChangedDuringSave{*seen.atThePath, false, placeOfMadeFile(seen.fileNamed)};
+}
+
+/// Writes the edit into a new file at `path`, where the save found no file. The file is made exclusively, in its folder
+/// held open, so that whatever appeared at the path meanwhile is left as it is (a symbolic link to nothing makes its
+/// target, as an open through it would), and it is removed again by its name only while that name still names it.
 Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                            const ProgressReporter& progress, const ProgressRelay& relay) {
     const std::string madeAt = file::finalTargetOf(path);
+    const std::string name = std::filesystem::path(madeAt).filename();
+    std::optional<file::Folder> folder;
     std::optional<File> made;
     try {
-        made.emplace(File::createNew(madeAt));
+        folder.emplace(file::directoryPartOf(madeAt), file::Folder::Use::Names);
+        made.emplace(File::createNewIn(*folder, name));
     } catch (const IOError& e) {
         progress(0.0f);  // the write's first report, made before anything of it can fail
         if (e.errnoOf() == EEXIST)
             throw AudioFileException(PathChangedDuringSave{file::standingAt(path), false, NoFileWasThere{}});
-        throw AudioFileException(ErrorMakingNewFile{e.relabelled(path)});
+        // Told as the opening of the file at its path, whichever part of the way failed (its folder gone, say).
+        throw AudioFileException(ErrorMakingNewFile{file::ioErrorFromErrno(e.errnoOf(), path, Step::Open)});
     }
     FileIdentity identity;
     // The file made under a second descriptor, kept past the close of the first, which may fail: what became of the
@@ -189,21 +240,25 @@ Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, co
     const auto heldFile = [&]() -> const File& { return kept ? *kept : *made; };
     try {
         asWrite([&] {
-            identity = made->status().identity;
+            identity = steadyIdentityOf(*made);
             kept.emplace(made->duplicate());
         });
         writeWaveFile(*made, waveFile, segments, progress);
         asWrite([&] { made->close(); });
     } catch (const WaveFileException& failure) {
-        AudioFileError left = leaveIncompleteFile(path, madeAt, identity, heldFile(), failure);
+        AudioFileError left = leaveIncompleteFile(path, *folder, name, identity, heldFile(), failure);
         relay.rethrowIfFailed();
         throw AudioFileException(std::move(left));
     } catch (...) {
-        if (!file::replacementAt(path, identity)) static_cast<void>(file::removeIfNamedBy(madeAt, identity));
+        if (!file::replacementAt(path, identity)) static_cast<void>(file::removeIfNamedBy(*folder, name, identity));
         throw;
     }
-    if (const auto instead = file::replacementAt(path, identity))
-        throw AudioFileException(PathChangedDuringSave{*instead, true, placeOfMadeFile(heldFile())});
+    const Seen seen = file::steadily([&] {
+        const bool named = !file::hasNoNameLeft(heldFile());
+        return Seen{named, {}, file::replacementAt(path, identity)};
+    });
+    if (seen.atThePath)
+        throw AudioFileException(PathChangedDuringSave{*seen.atThePath, true, placeOfMadeFile(seen.fileNamed)});
     return segments;
 }
 
@@ -253,6 +308,11 @@ std::ostream& operator<<(std::ostream& out, const RecordingPlace& place) {
                    [&](file::BackupPlace backup) { out << "Backup" << backup; },
                    [&](const MadeFileNamedElsewhere&) { out << "MadeFileNamedElsewhere"; },
                    [&](const NoFileWasThere&) { out << "NoFileWasThere"; },
+                   [&](const DamagedFileNamedElsewhere& damaged) {
+                       out << "DamagedFileNamedElsewhere, Backup" << damaged.backup;
+                   },
+                   [&](const RecordingLost&) { out << "RecordingLost"; },
+                   [&](const PlaceUnknown&) { out << "PlaceUnknown"; },
                },
                place);
     return out;
@@ -293,15 +353,42 @@ SaveTarget::~SaveTarget() = default;
 
 SaveTarget SaveTarget::find(const std::string& path) {
     SaveTarget target(path);
+    // What stands at the path, looked at steadily: a look that fails once, and not again, is no reason to refuse.
+    struct Looked {
+        std::optional<file::FileStatus> status;
+        std::optional<IOError> failure;
+        bool operator==(const Looked& other) const {
+            return status == other.status && failure.has_value() == other.failure.has_value() &&
+                   (!failure || failure->errnoOf() == other.failure->errnoOf());
+        }
+    };
+    const Looked looked = file::steadily([&] {
+        try {
+            return Looked{file::statusOf(path), std::nullopt};
+        } catch (const IOError& e) {
+            return Looked{std::nullopt, e};
+        }
+    });
+    // Any failure to look but "no such file" refuses the save: a file that cannot be examined or read is never written
+    // without a backup. So does anything at the path but a regular file.
+    if (looked.failure) {
+        target.failure_ = looked.failure;
+        return target;
+    }
+    if (!looked.status) return target;
+    target.identity_ = looked.status->identity;
     try {
-        if (file::examineForRegularFile(path) == file::PathState::Missing) return target;
-        target.file_ = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
-        target.identity_ = target.file_->status().identity;
+        if (looked.status->type != file::FileStatus::Type::Regular) throw file::notARegularFile(path, Step::Examine);
+        auto found = std::make_unique<File>(File::openRegular(path, File::Access::Read, 0, Step::Copy));
+        target.identity_ = steadyIdentityOf(*found);
+        target.file_ = std::move(found);
     } catch (const IOError& e) {
-        target.file_.reset();
-        // Gone since it was examined: missing. Any other failure refuses the save: a file that cannot be examined or
-        // read is never written without a backup.
-        if (e.errnoOf() != ENOENT) target.failure_ = e;
+        if (e.errnoOf() == ENOENT) {
+            // Gone since it was looked at: missing.
+            target.identity_.reset();
+        } else {
+            target.failure_ = e;
+        }
     }
     return target;
 }
@@ -335,24 +422,32 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     ProgressRelay relay(progress);
     const ProgressReporter relayed = [&relay](float fraction) { relay(fraction); };
     const std::string& path = target.path_;
-    if (target.failure_) throw AudioFileException(ErrorCreatingBackup{*target.failure_});
-    if (!target.file_) return saveWithoutBackup(path, waveFile, segments, relayed, relay);
+    if (!target.file_ && !target.failure_) return saveWithoutBackup(path, waveFile, segments, relayed, relay);
+    if (!target.file_) {
+        // Refused as it was found. Told so only while the path names what was looked at then, if anything: a path that
+        // came to name something else meanwhile is told as such, where the recording is being unknown.
+        if (target.identity_) {
+            const auto instead = file::steadily([&] { return file::replacementAt(path, *target.identity_); });
+            if (instead) throw AudioFileException(PathChangedDuringSave{*instead, false, PlaceUnknown{}});
+        }
+        throw AudioFileException(ErrorCreatingBackup{*target.failure_});
+    }
 
     const FileIdentity& identity = *target.identity_;
     const File& found = *target.file_;
     const std::string backupPath = backupPathOf(path);
-    // A path that reaches the file through the backup's name (a symbolic link to it, or to a folder of that name): the
-    // backup would take that name from the file, which the save then could neither write nor find again.
-    if (const auto passage = file::reachedThrough(path, backupPath); passage != file::Passage::None) {
-        throw AudioFileException(ErrorCreatingBackup{
-            IOError(backupPath, false, std::string(file::nameOf(Step::Copy)), file::IOErrorKind::AlreadyExists,
-                    "the recording is reached through that name: " + passageText(passage, path))});
-    }
+    // Refused before anything is made: a path that reaches the file through the backup's name (a symbolic link to it,
+    // or to a folder of that name) would have the backup take that name from the file, which the save then could
+    // neither write nor find again; and where the way cannot be examined, that cannot be ruled out.
     Backup backup;
     try {
+        if (const auto passage = file::reachedThrough(path, backupPath); passage != file::Passage::None) {
+            throw IOError(backupPath, false, std::string(file::nameOf(Step::Copy)), file::IOErrorKind::AlreadyExists,
+                          "the recording is reached through that name: " + passageText(passage, path));
+        }
         backup = file::createBackupDurably(*target.file_, backupPath);
     } catch (const IOError& e) {
-        throw AudioFileException(ErrorCreatingBackup{e});
+        endWith(settle(ErrorCreatingBackup{e}, path, identity, found, nullptr, Holds::Recording));
     }
     // Opened at the path, as the file is written by its path's rights, and only when the path still names the file
     // found: a file another program put there is not the one this save is known by, and nothing is made where the path
@@ -363,43 +458,40 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     } catch (const IOError& e) {
         // Nothing was opened, so nothing was written and there is nothing to put back: putting the backup back would
         // only make a new file of the recording (another owner, another file for its other names).
-        if (const auto changed = file::replacementAt(path, identity))
-            throw AudioFileException(leaveBehind(found, backup, path, *changed));
-        file::removeIfStillNamed(backup);
-        throw AudioFileException(ErrorOpeningToWrite{WaveFileException(e)});
+        endWith(settle(ErrorOpeningToWrite{WaveFileException(e)}, path, identity, found, &backup, Holds::Recording));
     }
-    std::unique_ptr<File> written;
+    if (std::holds_alternative<AtThePath>(opened)) {
+        // The path named something else as the write opened it: nothing was written. Should it name the file again by
+        // the time this is told, the file was left as it was all the same.
+        const IOError elsewhere(path, false, std::string(file::nameOf(Step::Open)), file::IOErrorKind::ResourceVanished,
+                                "the path named something else as the file was opened");
+        endWith(settle(ErrorOpeningToWrite{WaveFileException(elsewhere)}, path, identity, found, &backup,
+                       Holds::Recording));
+    }
+    std::unique_ptr<File> written = std::move(std::get<std::unique_ptr<File>>(opened));
     // The file written under a second descriptor, kept past the close of the first: a close can fail (a network file
     // system reports a lost write there), and the save then still holds the file to put the recording back into and to
     // tell of, wherever its names are by now.
     std::optional<File> kept;
     const auto writable = [&]() -> File& { return kept ? *kept : *written; };
-    // What the path names instead of the file found, as the write opens it (nothing is then written) or once done.
-    std::optional<AtThePath> instead;
     try {
-        if (const auto* replacement = std::get_if<AtThePath>(&opened)) {
-            instead = *replacement;
-        } else {
-            written = std::move(std::get<std::unique_ptr<File>>(opened));
-            asWrite([&] { kept.emplace(written->duplicate()); });
-            // The backup on disk holds the whole recording: the file can be written over in place.
-            writeWaveFile(*written, waveFile, segments, relayed);
-            asWrite([&] { written->close(); });
-        }
+        asWrite([&] { kept.emplace(written->duplicate()); });
+        // The backup on disk holds the whole recording: the file can be written over in place.
+        writeWaveFile(*written, waveFile, segments, relayed);
+        asWrite([&] { written->close(); });
     } catch (const WaveFileException& failure) {
-        Restored restored = restoreBackup(backup, path, writable(), found, identity);
+        const auto told = putBack(failure, backup, path, writable(), found, identity);
         relay.rethrowIfFailed();
-        throw AudioFileException(failureOfWrite(failure, backup, std::move(restored)));
+        endWith(told);
     } catch (...) {
         // Whatever else stopped the write, the file never stays half-written while a backup exists.
-        if (written) static_cast<void>(restoreBackup(backup, path, writable(), found, identity));
+        const WaveFileException stopped(WaveFileException::UnanticipatedErrorWritingWaveFile{});
+        static_cast<void>(putBack(stopped, backup, path, writable(), found, identity));
         throw;
     }
-    // Nothing was written where the path named something else as the write opened it. Else the edit went into the
-    // file found, which the path may no longer name: whatever stands there by now holds none of it.
-    if (written) instead = file::replacementAt(path, identity);
-    if (instead) throw AudioFileException(leaveBehind(found, backup, path, *instead, written != nullptr));
-    file::removeIfStillNamed(backup);
+    // The edit went into the file found, which the path may no longer name: whatever stands there by now holds none of
+    // it.
+    endWith(settle(std::nullopt, path, identity, found, &backup, Holds::Edit));
     return segments;
 }
 

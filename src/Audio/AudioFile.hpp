@@ -70,11 +70,28 @@ struct MadeFileNamedElsewhere {
 struct NoFileWasThere {
     friend bool operator==(const NoFileWasThere&, const NoFileWasThere&) = default;
 };
+/// The file the save found still has a name, other than the path, but may be damaged: its write failed, and so did
+/// copying the backup back into it. The backup, where `backup` says, holds the recording from before the save.
+struct DamagedFileNamedElsewhere {
+    file::BackupPlace backup = file::BackupPlace::AtItsPath;
+    friend bool operator==(const DamagedFileNamedElsewhere&, const DamagedFileNamedElsewhere&) = default;
+};
+/// The file that held the recording has no name left, and no backup of it was made (or it was put back in the file's
+/// place before that went too): no copy of the recording from before the save is left on disk.
+struct RecordingLost {
+    friend bool operator==(const RecordingLost&, const RecordingLost&) = default;
+};
+/// The save never held the file it found (it could not be opened), so where the recording is cannot be told.
+struct PlaceUnknown {
+    friend bool operator==(const PlaceUnknown&, const PlaceUnknown&) = default;
+};
 /// Where the recording from before a save is, once the save's path stopped naming the file it found: in that file,
 /// under its other name; else, as that file has no name left, in the backup, wherever the backup is (the save holds it
-/// open, so it knows this whatever became of its name). For a save that found no file, where the file it made is.
-using RecordingPlace = std::variant<FoundFileNamedElsewhere, file::BackupPlace, MadeFileNamedElsewhere, NoFileWasThere>;
-/// The value's text, e.g. "FoundFileNamedElsewhere" or "Backup AtItsPath".
+/// open, so it knows this whatever became of its name), or nowhere; or it cannot be told. For a save that found no file,
+/// where the file it made is.
+using RecordingPlace = std::variant<FoundFileNamedElsewhere, file::BackupPlace, MadeFileNamedElsewhere, NoFileWasThere,
+                                    DamagedFileNamedElsewhere, RecordingLost, PlaceUnknown>;
+/// The value's text, e.g. "FoundFileNamedElsewhere" or "BackupAtItsPath".
 std::ostream& operator<<(std::ostream& out, const RecordingPlace& place);
 
 /// Copying the file to its backup failed; the file is untouched.

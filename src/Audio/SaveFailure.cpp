@@ -28,7 +28,8 @@ std::string backupText(file::BackupPlace place, const std::string& path, bool fi
             break;
         case file::BackupPlace::Gone:
             if (fileGoneToo) return "its backup is gone too, so no copy of the recording is left on disk.";
-            return "its backup is gone, so no copy of the recording from before this save is left on disk.";
+            // The file itself, though possibly damaged, may hold the recording yet: no other copy is.
+            return "its backup is gone, so no other copy of the recording from before this save is left on disk.";
     }
     return "its backup, made in its folder under its name with \"~\" appended," + holds;
 }
@@ -40,15 +41,17 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
     const std::string meanwhile = " while it was being saved";
     const bool anotherFile = changed.atThePath == AtThePath::AnotherFile;
     const bool unreachable = changed.atThePath == AtThePath::Unreachable;
-    const bool stillNamed = std::holds_alternative<FoundFileNamedElsewhere>(changed.recording) ||
-                            std::holds_alternative<MadeFileNamedElsewhere>(changed.recording);
+    // Removed, not moved, only where the file is known to have no name left.
+    const bool noNameLeft = std::holds_alternative<file::BackupPlace>(changed.recording) ||
+                            std::holds_alternative<RecordingLost>(changed.recording) ||
+                            std::holds_alternative<NoFileWasThere>(changed.recording);
     std::string lead;
     switch (changed.atThePath) {
         case AtThePath::AnotherFile:
             lead = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
             break;
         case AtThePath::Nothing:
-            lead = path + (stillNamed ? " was removed or moved" : " was removed") + meanwhile;
+            lead = path + (noNameLeft ? " was removed" : " was removed or moved") + meanwhile;
             break;
         case AtThePath::Directory:
             lead = "A directory was put at " + path + meanwhile;
@@ -78,12 +81,35 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
             },
             [&](const MadeFileNamedElsewhere&) {
                 if (changed.editWritten) return lead + ", and your edits went into the file the save made, " + named;
-                return lead + ", and the file the save made holds only part of your edits" +
-                       (unreachable ? "." : ", under another name.");
+                if (unreachable)
+                    return lead + ", and the file the save made, which still has a name on disk, holds what was written "
+                                  "of your edits.";
+                return lead + ", and the file the save made holds what was written of your edits, under another name.";
             },
             [&](const NoFileWasThere&) { return lead + (anotherFile ? "." : ", and your edits are not saved on disk."); },
+            [&](const DamagedFileNamedElsewhere& damaged) {
+                const std::string where =
+                    unreachable ? "which still has a name on disk" : "still on disk under another name";
+                return lead + (anotherFile ? ", and the file it replaced, " : ": the file, ") + where +
+                       ", may be damaged: " + backupText(damaged.backup, path, false);
+            },
+            [&](const RecordingLost&) {
+                return lead + (anotherFile ? ", and " : ", and nothing was written: ") +
+                       "no copy of the recording is left on disk.";
+            },
+            [&](const PlaceUnknown&) {
+                return lead + (anotherFile ? ", and " : ", and nothing was written: ") +
+                       "where the recording is now cannot be told.";
+            },
         },
         changed.recording);
+}
+// What the file the save wrote or found holds of the edit, once the path stopped naming it.
+EditsInTheFile editsInTheFile(const PathChangedDuringSave& changed) {
+    if (editOnDisk(changed)) return EditsInTheFile::All;
+    if (std::holds_alternative<DamagedFileNamedElsewhere>(changed.recording)) return EditsInTheFile::MayBeDamaged;
+    if (std::holds_alternative<MadeFileNamedElsewhere>(changed.recording)) return EditsInTheFile::WhatWasWritten;
+    return EditsInTheFile::None;
 }
 }  // namespace
 
@@ -103,7 +129,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                        "\nPutting the backup back failed: " + e.ioException.what()};
             },
             [&](const ErrorWritingWithoutBackup& e) {
-                return SaveFailure{path, FileGoneFromItsPath{},
+                return SaveFailure{path, FileNotAtItsPath{},
                                    "Writing a new file at " + path +
                                        " failed, and the incomplete file was removed: " + textOf(e.exception)};
             },
@@ -111,7 +137,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                 return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const ErrorMakingNewFile& e) {
-                return SaveFailure{path, FileGoneFromItsPath{},
+                return SaveFailure{path, FileNotAtItsPath{},
                                    "Making a new file at " + path + " failed, so nothing was written: " + e.error.what()};
             },
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
@@ -120,13 +146,9 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                              textOf(e.exception));
             },
             [&](const PathChangedDuringSave& e) {
-                const bool edits = editOnDisk(e);
-                if (e.atThePath == PathChangedDuringSave::AtThePath::Unreachable) {
-                    if (edits) return SaveFailure{path, FileOutOfReachWithTheEdits{}, textOf(e, path)};
-                    return SaveFailure{path, FileOutOfReach{}, textOf(e, path)};
-                }
-                if (edits) return SaveFailure{path, FileElsewhereWithTheEdits{}, textOf(e, path)};
-                return SaveFailure{path, FileGoneFromItsPath{}, textOf(e, path)};
+                return SaveFailure{path, FileNotAtItsPath{e.atThePath == PathChangedDuringSave::AtThePath::Unreachable,
+                                                          editsInTheFile(e)},
+                                   textOf(e, path)};
             },
         },
         error);
@@ -162,10 +184,7 @@ KnownAtThePath knownAtThePathOf(const SaveFailure& failure) {
     using enum KnownAtThePath;
     return std::visit(Overloaded{
                           [](const FileLeftAsItWas&) { return TheRecordingAsItWas; },
-                          [](const FileElsewhereWithTheEdits&) { return Nothing; },
-                          [](const FileGoneFromItsPath&) { return Nothing; },
-                          [](const FileOutOfReachWithTheEdits&) { return Nothing; },
-                          [](const FileOutOfReach&) { return Nothing; },
+                          [](const FileNotAtItsPath&) { return Nothing; },
                           [](const FileMayBeDamaged&) { return APossiblyDamagedFile; },
                           [](const FileWasMissing&) { return APossiblyDamagedFile; },
                       },
@@ -174,22 +193,28 @@ KnownAtThePath knownAtThePathOf(const SaveFailure& failure) {
 
 std::string fileStateText(const SaveFailure& failure) {
     const std::string damaged = "The file on disk may be damaged: ";
-    const std::string notAtItsPath = "The file on disk is no longer at its path: ";
-    const std::string outOfReach = "The file on disk could no longer be looked up at its path: ";
-    const std::string notSaved = "your edits are not saved on disk.";
     return std::visit(
         Overloaded{
             [](const FileLeftAsItWas&) {
                 return std::string("The file on disk was left as it was: your edits are not saved in it.");
             },
-            [&](const FileElsewhereWithTheEdits&) {
-                return notAtItsPath + "your edits went into it, under another name.";
+            [](const FileNotAtItsPath& f) {
+                const std::string where = f.outOfReach ? "The file on disk could no longer be looked up at its path"
+                                                       : "The file on disk is no longer at its path";
+                // A file behind a path that cannot be looked up may still be at that path: no other name is claimed.
+                const std::string named = f.outOfReach ? ", and it still has a name on disk." : ", under another name.";
+                switch (f.edits) {
+                    case EditsInTheFile::All:
+                        return where + ": your edits went into it" + named;
+                    case EditsInTheFile::None:
+                        break;
+                    case EditsInTheFile::WhatWasWritten:
+                        return where + ": what was written of your edits went into it" + named;
+                    case EditsInTheFile::MayBeDamaged:
+                        return where + ", and it may be damaged.";
+                }
+                return where + ": your edits are not saved on disk.";
             },
-            [&](const FileGoneFromItsPath&) { return notAtItsPath + notSaved; },
-            [&](const FileOutOfReachWithTheEdits&) {
-                return outOfReach + "your edits went into it, and it still has a name on disk.";
-            },
-            [&](const FileOutOfReach&) { return outOfReach + notSaved; },
             [&](const FileMayBeDamaged& f) { return damaged + backupText(f.backup, failure.path, false); },
             [&](const FileWasMissing&) {
                 return damaged + "it was missing when the save began, so there is no backup of it.";

@@ -16,27 +16,26 @@ namespace tavren::audio {
 struct FileLeftAsItWas {
     friend bool operator==(const FileLeftAsItWas&, const FileLeftAsItWas&) = default;
 };
-/// The path came to name something else once the edit had gone into the file found (or made), which still has another
-/// name: the edit is on disk under that name, and what stands at the path was left as it is.
-struct FileElsewhereWithTheEdits {
-    friend bool operator==(const FileElsewhereWithTheEdits&, const FileElsewhereWithTheEdits&) = default;
+/// What the file a save wrote or found holds of the edit, where it is not at the save's path.
+enum class EditsInTheFile {
+    /// The whole edit went into it, and it still has a name.
+    All,
+    /// The edit is nowhere on disk: nothing was written, the write was undone, or the file has no name left.
+    None,
+    /// What was written of the edit before the write failed: a file the save made, which still has a name.
+    WhatWasWritten,
+    /// Its write failed and putting the backup back failed too: it may be damaged. The reason says where the backup is.
+    MayBeDamaged,
 };
-/// No file the save knows is at the path, and the edit is nowhere on disk: the path came to name something else and
-/// nothing was written, or the edit went into a file that has no name left; or there was no file at the path and none
-/// could be made, or what was written of one was taken away again. What stands at the path was left as it is; the
-/// reason says where the recording from before the save is, if anywhere.
-struct FileGoneFromItsPath {
-    friend bool operator==(const FileGoneFromItsPath&, const FileGoneFromItsPath&) = default;
-};
-/// The path could no longer be looked up once the edit had gone into the file found (or made), which still has a name:
-/// which name, the save cannot tell.
-struct FileOutOfReachWithTheEdits {
-    friend bool operator==(const FileOutOfReachWithTheEdits&, const FileOutOfReachWithTheEdits&) = default;
-};
-/// The path could no longer be looked up, and the edit is nowhere on disk; the reason says where the recording from
-/// before the save is.
-struct FileOutOfReach {
-    friend bool operator==(const FileOutOfReach&, const FileOutOfReach&) = default;
+/// The path no longer names a file the save knows: the file it found (or made) was removed or moved, another file or
+/// something else was put at the path, or there was no file there and none could be made (or what was made of one was
+/// taken away again). What stands at the path was left as it is; the reason says what happened there, and where the
+/// recording from before the save is, if anywhere.
+struct FileNotAtItsPath {
+    /// The path could no longer be looked up: the file may still be there, behind it, so no other name is claimed.
+    bool outOfReach = false;
+    EditsInTheFile edits = EditsInTheFile::None;
+    friend bool operator==(const FileNotAtItsPath&, const FileNotAtItsPath&) = default;
 };
 /// The write failed and putting the backup back failed too: the file may be damaged, and the backup, kept where
 /// `backup` says, holds the recording from before the save, if it is still on disk.
@@ -50,8 +49,7 @@ struct FileWasMissing {
     friend bool operator==(const FileWasMissing&, const FileWasMissing&) = default;
 };
 /// What became of the file a failed save was writing.
-using FileAfterFailure = std::variant<FileLeftAsItWas, FileElsewhereWithTheEdits, FileGoneFromItsPath,
-                                      FileOutOfReachWithTheEdits, FileOutOfReach, FileMayBeDamaged, FileWasMissing>;
+using FileAfterFailure = std::variant<FileLeftAsItWas, FileNotAtItsPath, FileMayBeDamaged, FileWasMissing>;
 
 /// A failed save of the file at `path`: what became of the file, and the failure's text for the user (what failed,
 /// with the path and the system's reason; two lines when the backup could not be put back either).

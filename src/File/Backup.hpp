@@ -11,13 +11,18 @@
 
 namespace tavren::file {
 class File;
+class Folder;
 
-/// A backup that was made: its path, and the file made there, held open from its making to its end, so that whatever
-/// its path names by then, the backup itself is what is read, told of, and put back; it is removed or renamed by its
-/// path only while the path still names it (stillNamed). Held for reading where the system can reopen it so: a file
-/// open for writing would keep its disk from being made read-only meanwhile.
+/// A backup that was made: its path, the folder it was made in and its name there, and the file made, each held open
+/// from its making to its end, so that whatever its path names by then, the backup itself is what is read, told of,
+/// and put back, and its name is renamed or removed in that folder, wherever the folder is by then, only while it names
+/// the backup. The file is held for reading where the system can reopen it so: a file open for writing would keep its
+/// disk from being made read-only meanwhile.
 struct Backup {
     std::string path;
+    /// Never null for a backup that createBackupDurably made.
+    std::shared_ptr<Folder> folder;
+    std::string name;
     FileIdentity identity;
     /// The file made, open; never null for a backup that createBackupDurably made.
     std::shared_ptr<File> held;
@@ -50,16 +55,23 @@ std::ostream& operator<<(std::ostream& out, BackupPlace place);
 
 /// Whether `path`, symbolic links followed, names the backup.
 [[nodiscard]] bool namedAt(const Backup& backup, const std::string& path);
-/// Removes the backup by its path, only while that path still names it: a file another program put there is never
-/// removed. A failure is ignored.
+/// Removes the backup's name in its folder, only where that name names it: a file another program put there is never
+/// removed, whenever it came (removeIfNamedBy). A failure is ignored.
 void removeIfStillNamed(const Backup& backup) noexcept;
 /// Whether the backup shows its readers what `file` shows them (owner, group, permissions, extended attributes): put in
 /// the file's place by rename, it leaves the file as every reader had it. False when either cannot be examined.
 [[nodiscard]] bool showsReadersTheSame(const Backup& backup, const File& file);
-/// Puts the backup back over `path` by renaming it (atomic, nothing copied), only while the backup's path still names
-/// it and it has no other name, then flushes the rename to disk where it can; false when its path names something
-/// else, it has another name, or the rename failed, and nothing changed.
-[[nodiscard]] bool restoreByRename(const Backup& backup, const std::string& path);
+/// Puts the backup back in the place of `found`, the file `path` names, by rename (atomic, nothing copied), only where
+/// that leaves the file as every reader had it: `path` itself is the only name of `found`, the backup's name names it
+/// and it has no other, and it shows readers what `found` shows them. No name is looked at and then acted on by that
+/// name alone: the backup is moved aside to a private name first and checked there, then exchanged with whatever the
+/// path names at that moment, which is kept out of the way only when it is `found` with no other name, and is else
+/// put straight back, as is the backup. Flushes the folder where it can. True when the path names the backup now;
+/// false when nothing changed (where something could not be done, or the file system cannot exchange two names). Where
+/// another program took the backup's name while it was aside, the backup keeps the private name, which `backup.name`
+/// then says. Where the file found could not be taken out of the way once exchanged (its folder closed to this process
+/// meanwhile), it keeps the private name: hasNoNameLeft tells.
+[[nodiscard]] bool restoreByRename(Backup& backup, const std::string& path, const File& found);
 /// Copies the held backup's bytes back into the open file `written`, emptied first, and flushes it to disk: the file
 /// stays the same file, under every name it has. Only the file held is read: never whatever the backup's path names
 /// by now, which may be `written` itself.

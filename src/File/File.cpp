@@ -116,10 +116,6 @@ Moved moveAll(std::size_t total, Move move) {
 /// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
 bool unnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-/// A short name pattern for a temporary file beside `path`, ending in the "XXXXXX" that createTemporary replaces: it
-/// fits wherever the path's own name fits.
-std::string temporaryPatternBeside(const std::string& path) { return directoryPartOf(path) + "/.tavren-XXXXXX"; }
-
 /// The pattern with random letters and digits for its "XXXXXX".
 std::string randomNameFrom(std::string pattern) {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -129,21 +125,24 @@ std::string randomNameFrom(std::string pattern) {
     return pattern;
 }
 
-/// Gives the unnamed file open as `fd` the name `name`, replacing a file there. A file already there stays as it
-/// was until then: the file gets a short temporary name first and is renamed over it.
-void linkIntoPlace(int fd, const std::string& name, Step step) {
+/// Gives the unnamed file open as `fd` the name `name` in the folder open as `folder`, replacing a file there. A file
+/// already there stays as it was until then: the file gets a private name first and is renamed over it.
+void linkIntoPlace(int fd, int folder, const std::string& name, const std::string& failingPath, Step step) {
     const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-    if (errno != EEXIST) throw ioErrorFromErrno(errno, name, step);
+    const auto linkedAs = [&](const std::string& as) {
+        return retried([&] { return ::linkat(AT_FDCWD, unnamed.c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0; });
+    };
+    if (linkedAs(name)) return;
+    if (errno != EEXIST) throw ioErrorFromErrno(errno, failingPath, step);
     for (int attempt = 0;; ++attempt) {
-        const std::string temporary = randomNameFrom(temporaryPatternBeside(name));
-        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            if (::rename(temporary.c_str(), name.c_str()) == 0) return;
+        const std::string temporary = Folder::privateName();
+        if (linkedAs(temporary)) {
+            if (retried([&] { return ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0; })) return;
             const int error = errno;
-            removeFileIgnoringFailure(temporary);
-            throw ioErrorFromErrno(error, name, step);
+            static_cast<void>(retried([&] { return ::unlinkat(folder, temporary.c_str(), 0) == 0; }));
+            throw ioErrorFromErrno(error, failingPath, step);
         }
-        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, name, step);
+        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, failingPath, step);
     }
 }
 }  // namespace
@@ -221,27 +220,40 @@ void renameFile(const std::string& from, const std::string& to) {
 void removeFileIgnoringFailure(const std::string& path) noexcept { static_cast<void>(::unlink(path.c_str())); }
 
 void syncDirectoryOf(const std::string& path) {
-    DirectoryToFlush directory(directoryPartOf(path));
-    directory.flush();
-    directory.close();
+    Folder folder(directoryPartOf(path));
+    folder.flush();
+    folder.close();
 }
 
-DirectoryToFlush::DirectoryToFlush(const std::string& path)
-    : path_(path), fd_(openRetrying(path, O_RDONLY | O_DIRECTORY, 0)) {
+Folder::Folder(const std::string& path, Use use)
+    : path_(path), fd_(openRetrying(path, (use == Use::Names ? O_PATH : O_RDONLY) | O_DIRECTORY, 0)) {
     if (fd_ < 0) throw ioErrorFromErrno(errno, path_, Step::OpenDirectory);
 }
 
-DirectoryToFlush::~DirectoryToFlush() {
+Folder::~Folder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void DirectoryToFlush::flush() {
+std::string Folder::pathOf(const std::string& name) const { return path_ + "/" + name; }
+
+std::optional<FileStatus> Folder::statusOf(const std::string& name) const {
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw ioErrorFromErrno(errno, pathOf(name), Step::Examine);
+    }
+    return statusFrom(info);
+}
+
+std::string Folder::privateName() { return randomNameFrom(".tavren-XXXXXX"); }
+
+void Folder::flush() {
     // Some file systems cannot flush a directory; there is nothing more to do on them.
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
         throw ioErrorFromErrno(errno, path_, Step::FlushDirectory);
 }
 
-void DirectoryToFlush::close() {
+void Folder::close() {
     const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) throw ioErrorFromErrno(errno, path_, Step::CloseDirectory);
 }
@@ -268,10 +280,13 @@ File File::openExistingForOverwriting(const std::string& path) {
     return File(openRegularDescriptor(path, O_WRONLY, 0, Step::Open), path);
 }
 
-File File::createNew(const std::string& path) {
-    const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    if (fd < 0) throw ioErrorFromErrno(errno, path, Step::Open);
-    return File(fd, path);
+File File::createNewIn(const Folder& folder, const std::string& name) {
+    int fd;
+    do {
+        fd = ::openat(folder.descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw ioErrorFromErrno(errno, folder.pathOf(name), Step::Open);
+    return File(fd, folder.pathOf(name));
 }
 
 File File::openRegular(const std::string& path, Access access, mode_t permissions, Step step) {
@@ -285,16 +300,30 @@ File File::createTemporary(std::string pattern, Step step) {
     return File(fd, pattern, step);
 }
 
-File File::createUnnamedBeside(const std::string& name, Step step) {
+File File::createUnnamedIn(const Folder& folder, const std::string& name, Step step) {
+    const std::string path = folder.pathOf(name);
+    const int folderFd = ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (folderFd < 0) throw ioErrorFromErrno(errno, path, step);
+    const auto closingFolder = [folderFd](IOError error) {
+        ::close(folderFd);
+        return error;
+    };
     const bool linkable = unnamedFilesCanBeLinked();
-    const int fd = linkable ? openRetrying(directoryPartOf(name), O_TMPFILE | O_RDWR, 0600) : -1;
-    if (fd >= 0) return File(fd, name, step);
-    // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
-    if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw ioErrorFromErrno(errno, name, step);
-    std::string temporary = temporaryPatternBeside(name);
-    const int temporaryFd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (temporaryFd < 0) throw ioErrorFromErrno(errno, name, step);
-    File file(temporaryFd, name, step);
+    int fd = linkable ? ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    std::string temporary;
+    if (fd < 0) {
+        // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
+        if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw closingFolder(ioErrorFromErrno(errno, path, step));
+        for (int attempt = 0; fd < 0; ++attempt) {
+            temporary = Folder::privateName();
+            fd = ::openat(folderFd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 && (errno != EEXIST || attempt == 100)) throw closingFolder(ioErrorFromErrno(errno, path, step));
+        }
+    }
+    File file(fd, path, step);
+    file.folderFd_ = folderFd;
+    file.name_ = name;
     file.temporaryName_ = std::move(temporary);
     return file;
 }
@@ -305,12 +334,16 @@ File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       step_(other.step_),
+      folderFd_(std::exchange(other.folderFd_, -1)),
+      name_(std::move(other.name_)),
       temporaryName_(std::exchange(other.temporaryName_, std::string())),
       writebackStarted_(other.writebackStarted_) {}
 
 File::~File() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporaryName_.empty()) removeFileIgnoringFailure(temporaryName_);
+    if (!temporaryName_.empty())
+        static_cast<void>(retried([&] { return ::unlinkat(folderFd_, temporaryName_.c_str(), 0) == 0; }));
+    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 File File::duplicate() const {
@@ -510,10 +543,11 @@ void File::sync() {
 
 void File::giveName() {
     if (temporaryName_.empty()) {
-        linkIntoPlace(fd_, path_, stepOr(Step::Rename));
+        linkIntoPlace(fd_, folderFd_, name_, path_, stepOr(Step::Rename));
         return;
     }
-    if (::rename(temporaryName_.c_str(), path_.c_str()) != 0) fail(Step::Rename);
+    if (!retried([&] { return ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name_.c_str()) == 0; }))
+        fail(Step::Rename);
     temporaryName_.clear();
 }
 

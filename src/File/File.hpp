@@ -4,6 +4,7 @@
 // naming the path and the step, with the system's kind and message.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@ struct FileStatus {
     std::uint64_t links = 0;
     /// Which file it is, the same under each of its names.
     FileIdentity identity;
+    friend bool operator==(const FileStatus&, const FileStatus&) = default;
 };
 /// One extended attribute of a file: its full name ("user.comment", "system.posix_acl_access") and its value.
 struct ExtendedAttribute {
@@ -80,23 +82,53 @@ void createDirectories(const std::string& path);
 void renameFile(const std::string& from, const std::string& to);
 /// Removes the file at `path` (never a directory); a failure is ignored, for callers that have reached their outcome.
 void removeFileIgnoringFailure(const std::string& path) noexcept;
+/// Makes `call` (a system call on a name: true when it succeeded, errno set when not) again, twice at most, where it
+/// failed for another reason than what stands at the name or a refusal: a step that fails once (a disk that loses a
+/// write now and then) does not leave behind a name that the next attempt would have dealt with.
+template <class Call>
+bool retried(const Call& call) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (call()) return true;
+        if (errno == ENOENT || errno == EEXIST || errno == EINVAL || errno == EACCES || errno == EPERM) return false;
+    }
+    return false;
+}
+
 /// Makes a rename, or a new file, in the directory of `path` durable. Throws IOError naming the directory and the
 /// step (OpenDirectory, FlushDirectory, CloseDirectory); a file system that cannot flush a directory is no failure.
 void syncDirectoryOf(const std::string& path);
 
-/// A directory held open to make names in it durable: opened before a name is made there, so that a directory that
-/// cannot be opened (one its user may write and search but not list) fails the work before anything has a name.
-class DirectoryToFlush {
+/// A folder held open: names in it are made, examined, renamed and removed through it, wherever it is by then (it may
+/// be moved, or another put at its path, meanwhile), and made durable by flushing it. Opened before anything is named
+/// in it, so that a folder that cannot be opened (one its user may write and search but not list) fails the work before
+/// anything has a name there.
+class Folder {
 public:
-    /// Opens the directory at `path`; a failure is an IOError naming it and Step::OpenDirectory.
-    explicit DirectoryToFlush(const std::string& path);
-    DirectoryToFlush(const DirectoryToFlush&) = delete;
-    DirectoryToFlush& operator=(const DirectoryToFlush&) = delete;
-    ~DirectoryToFlush();
-    /// Flushes the names in the directory to the disk (Step::FlushDirectory); a file system that cannot flush a
-    /// directory is no failure.
+    /// What a folder is held for: its names alone (opened without reading it, so that a folder its user may write and
+    /// search but not list can be held too), or also to flush them.
+    enum class Use { Names, Flushing };
+    /// Opens the folder at `path`; a failure is an IOError naming it and Step::OpenDirectory.
+    explicit Folder(const std::string& path, Use use = Use::Flushing);
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    /// The path it was opened at, as failures name it.
+    [[nodiscard]] const std::string& pathOf() const { return path_; }
+    /// The path of `name` in it, as failures name it.
+    [[nodiscard]] std::string pathOf(const std::string& name) const;
+    /// The open descriptor, for the operations on names in it.
+    [[nodiscard]] int descriptor() const { return fd_; }
+    /// What `name` names in it, a symbolic link not followed; nothing when nothing is there. Any other failure to look
+    /// is an IOError naming Step::Examine.
+    [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name) const;
+    /// A name for a file on its way in it, ".tavren-" and six random letters and digits: short, so that it fits wherever
+    /// any name does, and used by nothing else.
+    [[nodiscard]] static std::string privateName();
+    /// Flushes the names in it to the disk (Step::FlushDirectory); a file system that cannot flush a folder is no
+    /// failure. Only for a folder held for Use::Flushing.
     void flush();
-    /// Closes the directory (Step::CloseDirectory).
+    /// Closes it (Step::CloseDirectory).
     void close();
 
 private:
@@ -125,10 +157,10 @@ public:
     [[nodiscard]] static File openForOverwriting(const std::string& path);
     /// As openForOverwriting, but never creates the file: a missing file is a failure ("does not exist").
     [[nodiscard]] static File openExistingForOverwriting(const std::string& path);
-    /// Makes a new file at `path` (0666 less the file mode mask) for writing, only where nothing stands there: whatever
-    /// appeared at the path meanwhile, a symbolic link included, is never followed, emptied or written ("already
-    /// exists", Step::Open).
-    [[nodiscard]] static File createNew(const std::string& path);
+    /// Makes a new file named `name` in `folder` (0666 less the file mode mask) for writing, only where nothing stands
+    /// there: whatever appeared at that name meanwhile, a symbolic link included, is never followed, emptied or written
+    /// ("already exists", Step::Open, naming the name in the folder).
+    [[nodiscard]] static File createNewIn(const Folder& folder, const std::string& name);
 
     // Opened for one step of work: every failure, the opening's included, names that step.
 
@@ -140,11 +172,11 @@ public:
     /// Creates a new file (permissions 0600) named after `pattern`, whose last six characters, "XXXXXX", are replaced
     /// to make a name that is free. pathOf() is that name.
     [[nodiscard]] static File createTemporary(std::string pattern, Step step);
-    /// A new file (permissions 0600) in the directory of `name`, open for reading and writing, that takes that name only
+    /// A new file (permissions 0600) in `folder`, open for reading and writing, that takes the name `name` there only
     /// at giveName(), replacing whatever was there, and never appears under it before: a file without a name where the
-    /// system can link one into place, else a file under a short temporary name beside `name`, removed unless it is
-    /// named. Failures name `name`.
-    [[nodiscard]] static File createUnnamedBeside(const std::string& name, Step step);
+    /// system can link one into place, else a file under a private name in the folder (Folder::privateName), removed
+    /// unless it is named. Failures name `name` in the folder.
+    [[nodiscard]] static File createUnnamedIn(const Folder& folder, const std::string& name, Step step);
 
     File(File&& other) noexcept;
     File& operator=(File&&) = delete;
@@ -204,8 +236,8 @@ public:
     void takeReadersView(const ReadersView& view);
     /// Flushes the file's data and metadata to the storage device.
     void sync();
-    /// Gives a file made by createUnnamedBeside its name, replacing whatever was there. A name already there stays as
-    /// it was until then.
+    /// Gives a file made by createUnnamedIn its name in its folder, replacing whatever was there. A name already there
+    /// stays as it was until then.
     void giveName();
     /// Closes the file, reporting a failure of the close itself.
     void close();
@@ -221,7 +253,10 @@ private:
     std::string path_;
     // The step every failure names, for a file opened for one step.
     std::optional<Step> step_;
-    // The temporary name of a file of createUnnamedBeside that has one, until giveName().
+    // For a file of createUnnamedIn: its folder (a descriptor of its own), the name it takes there, and the private name
+    // it has until then, where it has one.
+    int folderFd_ = -1;
+    std::string name_;
     std::string temporaryName_;
     // Bytes whose disk writes were started.
     std::uint64_t writebackStarted_ = 0;

@@ -362,7 +362,7 @@ TEST_F(SaveFaults, ChangesAtTheBackupsNameMeanwhileNeverCostTheRecording) {
          "The file on disk is no longer at its path: your edits are not saved on disk.\n" + file +
              " was removed or moved while it was being saved, and nothing was written: the recording is still on disk "
              "under another name.",
-         moved, {{"talk.wav", Holds::Recording}, {"talk.wav~", Holds::Recording}}},
+         moved, {{"talk.wav", Holds::Recording}}},
         {"a loop of symbolic links put at the file's name",
          [&] {
              std::filesystem::remove(file);

@@ -103,7 +103,10 @@ public:
         if (step != 0 && !happens && !recordsSteps_) return 0;
         AsRoot root;
         if (step == 0) run.keptLinks = intactLinks();
-        if (happens) make(*event->change, step);
+        if (happens) {
+            make(*event->change, step);
+            if (event->change->name == "the folder made unsearchable") run.folderClosedToTheSave = true;
+        }
         if (step == 0) run.heldTheRecordingAtStart = pathHoldsTheRecording();
         if (recordsSteps_) {
             std::vector<bool>& applicable = run.applicable.emplace_back();
@@ -117,10 +120,18 @@ public:
         const std::size_t step = run.calls.size() - 1;
         if (effect.wroteInto) run.written.insert(*effect.wroteInto);
         if (effect.madeFile && effect.opened) run.made.insert(*effect.opened);
-        if (run.putBefore && step >= *run.putBefore && effect.succeeded && call.to == places_.backup)
-            run.backupNamedAfterPut = true;
-        if (effect.succeeded && call.name.rfind("rename", 0) == 0 && call.to == places_.path)
-            run.restored = saveStepHooks::keyOfPath(places_.path, false);
+        // The backup's name, as the save may reach it: by its path, or in its folder held open.
+        const bool toTheBackup = call.to == places_.backup ||
+                                 call.to == places_.folder + "/" + std::filesystem::path(places_.backup).filename().string();
+        if (run.putBefore && step >= *run.putBefore && effect.succeeded && toTheBackup) run.backupNamedAfterPut = true;
+        // A file the save made put at the path by a rename (an exchange, perhaps put back at once) is its backup, put
+        // back: the recording's file from then on, while it stands there.
+        if (effect.succeeded && call.name.rfind("rename", 0) == 0 && call.to == places_.path) {
+            AsRoot root;
+            const auto atThePath = saveStepHooks::keyOfPath(places_.path, false);
+            run.restored.reset();
+            if (atThePath && run.made.count(*atThePath) > 0) run.restored = atThePath;
+        }
         // The file found: the first file the save opened at its path for reading.
         if (!run.found && effect.succeeded && effect.opened && !effect.madeFile && call.path == places_.path &&
             call.name.rfind("open", 0) == 0 && (call.flags & O_ACCMODE) == O_RDONLY) {
@@ -151,12 +162,13 @@ private:
                 run.changeProblem = change.name + ": " + e.what();
             }
         }
-        // A link the change altered is the change's doing.
+        // A link the change altered is the change's doing; and the way the path takes is then another, on which the
+        // links of the old way no longer stand (the save may replace its backup's name, whatever it names).
         const auto linksAfter = intactLinks();
-        std::erase_if(run.keptLinks, [&](const Link& link) {
-            return std::find(linksAfter.begin(), linksAfter.end(), link) == linksAfter.end() &&
-                   std::find(linksBefore.begin(), linksBefore.end(), link) != linksBefore.end();
+        const bool wayChanged = std::any_of(linksBefore.begin(), linksBefore.end(), [&](const Link& link) {
+            return std::find(linksAfter.begin(), linksAfter.end(), link) == linksAfter.end();
         });
+        if (wayChanged) run.keptLinks.clear();
     }
 
     [[nodiscard]] std::vector<Link> intactLinks() const {
@@ -368,13 +380,17 @@ private:
     }
 
     /// Each step of `recorded` after `failed` (every step when it is none): each change that can be made right before
-    /// it, each failure (ENOSPC only for a step that may need room on the disk).
+    /// it, each failure (ENOSPC only for a step that may need room on the disk). The closes that end a save come after
+    /// everything it looks at and does: a change there is a change after the save, which no save can answer for, so they
+    /// only meet their failures.
     [[nodiscard]] std::vector<Row> rowsAfter(const Run& recorded, const std::optional<Event>& failed) const {
         std::vector<Row> rows;
         const auto& changes = saveStepsFixtures::changes();
+        std::size_t closing = recorded.calls.size();
+        while (closing > 0 && recorded.calls[closing - 1].name == "close") --closing;
         for (std::size_t step = failed ? failed->step + 1 : 0; step < recorded.calls.size(); ++step) {
             for (std::size_t c = 0; c < changes.size(); ++c) {
-                if (!recorded.applicable[step][c]) continue;
+                if (!recorded.applicable[step][c] || (c != 0 && step >= closing)) continue;
                 for (const Failure failure : {Failure::GoesThrough, Failure::FailsWithEio, Failure::FailsWithEnospc}) {
                     // Nothing changed and nothing failed is the run that recorded the steps.
                     if (c == 0 && failure == Failure::GoesThrough) continue;

@@ -699,7 +699,7 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str(),
          Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
-         {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
+         {"moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", edited,
          writtenElsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,

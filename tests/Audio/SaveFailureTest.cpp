@@ -31,6 +31,7 @@ std::string printed(const SaveFailure& failure) {
 TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
     using AtThePath = PathChangedDuringSave::AtThePath;
     using enum KnownAtThePath;
+    using enum EditsInTheFile;
     const WaveFileException writeFailed{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
     struct Case {
         const char* name;
@@ -57,27 +58,27 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
          FileMayBeDamaged{file::BackupPlace::Gone}, APossiblyDamagedFile},
         {"no file to back up, and no new one could be made",
          failing(ErrorMakingNewFile{ioError("open", IOErrorKind::DoesNotExist, "No such file or directory")}),
-         FileGoneFromItsPath{}, Nothing},
+         FileNotAtItsPath{false, None}, Nothing},
         {"no file to back up, the new one removed after its write failed", failing(ErrorWritingWithoutBackup{writeFailed}),
-         FileGoneFromItsPath{}, Nothing},
+         FileNotAtItsPath{false, None}, Nothing},
         {"no file to back up, the new one left after its write failed", failing(IncompleteNewFileLeft{writeFailed}),
          FileWasMissing{}, APossiblyDamagedFile},
         {"too long", failing(FileSizeError{audioTooLongMessage}), FileLeftAsItWas{}, TheRecordingAsItWas},
         {"the path came to name something else, nothing written",
          failing(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .recording = file::BackupPlace::AtItsPath}),
-         FileGoneFromItsPath{}, Nothing},
+         FileNotAtItsPath{false, None}, Nothing},
         {"the path came to name something else once the edit went into the file, which has another name",
          failing(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .editWritten = true}),
-         FileElsewhereWithTheEdits{}, Nothing},
+         FileNotAtItsPath{false, All}, Nothing},
         {"the path came to name something else once the edit went into the file, which has no name left",
          failing(PathChangedDuringSave{
              .atThePath = AtThePath::Directory, .editWritten = true, .recording = file::BackupPlace::Gone}),
-         FileGoneFromItsPath{}, Nothing},
+         FileNotAtItsPath{false, None}, Nothing},
         {"the path could no longer be looked up once the edit went into the file, which has a name",
          failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable, .editWritten = true}),
-         FileOutOfReachWithTheEdits{}, Nothing},
+         FileNotAtItsPath{true, All}, Nothing},
         {"the path could no longer be looked up, nothing written",
-         failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable}), FileOutOfReach{}, Nothing},
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable}), FileNotAtItsPath{true, None}, Nothing},
         {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{},
          TheRecordingAsItWas},
         {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}, TheRecordingAsItWas},
@@ -123,7 +124,8 @@ TEST(SaveFailureOfASave, ASaveThatNeverRanLeftTheFileAsItWas) {
 // no name left either. The edit is on disk only where it went into a file found that still has a name.
 TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordingIs) {
     using AtThePath = PathChangedDuringSave::AtThePath;
-    const FileAfterFailure elsewhere = FileElsewhereWithTheEdits{}, gone = FileGoneFromItsPath{};
+    const FileAfterFailure elsewhere = FileNotAtItsPath{false, EditsInTheFile::All},
+                           gone = FileNotAtItsPath{false, EditsInTheFile::None};
     // What stands at the path, told one way while the file found still has a name and another when it has none.
     struct Opening {
         AtThePath atThePath;
@@ -193,7 +195,7 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
         SCOPED_TRACE(AudioFileException(c.changed).what());
         const SaveFailure failure = saveFailureOf(c.changed, path);
         EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
-        EXPECT_EQ(editOnDisk(c.changed), std::holds_alternative<FileElsewhereWithTheEdits>(c.file));
+        EXPECT_EQ(editOnDisk(c.changed), c.file == elsewhere);
         EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
     }
 }
@@ -203,13 +205,14 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
 // recording from before the save is anywhere. A path that cannot be looked up is not said to name something else.
 TEST(SaveFailureOfASave, ASaveWithoutBackupWhosePathChangedTellsWhereTheFileItMadeIs) {
     using AtThePath = PathChangedDuringSave::AtThePath;
+    using enum EditsInTheFile;
     const std::string meanwhile = " while it was being saved";
     const std::string replaced = "Another program put a new file at " + path + meanwhile + ": the new file was left as it is";
     const std::string moved = path + " was removed or moved" + meanwhile, removed = path + " was removed" + meanwhile;
     const std::string unreachable = path + " could no longer be looked up" + meanwhile;
     const std::string intoMade = ", and your edits went into the file the save made, ";
     const std::string elsewhere = "which is still on disk under another name.";
-    const std::string part = ", and the file the save made holds only part of your edits";
+    const std::string part = ", and the file the save made holds what was written of your edits, under another name.";
     struct Case {
         PathChangedDuringSave changed;
         FileAfterFailure file;
@@ -219,23 +222,70 @@ TEST(SaveFailureOfASave, ASaveWithoutBackupWhosePathChangedTellsWhereTheFileItMa
         return PathChangedDuringSave{atThePath, editWritten, recording};
     };
     const Case cases[] = {
-        {changed(AtThePath::AnotherFile, false, NoFileWasThere{}), FileGoneFromItsPath{}, replaced + "."},
-        {changed(AtThePath::AnotherFile, true, NoFileWasThere{}), FileGoneFromItsPath{}, replaced + "."},
-        {changed(AtThePath::AnotherFile, true, MadeFileNamedElsewhere{}), FileElsewhereWithTheEdits{},
+        {changed(AtThePath::AnotherFile, false, NoFileWasThere{}), FileNotAtItsPath{false, None}, replaced + "."},
+        {changed(AtThePath::AnotherFile, true, NoFileWasThere{}), FileNotAtItsPath{false, None}, replaced + "."},
+        {changed(AtThePath::AnotherFile, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, All},
          replaced + intoMade + elsewhere},
-        {changed(AtThePath::AnotherFile, false, MadeFileNamedElsewhere{}), FileGoneFromItsPath{},
-         replaced + part + ", under another name."},
-        {changed(AtThePath::Nothing, true, MadeFileNamedElsewhere{}), FileElsewhereWithTheEdits{},
+        {changed(AtThePath::AnotherFile, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, WhatWasWritten},
+         replaced + part},
+        {changed(AtThePath::Nothing, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, All},
          moved + intoMade + elsewhere},
-        {changed(AtThePath::Nothing, false, NoFileWasThere{}), FileGoneFromItsPath{},
+        {changed(AtThePath::Nothing, false, NoFileWasThere{}), FileNotAtItsPath{false, None},
          removed + ", and your edits are not saved on disk."},
-        {changed(AtThePath::Directory, false, MadeFileNamedElsewhere{}), FileGoneFromItsPath{},
-         "A directory was put at " + path + meanwhile + part + ", under another name."},
-        {changed(AtThePath::Unreachable, true, MadeFileNamedElsewhere{}), FileOutOfReachWithTheEdits{},
+        {changed(AtThePath::Directory, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, WhatWasWritten},
+         "A directory was put at " + path + meanwhile + part},
+        {changed(AtThePath::Unreachable, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{true, All},
          unreachable + intoMade + "which still has a name on disk."},
-        {changed(AtThePath::Unreachable, false, MadeFileNamedElsewhere{}), FileOutOfReach{}, unreachable + part + "."},
-        {changed(AtThePath::Unreachable, false, NoFileWasThere{}), FileOutOfReach{},
+        {changed(AtThePath::Unreachable, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{true, WhatWasWritten},
+         unreachable + ", and the file the save made, which still has a name on disk, holds what was written of your "
+                       "edits."},
+        {changed(AtThePath::Unreachable, false, NoFileWasThere{}), FileNotAtItsPath{true, None},
          unreachable + ", and your edits are not saved on disk."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AudioFileException(c.changed).what());
+        const SaveFailure failure = saveFailureOf(c.changed, path);
+        EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
+        EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
+    }
+}
+
+// Where the path changed and the save could not say the recording is in the file found: the file found, with a name
+// elsewhere, may be damaged (its write failed, and putting the backup back did too); the file that held it has no
+// name left and no backup was made; or the save never held the file it found. The words say so, and claim no more.
+TEST(SaveFailureOfASave, APathThatChangedWhereTheRecordingIsNotSafeInTheFileSaysWhereItIs) {
+    using AtThePath = PathChangedDuringSave::AtThePath;
+    using enum EditsInTheFile;
+    const std::string meanwhile = " while it was being saved";
+    struct Case {
+        PathChangedDuringSave changed;
+        FileAfterFailure file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{AtThePath::Nothing, false, DamagedFileNamedElsewhere{file::BackupPlace::AtItsPath}},
+         FileNotAtItsPath{false, MayBeDamaged},
+         path + " was removed or moved" + meanwhile + ": the file, still on disk under another name, may be damaged: "
+                                                      "its backup /book/take3.wav~ holds the recording from before this "
+                                                      "save."},
+        {{AtThePath::AnotherFile, false, DamagedFileNamedElsewhere{file::BackupPlace::Gone}},
+         FileNotAtItsPath{false, MayBeDamaged},
+         "Another program put a new file at " + path + meanwhile +
+             ": the new file was left as it is, and the file it replaced, still on disk under another name, may be "
+             "damaged: its backup is gone, so no other copy of the recording from before this save is left on disk."},
+        {{AtThePath::Unreachable, false, DamagedFileNamedElsewhere{file::BackupPlace::NamedElsewhere}},
+         FileNotAtItsPath{true, MayBeDamaged},
+         path + " could no longer be looked up" + meanwhile +
+             ": the file, which still has a name on disk, may be damaged: its backup, made in its folder under its "
+             "name with \"~\" appended, holds the recording from before this save."},
+        {{AtThePath::Nothing, false, RecordingLost{}}, FileNotAtItsPath{false, None},
+         path + " was removed" + meanwhile + ", and nothing was written: no copy of the recording is left on disk."},
+        {{AtThePath::AnotherFile, false, RecordingLost{}}, FileNotAtItsPath{false, None},
+         "Another program put a new file at " + path + meanwhile +
+             ": the new file was left as it is, and no copy of the recording is left on disk."},
+        {{AtThePath::Nothing, false, PlaceUnknown{}}, FileNotAtItsPath{false, None},
+         path + " was removed or moved" + meanwhile +
+             ", and nothing was written: where the recording is now cannot be told."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(AudioFileException(c.changed).what());
@@ -259,19 +309,30 @@ TEST(SaveFailureOfASave, PrintsWhatBecameOfTheFileThenTheReason) {
               "The file on disk may be damaged: its backup, made in its folder under its name with \"~\" appended, "
               "holds the recording from before this save.\nWriting the file failed: disk full");
     EXPECT_EQ(printed(SaveFailure{path, FileMayBeDamaged{file::BackupPlace::Gone}, "Writing the file failed: disk full"}),
-              "The file on disk may be damaged: its backup is gone, so no copy of the recording from before this save "
-              "is left on disk.\nWriting the file failed: disk full");
-    EXPECT_EQ(printed(SaveFailure{path, FileElsewhereWithTheEdits{}, "moved"}),
+              "The file on disk may be damaged: its backup is gone, so no other copy of the recording from before this "
+              "save is left on disk.\nWriting the file failed: disk full");
+    using enum EditsInTheFile;
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{false, All}, "moved"}),
               "The file on disk is no longer at its path: your edits went into it, under another name.\nmoved");
-    EXPECT_EQ(printed(SaveFailure{path, FileGoneFromItsPath{}, "removed"}),
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{false, None}, "removed"}),
               "The file on disk is no longer at its path: your edits are not saved on disk.\nremoved");
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{false, WhatWasWritten}, "moved"}),
+              "The file on disk is no longer at its path: what was written of your edits went into it, under another "
+              "name.\nmoved");
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{false, MayBeDamaged}, "moved"}),
+              "The file on disk is no longer at its path, and it may be damaged.\nmoved");
     // A path that can no longer be looked up may still lead to the file: no other name is claimed.
-    EXPECT_EQ(printed(SaveFailure{path, FileOutOfReachWithTheEdits{}, "unsearchable"}),
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{true, All}, "unsearchable"}),
               "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a "
               "name on disk.\nunsearchable");
-    EXPECT_EQ(printed(SaveFailure{path, FileOutOfReach{}, "unsearchable"}),
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{true, None}, "unsearchable"}),
               "The file on disk could no longer be looked up at its path: your edits are not saved on disk."
               "\nunsearchable");
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{true, WhatWasWritten}, "unsearchable"}),
+              "The file on disk could no longer be looked up at its path: what was written of your edits went into it, "
+              "and it still has a name on disk.\nunsearchable");
+    EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{true, MayBeDamaged}, "unsearchable"}),
+              "The file on disk could no longer be looked up at its path, and it may be damaged.\nunsearchable");
     EXPECT_EQ(printed(SaveFailure{path, FileWasMissing{}, "Writing the file failed: disk full"}),
               "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n"
               "Writing the file failed: disk full");

@@ -43,9 +43,16 @@ std::vector<Sentence> firstLines() {
          {MayBeDamaged, BackupElsewhere}},
         {damaged + "its backup is gone, so no copy of the recording from before this save is left on disk.",
          {MayBeDamaged, RecordingGone}},
+        {damaged + "its backup is gone, so no other copy of the recording from before this save is left on disk.",
+         {MayBeDamaged, NoOtherCopy}},
         {damaged + "it was missing when the save began, so there is no backup of it.", {MayBeDamaged, WasMissing}},
         {unreachable + "your edits went into it, and it still has a name on disk.", {FoundHoldsTheEdit}},
         {unreachable + "your edits are not saved on disk.", {EditNotOnDisk}},
+        {gone + "what was written of your edits went into it, under another name.", {NotAtThePath, MadeFileHasAName}},
+        {unreachable + "what was written of your edits went into it, and it still has a name on disk.",
+         {MadeFileHasAName}},
+        {"The file on disk is no longer at its path, and it may be damaged.", {NotAtThePath, FoundHasAName}},
+        {"The file on disk could no longer be looked up at its path, and it may be damaged.", {FoundHasAName}},
     };
 }
 
@@ -98,6 +105,24 @@ std::vector<Sentence> reasons() {
         endings.push_back({", and nothing was written: " + place.words, joined({NothingWritten}, place.claims)});
         endings.push_back({": " + place.words, place.claims});
     }
+    // The file found may be damaged (its write failed, and putting the backup back did too), and has a name elsewhere.
+    const std::vector<Sentence> damagedPlaces = {
+        {"its backup {P~} holds the recording from before this save.", {BackupAtItsPath}},
+        {"its backup, made in its folder under its name with \"~\" appended, holds the recording from before this save.",
+         {BackupElsewhere}},
+        {"its backup is gone, so no other copy of the recording from before this save is left on disk.", {NoOtherCopy}},
+    };
+    for (const Sentence& place : damagedPlaces) {
+        endings.push_back({": the file, still on disk under another name, may be damaged: " + place.words,
+                           joined({FoundHasAName, NotAtThePath}, place.claims)});
+        endings.push_back({": the file, which still has a name on disk, may be damaged: " + place.words,
+                           joined({FoundHasAName}, place.claims)});
+    }
+    // No backup was made, or it was put back in the file's place, and that file has no name left; or the save never held
+    // the file it found.
+    endings.push_back({", and nothing was written: no copy of the recording is left on disk.", {NothingWritten, RecordingGone}});
+    endings.push_back({", and nothing was written: where the recording is now cannot be told.",
+                       {NothingWritten, RecordingPlaceUnknown}});
     addComposed(sentences, leads, endings);
     const Sentence anotherFile = {"Another program put a new file at {P}" + meanwhile + ": the new file was left as it is",
                                   {AnotherFileAtThePath}};
@@ -105,6 +130,13 @@ std::vector<Sentence> reasons() {
         {", and your edits went into the recording, which is still on disk under another name.",
          {FoundHoldsTheEdit, NotAtThePath}}};
     for (const Sentence& place : places()) afterAnotherFile.push_back({", and " + place.words, place.claims});
+    afterAnotherFile.push_back({", and no copy of the recording is left on disk.", {RecordingGone}});
+    for (const Sentence& place : damagedPlaces) {
+        afterAnotherFile.push_back({", and the file it replaced, still on disk under another name, may be damaged: " +
+                                        place.words,
+                                    joined({FoundHasAName, NotAtThePath}, place.claims)});
+    }
+    afterAnotherFile.push_back({", and where the recording is now cannot be told.", {RecordingPlaceUnknown}});
     addComposed(sentences, {anotherFile}, afterAnotherFile);
     // A save that made the file it wrote, as nothing was at the path when it began.
     std::vector<Sentence> leadsOfNewFiles = leads;
@@ -116,7 +148,10 @@ std::vector<Sentence> reasons() {
                      {MadeFileHoldsTheEdit}},
                     {", and your edits went into the file the save made, which still has a name on disk.",
                      {MadeFileHoldsTheEdit}},
-                    {", and the file the save made holds only part of your edits, under another name.",
+                    {", and the file the save made holds what was written of your edits, under another name.",
+                     {MadeFileHasAName}},
+                    {", and the file the save made, which still has a name on disk, holds what was written of your "
+                     "edits.",
                      {MadeFileHasAName}},
                     {", and your edits are not saved on disk.", {EditNotOnDisk}},
                 });
@@ -172,6 +207,9 @@ std::ostream& operator<<(std::ostream& out, Claim claim) {
         case BackupAtItsPath: return out << "BackupAtItsPath";
         case BackupElsewhere: return out << "BackupElsewhere";
         case RecordingGone: return out << "RecordingGone";
+        case NoOtherCopy: return out << "NoOtherCopy";
+        case RecordingPlaceUnknown: return out << "RecordingPlaceUnknown";
+        case FoundHasAName: return out << "FoundHasAName";
         case WasMissing: return out << "WasMissing";
         case NothingAtThePath: return out << "NothingAtThePath";
         case DirectoryAtThePath: return out << "DirectoryAtThePath";

@@ -33,6 +33,12 @@ enum class Claim {
     BackupElsewhere,
     /// No file holds the recording.
     RecordingGone,
+    /// No file but the file found (which may be damaged) holds the recording.
+    NoOtherCopy,
+    /// Where the recording is cannot be told: no claim that it is anywhere.
+    RecordingPlaceUnknown,
+    /// The file found has a name.
+    FoundHasAName,
     /// No file was found at P when the save began.
     WasMissing,
     /// P reaches nothing.

@@ -162,6 +162,14 @@ auto onDescriptor(const char* name, int descriptor, Acts acts, bool canAllocate,
     using Result = decltype(make());
     if (!watching()) return make();
     Watch watch(descriptorCall(name, descriptor, acts == Acts::Looks, canAllocate));
+    if (watch.failure() != 0 && acts == Acts::Writes) {
+        // A write that fails may have changed part of what it was writing over: the file counts as written into.
+        Effect attempted;
+        attempted.wroteInto = keyOfDescriptor(descriptor);
+        watch.tell(attempted);
+        errno = watch.failure();
+        return failedResult<Result>();
+    }
     if (watch.failure() != 0 && acts != Acts::Closes) return watch.fail<Result>();
     Effect effect;
     effect.made = true;

@@ -33,7 +33,9 @@ public:
             claims_ = reading.claims;
             for (const Claim claim : claims_) checkClaim(claim);
             // Where the edit went into the file found, the recording gave way to it, as in a save that succeeds.
+            // "No other copy" beside a file that may be damaged tells that the recording may be gone.
             if (run_.found && !claims_.count(Claim::RecordingGone) && !claims_.count(Claim::FoundHoldsTheEdit) &&
+                !claims_.count(Claim::RecordingPlaceUnknown) && !claims_.count(Claim::NoOtherCopy) &&
                 namedHolding(run_.found->entry.bytes).empty())
                 problem("the recording is nowhere on disk, and no word says it is gone");
         } else {
@@ -49,7 +51,10 @@ public:
         if (outcome_.savedWithTheEdit && !pathHolds(edit_))
             problem("the editing model calls the edit saved, but the path does not hold it");
         // Where the path no longer held the recording as the save began, the model's word on it is older than the save.
-        if (outcome_.savedWhenUndone && run_.heldTheRecordingAtStart && !pathHolds(contents_.recording))
+        // Where the file the save found was not the recording (another program put its own there before the save looked),
+        // the model's word on the recording is older than the save.
+        const bool foundTheRecording = run_.found && run_.found->entry.bytes == contents_.recording;
+        if (outcome_.savedWhenUndone && foundTheRecording && !pathHolds(contents_.recording))
             problem("once the edit is undone the editing model calls the work saved, but the path does not hold the "
                     "recording");
         if (outcome_.descriptorsLeft != 0)
@@ -81,12 +86,15 @@ private:
         return names;
     }
 
+    /// The file that holds what the save tells of as "the file": the file found, or the backup put back in its place.
+    [[nodiscard]] FileKey foundKey() const { return run_.restored ? *run_.restored : run_.found->entry.key; }
+
     /// What the path reaches, in words.
     [[nodiscard]] std::string whatThePathReaches() const {
         if (!atThePath_) return "nothing";
         if (atThePath_->type == Entry::Type::Directory) return "a directory";
         if (atThePath_->type != Entry::Type::File) return "something other than a file";
-        if (run_.found && atThePath_->key == run_.found->entry.key) return "the file found";
+        if (run_.found && atThePath_->key == foundKey()) return "the file found";
         if (contains(run_.made, atThePath_->key)) return "a file the save made";
         return "another file";
     }
@@ -94,7 +102,7 @@ private:
     /// Whether the file found has a name and holds `bytes`; says why not as `claim` when it does not.
     void checkFoundHolds(const Bytes& bytes, const std::string& claim) {
         if (!run_.found) return problem(claim + ", but no file was found");
-        const auto names = namesOf(run_.found->entry.key);
+        const auto names = namesOf(foundKey());
         if (names.empty()) return problem(claim + ", but the file found has no name left");
         if (tree_.at(names.front()).bytes != bytes)
             problem(claim + ", but the file found (" + shown(names.front()) + ") does not hold it");
@@ -106,11 +114,28 @@ private:
             case Claim::LeftAsItWas:
                 return checkLeftAsItWas();
             case Claim::NotAtThePath:
-                if (found && atThePath_ && atThePath_->key == run_.found->entry.key)
+                if (found && atThePath_ && atThePath_->key == foundKey())
                     problem("says the file is no longer at its path, but the path still reaches it");
                 return;
             case Claim::FoundHoldsTheEdit:
+                // Where no file was found, the file on disk is the one the save made.
+                if (!found) return checkClaim(Claim::MadeFileHoldsTheEdit);
                 return checkFoundHolds(edit_, "says the edit went into the file");
+            case Claim::FoundHasAName:
+                if (!found || namesOf(foundKey()).empty())
+                    problem("says the file found still has a name, but it has none");
+                return;
+            case Claim::NoOtherCopy:
+                if (found) {
+                    for (const auto& [name, entry] : tree_) {
+                        if (entry.type == Entry::Type::File && entry.key != foundKey() &&
+                            entry.bytes == run_.found->entry.bytes)
+                            return problem("says no other copy of the recording is left, but " + shown(name) + " holds it");
+                    }
+                }
+                return;
+            case Claim::RecordingPlaceUnknown:
+                return;
             case Claim::FoundHoldsTheRecording:
                 return checkFoundHolds(found ? run_.found->entry.bytes : Bytes{},
                                        "says the file still holds the recording");
@@ -161,7 +186,7 @@ private:
             case Claim::NothingWritten:
                 // What the file found holds, where it has a name: the save may have written the recording back.
                 if (found) {
-                    const auto names = namesOf(run_.found->entry.key);
+                    const auto names = namesOf(foundKey());
                     if (!names.empty() && tree_.at(names.front()).bytes != run_.found->entry.bytes)
                         problem("says nothing was written, but the file found (" + shown(names.front()) +
                                 ") no longer holds the recording");
@@ -284,6 +309,7 @@ private:
             if (atThePath && atThePath_ && atThePath_->key == entry.key) continue;
             if (name == backupInTree_ && claims_.count(Claim::BackupAtItsPath)) continue;
             if (claims_.count(Claim::NothingMadeHasAName)) continue;  // told as a claim of its own
+            if (run_.folderClosedToTheSave && std::filesystem::path(name).parent_path() == places_.folder) continue;
             problem(shown(name) + ", which the save made, is left there, and no word says so");
         }
     }

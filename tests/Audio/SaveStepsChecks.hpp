@@ -50,6 +50,9 @@ struct Run {
     /// The links on the path's way that nothing but the save could have changed: those there as it began, less those
     /// a change altered.
     std::vector<Link> keptLinks;
+    /// A change took from the saving user the right to remove names in the file's folder (made it unsearchable): what
+    /// the save made there may stay, as nothing the save does could take it away.
+    bool folderClosedToTheSave = false;
     /// In a run that records the steps of a row's save: for each step, which changes could be made right before it.
     std::vector<std::vector<bool>> applicable;
 };

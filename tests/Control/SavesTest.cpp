@@ -197,11 +197,11 @@ TEST_F(TheSaves, AFileRenamedOverThePathDuringTheSaveIsLeftAlone) {
     const std::string replaced =
         "Another program put a new file at " + path + " while it was being saved: the new file was left as it is, and ";
     EXPECT_EQ(waitForOutcome(*earlier.save),
-              audio::SaveOutcome(SaveFailure{path, audio::FileElsewhereWithTheEdits{},
+              audio::SaveOutcome(SaveFailure{path, audio::FileNotAtItsPath{false, audio::EditsInTheFile::All},
                                              replaced + "your edits went into the recording, which is still on disk "
                                                         "under another name."}));
     EXPECT_EQ(waitForOutcome(*save),
-              audio::SaveOutcome(SaveFailure{path, audio::FileGoneFromItsPath{},
+              audio::SaveOutcome(SaveFailure{path, audio::FileNotAtItsPath{},
                                              replaced + "the recording is still on disk under another name."}));
     EXPECT_EQ(readBytes(path), newBytes);
     EXPECT_EQ(readBytes(secondName), newBytes);

@@ -94,8 +94,9 @@ TEST(Backup, IsStillNamedOnlyWhileItsPathItselfNamesItAndGoneOnlyWithNoNameLeft)
 }
 
 // Whatever another program puts at the backup's name meanwhile, or takes from it, the backup acts only on the file it
-// made: it is removed or renamed back by its path only while that path names it, and its bytes are copied back from the
-// file it holds, never from what its path names by then (here the very file being put back into, once).
+// made: it is removed or renamed back over the file only while its name names it and no other name does, and its bytes
+// are copied back from the file it holds, never from what its path names by then (here the very file being put back
+// into, once).
 TEST(Backup, ActsOnlyOnTheFileItMade) {
     const TempDir dir;
     const testing::Bytes recording{1, 2, 3, 4, 5}, edit{6, 6}, theirs{9, 9, 9};
@@ -134,7 +135,7 @@ TEST(Backup, ActsOnlyOnTheFileItMade) {
         const std::string path = folder + "/take.wav";
         writeBytes(path, recording);
         File source = File::openRegular(path, File::Access::Read, 0, Step::Copy);
-        const Backup backup = createBackupDurably(source, path + "~");
+        Backup backup = createBackupDurably(source, path + "~");
         File written = File::openExistingForOverwriting(path);
         written.writeAll(edit.data(), edit.size());
         c.change(path, backup.path);
@@ -142,14 +143,14 @@ TEST(Backup, ActsOnlyOnTheFileItMade) {
         // Copied back into the file written, wherever its names are by now.
         copyBackInto(written, backup);
         EXPECT_EQ(readBytes("/proc/self/fd/" + std::to_string(written.descriptor())), recording);
-        // Renamed back only while its path names it.
-        const std::string elsewhere = folder + "/put-back.wav";
-        EXPECT_EQ(restoreByRename(backup, elsewhere), c.putBackByRename);
+        // Renamed back over the file only while its name names it, and the file has no other name.
+        EXPECT_EQ(restoreByRename(backup, path, source), c.putBackByRename);
         if (c.putBackByRename) {
-            EXPECT_EQ(readBytes(elsewhere), recording);
+            EXPECT_EQ(readBytes(path), recording);
+            EXPECT_EQ(statusOf(path)->identity, backup.identity);
+            EXPECT_FALSE(std::filesystem::exists(backup.path));
             continue;
         }
-        EXPECT_FALSE(std::filesystem::exists(elsewhere));
         removeIfStillNamed(backup);
         EXPECT_EQ(readBytes(backup.path), c.atTheBackupsPathAfter);
     }

@@ -196,14 +196,15 @@ std::string unnamedFileTranscript(const TempDir& dir) {
         return bytes == text ? "new" : bytes == testing::Bytes{1, 2, 3} ? "old" : "other";
     };
     std::string transcript;
+    const Folder folder(dir.path());
     {
-        File abandoned = File::createUnnamedBeside(name, Step::Copy);
+        File abandoned = File::createUnnamedIn(folder, "take.wav~", Step::Copy);
         abandoned.writeAll(text.data(), text.size());
         abandoned.sync();
         transcript += std::string("written, abandoned: ") + holds();
     }
     transcript += ", left " + std::to_string(namesIn(dir.path()).size()) + " name";
-    File file = File::createUnnamedBeside(name, Step::Copy);
+    File file = File::createUnnamedIn(folder, "take.wav~", Step::Copy);
     file.writeAll(text.data(), text.size());
     file.sync();
     transcript += std::string("; written: ") + holds();
