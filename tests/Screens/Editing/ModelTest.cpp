@@ -68,7 +68,7 @@ model::Edit setSegments(const Segments& segments) {
     return model::Edit("setSegments", [segments](const AppState& state) {
         AppState next = state;
         next.model.segments = segments;
-        next.saveState.matchesSaved = state.saveState.savedSegments == segments;
+        next.saveState = model::recomputedSaveState(state.saveState, segments);
         return next;
     });
 }
@@ -253,8 +253,8 @@ TEST(RequestServer, SaveStatusTransitions) {
         }
         EXPECT_EQ(s.ops.started.size(), 1u);
         const AppState state = s.state();
-        EXPECT_EQ(state.saveState.savedSegments.has_value(), c.savedPresent);
-        EXPECT_EQ(state.saveState.matchesSaved, c.matches);
+        EXPECT_EQ(model::savedSegmentsOf(state.saveState).has_value(), c.savedPresent);
+        EXPECT_EQ(model::matchesSavedOf(state.saveState), c.matches);
         // Told, the save has left the program's list.
         EXPECT_TRUE(s.saves.listed().empty());
     }
@@ -270,7 +270,7 @@ TEST(RequestServer, ADamagedFileStaysInErrorUntilASaveCompletes) {
     EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(loaded)}))), "SaveErrored");
     s.loader->failure = nullptr;
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saved");
-    EXPECT_EQ(s.state().saveState.savedSegments, loaded);
+    EXPECT_EQ(model::savedSegmentsOf(s.state().saveState), loaded);
 }
 
 // A save during which the file left its path leaves no recording the program knows there, whether the edit went into
@@ -297,10 +297,10 @@ TEST(RequestServer, AFileThatLeftItsPathLeavesTheWorkUnsavedUntilASaveCompletes)
         EXPECT_EQ(audio::knownAtThePathOf(*saveErrorOf(failed)), audio::KnownAtThePath::Nothing);
         EXPECT_EQ(text(saveStatusOf(s.ask(PerformAction{setSegments(loaded)}))), "Unsaved");
         EXPECT_EQ(text(saveStatusOf(s.ask(Monitor{}))), "Unsaved");
-        EXPECT_FALSE(s.state().saveState.savedSegments);
+        EXPECT_EQ(s.state().saveState, model::SaveState{model::NoRecordingAtThePath{}});
         s.loader->failure = nullptr;
         EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saved");
-        EXPECT_EQ(s.state().saveState.savedSegments, loaded);
+        EXPECT_EQ(model::savedSegmentsOf(s.state().saveState), loaded);
     }
 }
 
@@ -330,8 +330,7 @@ TEST(RequestServer, TwoSavesOfOneFileNeverRunAtOnce) {
     first->end(loaded);
     EXPECT_EQ(text(saveStatusOf(s.ask(Save{}))), "Saving 0");
     EXPECT_EQ(s.ops.started.size(), 2u);
-    EXPECT_EQ(s.state().saveState.savedSegments, loaded);
-    EXPECT_FALSE(s.state().saveState.matchesSaved);
+    EXPECT_EQ(s.state().saveState, model::SaveState(model::SavedSegments{loaded, false}));
 }
 
 TEST(RequestServer, EveryFailedSaveReachesOneReply) {

@@ -1,5 +1,6 @@
 #include "Screens/Editing/Model/AppState.hpp"
 
+#include <ostream>
 #include <stdexcept>
 
 #include "Audio/AudioFile.hpp"
@@ -8,11 +9,37 @@
 #include "Primitive/Saturating.hpp"
 
 namespace tavren::screens::editing::model {
+namespace {
+std::ostream& print(std::ostream& out, const SavedSegments& saved) {
+    return out << "SavedSegments{segments=" << saved.segments << ", " << (saved.matchesCurrent ? "" : "not ")
+               << "matching}";
+}
+std::ostream& print(std::ostream& out, const NoRecordingAtThePath&) { return out << "NoRecordingAtThePath"; }
+std::ostream& print(std::ostream& out, const PossiblyDamagedFile&) { return out << "PossiblyDamagedFile"; }
+template <class Known>
+std::ostream& printAlternative(std::ostream& out, const Known& known) {
+    return std::visit([&out](const auto& alternative) -> std::ostream& { return print(out, alternative); }, known);
+}
+}  // namespace
 
 Model ModelStep::operator()(const Model& model) const {
     if (!step_) throw InvariantFailure("empty model step applied");
     return (*step_)(model);
 }
+
+std::optional<audio::Segments> savedSegmentsOf(const SaveState& state) {
+    if (const auto* saved = std::get_if<SavedSegments>(&state)) return saved->segments;
+    return std::nullopt;
+}
+
+bool matchesSavedOf(const SaveState& state) {
+    const auto* saved = std::get_if<SavedSegments>(&state);
+    return saved != nullptr && saved->matchesCurrent;
+}
+
+std::ostream& operator<<(std::ostream& out, const SaveState& state) { return printAlternative(out, state); }
+
+std::ostream& operator<<(std::ostream& out, const NoSavedSegments& known) { return printAlternative(out, known); }
 
 SampleCount initialViewSpan(SampleCount total, std::uint32_t sampleRate, std::optional<std::int64_t> defaultViewSpanInS) {
     if (!defaultViewSpanInS) return total;
@@ -29,7 +56,7 @@ AppState initialAppState(std::shared_ptr<const audio::AudioFile> audioFile, audi
     const auto rate = static_cast<std::uint32_t>(audio::sampleRateOf(*audioFile));
     const audio::Cursor start = firstSampleCursor(segments);
     AppState state;
-    state.saveState = SaveState{segments, true};
+    state.saveState = SavedSegments{segments, true};
     state.model.audioFile = std::move(audioFile);
     state.model.references = References{
         start, PlaybackView{std::nullopt, audio::playbackBufferLength(playbackBufferSampleCount)},

@@ -80,19 +80,38 @@ struct Patch {
 /// Most recent first.
 using PatchStack = PersistentList<Patch>;
 
-/// What is known of the file on disk: the segments the file at the loaded path holds (none after a save that left
-/// the file damaged, or that it left its path during) and whether the current segments equal them.
-struct SaveState {
-    std::optional<audio::Segments> savedSegments;
-    bool matchesSaved = false;
-    /// With no saved segments: whether that is because the file left its path during a save (no file the program
-    /// knows stands there: the work is unsaved) rather than because the file there may be damaged (the save errored).
-    bool fileLeftItsPath = false;
+/// The file at the loaded path holds these segments (the program read them there, or a save wrote them), and
+/// whether the current segments equal them.
+struct SavedSegments {
+    audio::Segments segments;
+    bool matchesCurrent = false;
+    friend bool operator==(const SavedSegments&, const SavedSegments&) = default;
 };
-[[nodiscard]] inline const std::optional<audio::Segments>& savedSegmentsOf(const SaveState& state) {
-    return state.savedSegments;
-}
-[[nodiscard]] inline bool matchesSavedOf(const SaveState& state) { return state.matchesSaved; }
+[[nodiscard]] inline const audio::Segments& segmentsOf(const SavedSegments& saved) { return saved.segments; }
+[[nodiscard]] inline bool matchesCurrentOf(const SavedSegments& saved) { return saved.matchesCurrent; }
+/// No recording the program knows stands at the path: the file left it during a save. The work counts as unsaved,
+/// not as errored, until a save completes.
+struct NoRecordingAtThePath {
+    friend bool operator==(const NoRecordingAtThePath&, const NoRecordingAtThePath&) = default;
+};
+/// The file at the path may be damaged: a save errored and left no copy of the recording known to be whole there.
+struct PossiblyDamagedFile {
+    friend bool operator==(const PossiblyDamagedFile&, const PossiblyDamagedFile&) = default;
+};
+/// What the editing model knows of the file at its path; a closed set of alternatives. Copying one copies at most
+/// the shared segments' pointer.
+using SaveState = std::variant<SavedSegments, NoRecordingAtThePath, PossiblyDamagedFile>;
+/// The alternatives of SaveState in which no segments are known at the path: what a failed save records.
+using NoSavedSegments = std::variant<NoRecordingAtThePath, PossiblyDamagedFile>;
+/// The segments the file at the path holds, when they are known.
+[[nodiscard]] std::optional<audio::Segments> savedSegmentsOf(const SaveState& state);
+/// True exactly when segments are known at the path and the current segments equal them.
+[[nodiscard]] bool matchesSavedOf(const SaveState& state);
+/// Readable form for test failures: "SavedSegments{segments=..., matching}" (or "not matching"),
+/// "NoRecordingAtThePath", "PossiblyDamagedFile".
+std::ostream& operator<<(std::ostream& out, const SaveState& state);
+/// The alternative's name, as an edit that records it prints it ("forgetSavedSegments PossiblyDamagedFile").
+std::ostream& operator<<(std::ostream& out, const NoSavedSegments& known);
 
 /// A gap expansion in progress: the gap being resized and how to put it back.
 struct Workspace {

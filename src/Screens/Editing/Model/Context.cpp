@@ -1,9 +1,12 @@
 #include "Screens/Editing/Model/Context.hpp"
 
 #include <ostream>
+#include <variant>
 
 #include "Audio/Cursor.hpp"
 #include "Audio/SegmentStarts.hpp"
+#include "InvariantFailure.hpp"
+#include "Overloaded.hpp"
 #include "Screens/Editing/Model/Edits.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
@@ -55,26 +58,44 @@ const Positions& PositionsMemo::positionsOf(const References& references, const 
 }
 
 SaveStatus savedStatusOf(const AppState& state) {
-    if (!state.saveState.savedSegments) {
-        if (state.saveState.fileLeftItsPath) return Unsaved{};
-        return SaveErrored{};
-    }
-    if (!state.saveState.matchesSaved) return Unsaved{};
-    return Saved{};
+    return std::visit(Overloaded{
+                          [](const SavedSegments& saved) -> SaveStatus {
+                              if (matchesCurrentOf(saved)) return Saved{};
+                              return Unsaved{};
+                          },
+                          // No file the program knows is at the path: the work is not in it, and nothing there errs.
+                          [](const NoRecordingAtThePath&) -> SaveStatus { return Unsaved{}; },
+                          [](const PossiblyDamagedFile&) -> SaveStatus { return SaveErrored{}; },
+                      },
+                      saveStateOf(state));
 }
 
-std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome) {
-    if (const auto* written = std::get_if<audio::Segments>(&outcome)) return edits::recordSavedSegments(*written);
-    // The saved segments stay only where the file at the path is known to hold exactly them.
-    switch (audio::knownAtThePathOf(std::get<audio::SaveFailure>(outcome))) {
+namespace {
+/// What a failed save changes: the saved segments stay only where the file at the path is known to hold exactly
+/// them, the recording as it was.
+std::optional<Edit> recordingAfter(audio::KnownAtThePath known) {
+    switch (known) {
         case audio::KnownAtThePath::TheRecordingAsItWas:
             return std::nullopt;
         case audio::KnownAtThePath::Nothing:
-            return edits::forgetFileThatLeftItsPath();
+            return edits::forgetSavedSegments(NoRecordingAtThePath{});
         case audio::KnownAtThePath::APossiblyDamagedFile:
-            return edits::forgetSavedSegments();
+            return edits::forgetSavedSegments(PossiblyDamagedFile{});
     }
-    return edits::forgetSavedSegments();
+    throw InvariantFailure("unknown KnownAtThePath");
+}
+}  // namespace
+
+std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome) {
+    return std::visit(Overloaded{
+                          [](const audio::Segments& written) -> std::optional<Edit> {
+                              return edits::recordSavedSegments(written);
+                          },
+                          [](const audio::SaveFailure& failure) {
+                              return recordingAfter(audio::knownAtThePathOf(failure));
+                          },
+                      },
+                      outcome);
 }
 
 Status statusOf(const AppState& snapshot, bool playing, SaveStatus saveStatus,

@@ -83,9 +83,9 @@ struct Context {
 
 /// The save status of a state when no save is held.
 [[nodiscard]] SaveStatus savedStatusOf(const AppState& state);
-/// What a save's outcome changes in the editing state: recordSavedSegments after success, forgetSavedSegments after
-/// a failure that may have damaged the file, forgetFileThatLeftItsPath after one during which the file left its path;
-/// nothing after one that left the file as it was.
+/// What a save's outcome changes in the editing state: recordSavedSegments after success; forgetSavedSegments after
+/// a failure, with a PossiblyDamagedFile when it may have damaged the file and NoRecordingAtThePath when the file left
+/// its path during it; nothing after one that left the file as it was.
 [[nodiscard]] std::optional<Edit> recordingOf(const audio::SaveOutcome& outcome);
 
 /// Applies the edit to the state in the cell at this moment (never to an earlier copy).

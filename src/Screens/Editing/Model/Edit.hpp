@@ -15,9 +15,9 @@
 #include "Screens/Editing/Model/AppState.hpp"
 
 namespace tavren::screens::editing::model {
-/// A value an edit is made with, as it prints: samples, a fraction (a zoom's anchor and factor), or segments
-/// (those a save wrote, printed by their count).
-using EditArgument = std::variant<SampleCount, float, audio::Segments>;
+/// A value an edit is made with, as it prints: samples, a fraction (a zoom's anchor and factor), segments (those a
+/// save wrote, printed by their count), or what a failed save left at the path instead of segments.
+using EditArgument = std::variant<SampleCount, float, audio::Segments, NoSavedSegments>;
 
 /// A change of the editing state: one or more steps, each the name of a model operation with its arguments
 /// and the function that carries it out, run in order. Printed and compared by the names and arguments alone

@@ -49,7 +49,6 @@ inline constexpr NamedOperation<> seekEndingWithMarkingCursor{"seekEndingWithMar
 // What the model records once a save has ended.
 inline constexpr NamedOperation<audio::Segments> recordSavedSegments{"recordSavedSegments",
                                                                      model::recordSavedSegments};
-inline constexpr NamedOperation<> forgetSavedSegments{"forgetSavedSegments", model::forgetSavedSegments};
-inline constexpr NamedOperation<> forgetFileThatLeftItsPath{"forgetFileThatLeftItsPath",
-                                                            model::forgetFileThatLeftItsPath};
+inline constexpr NamedOperation<NoSavedSegments> forgetSavedSegments{"forgetSavedSegments",
+                                                                     model::forgetSavedSegments};
 }  // namespace tavren::screens::editing::model::edits

@@ -1,15 +1,17 @@
 #include "Screens/Editing/Model/History.hpp"
 
 #include <utility>
+#include <variant>
 
 #include "Screens/Editing/Model/GapExpansion.hpp"
 
 namespace tavren::screens::editing::model {
 
 SaveState recomputedSaveState(const SaveState& saveState, const audio::Segments& segments) {
-    if (!saveState.savedSegments) return SaveState{std::nullopt, false, saveState.fileLeftItsPath};
+    const auto* saved = std::get_if<SavedSegments>(&saveState);
+    if (!saved) return saveState;
     // Segments equality compares the counts first, so an edit that changed the count costs one test.
-    return SaveState{saveState.savedSegments, *saveState.savedSegments == segments};
+    return SavedSegments{saved->segments, saved->segments == segments};
 }
 
 AppState updateSaveState(const AppState& state) {
@@ -21,19 +23,13 @@ AppState updateSaveState(const AppState& state) {
 AppState recordSavedSegments(audio::Segments written, const AppState& state) {
     AppState next = state;
     const bool matches = written == state.model.segments;
-    next.saveState = SaveState{std::move(written), matches};
+    next.saveState = SavedSegments{std::move(written), matches};
     return next;
 }
 
-AppState forgetSavedSegments(const AppState& state) {
+AppState forgetSavedSegments(NoSavedSegments known, const AppState& state) {
     AppState next = state;
-    next.saveState = SaveState{std::nullopt, false};
-    return next;
-}
-
-AppState forgetFileThatLeftItsPath(const AppState& state) {
-    AppState next = state;
-    next.saveState = SaveState{std::nullopt, false, true};
+    next.saveState = std::visit([](auto alternative) -> SaveState { return alternative; }, known);
     return next;
 }
 

@@ -6,20 +6,18 @@
 
 namespace tavren::screens::editing::model {
 
-/// The save state recomputed against `segments`: the saved segments kept, the flag true exactly when
-/// they are present and equal to `segments`.
+/// The save state recomputed against `segments`: saved segments are kept and marked matching exactly when they equal
+/// `segments`; a state without saved segments stays as it is.
 [[nodiscard]] SaveState recomputedSaveState(const SaveState& saveState, const audio::Segments& segments);
 /// The state with its saved flag recomputed against its current segments; nothing else changes.
 [[nodiscard]] AppState updateSaveState(const AppState& state);
 /// The state after a save that wrote `written`: those are the saved segments, and the flag says whether the current
 /// segments equal them. Nothing else changes.
 [[nodiscard]] AppState recordSavedSegments(audio::Segments written, const AppState& state);
-/// The state after a save that may have left the file damaged: no segments are known to be saved, and the flag is
-/// false. Nothing else changes.
-[[nodiscard]] AppState forgetSavedSegments(const AppState& state);
-/// The state after a save during which the file left its path: no segments are known to be saved until a save
-/// completes, the flag is false, and the work counts as unsaved, not as errored. Nothing else changes.
-[[nodiscard]] AppState forgetFileThatLeftItsPath(const AppState& state);
+/// The state after a failed save that left no segments known at the path: `known` says why, a file that may be
+/// damaged (the save errored) or none the program knows (the file left its path during the save: the work counts as
+/// unsaved, not as errored). Either stays until a save completes. Nothing else changes.
+[[nodiscard]] AppState forgetSavedSegments(NoSavedSegments known, const AppState& state);
 /// The state after an undoable edit that produced `model` and can be undone and redone by `patch`.
 [[nodiscard]] AppState recordEdit(const AppState& state, Model model, Patch patch);
 /// Applies the most recent undo step and moves its Patch to the redo stack; only recomputes the saved

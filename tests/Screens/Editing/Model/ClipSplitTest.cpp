@@ -44,11 +44,11 @@ TEST(ClipSplit, SplitsTheSegmentUnderThePosition) {
         EXPECT_EQ(split.undoStack.size(), 1u);
         EXPECT_TRUE(split.redoStack.empty());
         EXPECT_EQ(split.model.references.mainView.cursor, c.view) << "the view start lies before the split sample";
-        EXPECT_FALSE(split.saveState.matchesSaved) << "a split is unsaved although the audio is the same";
+        EXPECT_FALSE(matchesSavedOf(split.saveState)) << "a split is unsaved although the audio is the same";
         EXPECT_EQ(audio::totalLengthOf(split.model.segments), audio::totalLengthOf(c.segments));
         const AppState undone = undo(split);
         EXPECT_EQ(undone.model.segments, c.segments);
-        EXPECT_TRUE(undone.saveState.matchesSaved);
+        EXPECT_TRUE(matchesSavedOf(undone.saveState));
         const AppState redone = redo(undone);
         EXPECT_EQ(redone.model.segments, split.model.segments);
         EXPECT_EQ(redone.model.references, split.model.references);
@@ -115,10 +115,9 @@ TEST(ClipSplit, ReferencesMoveWithTheAudioAndUndoPutsThemBack) {
 
 TEST(ClipSplit, SaveStateAndWorkspace) {
     AppState state = editState(loaded, at(1, 0), at(1, 0));
-    state.saveState = SaveState{std::nullopt, false};
+    state.saveState = PossiblyDamagedFile{};
     const AppState split = splitClip(40, state);
-    EXPECT_FALSE(split.saveState.savedSegments);
-    EXPECT_FALSE(split.saveState.matchesSaved);
+    EXPECT_EQ(split.saveState, SaveState{PossiblyDamagedFile{}});
 
     // A drag in progress is recorded before the split moves the segments under its gap index.
     const AppState dragging = continueGapExpansion(5, startGapExpansion(110, editState(loaded, at(1, 0), at(1, 0))));

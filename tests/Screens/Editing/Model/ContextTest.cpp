@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Audio/SegmentStarts.hpp"
 
 #include "Screens/Editing/Model/Fixtures.hpp"
+#include "Screens/Editing/Model/History.hpp"
 #include "Screens/Editing/Model/Removal.hpp"
 #include "Screens/Editing/Model/State.hpp"
 
@@ -101,6 +105,59 @@ TEST(PositionsMemo, ALongRecordingAnswersAsTheWalk) {
     }
     EXPECT_NE(walkedPositions(removed.model.references, removed.model.segments).total,
               walkedPositions(state.model.references, state.model.segments).total);
+}
+
+template <class T>
+std::string printed(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// The end of a save is recorded as what it left at the path, and the status follows from that through the steps
+// after it (an undo, a redo, another edit): written segments count as saved while the current ones equal them; a
+// file left as it was keeps the segments read before the save; a file that left its path leaves the work unsaved and
+// a possibly damaged one errored, whatever the segments become, until a save completes.
+TEST(SavedStatus, FollowsWhatTheEndOfASaveLeftAtThePath) {
+    const Segments segments{ReferenceGap{0, 1000, 1000}, Clip{1000, 500}, ReferenceGap{1500, 500, 500},
+                            Clip{2000, 500}, ReferenceGap{2500, 500, 500}};
+    const AppState edited = removeInvolving(1100, initialAppState(fixtures::int16File(3000), segments, 1024,
+                                                                  std::nullopt));
+    const auto failed = [](audio::FileAfterFailure file) {
+        return audio::SaveOutcome{audio::SaveFailure{"/recordings/take.wav", std::move(file), "it failed"}};
+    };
+    struct Case {
+        const char* name;
+        audio::SaveOutcome outcome;
+        const char* recording;
+        std::array<const char*, 4> statuses;  // at the end of the save, then after an undo, a redo, another edit
+    };
+    const Case cases[] = {
+        {"written", audio::SaveOutcome{edited.model.segments}, "recordSavedSegments 3 segments",
+         {"Saved", "Unsaved", "Saved", "Unsaved"}},
+        {"left as it was", failed(audio::FileLeftAsItWas{}), "none", {"Unsaved", "Saved", "Unsaved", "Unsaved"}},
+        {"elsewhere with the edits", failed(audio::FileElsewhereWithTheEdits{}),
+         "forgetSavedSegments NoRecordingAtThePath", {"Unsaved", "Unsaved", "Unsaved", "Unsaved"}},
+        {"gone from its path", failed(audio::FileGoneFromItsPath{}), "forgetSavedSegments NoRecordingAtThePath",
+         {"Unsaved", "Unsaved", "Unsaved", "Unsaved"}},
+        {"may be damaged", failed(audio::FileMayBeDamaged{audio::NoCopyLeft{}}),
+         "forgetSavedSegments PossiblyDamagedFile", {"SaveErrored", "SaveErrored", "SaveErrored", "SaveErrored"}},
+        {"was missing", failed(audio::FileWasMissing{}), "forgetSavedSegments PossiblyDamagedFile",
+         {"SaveErrored", "SaveErrored", "SaveErrored", "SaveErrored"}},
+    };
+    ASSERT_EQ(printed(savedStatusOf(edited)), "Unsaved");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Edit> recording = recordingOf(c.outcome);
+        EXPECT_EQ(recording ? printed(*recording) : "none", c.recording);
+        const AppState ended = recording ? (*recording)(edited) : edited;
+        const AppState undone = undo(ended);
+        const AppState redone = redo(undone);
+        const AppState another = removeInvolving(1600, redone);  // the second clip
+        const std::array<std::string, 4> statuses{printed(savedStatusOf(ended)), printed(savedStatusOf(undone)),
+                                                  printed(savedStatusOf(redone)), printed(savedStatusOf(another))};
+        EXPECT_EQ(statuses, (std::array<std::string, 4>{c.statuses[0], c.statuses[1], c.statuses[2], c.statuses[3]}));
+    }
 }
 }  // namespace
 }  // namespace tavren::screens::editing::model::contextTest

@@ -68,9 +68,10 @@ inline ::testing::AssertionResult invariantsHold(const AppState& state) {
     if (refs.playbackView.cursor) {
         if (auto r = cursorFits(*refs.playbackView.cursor, segments, "playback"); !r) return r;
     }
-    const bool matches = state.saveState.savedSegments && *state.saveState.savedSegments == segments;
-    if (!state.workspace && state.saveState.matchesSaved != matches)
-        return ::testing::AssertionFailure() << "saved flag " << state.saveState.matchesSaved << " disagrees";
+    const std::optional<Segments> saved = savedSegmentsOf(state.saveState);
+    const bool matches = saved && *saved == segments;
+    if (!state.workspace && matchesSavedOf(state.saveState) != matches)
+        return ::testing::AssertionFailure() << "saved flag disagrees: " << state.saveState;
     return ::testing::AssertionSuccess();
 }
 

@@ -94,7 +94,7 @@ void playRandomSequence(std::uint64_t seed, bool editsDuringDrags) {
         ASSERT_TRUE(invariantsHold(state));
     }
     EXPECT_EQ(state.model.segments, initial);
-    EXPECT_TRUE(state.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(state.saveState));
     for (std::size_t i = 0; i < undone; ++i) {
         state = redo(state);
         ASSERT_TRUE(invariantsHold(state));

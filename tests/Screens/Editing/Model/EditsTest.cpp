@@ -28,9 +28,8 @@ AppState editedState() {
 // What an operation may change, as it prints.
 std::string outcome(const AppState& state) {
     std::ostringstream out;
-    out << state.model << " saved=" << state.saveState.savedSegments.has_value() << state.saveState.matchesSaved
-        << " undo=" << state.undoStack.size() << " redo=" << state.redoStack.size()
-        << " workspace=" << state.workspace.has_value();
+    out << state.model << " saved=" << state.saveState << " undo=" << state.undoStack.size()
+        << " redo=" << state.redoStack.size() << " workspace=" << state.workspace.has_value();
     return out.str();
 }
 
@@ -41,7 +40,7 @@ std::string printed(const Edit& edit) {
 }
 
 // Each named edit prints as the operation it runs, and runs exactly that operation; no two share a name (edits
-// compare by name, so two would pass for one another).
+// compare by name, so two would pass for one another). Rows of one operation with other arguments stand together.
 TEST(Edits, EachEditRunsTheOperationItIsNamedFor) {
     struct Case {
         Edit edit;
@@ -84,8 +83,10 @@ TEST(Edits, EachEditRunsTheOperationItIsNamedFor) {
         {edits::seekEndingWithMarkingCursor(), "seekEndingWithMarkingCursor", seekEndingWithMarkingCursor},
         {edits::recordSavedSegments(Segments{Clip{0, 3000}}), "recordSavedSegments 1 segments",
          [](const AppState& s) { return recordSavedSegments(Segments{Clip{0, 3000}}, s); }},
-        {edits::forgetSavedSegments(), "forgetSavedSegments", forgetSavedSegments},
-        {edits::forgetFileThatLeftItsPath(), "forgetFileThatLeftItsPath", forgetFileThatLeftItsPath},
+        {edits::forgetSavedSegments(PossiblyDamagedFile{}), "forgetSavedSegments PossiblyDamagedFile",
+         [](const AppState& s) { return forgetSavedSegments(PossiblyDamagedFile{}, s); }},
+        {edits::forgetSavedSegments(NoRecordingAtThePath{}), "forgetSavedSegments NoRecordingAtThePath",
+         [](const AppState& s) { return forgetSavedSegments(NoRecordingAtThePath{}, s); }},
     };
     // Undo and redo need a step to take: the state has one of each, moving the marking cursor apart.
     const auto markAt = [](SampleCount offset) {
@@ -99,11 +100,16 @@ TEST(Edits, EachEditRunsTheOperationItIsNamedFor) {
     state.undoStack = state.undoStack.pushed(Patch{markAt(5), markAt(6)});
     state.redoStack = state.redoStack.pushed(Patch{markAt(8), markAt(7)});
     std::set<std::string> names;
+    std::string previousName;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
         EXPECT_EQ(printed(c.edit), c.printed);
         EXPECT_EQ(outcome(c.edit(state)), outcome(c.operation(state)));
-        EXPECT_TRUE(names.insert(c.printed.substr(0, c.printed.find(' '))).second);
+        const std::string name = c.printed.substr(0, c.printed.find(' '));
+        if (name != previousName) {
+            EXPECT_TRUE(names.insert(name).second);
+        }
+        previousName = name;
     }
 }
 

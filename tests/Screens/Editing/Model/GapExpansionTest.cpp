@@ -61,7 +61,7 @@ TEST(GapExpansion, StepsChangeTheLengthWithoutRecording) {
     state = continueGapExpansion(40, state);
     EXPECT_EQ(state.model.segments[2], (audio::Segment{ReferenceGap{500, 40, 300}})) << "grows from 0";
     EXPECT_TRUE(state.undoStack.empty());
-    EXPECT_TRUE(state.saveState.matchesSaved) << "the flag keeps its value during the drag";
+    EXPECT_TRUE(matchesSavedOf(state.saveState)) << "the flag keeps its value during the drag";
     ASSERT_TRUE(state.workspace);
 }
 
@@ -72,23 +72,23 @@ TEST(GapExpansion, CompletingRecordsOneUndoableEdit) {
     EXPECT_FALSE(done.workspace);
     EXPECT_EQ(done.undoStack.size(), 1u);
     EXPECT_TRUE(done.redoStack.empty());
-    EXPECT_FALSE(done.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(done.saveState));
     EXPECT_EQ(done.model.segments[2], (audio::Segment{ReferenceGap{500, 350, 300}}));
     const AppState undone = undo(done);
     EXPECT_EQ(undone.model.segments, loaded);
-    EXPECT_TRUE(undone.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(undone.saveState));
     EXPECT_EQ(redo(undone).model.segments, done.model.segments);
 
     // Completion with no step still records, and the segments keep their content.
     const AppState still = completeGapExpansion(startGapExpansion(600, state));
     EXPECT_EQ(still.undoStack.size(), 1u);
     EXPECT_EQ(still.model.segments, loaded);
-    EXPECT_TRUE(still.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(still.saveState));
     EXPECT_EQ(redo(undo(still)).model.segments, loaded);
 
     // Dragged back to the saved length: saved again.
     const AppState back = completeGapExpansion(continueGapExpansion(-50, continueGapExpansion(50, startGapExpansion(600, state))));
-    EXPECT_TRUE(back.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(back.saveState));
 }
 
 TEST(GapExpansion, AbortingPutsTheGapBackAndRecordsNothing) {
@@ -99,7 +99,7 @@ TEST(GapExpansion, AbortingPutsTheGapBackAndRecordsNothing) {
     EXPECT_FALSE(aborted.workspace);
     EXPECT_EQ(aborted.model.segments, before.model.segments);
     EXPECT_EQ(aborted.undoStack.size(), 1u);
-    EXPECT_EQ(aborted.saveState.matchesSaved, before.saveState.matchesSaved);
+    EXPECT_EQ(matchesSavedOf(aborted.saveState), matchesSavedOf(before.saveState));
     // The marking cursor that narrowing moved on is not taken back.
     EXPECT_EQ(aborted.model.references.markingCursor, at(3, 0));
 }

@@ -41,11 +41,11 @@ TEST(GapTruncation, CutsTheSegmentUnderThePositionBeforeIt) {
         for (SampleCount i = 0; i < loaded.size(); ++i)
             EXPECT_EQ(cut.model.segments[i], i == c.index ? c.truncated : loaded[i]) << "segment " << i;
         EXPECT_EQ(cut.undoStack.size(), 1u);
-        EXPECT_FALSE(cut.saveState.matchesSaved);
+        EXPECT_FALSE(matchesSavedOf(cut.saveState));
         EXPECT_TRUE(invariantsHold(cut));
         const AppState undone = undo(cut);
         EXPECT_EQ(undone.model.segments, loaded);
-        EXPECT_TRUE(undone.saveState.matchesSaved);
+        EXPECT_TRUE(matchesSavedOf(undone.saveState));
         EXPECT_EQ(redo(undone).model.segments, cut.model.segments);
     }
 }
@@ -83,10 +83,10 @@ TEST(GapTruncation, CursorsFollowTheCut) {
 TEST(GapTruncation, RecordsAnExpansionInProgressAndCanMatchTheSavedSegments) {
     AppState state = editState(loaded, at(0, 0), at(0, 0));
     state = completeGapExpansion(continueGapExpansion(100, startGapExpansion(1200, state)));
-    EXPECT_FALSE(state.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(state.saveState));
     const AppState back = truncateGap(1500, state);
     EXPECT_EQ(back.model.segments, loaded);
-    EXPECT_TRUE(back.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(back.saveState));
 
     // The drag is recorded first, so that its abort cannot put back what the cut took.
     const AppState dragging = continueGapExpansion(30, startGapExpansion(1200, state));

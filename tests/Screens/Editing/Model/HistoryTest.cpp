@@ -20,10 +20,10 @@ AppState fresh() { return editState(loaded, at(0, 0), at(0, 0)); }
 
 TEST(History, UndoAndRedoWithNothingToDoOnlyRecomputeTheSavedFlag) {
     AppState state = fresh();
-    state.saveState.matchesSaved = false;  // stale on purpose: both must recompute it
+    state.saveState = SavedSegments{loaded, false};  // stale on purpose: both must recompute it
     for (const auto& step : {undo, redo}) {
         const AppState after = step(state);
-        EXPECT_TRUE(after.saveState.matchesSaved);
+        EXPECT_TRUE(matchesSavedOf(after.saveState));
         EXPECT_TRUE(after.undoStack.empty());
         EXPECT_TRUE(after.redoStack.empty());
         EXPECT_EQ(after.model.segments, loaded);
@@ -36,7 +36,7 @@ TEST(History, UndoRedoMoveTheSamePatchAndRestoreTheSameStates) {
     const AppState one = splitClip(150, start);
     const AppState two = truncateGap(600, one);
     ASSERT_EQ(two.undoStack.size(), 2u);
-    EXPECT_FALSE(two.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(two.saveState));
 
     const AppState back1 = undo(two);
     EXPECT_EQ(back1.model.segments, one.model.segments);
@@ -46,7 +46,7 @@ TEST(History, UndoRedoMoveTheSamePatchAndRestoreTheSameStates) {
     const AppState back2 = undo(back1);
     EXPECT_EQ(back2.model.segments, loaded);
     EXPECT_EQ(back2.model.references, start.model.references);
-    EXPECT_TRUE(back2.saveState.matchesSaved) << "undoing back to the saved segments makes the state saved";
+    EXPECT_TRUE(matchesSavedOf(back2.saveState)) << "undoing back to the saved segments makes the state saved";
     EXPECT_EQ(back2.redoStack.size(), 2u);
 
     const AppState again = redo(redo(back2));
@@ -54,7 +54,7 @@ TEST(History, UndoRedoMoveTheSamePatchAndRestoreTheSameStates) {
     EXPECT_EQ(again.model.references, two.model.references);
     EXPECT_EQ(again.undoStack.size(), 2u);
     EXPECT_TRUE(again.redoStack.empty());
-    EXPECT_FALSE(again.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(again.saveState));
     // The most recent edit is first on the undo stack again.
     EXPECT_EQ(undo(again).model.segments, one.model.segments);
 }
@@ -73,23 +73,22 @@ TEST(History, SavedFlagFollowsTheSegmentsNotTheHistory) {
     const Segments loud{InsertedGap{0}, Clip{0, 400}, ReferenceGap{400, 100, 100}};
     const AppState cut = truncateGap(0, editState(loud, empty(0), empty(0)));
     EXPECT_EQ(cut.model.segments, (Segments{InsertedGap{0}, Clip{0, 0}, ReferenceGap{400, 100, 100}}));
-    EXPECT_FALSE(cut.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(cut.saveState));
 
     // A gap widened and cut back to its saved length: the segments equal the saved ones again.
     AppState widened = fresh();
     widened = completeGapExpansion(continueGapExpansion(50, startGapExpansion(600, widened)));
-    EXPECT_FALSE(widened.saveState.matchesSaved);
+    EXPECT_FALSE(matchesSavedOf(widened.saveState));
     const AppState backToSaved = truncateGap(800, widened);  // cuts the widened gap to its saved length
     EXPECT_EQ(backToSaved.model.segments, loaded);
-    EXPECT_TRUE(backToSaved.saveState.matchesSaved);
+    EXPECT_TRUE(matchesSavedOf(backToSaved.saveState));
     EXPECT_EQ(backToSaved.undoStack.size(), 2u);
 
     // With no saved segments (a damaging save failure) the flag stays false whatever happens.
     AppState damaged = fresh();
-    damaged.saveState = SaveState{std::nullopt, false};
+    damaged.saveState = PossiblyDamagedFile{};
     for (const AppState& s : {undo(splitClip(150, damaged)), redo(undo(splitClip(150, damaged))), undo(damaged)}) {
-        EXPECT_FALSE(s.saveState.matchesSaved);
-        EXPECT_FALSE(s.saveState.savedSegments);
+        EXPECT_EQ(s.saveState, SaveState{PossiblyDamagedFile{}});
     }
 }
 
@@ -99,28 +98,19 @@ TEST(History, SavedFlagFollowsTheSegmentsNotTheHistory) {
 TEST(History, TheEndOfASaveRecordsWhatIsOnDisk) {
     const AppState edited = splitClip(150, fresh());
     const AppState savedEdit = recordSavedSegments(edited.model.segments, edited);
-    EXPECT_EQ(savedEdit.saveState.savedSegments, edited.model.segments);
-    EXPECT_TRUE(savedEdit.saveState.matchesSaved);
+    EXPECT_EQ(savedEdit.saveState, SaveState(SavedSegments{edited.model.segments, true}));
     const AppState editedWhileSaving = recordSavedSegments(loaded, edited);
-    EXPECT_EQ(editedWhileSaving.saveState.savedSegments, loaded);
-    EXPECT_FALSE(editedWhileSaving.saveState.matchesSaved);
-    EXPECT_TRUE(undo(editedWhileSaving).saveState.matchesSaved);
-    const AppState damaged = forgetSavedSegments(savedEdit);
-    EXPECT_FALSE(damaged.saveState.savedSegments);
-    EXPECT_FALSE(damaged.saveState.matchesSaved);
-    EXPECT_FALSE(undo(damaged).saveState.matchesSaved);
-    EXPECT_FALSE(undo(damaged).saveState.fileLeftItsPath);
-    const AppState leftItsPath = forgetFileThatLeftItsPath(savedEdit);
-    EXPECT_FALSE(leftItsPath.saveState.savedSegments);
-    EXPECT_FALSE(leftItsPath.saveState.matchesSaved);
-    for (const AppState& later : {undo(leftItsPath), redo(undo(leftItsPath)), splitClip(300, undo(leftItsPath))}) {
-        EXPECT_FALSE(later.saveState.savedSegments);
-        EXPECT_FALSE(later.saveState.matchesSaved);
-        EXPECT_TRUE(later.saveState.fileLeftItsPath);
-    }
+    EXPECT_EQ(editedWhileSaving.saveState, SaveState(SavedSegments{loaded, false}));
+    EXPECT_TRUE(matchesSavedOf(undo(editedWhileSaving).saveState));
+    const AppState damaged = forgetSavedSegments(PossiblyDamagedFile{}, savedEdit);
+    EXPECT_EQ(damaged.saveState, SaveState{PossiblyDamagedFile{}});
+    EXPECT_EQ(undo(damaged).saveState, SaveState{PossiblyDamagedFile{}});
+    const AppState leftItsPath = forgetSavedSegments(NoRecordingAtThePath{}, savedEdit);
+    EXPECT_EQ(leftItsPath.saveState, SaveState{NoRecordingAtThePath{}});
+    for (const AppState& later : {undo(leftItsPath), redo(undo(leftItsPath)), splitClip(300, undo(leftItsPath))})
+        EXPECT_EQ(later.saveState, SaveState{NoRecordingAtThePath{}});
     const AppState savedAgain = recordSavedSegments(loaded, undo(leftItsPath));
-    EXPECT_TRUE(savedAgain.saveState.matchesSaved);
-    EXPECT_FALSE(savedAgain.saveState.fileLeftItsPath);
+    EXPECT_EQ(savedAgain.saveState, SaveState(SavedSegments{loaded, true}));
     for (const AppState* after : {&savedEdit, &editedWhileSaving, &damaged, &leftItsPath}) {
         EXPECT_EQ(after->model.segments, edited.model.segments);
         EXPECT_EQ(after->model.references, edited.model.references);

@@ -84,11 +84,11 @@ TEST(Removal, RemoveBetweenCursorsWidensToWholeSegments) {
         EXPECT_EQ(removed.model.segments, c.expected);
         EXPECT_EQ(removed.undoStack.size(), 1u);
         EXPECT_TRUE(removed.redoStack.empty());
-        EXPECT_FALSE(removed.saveState.matchesSaved);
+        EXPECT_FALSE(matchesSavedOf(removed.saveState));
         EXPECT_TRUE(invariantsHold(removed));
         const AppState undone = undo(removed);
         EXPECT_EQ(undone.model.segments, five);
-        EXPECT_TRUE(undone.saveState.matchesSaved);
+        EXPECT_TRUE(matchesSavedOf(undone.saveState));
         EXPECT_TRUE(invariantsHold(undone));
         const AppState redone = redo(undone);
         EXPECT_EQ(redone.model.segments, c.expected);

@@ -35,8 +35,7 @@ AppState withPlaybackAt(const AppState& state, std::optional<SampleCount> positi
 void expectHistoryUntouched(const AppState& before, const AppState& after) {
     EXPECT_EQ(after.undoStack.size(), before.undoStack.size());
     EXPECT_EQ(after.redoStack.size(), before.redoStack.size());
-    EXPECT_EQ(after.saveState.savedSegments, before.saveState.savedSegments);
-    EXPECT_EQ(after.saveState.matchesSaved, before.saveState.matchesSaved);
+    EXPECT_EQ(after.saveState, before.saveState);
     EXPECT_EQ(after.workspace.has_value(), before.workspace.has_value());
     EXPECT_EQ(after.model.segments, before.model.segments);
     EXPECT_EQ(after.model.audioFile, before.model.audioFile);
@@ -191,14 +190,13 @@ TEST(State, SeekingWithTheMarkingCursorKeepsHistorySaveStateAndWorkspace) {
     };
     state.undoStack = state.undoStack.pushed(Patch{markAt(5), markAt(6)});
     state.redoStack = state.redoStack.pushed(Patch{markAt(8), markAt(7)});
-    state.saveState = SaveState{std::nullopt, false};
+    state.saveState = PossiblyDamagedFile{};
     state.workspace = Workspace{Cursor{1, 3}, ModelStep([](const Model& m) { return m; })};
     for (const auto seek : {seekBeginningWithMarkingCursor, seekEndingWithMarkingCursor}) {
         const AppState after = seek(state);
         EXPECT_EQ(after.undoStack.size(), 1u);
         EXPECT_EQ(after.redoStack.size(), 1u);
-        EXPECT_FALSE(after.saveState.savedSegments);
-        EXPECT_FALSE(after.saveState.matchesSaved);
+        EXPECT_EQ(after.saveState, SaveState{PossiblyDamagedFile{}});
         ASSERT_TRUE(after.workspace);
         EXPECT_EQ(after.workspace->gapCursor, (Cursor{1, 3}));
         EXPECT_TRUE(after.workspace->restoreModel);
@@ -228,8 +226,7 @@ TEST(State, InitialStateFromTheSettings) {
         EXPECT_TRUE(state.redoStack.empty());
         EXPECT_FALSE(state.reserved);
         EXPECT_FALSE(state.workspace);
-        EXPECT_EQ(state.saveState.savedSegments, c.segments);
-        EXPECT_TRUE(state.saveState.matchesSaved);
+        EXPECT_EQ(state.saveState, SaveState(SavedSegments{c.segments, true}));
         EXPECT_FALSE(state.model.references.playbackView.cursor);
         EXPECT_EQ(state.model.references.playbackView.length, 1024);
         EXPECT_EQ(state.model.references.markingCursor, state.model.references.mainView.cursor);

@@ -168,8 +168,7 @@ inline MainView mainViewOf(const AppState& state) {
 inline ::testing::AssertionResult onlyTheMainViewChanged(const AppState& before, const AppState& after) {
     if (after.undoStack.size() != before.undoStack.size() || after.redoStack.size() != before.redoStack.size())
         return ::testing::AssertionFailure() << "the history changed";
-    if (after.saveState.matchesSaved != before.saveState.matchesSaved ||
-        after.saveState.savedSegments != before.saveState.savedSegments)
+    if (after.saveState != before.saveState)
         return ::testing::AssertionFailure() << "the saved state changed";
     if (!(after.model.segments == before.model.segments)) return ::testing::AssertionFailure() << "segments changed";
     if (after.model.references.markingCursor != before.model.references.markingCursor ||

@@ -171,7 +171,7 @@ TEST(PlaybackControl, RequestsOfTheCommands) {
         EXPECT_EQ(after.model.references.markingCursor, before.model.references.markingCursor);
         EXPECT_EQ(after.undoStack.size(), before.undoStack.size());
         EXPECT_EQ(after.redoStack.size(), before.redoStack.size());
-        EXPECT_EQ(after.saveState.matchesSaved, before.saveState.matchesSaved);
+        EXPECT_EQ(model::matchesSavedOf(after.saveState), model::matchesSavedOf(before.saveState));
     }
 }
 

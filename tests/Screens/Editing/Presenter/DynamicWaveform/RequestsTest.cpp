@@ -40,7 +40,7 @@ AppState viewedState() {
         return ::testing::AssertionFailure() << "workspace differs";
     if (actual.undoStack.size() != expected.undoStack.size() || actual.redoStack.size() != expected.redoStack.size())
         return ::testing::AssertionFailure() << "history differs";
-    if (actual.saveState.matchesSaved != expected.saveState.matchesSaved)
+    if (model::matchesSavedOf(actual.saveState) != model::matchesSavedOf(expected.saveState))
         return ::testing::AssertionFailure() << "saved flag differs";
     return ::testing::AssertionSuccess();
 }
