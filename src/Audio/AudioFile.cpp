@@ -189,7 +189,7 @@ std::optional<AudioFileError> putBack(const WaveFileException& failure, Backup& 
     return settle(ErrorPerformingOperation{failure}, path, identity, found, &backup, Holds::Recording);
 }
 
-/// Where a file a save made, held open as `made`, is, once its path no longer names it.
+/// Where the file a save made is once its path no longer names it: `named` when it still has a name elsewhere.
 RecordingPlace placeOfMadeFile(bool named) {
     if (named) return MadeFileNamedElsewhere{};
     return NoFileWasThere{};
