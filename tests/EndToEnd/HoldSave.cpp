@@ -31,14 +31,16 @@ bool exists(const char* path) {
 }
 
 // The path an openat names: as it is when absolute or relative to the working directory, else joined to the
-// directory the descriptor is open on.
+// directory the descriptor is open on ("." naming that directory itself, as a file made without a name there does).
 std::string pathOf(int directory, const char* path) {
     if (path[0] == '/' || directory == AT_FDCWD) return path;
     char buffer[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(directory);
     const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
     if (length <= 0) return path;
-    return std::string(buffer, static_cast<std::size_t>(length)) + "/" + path;
+    const std::string folder(buffer, static_cast<std::size_t>(length));
+    if (std::strcmp(path, ".") == 0) return folder;
+    return folder + "/" + path;
 }
 
 const char* const holds[][2] = {{"TAVREN_E2E_HOLD", "TAVREN_E2E_HOLD_PATH"},
