@@ -717,6 +717,38 @@ path_is_a_named_pipe() { no_regular_file_at_the_path mkfifo is_fifo; }
 path_is_a_directory() { no_regular_file_at_the_path make_directory is_directory; }
 path_is_a_device() { no_regular_file_at_the_path link_a_device is_linked_device; }
 
+# A minute's recording moved aside after an edit and a named pipe put at its path: the save is refused at once, and
+# for as long as its box shows, the title behind it says what the failure left, the work unsaved, never a save that
+# runs (a save's thread may fail between two frames, after one has shown it at 0 %). Return closes the box; the pipe
+# and the recording are as they were.
+title_behind_the_box_of_a_named_pipe() {
+    local minute="$E2E_DIR/minute.wav"
+    sox "$pristine" "$minute" repeat 9 || { e2e_fail "sox cannot write $minute" || return 1; }
+    FILE="$E2E_DIR/take3.wav"
+    cp "$minute" "$FILE"
+    start_on_file || return 1
+    # The detail waveform shows the whole minute across the window: x 20 is at 1.5 s, in the first tone.
+    pointer_to 20 200
+    click 3
+    wait_title_starts "☷ " || return 1
+    mv "$FILE" "$FILE.real" && mkfifo "$FILE" || { e2e_fail "cannot put a named pipe at $FILE" || return 1; }
+    e2e_keys "$E2E_WINDOW" ctrl+s
+    e2e_wait_box "$failed_title" || return 1
+    local unsaved="☷ take3.wav - tavren - $FILE" reading title
+    for reading in $(seq 20); do
+        title=$(e2e_title "$E2E_WINDOW")
+        [ "$title" = "$unsaved" ] || e2e_fail "reading $reading behind the box: the title is \"$title\"" || return 1
+        sleep 0.1
+    done
+    e2e_box_titled "$failed_title" || e2e_fail "the box closed before the title was read" || return 1
+    e2e_keys "$E2E_BOX" Return
+    e2e_wait_box_gone "$failed_title" || return 1
+    title_stays "$unsaved" || return 1
+    is_fifo "$FILE" || e2e_fail "the named pipe changed" || return 1
+    cmp -s "$FILE.real" "$minute" || e2e_fail "the recording changed" || return 1
+    quit_unsaved
+}
+
 # Saves FILE's edit and lets the save be held where it writes; then drops the file at the path (the first argument) on
 # the window, which asks "Still saving!!!", and answers Return (Load).
 save_held_then_load() { # PATH
@@ -1039,6 +1071,7 @@ e2e_case hard_link_dropped_during_a_save
 e2e_case file_renamed_over_during_a_save_is_left_alone
 e2e_case file_cannot_be_written
 e2e_case path_is_a_named_pipe
+e2e_case title_behind_the_box_of_a_named_pipe
 e2e_case path_is_a_directory
 e2e_case path_is_a_device
 e2e_case riff_keeps_chunks_after_the_audio

@@ -47,6 +47,7 @@ shared::Served<shared::PresenterToView> Presenter::afterModel(Status status,
     if (!failedSaves_.empty()) {
         shared::Alert alert = std::move(failedSaves_.front());
         failedSaves_.pop_front();
+        alert.behind = frameOf(status);
         awaiting_ = AwaitingReply{std::move(status), std::nullopt, std::move(action)};
         return shared::PresenterToView(std::move(alert));
     }
@@ -59,12 +60,16 @@ shared::Served<shared::PresenterToView> Presenter::handleAction(const presenter:
     return std::visit(Overloaded{
                           [&](const presenter::SendRequest& s) { return sendSecond(s.request, status); },
                           [&](const presenter::ShowAlert& s) -> shared::Served<shared::PresenterToView> {
+                              shared::Alert alert = s.alert;
+                              alert.behind = frameOf(status);
                               awaiting_ = AwaitingReply{std::move(status), std::nullopt, std::nullopt};
-                              return shared::PresenterToView(s.alert);
+                              return shared::PresenterToView(std::move(alert));
                           },
                           [&](const presenter::AskFirst& s) -> shared::Served<shared::PresenterToView> {
+                              shared::Prompt prompt = s.prompt;
+                              prompt.behind = frameOf(status);
                               awaiting_ = AwaitingReply{std::move(status), s.onAccept, std::nullopt};
-                              return shared::PresenterToView(s.prompt);
+                              return shared::PresenterToView(std::move(prompt));
                           },
                       },
                       presenter::guardAction(action, saveStatusOf(status)));
@@ -98,7 +103,9 @@ std::unique_ptr<Presenter> startPresenter(primitive::Dimensions window, shared::
         model, std::move(programName));
 }
 
-shared::PresenterToView Presenter::respondWithFrame(const Status& cycleStatus) {
+shared::PresenterToView Presenter::respondWithFrame(const Status& cycleStatus) { return frameOf(cycleStatus); }
+
+shared::Display Presenter::frameOf(const Status& cycleStatus) {
     shared::DisplayContent content = context_.renderViewOutput();
     return shared::Display{std::move(content), presenter::composeWindowTitle(programName_, cycleStatus)};
 }

@@ -3,7 +3,8 @@
 // components react to the input, their model requests become the one request of the cycle, every component
 // reacts to the model's Status, the first presenter action (a save or leaving) passes its guard, and the
 // frame is drawn with the title of that Status. A failed save that a Status reports is shown in a box of its own
-// first.
+// first. Every box brings the frame of its cycle, title and all, for the view to draw before it: the window behind
+// a box is never older than the box.
 #include <deque>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ private:
     [[nodiscard]] shared::Served<shared::PresenterToView> sendSecond(const PresenterToModel& request,
                                                                      const Status& cycleStatus);
     [[nodiscard]] shared::PresenterToView respondWithFrame(const Status& cycleStatus);
+    /// The frame as the components stand now, titled by the cycle's Status: the answer that ends a cycle, and the
+    /// frame that a box of the cycle stands over.
+    [[nodiscard]] shared::Display frameOf(const Status& cycleStatus);
 
     EditingContext context_;
     ModelStage& model_;

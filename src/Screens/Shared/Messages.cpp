@@ -28,15 +28,33 @@ std::ostream& fromview::operator<<(std::ostream& out, const ViewToPresenter& mes
     return out;
 }
 
+namespace {
+void print(std::ostream& out, const Display& display) {
+    out << "Display{" << display.content.size() << " items, \"" << display.title << "\"}";
+}
+void printBehind(std::ostream& out, const std::optional<Display>& behind) {
+    if (!behind) return;
+    out << " over ";
+    print(out, *behind);
+}
+}  // namespace
+
 std::ostream& operator<<(std::ostream& out, const PresenterToView& answer) {
     std::visit(Overloaded{
-                   [&](const Display& a) { out << "Display{" << a.content.size() << " items, \"" << a.title << "\"}"; },
-                   [&](const Alert& a) { out << "Alert{\"" << a.title << "\", \"" << a.message << "\"}"; },
-                   [&](const Notify& a) { out << "Notify{\"" << a.title << "\", \"" << a.message << "\"}"; },
+                   [&](const Display& a) { print(out, a); },
+                   [&](const Alert& a) {
+                       out << "Alert{\"" << a.title << "\", \"" << a.message << "\"}";
+                       printBehind(out, a.behind);
+                   },
+                   [&](const Notify& a) {
+                       out << "Notify{\"" << a.title << "\", \"" << a.message << "\"}";
+                       printBehind(out, a.behind);
+                   },
                    [&](const Prompt& a) {
                        out << "Prompt{\"" << a.title << "\", \"" << a.message << "\"";
                        for (const auto& option : a.options) out << ", " << option;
                        out << '}';
+                       printBehind(out, a.behind);
                    },
                },
                answer);

@@ -31,17 +31,23 @@ using DisplayContent = std::vector<DrawItem>;
 struct Display {
     DisplayContent content;
     std::string title;
+    friend bool operator==(const Display&, const Display&) = default;
 };
 /// Show an error box, then ask for the next frame.
 struct Alert {
     std::string title;
     std::string message;
+    /// The frame the box stands over, drawn and titled before the box is shown; none: the box stands over the
+    /// window as the frame's earlier messages left it.
+    std::optional<Display> behind = std::nullopt;
     friend bool operator==(const Alert&, const Alert&) = default;
 };
 /// Show an information box, then ask for the next frame.
 struct Notify {
     std::string title;
     std::string message;
+    /// As for Alert.
+    std::optional<Display> behind = std::nullopt;
     friend bool operator==(const Notify&, const Notify&) = default;
 };
 /// Ask a question with one button per option, in order; the answer comes back as PromptResponse.
@@ -49,6 +55,8 @@ struct Prompt {
     std::string title;
     std::string message;
     std::vector<DialogOption> options;
+    /// As for Alert.
+    std::optional<Display> behind = std::nullopt;
     friend bool operator==(const Prompt&, const Prompt&) = default;
 };
 /// The presenter's answer to each message of the view.
@@ -104,6 +112,7 @@ using ViewToPresenter =
     std::variant<fromview::CloseRequested, fromview::ContentDisplaying, fromview::FileDropped, fromview::Interactivity,
                  fromview::PromptResponse, fromview::WindowResized, fromview::Render>;
 
-/// Readable form for test failures, e.g. "Display{2 items, "title"}".
+/// Readable form for test failures, e.g. "Display{2 items, "title"}"; a box with the frame it stands over, e.g.
+/// "Alert{"Save failed!", "..."} over Display{2 items, "title"}".
 std::ostream& operator<<(std::ostream& out, const PresenterToView& answer);
 }  // namespace tavren::screens::shared

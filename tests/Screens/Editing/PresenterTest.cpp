@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -212,23 +213,41 @@ EditingContext guardedScreen(const graphics::TextureSizes& sizes, std::vector<Ed
 
 struct GuardRun {
     Log requests;
-    Log seen;  // boxes, and frames by their gauge
+    Log seen;  // boxes, frames by their gauge ("frame ☷"), and what a GaugePicture drew ("draw ☷")
     shared::Output output;
 };
 
-GuardRun runGuarded(SaveStatus saveStatus, std::vector<shared::ViewToPresenter> events,
-                    std::vector<std::optional<std::int32_t>> answers, std::vector<EditingReactor> components) {
-    ScriptedView view;
-    view.events.assign(events.begin(), events.end());
-    view.promptAnswers.assign(answers.begin(), answers.end());
+/// The model's part of a script: the save status of each reply in turn (the last one stays), and the save failure
+/// each reply carries in turn (none once they run out).
+struct ModelScript {
+    std::vector<SaveStatus> statuses;
+    std::vector<std::optional<audio::SaveFailure>> saveErrors;
+};
+
+/// Runs the components on a guarded screen in the view, whose events and answers are set, over a scripted model.
+GuardRun runGuarded(ScriptedView& view, const ModelScript& script, std::vector<EditingReactor> components) {
     FakeModel model;
-    model.saveStatusFor = [saveStatus](const PresenterToModel&) { return saveStatus; };
+    auto statuses = std::make_shared<std::deque<SaveStatus>>(script.statuses.begin(), script.statuses.end());
+    model.saveStatusFor = [statuses](const PresenterToModel&) {
+        const SaveStatus status = statuses->front();
+        if (statuses->size() > 1) statuses->pop_front();
+        return status;
+    };
+    model.saveErrors.assign(script.saveErrors.begin(), script.saveErrors.end());
     Presenter presenter(guardedScreen(view.canvas, std::move(components)), model, "tavren");
     GuardRun run{{}, {}, view.run(presenter)};
     run.requests = model.requests;
     for (const std::string& line : view.log)
         run.seen.push_back(line.rfind("title ", 0) == 0 ? "frame " + line.substr(6, 3) : line);
     return run;
+}
+
+GuardRun runGuarded(SaveStatus saveStatus, std::vector<shared::ViewToPresenter> events,
+                    std::vector<std::optional<std::int32_t>> answers, std::vector<EditingReactor> components) {
+    ScriptedView view;
+    view.events.assign(events.begin(), events.end());
+    view.promptAnswers.assign(answers.begin(), answers.end());
+    return runGuarded(view, ModelScript{{saveStatus}, {}}, std::move(components));
 }
 
 TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
@@ -252,7 +271,7 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
          {ctrl, s, closeRequested()},
          {0},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☶", "frame ☶", "alert Already Saving / Save already in progress.", "frame ☶",
+         {"frame ☶", "frame ☶", "frame ☶", "alert Already Saving / Save already in progress.", "frame ☶", "frame ☶",
           "prompt Still saving!!! / Your file is STILL BEING SAVED, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"save while saving at 1",
@@ -260,7 +279,7 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
          {ctrl, s, closeRequested()},
          {0},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☱", "frame ☱", "alert Already Saving / Save already in progress.", "frame ☱",
+         {"frame ☱", "frame ☱", "frame ☱", "alert Already Saving / Save already in progress.", "frame ☱", "frame ☱",
           "prompt Still saving!!! / Your file is STILL BEING SAVED, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"save when saved",
@@ -275,7 +294,8 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
          {ctrl, s, closeRequested()},
          {0},
          {"Monitor", "Monitor", "Monitor", "Save", "Monitor", "Stop CloseRequested"},
-         {"frame ⚠", "frame ⚠", "frame ⚠", "prompt Save errored! / Your last save errored, quit anyway?" + quitButtons},
+         {"frame ⚠", "frame ⚠", "frame ⚠", "frame ⚠",
+          "prompt Save errored! / Your last save errored, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"close when saved", Saved{}, {closeRequested()}, {}, {"Monitor", "Monitor", "Stop CloseRequested"},
          {"frame ☰"}, shared::CloseRequested{}},
@@ -286,37 +306,38 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
          {fileDropped("/recordings/next.wav"), closeRequested()},
          {1, 0},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", "prompt Work unsaved! / You have unsaved work, load anyway?" + loadButtons, "frame ☷",
-          "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons},
+         {"frame ☷", "frame ☷", "prompt Work unsaved! / You have unsaved work, load anyway?" + loadButtons, "frame ☷",
+          "frame ☷", "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"drop unsaved, Return",
          Unsaved{},
          {fileDropped("/recordings/next.wav")},
          {0},
          {"Monitor", "Monitor", "Stop FileDropped{/recordings/next.wav}"},
-         {"frame ☷", "prompt Work unsaved! / You have unsaved work, load anyway?" + loadButtons},
+         {"frame ☷", "frame ☷", "prompt Work unsaved! / You have unsaved work, load anyway?" + loadButtons},
          dropped},
         {"box closed without a choice is Cancel",
          Unsaved{},
          {closeRequested(), closeRequested()},
          {std::nullopt, 0},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons, "frame ☷",
-          "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons},
+         {"frame ☷", "frame ☷", "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons, "frame ☷",
+          "frame ☷", "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"Ctrl Q while saving",
          Saving{0.5f},
          {ctrl, keyDown(KeyName::KeyQ)},
          {0},
          {"Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☴", "frame ☴", "prompt Still saving!!! / Your file is STILL BEING SAVED, quit anyway?" + quitButtons},
+         {"frame ☴", "frame ☴", "frame ☴",
+          "prompt Still saving!!! / Your file is STILL BEING SAVED, quit anyway?" + quitButtons},
          shared::CloseRequested{}},
         {"drop after a failed save",
          SaveErrored{},
          {fileDropped("/recordings/next.wav")},
          {0},
          {"Monitor", "Monitor", "Stop FileDropped{/recordings/next.wav}"},
-         {"frame ⚠", "prompt Save errored! / Your last save errored, load anyway?" + loadButtons},
+         {"frame ⚠", "frame ⚠", "prompt Save errored! / Your last save errored, load anyway?" + loadButtons},
          dropped},
     };
     for (const auto& c : cases) {
@@ -328,8 +349,9 @@ TEST(PresenterGuards, SaveAndLeaveByTheSaveState) {
     }
 }
 
-// A Status that reports a failed save gets a box of its own before anything else of its cycle: the reply to a frame's
-// first request (the cycle's action then waits for the box), or the reply to the save itself. One box per failure.
+// A Status that reports a failed save gets a box of its own, over its cycle's frame, before anything else of its cycle:
+// the reply to a frame's first request (the cycle's action then waits for the box), or the reply to the save itself.
+// One box per failure.
 TEST(PresenterGuards, OneBoxForEachFailedSave) {
     const auto failure =
         audio::saveFailureOf(audio::FileSizeError{audio::audioTooLongMessage}, "/recordings/take3.wav");
@@ -349,38 +371,97 @@ TEST(PresenterGuards, OneBoxForEachFailedSave) {
          {renderMessage(), renderMessage(), closeRequested()},
          {none, none, failure},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", "frame ☷", box, "frame ☷", unsavedPrompt}},
+         {"frame ☷", "frame ☷", "frame ☷", box, "frame ☷", "frame ☷", unsavedPrompt}},
         {"seen with a request to quit: the box, then the question",
          {closeRequested()},
          {none, failure},
          {"Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", box, unsavedPrompt}},
+         {"frame ☷", "frame ☷", box, "frame ☷", unsavedPrompt}},
         {"seen in the reply to a save",
          {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyS), closeRequested()},
          {none, none, none, failure},
          {"Monitor", "Monitor", "Monitor", "Save", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", "frame ☷", box, "frame ☷", unsavedPrompt}},
+         {"frame ☷", "frame ☷", "frame ☷", box, "frame ☷", "frame ☷", unsavedPrompt}},
         {"two failures, two boxes",
          {renderMessage(), closeRequested()},
          {none, failure, failure},
          {"Monitor", "Monitor", "Monitor", "Monitor", "Monitor", "Stop CloseRequested"},
-         {"frame ☷", box, box, "frame ☷", unsavedPrompt}},
+         {"frame ☷", "frame ☷", box, "frame ☷", box, "frame ☷", "frame ☷", unsavedPrompt}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedView view;
         view.events.assign(c.events.begin(), c.events.end());
         view.promptAnswers.push_back(0);
-        FakeModel model;
-        model.saveStatusFor = [](const PresenterToModel&) { return SaveStatus(Unsaved{}); };
-        model.saveErrors.assign(c.saveErrors.begin(), c.saveErrors.end());
-        Presenter presenter(guardedScreen(view.canvas, {EditingReactor(presenter::saveControl())}), model, "tavren");
-        EXPECT_EQ(view.run(presenter), shared::Output(shared::CloseRequested{}));
-        EXPECT_EQ(model.requests, c.requests);
+        const GuardRun run =
+            runGuarded(view, ModelScript{{Unsaved{}}, c.saveErrors}, {EditingReactor(presenter::saveControl())});
+        EXPECT_EQ(run.output, shared::Output(shared::CloseRequested{}));
+        EXPECT_EQ(run.requests, c.requests);
+        EXPECT_EQ(run.seen, c.seen);
+    }
+}
+
+/// The save gauge of a Status as a picture: drawing it notes which Status the window shows.
+struct DrawnGauge {
+    Log* log;
+    std::string gauge;
+    friend bool operator==(const DrawnGauge&, const DrawnGauge&) = default;
+};
+void render(const graphics::RenderContext&, const DrawnGauge& drawn, const primitive::Rectangle&) {
+    drawn.log->push_back("draw " + drawn.gauge);
+}
+/// A component that draws the gauge of the latest Status it reacted to.
+struct GaugePicture : shared::presenter::Reactable {
+    explicit GaugePicture(Log& drawn) : log(&drawn) {}
+    void reactWithModel(const Status& status) { gauge = std::string(presenter::saveGauge(saveStatusOf(status))); }
+    graphics::Rendering productForView() const { return DrawnGauge{log, gauge}; }
+    Log* log;
+    std::string gauge;
+};
+
+// A box stays for as long as the user leaves it, and the window behind it shows what its cycle knows: the title and
+// the picture are those of the Status that brought the box, set and drawn before the box, never those of a frame
+// before it. A failed save noticed while the title read a save running shows the work unsaved behind its box; a save
+// refused or a question asked while a save runs shows the save as far as it has come.
+TEST(PresenterGuards, ABoxStandsOverTheFrameOfItsOwnCycle) {
+    const auto failure =
+        audio::saveFailureOf(audio::FileSizeError{audio::audioTooLongMessage}, "/recordings/take3.wav");
+    const std::string box = "alert Save failed! / " + shared::saveFailedAlert(failure).message;
+    const std::optional<audio::SaveFailure> none;
+    const std::string quitButtons =
+        " [DialogOption{AcceptBinding, \"Quit\", 0}] [DialogOption{RejectBinding, \"Cancel\", 1}]";
+    struct Case {
+        const char* name;
+        std::vector<shared::ViewToPresenter> events;  // after the first frame's Render
+        std::vector<SaveStatus> statuses;             // each reply's, in turn; the last one stays
+        std::vector<std::optional<audio::SaveFailure>> saveErrors;
         Log seen;
-        for (const std::string& line : view.log)
-            seen.push_back(line.rfind("title ", 0) == 0 ? "frame " + line.substr(6, 3) : line);
-        EXPECT_EQ(seen, c.seen);
+    };
+    const Case cases[] = {
+        {"a failed save noticed in a later frame",
+         {renderMessage(), renderMessage(), closeRequested()},
+         {Saving{0.0f}, Saving{0.0f}, Unsaved{}},
+         {none, none, failure},
+         {"frame ☶", "draw ☶", "frame ☶", "frame ☷", "draw ☷", box, "frame ☷", "draw ☷", "frame ☷",
+          "prompt Work unsaved! / You have unsaved work, quit anyway?" + quitButtons}},
+        {"a save refused and a question asked while a save runs",
+         {keyDown(KeyName::MetaCtrl), keyDown(KeyName::KeyS), closeRequested()},
+         {Saving{0.1f}, Saving{0.4f}, Saving{0.6f}, Saving{0.6f}, Saving{0.9f}},
+         {},
+         {"frame ☶", "draw ☶", "frame ☴", "draw ☴", "frame ☳", "draw ☳",
+          "alert Already Saving / Save already in progress.", "frame ☳", "draw ☳", "frame ☱", "draw ☱",
+          "prompt Still saving!!! / Your file is STILL BEING SAVED, quit anyway?" + quitButtons}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedView view;
+        view.events.assign(c.events.begin(), c.events.end());
+        view.promptAnswers.push_back(0);
+        const GuardRun run =
+            runGuarded(view, ModelScript{c.statuses, c.saveErrors},
+                       {EditingReactor(presenter::saveControl()), EditingReactor(GaugePicture(view.log))});
+        EXPECT_EQ(run.output, shared::Output(shared::CloseRequested{}));
+        EXPECT_EQ(run.seen, c.seen);
     }
 }
 

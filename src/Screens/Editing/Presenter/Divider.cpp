@@ -23,6 +23,10 @@ void Divider::reactWithView(const shared::presenter::InputContext& input) {
 
 void Divider::reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds) {
     bounds_ = primitive::makeBoundsRect(layout, bounds);
+    // The layout has taken the shift: the grabbed point is under the pointer, or as near as the layout lets it
+    // come. A frame made again before the next message (the one behind a box, then the one after it) asks for
+    // no second move.
+    if (pendingShift_) pendingShift_ = 0;
 }
 
 std::optional<shared::presenter::LayoutAdjustment> Divider::productForLayout() const {

@@ -25,7 +25,8 @@ public:
     /// brings the grabbed point under the pointer, measured from where the bar is now, and any other message
     /// asks for a shift of 0.
     void reactWithView(const shared::presenter::InputContext& input);
-    /// Takes the bar's rectangle from the layout.
+    /// Takes the bar's rectangle from the layout, which has taken the pending shift: while grabbed, 0 is pending
+    /// until the next message.
     void reactWithLayout(const tesk::Layout& layout, const tesk::Bounds& bounds);
 
     /// The bar, the same whether grabbed or not.

@@ -36,9 +36,20 @@ void drawPending(ViewServices& services, ShownFrame& shown, std::optional<Displa
     pending.reset();
 }
 
+// The frame a box answer brings to stand behind it, if any; none for a frame to display.
+std::optional<Display>* frameBehind(PresenterToView& answer) {
+    return std::visit(Overloaded{
+                          [](Display&) -> std::optional<Display>* { return nullptr; },
+                          [](auto& box) -> std::optional<Display>* { return &box.behind; },
+                      },
+                      answer);
+}
+
 // One message's exchange: a box is answered at once with the next message, within the frame; a frame to
-// display ends it and waits in `pending` for the frame's end. A box is shown over the window as the messages
-// before it left it. The Output that ends the chain, if one comes.
+// display ends it and waits in `pending` for the frame's end. A box is shown over the frame its answer brings,
+// drawn first: the answer is newer than any frame pending, and a box that stands for seconds must not stand over
+// a title or a picture older than itself. A box that brings none is shown over the window as the messages before
+// it left it. The Output that ends the chain, if one comes.
 std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter, ShownFrame& shown,
                                std::optional<Display>& pending, ViewToPresenter message) {
     if (windowShownAnew(message)) shown.forget();
@@ -46,7 +57,10 @@ std::optional<Output> exchange(ViewServices& services, PresenterStage& presenter
         Served<PresenterToView> served = presenter.serve(message);
         if (Output* output = std::get_if<Output>(&served)) return std::move(*output);
         PresenterToView& answer = std::get<PresenterToView>(served);
-        if (!std::holds_alternative<Display>(answer)) drawPending(services, shown, pending);
+        if (std::optional<Display>* behind = frameBehind(answer)) {
+            if (*behind) pending = std::move(*behind);
+            drawPending(services, shown, pending);
+        }
         const bool displayed = std::visit(
             Overloaded{
                 [&](Display& d) {

@@ -82,8 +82,10 @@ using PresenterStage = Stage<ViewToPresenter, PresenterToView>;
 /// box, then Render at once; Prompt: the box, then PromptResponse at once). While the frame's budget lasts, from
 /// the screen's second frame on, it goes on with the events queued behind its message, each sent and answered in turn, but an event that makes
 /// Render, which asks for nothing the frame's drawing does not give. The frame then carries out the last Display:
-/// refreshes the density, sets the title and draws unless the window shows that frame already; a box that
-/// comes in the middle of a frame is shown over the window as the messages before it left it, drawn first. It
+/// refreshes the density, sets the title and draws unless the window shows that frame already. A box is shown
+/// over the frame its answer brings, which takes the place of the Display kept and is carried out first, so that
+/// what stands behind a box (its title, its picture) is never older than the box; a box that brings none is shown
+/// over the window as the messages before it left it, their Display carried out first. The frame
 /// sleeps what is left of its budget and reads the next frame's message (Render when no event is queued). The
 /// frame after a box, and a frame with a message that reports the window shown, exposed, restored or resized,
 /// is drawn whatever it holds. Returns the Output that ends the chain at once, mid-frame, without sleeping. An

@@ -103,6 +103,25 @@ TEST(PresenterDivider, DragMovesTheGuideUntilTheLayoutHoldsIt) {
          });
 }
 
+// The layout takes the shift it is offered: a frame made twice for one message (the frame behind a box, then the one
+// after it) moves the bar once, and the bar stays grabbed.
+TEST(PresenterDivider, AFrameMadeAgainMovesTheBarNoFurther) {
+    Divider divider(Orientation::Horizontal, 1);
+    tesk::Layout layout = barLayout();
+    divider.reactWithLayout(layout, barBounds);
+    divider.reactWithView(tracked({leftDown(200, 103)}));
+    divider.reactWithView(tracked({leftDown(200, 103), motionTo(200, 113)}));
+    for (const char* frame : {"behind the box", "after it"}) {
+        SCOPED_TRACE(frame);
+        const auto adjustment = divider.productForLayout();
+        ASSERT_TRUE(adjustment);
+        layout = (*adjustment)(layout);
+        divider.reactWithLayout(layout, barBounds);
+        EXPECT_EQ(divider.dividerBoundsOf().coordinates.y, 110);
+        EXPECT_EQ(divider.grabOffsetOf(), Pixels{3});
+    }
+}
+
 TEST(PresenterDivider, PointerLeavingTheWindowEndsTheDrag) {
     drag(Divider(Orientation::Horizontal, 1),
          {

@@ -310,6 +310,57 @@ TEST_F(ViewLoop, BoxesAreAnsweredWithinTheFrameBeforeAnyEventIsRead) {
                           "serve Render"}));
 }
 
+// A box that brings the frame it stands over has that frame carried out first, in place of the one the messages
+// before it left: the title and the picture behind a box are never older than the box. A frame the window shows
+// already gets its title and is not drawn again.
+TEST_F(ViewLoop, ABoxStandsOverTheFrameItBrings) {
+    const std::vector<DialogOption> options{{DialogOptionBinding::AcceptBinding, "Quit", 0}, cancelOption()};
+    s.answers = {frame("0"),
+                 frame("1"),
+                 Alert{"Save failed!", "left as it was", frame("2")},
+                 frame("3"),
+                 Prompt{"Work unsaved!", "quit anyway?", options, frame("3")},
+                 frame("4"),
+                 Output(CloseRequested{})};
+    s.promptAnswers = {1};
+    s.events = {renderMessage(), keyDown(KeyName::MetaCtrl)};
+
+    EXPECT_EQ(run(), Output(CloseRequested{}));
+
+    EXPECT_EQ(s.log, (Log{"serve Render",
+                          "density",
+                          "title 0",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render",
+                          "read",
+                          "serve Interactivity{Keyboard{Down MetaCtrl}}",
+                          "density",
+                          "title 2",
+                          "draw",
+                          "alert Save failed!: left as it was",
+                          "serve Render",
+                          "read",
+                          "density",
+                          "title 3",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render",
+                          "density",
+                          "title 3",
+                          "prompt Work unsaved!: quit anyway? (2 options)",
+                          "serve PromptResponse{1}",
+                          "read",
+                          "density",
+                          "title 4",
+                          "draw",
+                          "sleep 16",
+                          "read",
+                          "serve Render"}));
+}
+
 // A screen left alone answers every frame with the same drawing: the window shows it already, so it is
 // neither drawn nor presented again, though the title is set. A different drawing or density draws; so
 // does the frame after a box, or one whose message says the window was shown, exposed or resized.
