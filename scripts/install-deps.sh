@@ -14,6 +14,8 @@ packages=(
     xdotool x11-utils xfonts-base imagemagick libx11-dev
     # Other programs that must read the files a save writes.
     sox ffmpeg
+    # The shell's own sleep, for the end-to-end suites' waits (tests/EndToEnd/harness.sh).
+    bash-builtins
     # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3),
     # and a window manager for the cases that cover, minimise and restore the window or drop under one.
     python3-xlib openbox
