@@ -67,7 +67,8 @@ step "Install what is missing"
 scripts/install-deps.sh
 
 # The suite runs on the build users get: the Release build scripts/run.sh starts, in the directory it uses. The
-# tests' own sources, no part of it, compile at -O1, which warns as -O3 does and takes a quarter less time.
+# tests' own sources, no part of the program, compile at -O1: a quarter faster than -O3, and GCC's warnings that
+# need optimisation still look at them.
 step "Release build without warnings, and every test"
 configure build/release -DCMAKE_BUILD_TYPE=Release -DTAVREN_TEST_COMPILE_OPTIONS=-O1
 cmake --build build/release --target clean >/dev/null
