@@ -16,6 +16,8 @@ packages=(
     sox ffmpeg
     # Extended attributes set and read on a file a save must keep them on.
     attr
+    # The shell's own sleep, for the end-to-end suites' waits (tests/EndToEnd/harness.sh).
+    bash-builtins
     # The end-to-end tool that drops files on the window through XDND (run with Debian's /usr/bin/python3),
     # and a window manager for the cases that cover, minimise and restore the window or drop under one.
     python3-xlib openbox

@@ -66,26 +66,30 @@ build_without_warnings() { # dir, targets (all when none)...
 step "Install what is missing"
 scripts/install-deps.sh
 
-# The suite runs on the build users get: the Release build scripts/run.sh starts, in the directory it uses.
+# The suite runs on the build users get: the Release build scripts/run.sh starts, in the directory it uses. The
+# tests' own sources, no part of the program, compile at -O1: a quarter faster than -O3, and GCC's warnings that
+# need optimisation still look at them.
 step "Release build without warnings, and every test"
-configure build/release -DCMAKE_BUILD_TYPE=Release
+configure build/release -DCMAKE_BUILD_TYPE=Release -DTAVREN_TEST_COMPILE_OPTIONS=-O1
 cmake --build build/release --target clean >/dev/null
 build_without_warnings build/release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 # The builds below only run tests: their libraries compile in batches, and with line tables only (-g1), which
-# is all a sanitizer's report needs for its files and lines.
+# is all a sanitizer's report needs for its files and lines. The tests' own sources compile at -Og: instrumented,
+# GoogleTest's macros and templates took twice as long to optimise at -O1 and were half of each build, while the
+# code they test, where the tests spend their time, stays at -O1.
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
-# At -O1 the instrumented tests run several times faster than unoptimised, and compile no slower.
+# At -O1 the instrumented tests run several times faster than unoptimised.
 configure build/asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DTAVREN_SANITIZE=address,undefined \
-    -DTAVREN_UNITY_LIBRARIES=ON
+    -DTAVREN_UNITY_LIBRARIES=ON -DTAVREN_TEST_COMPILE_OPTIONS=-Og
 build build/asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 step "ThreadSanitizer (tests labelled threaded)"
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-g1 -O1 -DNDEBUG" \
-    -DTAVREN_SANITIZE=thread -DTAVREN_UNITY_LIBRARIES=ON
+    -DTAVREN_SANITIZE=thread -DTAVREN_UNITY_LIBRARIES=ON -DTAVREN_TEST_COMPILE_OPTIONS=-Og
 build build/tsan threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threaded --no-tests=error
 

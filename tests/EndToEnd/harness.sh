@@ -57,25 +57,63 @@ e2e_end_program() {
     return 0
 }
 
-# A window's title as _NET_WM_NAME gives it (SDL writes titles as UTF-8 there, so searching WM_NAME would miss
-# its message boxes).
-e2e_title() { timeout 10 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+# The checks below run many times a second while a case waits, beside the program they wait for, and on a busy
+# machine starting a process costs more than the check itself: they read what X tells them in the shell, with one
+# process for each question to X (under a timeout) and none for the answer. Where the shell has the sleep of
+# Debian's bash-builtins, sleeping is no process either.
+enable -f /usr/lib/bash/sleep sleep 2>/dev/null
 
-# The programs' top-level windows, one id a line: the root's children, or under a window manager, which puts
-# each in a frame of its own, the windows it manages.
-e2e_top_levels() {
+# A window's title as _NET_WM_NAME gives it (SDL writes titles as UTF-8 there, so searching WM_NAME would miss
+# its message boxes), into the variable named; empty when the window has none (or is gone).
+e2e_title_line='^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$'
+e2e_read_title() { # VARIABLE WINDOW
+    local -n e2e_title_into=$1
+    local e2e_line
+    e2e_line=$(timeout 10 xprop -id "$2" _NET_WM_NAME 2>/dev/null)
+    e2e_title_into=
+    [[ $e2e_line =~ $e2e_title_line ]] && e2e_title_into=${BASH_REMATCH[1]}
+}
+# A window's title, printed.
+e2e_title() {
+    local title
+    e2e_read_title title "$1" && printf '%s\n' "$title"
+    return 0
+}
+
+# The programs' top-level windows, into the array named: the root's children, or under a window manager, which
+# puts each in a frame of its own, the windows it manages.
+e2e_read_top_levels() { # ARRAY
+    local -n e2e_ids_into=$1
+    local e2e_listing e2e_first e2e_rest
+    e2e_ids_into=()
     if [ -n "${E2E_WM_PID:-}" ]; then
-        timeout 10 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-fA-F]*'
+        e2e_rest=$(timeout 10 xprop -root _NET_CLIENT_LIST 2>/dev/null)
+        while [[ $e2e_rest =~ 0x[0-9a-fA-F]* ]]; do
+            e2e_ids_into+=("${BASH_REMATCH[0]}")
+            e2e_rest=${e2e_rest#*"${BASH_REMATCH[0]}"}
+        done
     else
-        timeout 10 xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'
+        e2e_listing=$(timeout 10 xwininfo -root -children 2>/dev/null)
+        while read -r e2e_first e2e_rest; do
+            [[ $e2e_first == 0x* ]] && e2e_ids_into+=("$e2e_first")
+        done <<<"$e2e_listing"
     fi
+    return 0
+}
+# The top-level windows' ids, one a line.
+e2e_top_levels() {
+    local ids
+    e2e_read_top_levels ids
+    [ ${#ids[@]} -eq 0 ] || printf '%s\n' "${ids[@]}"
 }
 
 # The top-level windows: one "id title" line each.
 e2e_windows() {
-    local id
-    for id in $(e2e_top_levels); do
-        printf '%s %s\n' "$id" "$(e2e_title "$id")"
+    local ids id title
+    e2e_read_top_levels ids
+    for id in "${ids[@]}"; do
+        e2e_read_title title "$id"
+        printf '%s %s\n' "$id" "$title"
     done
 }
 
@@ -83,9 +121,10 @@ e2e_windows() {
 # Empty while there is none.
 e2e_main_window() {
     if [ -z "$E2E_MAIN" ]; then
-        local id
-        for id in $(e2e_top_levels); do
-            if timeout 10 xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $E2E_PID"; then
+        local ids id
+        e2e_read_top_levels ids
+        for id in "${ids[@]}"; do
+            if [ "$(timeout 10 xprop -id "$id" _NET_WM_PID 2>/dev/null)" = "_NET_WM_PID(CARDINAL) = $E2E_PID" ]; then
                 E2E_MAIN=$id
                 break
             fi
@@ -94,20 +133,26 @@ e2e_main_window() {
     echo "$E2E_MAIN"
 }
 
-# Runs the check (a command) every 0.05 s until it succeeds or the timeout passes; false after the timeout.
+# Runs the check (a command) until it succeeds or the timeout passes; false after the timeout. It checks again after
+# 0.05 s, then 0.1 s, then every 0.2 s: what comes at once is seen at once, and a longer wait (the program starting,
+# a file loading) leaves the processors to the program it waits for.
 e2e_poll() {
-    local deadline=$((SECONDS + e2e_timeout))
+    local deadline=$((SECONDS + e2e_timeout)) pause=0.05
     while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         kill -0 "$E2E_PID" 2>/dev/null || { "$@"; return; }
-        sleep 0.05
+        sleep $pause
+        case $pause in 0.05) pause=0.1 ;; *) pause=0.2 ;; esac
     done
     return 1
 }
 
 e2e_main_window_titled() {
     e2e_main_window >/dev/null
-    [ -n "$E2E_MAIN" ] && [ "$(e2e_title "$E2E_MAIN")" = "$1" ] && E2E_WINDOW=$E2E_MAIN
+    [ -n "$E2E_MAIN" ] || return 1
+    local title
+    e2e_read_title title "$E2E_MAIN"
+    [ "$title" = "$1" ] && E2E_WINDOW=$E2E_MAIN
 }
 # Waits until the program's main window carries exactly this title; sets E2E_WINDOW to its id.
 e2e_wait_main_window() {
@@ -115,8 +160,14 @@ e2e_wait_main_window() {
 }
 
 e2e_box_titled() {
-    E2E_BOX=$(e2e_windows | awk -v title="$1" '{ id = $1; sub(/^[^ ]* /, ""); if ($0 == title) { print id; exit } }')
-    [ -n "$E2E_BOX" ]
+    local ids id title
+    E2E_BOX=
+    e2e_read_top_levels ids
+    for id in "${ids[@]}"; do
+        e2e_read_title title "$id"
+        [ "$title" = "$1" ] && { E2E_BOX=$id; return 0; }
+    done
+    return 1
 }
 # Waits for a message box with exactly this title; sets E2E_BOX to its id.
 e2e_wait_box() {
@@ -159,7 +210,12 @@ e2e_pixels() { timeout 10 import -window "$1" -crop "$2" rgb:- 2>/dev/null | md5
 
 # How often the program's window thread has gone to sleep: at least once a frame while it has time to spare, the
 # rest of the frame's budget slept out.
-e2e_program_sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$E2E_PID/task/$E2E_PID/status" 2>/dev/null; }
+e2e_program_sleeps() {
+    local key value
+    while read -r key value; do
+        [ "$key" = voluntary_ctxt_switches: ] && { echo "$value"; return; }
+    done 2>/dev/null <"/proc/$E2E_PID/task/$E2E_PID/status"
+}
 
 # Prints what a command (one that prints a picture of a window, as a checksum) shows once the program has
 # settled: the same before and after the program's window thread slept at least 8 times, so that a frame it was
@@ -303,5 +359,21 @@ if [ -n "${E2E_ONLY:-}" ]; then
             e2e_run_case "$@"
             [ ! -d "$E2E_ARTIFACTS/$1" ] || mv "$E2E_ARTIFACTS/$1" "$E2E_ARTIFACTS/$1.$round"
         done
+    }
+fi
+
+# E2E_PART=K/N runs only every N-th case of the suite, from its K-th on, in the order the suite names them: ctest
+# runs a long suite as N such tests side by side (see tavren_e2e_suite in CMakeLists.txt).
+if [ -n "${E2E_PART:-}" ]; then
+    [[ $E2E_PART =~ ^([1-9][0-9]*)/([1-9][0-9]*)$ ]] && [ "${BASH_REMATCH[1]}" -le "${BASH_REMATCH[2]}" ] ||
+        { echo "FAIL: E2E_PART=$E2E_PART is not K/N with K at most N" >&2; exit 1; }
+    e2e_part=${BASH_REMATCH[1]}
+    e2e_parts=${BASH_REMATCH[2]}
+    e2e_cases_named=0
+    eval "e2e_case_in_part() $(declare -f e2e_case | tail -n +2)"
+    e2e_case() {
+        e2e_cases_named=$((e2e_cases_named + 1))
+        [ $(((e2e_cases_named - 1) % e2e_parts + 1)) -eq "$e2e_part" ] || return 0
+        e2e_case_in_part "$@"
     }
 fi
