@@ -19,12 +19,23 @@ namespace {
 using file::File;
 using file::Step;
 
+/// ", backupLeft = AtItsPath" where a backup was left, else nothing: the texts of failures that left none read as they
+/// always did.
+std::string backupLeftText(const BackupLeft& left) {
+    if (!left) return {};
+    std::ostringstream text;
+    text << ", backupLeft = " << *left;
+    return text.str();
+}
+
 std::string textOf(const AudioFileError& error) {
     std::ostringstream text;
     std::visit(Overloaded{
-                   [&](const ErrorCreatingBackup& e) { text << "ErrorCreatingBackup " << e.error.what(); },
+                   [&](const ErrorCreatingBackup& e) {
+                       text << "ErrorCreatingBackup " << e.error.what() << backupLeftText(e.backupLeft);
+                   },
                    [&](const ErrorPerformingOperation& e) {
-                       text << "ErrorPerformingOperation " << e.exception.argumentText();
+                       text << "ErrorPerformingOperation " << e.exception.argumentText() << backupLeftText(e.backupLeft);
                    },
                    [&](const ErrorRestoringBackup& e) {
                        text << "ErrorRestoringBackup {ioExceptionOf = " << e.ioException.what()
@@ -38,12 +49,15 @@ std::string textOf(const AudioFileError& error) {
                        text << "IncompleteNewFileLeft " << e.exception.argumentText();
                    },
                    [&](const ErrorMakingNewFile& e) { text << "ErrorMakingNewFile " << e.error.what(); },
-                   [&](const ErrorOpeningToWrite& e) { text << "ErrorOpeningToWrite " << e.exception.argumentText(); },
+                   [&](const ErrorOpeningToWrite& e) {
+                       text << "ErrorOpeningToWrite " << e.exception.argumentText() << backupLeftText(e.backupLeft);
+                   },
+                   [&](const AnotherSaveRunning&) { text << "AnotherSaveRunning"; },
                    [&](const FileSizeError& e) { text << "FileSizeError \"" << e.message << '"'; },
                    [&](const PathChangedDuringSave& e) {
                        text << "PathChangedDuringSave {atThePath = " << e.atThePath
                             << ", editWritten = " << (e.editWritten ? "true" : "false") << ", recording = " << e.recording
-                            << '}';
+                            << backupLeftText(e.backupLeft) << '}';
                    },
                },
                error);
@@ -111,51 +125,89 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-/// What the file that should stand at the path holds once the save is done with it.
-enum class Holds {
-    /// The recording from before the save: nothing was written, or it was put back.
-    Recording,
-    /// The edit: the write went through.
-    Edit,
-    /// Neither for sure: the write failed and putting the backup back failed too.
-    PossiblyDamaged,
+/// The edit went into the file: the save went through, where the path still names the file.
+struct WroteTheEdit {};
+/// The file holds the recording from before the save (nothing was written, or it was put back): `told` is why the save
+/// failed, where the path still names the file.
+struct KeptTheRecording {
+    AudioFileError told;
 };
+/// The write failed, and so did putting the backup back (`putBack`): the file may be damaged.
+struct LeftItPossiblyDamaged {
+    IOError putBack;
+    WaveFileException write;
+};
+/// What a save with a file found did with it, once it is done with it.
+using Ending = std::variant<WroteTheEdit, KeptTheRecording, LeftItPossiblyDamaged>;
 
-/// How a save with a file found ends: `told` (none: it saved), where the path still names `expected` (the file found, or
-/// the backup put back in its place), held open as `file`, with the backup, where there is one, removed once the file
-/// holds what the save says (never beside a possibly damaged file). Where the path names something else by then, that
-/// is told instead, from one steady look: what stands at the path, and where the recording from before the save (or
-/// the edit) is. While the file has a name, it holds that, and the backup goes, but where the save's path has come to
-/// lead to it (a symbolic link put there: what stands at the path is left as it is). Once it has no name left, the
-/// backup holds the only copy on disk of the recording from before the save, and stays wherever it is: another program
-/// replaced what stood at the path, it did not ask for the last copy of the recording to go.
-std::optional<AudioFileError> settle(std::optional<AudioFileError> told, const std::string& path,
-                                     const FileIdentity& expected, const File& file, const Backup* backup, Holds holds) {
+/// The failure given a backup left behind, where the failure's words name no backup of their own.
+AudioFileError withBackupLeft(AudioFileError told, BackupLeft left) {
+    std::visit(
+        [&](auto& e) {
+            if constexpr (requires { e.backupLeft; }) e.backupLeft = left;
+        },
+        told);
+    return told;
+}
+
+/// How a save with a file found ends, from `ending`, where the path still names `expected` (the file found, or the
+/// backup put back in its place), held open as `file`, with the backup, where there is one, removed once the file holds
+/// what the save says (never beside a possibly damaged file). Where the path names something else by then, that is
+/// told instead, from one steady look: what stands at the path, and where the recording from before the save (or the
+/// edit) is. While the file has a name, it holds that, and the backup goes, but where the save's path has come to lead
+/// to it (a symbolic link put there: what stands at the path is left as it is). Once it has no name left, the backup
+/// holds the only copy on disk of the recording from before the save, and stays wherever it is: another program
+/// replaced what stood at the path, it did not ask for the last copy of the recording to go. The path is looked at
+/// last before the backup is removed, and again after: where it changed in between, that is told too. A backup a failed
+/// save could not remove is named in what it tells; after a save that went through it is left at its name.
+std::optional<AudioFileError> settle(const Ending& ending, const std::string& path, const FileIdentity& expected,
+                                     const File& file, const Backup* backup) {
     const auto look = [&] {
         const bool named = !file::hasNoNameLeft(file);
         const auto place = backup != nullptr ? std::optional(file::placeOf(*backup)) : std::nullopt;
         return Seen{named, place, file::replacementAt(path, expected)};
     };
+    // The backup goes once the file holds what the save says, where the path names it or it has a name elsewhere (a
+    // file the path names has a name, whatever a look at the file itself said), but where the path leads to the backup.
+    const auto backupGoes = [&](const Seen& seen) {
+        return !seen.atThePath || (seen.fileNamed && !file::namedAt(*backup, path));
+    };
     Seen seen = file::steadily(look);
-    // A file the path names has a name, whatever a look at the file itself said.
-    if (backup != nullptr && holds != Holds::PossiblyDamaged &&
-        (!seen.atThePath || (seen.fileNamed && !file::namedAt(*backup, path)))) {
-        file::removeIfStillNamed(*backup);
+    const bool possiblyDamaged = std::holds_alternative<LeftItPossiblyDamaged>(ending);
+    if (backup != nullptr && !possiblyDamaged && backupGoes(seen)) {
+        // Looked at again last, right before the removal: the path, which another program may change any time.
+        static_cast<void>(file::removeIfStillNamed(*backup, [&] { return backupGoes(file::steadily(look)); }));
         seen = file::steadily(look);
     }
-    if (!seen.atThePath) {
-        if (auto* restoring = told ? std::get_if<ErrorRestoringBackup>(&*told) : nullptr; restoring && seen.backup)
-            restoring->backup = *seen.backup;
-        return told;
-    }
-    const bool editWritten = holds == Holds::Edit;
-    if (seen.fileNamed) {
-        if (holds == Holds::PossiblyDamaged && seen.backup)
-            return PathChangedDuringSave{*seen.atThePath, false, DamagedFileNamedElsewhere{*seen.backup}};
-        return PathChangedDuringSave{*seen.atThePath, editWritten, FoundFileNamedElsewhere{}};
-    }
-    if (seen.backup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};
-    return PathChangedDuringSave{*seen.atThePath, editWritten, RecordingLost{}};
+    // The backup the save could not remove: still at its name, or where that cannot be looked at any more (its folder
+    // closed to the save). One that another program gave another name, or removed, is no longer the save's to tell.
+    BackupLeft left;
+    if (seen.backup == file::BackupPlace::AtItsPath) left = file::BackupPlace::AtItsPath;
+    if (seen.backup == file::BackupPlace::NamedElsewhere && file::nameOutOfSight(*backup))
+        left = file::BackupPlace::NamedElsewhere;
+    const auto elsewhere = [&](bool editWritten) -> AudioFileError {
+        if (seen.fileNamed) return PathChangedDuringSave{*seen.atThePath, editWritten, FoundFileHasAName{}, left};
+        if (seen.backup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};
+        return PathChangedDuringSave{*seen.atThePath, editWritten, RecordingLost{}};
+    };
+    return std::visit(
+        Overloaded{
+            [&](const WroteTheEdit&) -> std::optional<AudioFileError> {
+                if (!seen.atThePath) return std::nullopt;
+                return elsewhere(true);
+            },
+            [&](const KeptTheRecording& kept) -> std::optional<AudioFileError> {
+                if (!seen.atThePath) return withBackupLeft(kept.told, left);
+                return elsewhere(false);
+            },
+            [&](const LeftItPossiblyDamaged& damaged) -> std::optional<AudioFileError> {
+                const file::BackupPlace place = seen.backup.value_or(file::BackupPlace::Gone);
+                if (!seen.atThePath) return ErrorRestoringBackup{damaged.putBack, damaged.write, place};
+                if (seen.fileNamed) return PathChangedDuringSave{*seen.atThePath, false, DamagedFileHasAName{place}};
+                return elsewhere(false);
+            },
+        },
+        ending);
 }
 
 /// Throws what `settle` tells, unless it saved.
@@ -164,34 +216,39 @@ void endWith(const std::optional<AudioFileError>& told) {
 }
 
 /// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is that
-/// file open for writing, held whatever became of its names. By rename only where that leaves the file as every reader
-/// had it (file::restoreByRename); else the backup's bytes are copied back into the file written, which stays the very
-/// file it was, wherever its names are by now: a symbolic link or another hard link goes on sharing it, and a file
-/// another program put at the backup's path is never renamed over the recording. Tells what became of it as settle does.
-std::optional<AudioFileError> putBack(const WaveFileException& failure, Backup& backup, const std::string& path,
+/// file open for writing, held whatever became of its names. By exchange only where that leaves the file as every
+/// reader had it (file::restoreByRename), the file found then taken away from the backup's name; else the backup's
+/// bytes are copied back into the file written, which stays the very file it was, wherever its names are by now: a
+/// symbolic link or another hard link goes on sharing it, and a file another program put at the backup's path is never
+/// exchanged with the recording. Tells what became of it as settle does.
+std::optional<AudioFileError> putBack(const WaveFileException& failure, const Backup& backup, const std::string& path,
                                       File& written, const File& found, const FileIdentity& identity) {
+    const KeptTheRecording putBackFine{ErrorPerformingOperation{failure}};
     if (file::restoreByRename(backup, path, found)) {
-        // Where the file found could not be taken out of the way, it holds the recording too, not part of the edit.
+        // Where the file found, holding part of the edit, could not be taken away from the backup's name, it is given
+        // the recording too, so that the backup's name holds what it always does; the words then name it.
         if (!file::hasNoNameLeft(found)) {
             try {
+                const Backup atTheBackupsName{backup.path, backup.folder, backup.name, identity,
+                                              std::make_shared<File>(found.duplicate())};
                 file::copyBackInto(written, backup);
+                return settle(putBackFine, path, backup.identity, *backup.held, &atTheBackupsName);
             } catch (const IOError&) {
             }
         }
-        return settle(ErrorPerformingOperation{failure}, path, backup.identity, *backup.held, nullptr, Holds::Recording);
+        return settle(putBackFine, path, backup.identity, *backup.held, nullptr);
     }
     try {
         file::copyBackInto(written, backup);
     } catch (const IOError& e) {
-        return settle(ErrorRestoringBackup{file::asCopyFailure(e), failure, file::placeOf(backup)}, path, identity,
-                      found, &backup, Holds::PossiblyDamaged);
+        return settle(LeftItPossiblyDamaged{file::asCopyFailure(e), failure}, path, identity, found, &backup);
     }
-    return settle(ErrorPerformingOperation{failure}, path, identity, found, &backup, Holds::Recording);
+    return settle(putBackFine, path, identity, found, &backup);
 }
 
 /// Where the file a save made is once its path no longer names it: `named` when it still has a name elsewhere.
 RecordingPlace placeOfMadeFile(bool named) {
-    if (named) return MadeFileNamedElsewhere{};
+    if (named) return MadeFileHasAName{};
     return NoFileWasThere{};
 }
 
@@ -206,7 +263,7 @@ AudioFileError leaveIncompleteFile(const std::string& path, const file::Folder& 
     };
     Seen seen = file::steadily(look);
     if (!seen.atThePath) {
-        static_cast<void>(file::removeIfNamedBy(folder, name, identity));
+        static_cast<void>(folder.removeIfNamedBy(name, identity));
         seen = file::steadily(look);
     }
     if (!seen.atThePath) return IncompleteNewFileLeft{failure};
@@ -216,7 +273,8 @@ AudioFileError leaveIncompleteFile(const std::string& path, const file::Folder& 
 
 /// Writes the edit into a new file at `path`, where the save found no file. The file is made exclusively, in its folder
 /// held open, so that whatever appeared at the path meanwhile is left as it is (a symbolic link to nothing makes its
-/// target, as an open through it would), and it is removed again by its name only while that name still names it.
+/// target, as an open through it would), held at once as a found file is, and removed again by its name only while
+/// that name still names it.
 Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                            const ProgressReporter& progress, const ProgressRelay& relay) {
     const std::string madeAt = file::finalTargetOf(path);
@@ -232,6 +290,11 @@ Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, co
             throw AudioFileException(PathChangedDuringSave{file::standingAt(path), false, NoFileWasThere{}});
         // Told as the opening of the file at its path, whichever part of the way failed (its folder gone, say).
         throw AudioFileException(ErrorMakingNewFile{file::ioErrorFromErrno(e.errnoOf(), path, Step::Open)});
+    }
+    // Another save that found the new file in the moment before it was held has taken it: it is that save's now.
+    if (made->holdExclusively() == File::Hold::TakenElsewhere) {
+        progress(0.0f);
+        throw AudioFileException(AnotherSaveRunning{});
     }
     FileIdentity identity;
     // The file made under a second descriptor, kept past the close of the first, which may fail: what became of the
@@ -250,7 +313,7 @@ Segments saveWithoutBackup(const std::string& path, const WaveFile& waveFile, co
         relay.rethrowIfFailed();
         throw AudioFileException(std::move(left));
     } catch (...) {
-        if (!file::replacementAt(path, identity)) static_cast<void>(file::removeIfNamedBy(*folder, name, identity));
+        if (!file::replacementAt(path, identity)) static_cast<void>(folder->removeIfNamedBy(name, identity));
         throw;
     }
     const Seen seen = file::steadily([&] {
@@ -304,13 +367,11 @@ std::string backupPathOf(const std::string& path) { return path + "~"; }
 
 std::ostream& operator<<(std::ostream& out, const RecordingPlace& place) {
     std::visit(Overloaded{
-                   [&](const FoundFileNamedElsewhere&) { out << "FoundFileNamedElsewhere"; },
+                   [&](const FoundFileHasAName&) { out << "FoundFileHasAName"; },
                    [&](file::BackupPlace backup) { out << "Backup" << backup; },
-                   [&](const MadeFileNamedElsewhere&) { out << "MadeFileNamedElsewhere"; },
+                   [&](const MadeFileHasAName&) { out << "MadeFileHasAName"; },
                    [&](const NoFileWasThere&) { out << "NoFileWasThere"; },
-                   [&](const DamagedFileNamedElsewhere& damaged) {
-                       out << "DamagedFileNamedElsewhere, Backup" << damaged.backup;
-                   },
+                   [&](const DamagedFileHasAName& damaged) { out << "DamagedFileHasAName, Backup" << damaged.backup; },
                    [&](const RecordingLost&) { out << "RecordingLost"; },
                    [&](const PlaceUnknown&) { out << "PlaceUnknown"; },
                },
@@ -318,9 +379,23 @@ std::ostream& operator<<(std::ostream& out, const RecordingPlace& place) {
     return out;
 }
 
+FileAtThePlace fileAt(const RecordingPlace& place) {
+    using Name = FileAtThePlace::Name;
+    return std::visit(Overloaded{
+                          [](const FoundFileHasAName&) { return FileAtThePlace{Name::HasOne, false, false}; },
+                          [](file::BackupPlace) { return FileAtThePlace{Name::HasNone, false, false}; },
+                          [](const MadeFileHasAName&) { return FileAtThePlace{Name::HasOne, true, false}; },
+                          [](const NoFileWasThere&) { return FileAtThePlace{Name::HasNone, true, false}; },
+                          [](const DamagedFileHasAName&) { return FileAtThePlace{Name::HasOne, false, true}; },
+                          [](const RecordingLost&) { return FileAtThePlace{Name::HasNone, false, false}; },
+                          [](const PlaceUnknown&) { return FileAtThePlace{Name::CannotBeTold, false, false}; },
+                      },
+                      place);
+}
+
 bool editOnDisk(const PathChangedDuringSave& changed) {
-    return changed.editWritten && (std::holds_alternative<FoundFileNamedElsewhere>(changed.recording) ||
-                                   std::holds_alternative<MadeFileNamedElsewhere>(changed.recording));
+    const FileAtThePlace file = fileAt(changed.recording);
+    return changed.editWritten && file.name == FileAtThePlace::Name::HasOne && !file.mayBeDamaged;
 }
 
 AudioFile readAudioFile(const std::string& path, const ProgressReporter& progress) {
@@ -406,6 +481,12 @@ bool SaveTarget::stillAtItsPath() const {
     }
 }
 
+bool SaveTarget::hold() {
+    if (!file_) return true;
+    if (!hold_) hold_ = file_->holdExclusively();
+    return *hold_ != File::Hold::TakenElsewhere;
+}
+
 Segments saveAudioFile(const std::string& path, const WaveFile& waveFile, const Segments& segments,
                        const ProgressReporter& progress) {
     SaveTarget target = SaveTarget::find(path);
@@ -419,6 +500,9 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         !wave::fitsFileFormat(waveFile, totalLengthOf(segments))) {
         throw AudioFileException(FileSizeError{audioTooLongMessage});
     }
+    // Held before anything is copied, and until the save ends: a second save of the file meanwhile, in this process or
+    // another, would copy a file being written, name its copy as this one's backup, and write the same file at once.
+    if (!target.hold()) throw AudioFileException(AnotherSaveRunning{});
     ProgressRelay relay(progress);
     const ProgressReporter relayed = [&relay](float fraction) { relay(fraction); };
     const std::string& path = target.path_;
@@ -447,7 +531,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         }
         backup = file::createBackupDurably(*target.file_, backupPath);
     } catch (const IOError& e) {
-        endWith(settle(ErrorCreatingBackup{e}, path, identity, found, nullptr, Holds::Recording));
+        endWith(settle(KeptTheRecording{ErrorCreatingBackup{e}}, path, identity, found, nullptr));
     }
     // Opened at the path, as the file is written by its path's rights, and only when the path still names the file
     // found: a file another program put there is not the one this save is known by, and nothing is made where the path
@@ -458,15 +542,15 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     } catch (const IOError& e) {
         // Nothing was opened, so nothing was written and there is nothing to put back: putting the backup back would
         // only make a new file of the recording (another owner, another file for its other names).
-        endWith(settle(ErrorOpeningToWrite{WaveFileException(e)}, path, identity, found, &backup, Holds::Recording));
+        endWith(settle(KeptTheRecording{ErrorOpeningToWrite{WaveFileException(e)}}, path, identity, found, &backup));
     }
     if (std::holds_alternative<AtThePath>(opened)) {
         // The path named something else as the write opened it: nothing was written. Should it name the file again by
         // the time this is told, the file was left as it was all the same.
         const IOError elsewhere(path, false, std::string(file::nameOf(Step::Open)), file::IOErrorKind::ResourceVanished,
                                 "the path named something else as the file was opened");
-        endWith(settle(ErrorOpeningToWrite{WaveFileException(elsewhere)}, path, identity, found, &backup,
-                       Holds::Recording));
+        endWith(settle(KeptTheRecording{ErrorOpeningToWrite{WaveFileException(elsewhere)}}, path, identity, found,
+                       &backup));
     }
     std::unique_ptr<File> written = std::move(std::get<std::unique_ptr<File>>(opened));
     // The file written under a second descriptor, kept past the close of the first: a close can fail (a network file
@@ -491,7 +575,7 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     }
     // The edit went into the file found, which the path may no longer name: whatever stands there by now holds none of
     // it.
-    endWith(settle(std::nullopt, path, identity, found, &backup, Holds::Edit));
+    endWith(settle(WroteTheEdit{}, path, identity, found, &backup));
     return segments;
 }
 

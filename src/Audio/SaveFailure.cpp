@@ -42,9 +42,7 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
     const bool anotherFile = changed.atThePath == AtThePath::AnotherFile;
     const bool unreachable = changed.atThePath == AtThePath::Unreachable;
     // Removed, not moved, only where the file is known to have no name left.
-    const bool noNameLeft = std::holds_alternative<file::BackupPlace>(changed.recording) ||
-                            std::holds_alternative<RecordingLost>(changed.recording) ||
-                            std::holds_alternative<NoFileWasThere>(changed.recording);
+    const bool noNameLeft = fileAt(changed.recording).name == FileAtThePlace::Name::HasNone;
     std::string lead;
     switch (changed.atThePath) {
         case AtThePath::AnotherFile:
@@ -67,7 +65,7 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
     const std::string named = unreachable ? "which still has a name on disk." : "which is still on disk under another name.";
     return std::visit(
         Overloaded{
-            [&](const FoundFileNamedElsewhere&) {
+            [&](const FoundFileHasAName&) {
                 if (changed.editWritten)
                     return lead + (anotherFile ? ", and your edits went into the recording, " : ": your edits went into the file, ") +
                            named;
@@ -79,7 +77,7 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
                 return lead + (anotherFile ? ", and " : changed.editWritten ? ": " : ", and nothing was written: ") +
                        backupText(backup, path, true);
             },
-            [&](const MadeFileNamedElsewhere&) {
+            [&](const MadeFileHasAName&) {
                 if (changed.editWritten) return lead + ", and your edits went into the file the save made, " + named;
                 if (unreachable)
                     return lead + ", and the file the save made, which still has a name on disk, holds what was written "
@@ -87,7 +85,7 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
                 return lead + ", and the file the save made holds what was written of your edits, under another name.";
             },
             [&](const NoFileWasThere&) { return lead + (anotherFile ? "." : ", and your edits are not saved on disk."); },
-            [&](const DamagedFileNamedElsewhere& damaged) {
+            [&](const DamagedFileHasAName& damaged) {
                 const std::string where =
                     unreachable ? "which still has a name on disk" : "still on disk under another name";
                 return lead + (anotherFile ? ", and the file it replaced, " : ": the file, ") + where +
@@ -106,10 +104,19 @@ std::string textOf(const PathChangedDuringSave& changed, const std::string& path
 }
 // What the file the save wrote or found holds of the edit, once the path stopped naming it.
 EditsInTheFile editsInTheFile(const PathChangedDuringSave& changed) {
-    if (editOnDisk(changed)) return EditsInTheFile::All;
-    if (std::holds_alternative<DamagedFileNamedElsewhere>(changed.recording)) return EditsInTheFile::MayBeDamaged;
-    if (std::holds_alternative<MadeFileNamedElsewhere>(changed.recording)) return EditsInTheFile::WhatWasWritten;
-    return EditsInTheFile::None;
+    const FileAtThePlace file = fileAt(changed.recording);
+    if (file.mayBeDamaged) return EditsInTheFile::MayBeDamaged;
+    if (file.name != FileAtThePlace::Name::HasOne) return EditsInTheFile::None;
+    if (changed.editWritten) return EditsInTheFile::All;
+    return file.madeBySave ? EditsInTheFile::WhatWasWritten : EditsInTheFile::None;
+}
+
+// The line that names a backup the save could not take away again, where one was left; nothing where none was.
+std::string backupLeftLine(const BackupLeft& left, const std::string& path) {
+    if (!left) return {};
+    const std::string couldNot = " could not be removed: it holds the recording from before this save.";
+    if (*left == file::BackupPlace::AtItsPath) return "\nIts backup " + backupPathOf(path) + couldNot;
+    return "\nIts backup, made in its folder under its name with \"~\" appended," + couldNot;
 }
 }  // namespace
 
@@ -117,11 +124,12 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
     return std::visit(
         Overloaded{
             [&](const ErrorCreatingBackup& e) {
-                return leftAsItWas(path, std::string("Making the backup failed: ") + e.error.what());
+                return leftAsItWas(path, std::string("Making the backup failed: ") + e.error.what() +
+                                             backupLeftLine(e.backupLeft, path));
             },
             [&](const ErrorPerformingOperation& e) {
-                return leftAsItWas(path,
-                                   "Writing the file failed, and the backup was put back: " + textOf(e.exception));
+                return leftAsItWas(path, "Writing the file failed, and the backup was put back: " + textOf(e.exception) +
+                                             backupLeftLine(e.backupLeft, path));
             },
             [&](const ErrorRestoringBackup& e) {
                 return SaveFailure{path, FileMayBeDamaged{e.backup},
@@ -134,7 +142,7 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                        " failed, and the incomplete file was removed: " + textOf(e.exception)};
             },
             [&](const IncompleteNewFileLeft& e) {
-                return SaveFailure{path, FileWasMissing{}, "Writing the file failed: " + textOf(e.exception)};
+                return SaveFailure{path, IncompleteNewFileAtItsPath{}, "Writing the file failed: " + textOf(e.exception)};
             },
             [&](const ErrorMakingNewFile& e) {
                 return SaveFailure{path, FileNotAtItsPath{},
@@ -143,12 +151,17 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
             [&](const FileSizeError& e) { return leftAsItWas(path, path + ": " + e.message); },
             [&](const ErrorOpeningToWrite& e) {
                 return leftAsItWas(path, "Opening the file to write it failed, so nothing was written: " +
-                                             textOf(e.exception));
+                                             textOf(e.exception) + backupLeftLine(e.backupLeft, path));
             },
             [&](const PathChangedDuringSave& e) {
                 return SaveFailure{path, FileNotAtItsPath{e.atThePath == PathChangedDuringSave::AtThePath::Unreachable,
                                                           editsInTheFile(e)},
-                                   textOf(e, path)};
+                                   textOf(e, path) + backupLeftLine(e.backupLeft, path)};
+            },
+            [&](const AnotherSaveRunning&) {
+                return SaveFailure{path, FileInAnotherSave{},
+                                   "Saving " + path +
+                                       " was refused, so nothing was written: another save of this file is running."};
             },
         },
         error);
@@ -184,9 +197,13 @@ KnownAtThePath knownAtThePathOf(const SaveFailure& failure) {
     using enum KnownAtThePath;
     return std::visit(Overloaded{
                           [](const FileLeftAsItWas&) { return TheRecordingAsItWas; },
-                          [](const FileNotAtItsPath&) { return Nothing; },
+                          // Wherever the words say the file may be damaged, so does the title.
+                          [](const FileNotAtItsPath& f) {
+                              return f.edits == EditsInTheFile::MayBeDamaged ? APossiblyDamagedFile : Nothing;
+                          },
                           [](const FileMayBeDamaged&) { return APossiblyDamagedFile; },
-                          [](const FileWasMissing&) { return APossiblyDamagedFile; },
+                          [](const IncompleteNewFileAtItsPath&) { return APossiblyDamagedFile; },
+                          [](const FileInAnotherSave&) { return Nothing; },
                       },
                       failure.file);
 }
@@ -216,8 +233,11 @@ std::string fileStateText(const SaveFailure& failure) {
                 return where + ": your edits are not saved on disk.";
             },
             [&](const FileMayBeDamaged& f) { return damaged + backupText(f.backup, failure.path, false); },
-            [&](const FileWasMissing&) {
+            [&](const IncompleteNewFileAtItsPath&) {
                 return damaged + "it was missing when the save began, so there is no backup of it.";
+            },
+            [](const FileInAnotherSave&) {
+                return std::string("Another save of this file is running: your edits are not saved in it.");
             },
         },
         failure.file);

@@ -44,12 +44,18 @@ struct FileMayBeDamaged {
     friend bool operator==(const FileMayBeDamaged&, const FileMayBeDamaged&) = default;
 };
 /// The file was missing when the save began, so no backup was made, and the write of the new file failed where what
-/// was written of it could not be taken away.
-struct FileWasMissing {
-    friend bool operator==(const FileWasMissing&, const FileWasMissing&) = default;
+/// was written of it could not be taken away: an incomplete new file stands at the path.
+struct IncompleteNewFileAtItsPath {
+    friend bool operator==(const IncompleteNewFileAtItsPath&, const IncompleteNewFileAtItsPath&) = default;
+};
+/// Another save of the file was running (in another window, of this program or another instance of it), and this one
+/// was refused before it touched anything: what the file holds is that save's to tell.
+struct FileInAnotherSave {
+    friend bool operator==(const FileInAnotherSave&, const FileInAnotherSave&) = default;
 };
 /// What became of the file a failed save was writing.
-using FileAfterFailure = std::variant<FileLeftAsItWas, FileNotAtItsPath, FileMayBeDamaged, FileWasMissing>;
+using FileAfterFailure =
+    std::variant<FileLeftAsItWas, FileNotAtItsPath, FileMayBeDamaged, IncompleteNewFileAtItsPath, FileInAnotherSave>;
 
 /// A failed save of the file at `path`: what became of the file, and the failure's text for the user (what failed,
 /// with the path and the system's reason; two lines when the backup could not be put back either).
@@ -81,10 +87,10 @@ enum class KnownAtThePath {
     /// The recording as it was before the save: nothing was written, or the backup was put back.
     TheRecordingAsItWas,
     /// No recording the program knows: the file left its path, with the edit or without it, can no longer be looked up
-    /// there, or was missing and no new file stands there.
+    /// there, was missing and no new file stands there, or is being saved by another save.
     Nothing,
     /// A file that may be damaged: the backup could not be put back, or there was none and an incomplete new file
-    /// stands there.
+    /// stands there, or the file that left its path, or can no longer be looked up there, may be.
     APossiblyDamagedFile,
 };
 /// What the failure left at the path, decided here for every alternative of FileAfterFailure.

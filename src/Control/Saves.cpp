@@ -41,10 +41,13 @@ void Save::run(const std::function<audio::Segments(audio::SaveTarget&, const Pro
         list_.changed_.notify_all();
         list_.changed_.wait(lock, [&] { return !list_.saveOfRuns(key, number_); });
         lock.unlock();
-        // An earlier save that failed put its backup back by rename, or one made the file or removed what it had made:
-        // the path names another file of no other name, or none. Any load of that file comes through the path, and so
-        // met this save by its path: the save may write it. A file with another name is left alone, as a load of it
-        // by that name may have begun.
+        // The file's hold, which keeps saves of other processes off it too, is taken once this process's earlier saves
+        // of it are done (never waiting: where another process holds it, the save is refused).
+        target.hold();
+        // An earlier save that failed put its backup back by exchange, or one made the file or removed what it had
+        // made: the path names another file of no other name, or none. Any load of that file comes through the path,
+        // and so met this save by its path: the save may write it. A file with another name is left alone, as a load
+        // of it by that name may have begun.
         if (target.stillAtItsPath() || !namedOnlyAt(path_)) break;
         target = audio::SaveTarget::find(path_);
     }
@@ -52,12 +55,17 @@ void Save::run(const std::function<audio::Segments(audio::SaveTarget&, const Pro
         report(fraction);
         progress(fraction);
     };
+    std::optional<audio::SaveOutcome> outcome;
     try {
-        end(write(target, reporter));
+        outcome = write(target, reporter);
     } catch (...) {
         // The save's failures are known here, as it ends: they are named once, for every reader of the record.
-        end(audio::saveFailureOf(std::current_exception(), path_));
+        outcome = audio::saveFailureOf(std::current_exception(), path_);
     }
+    // The file and its hold are let go before the end is told: the next save of the file, which waits for that, takes
+    // the hold at once.
+    { const audio::SaveTarget done = std::move(target); }
+    end(std::move(*outcome));
 }
 
 void Save::report(float progress) { progress_.store(progress, std::memory_order_relaxed); }

@@ -55,8 +55,10 @@ public:
     [[nodiscard]] std::optional<audio::SaveOutcome> outcomeOf() const;
 
     /// On the save's thread: finds the file at the save's path (audio::SaveTarget), which is the file the save is
-    /// known by from then on, and waits while an earlier save of that file runs (finding it again when the path then
-    /// names another file that has no other name, or none, as an earlier save's failure leaves it); then runs `write` on it (which returns the segments it wrote, or throws the
+    /// known by from then on, waits while an earlier save of that file in this process runs, and takes the file's hold
+    /// (SaveTarget::hold: never waiting; a save of another process that holds it refuses this one), finding it again
+    /// when the path then names another file that has no other name, or none, as an earlier save's failure leaves it;
+    /// then runs `write` on it (which returns the segments it wrote, or throws the
     /// save's failure) with a reporter that keeps its progress and hands it on to `progress`, and names the outcome:
     /// the segments written, or what became of the file and why.
     void run(const std::function<audio::Segments(audio::SaveTarget&, const ProgressReporter&)>& write,

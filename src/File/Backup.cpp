@@ -1,9 +1,5 @@
 #include "File/Backup.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -33,6 +29,8 @@ Backup createBackupDurably(File& source, const std::string& path) {
         reader.emplace(target.reopenedForReading());
     } catch (const IOError&) {
     }
+    // Held by the descriptor the backup keeps, before it has a name: no other save can take it first.
+    static_cast<void>((reader ? *reader : target).holdExclusively());
     try {
         source.seek(0);
         target.takeReadersView(source.readersView());
@@ -85,6 +83,15 @@ std::ostream& operator<<(std::ostream& out, BackupPlace place) {
     return out;
 }
 
+bool nameOutOfSight(const Backup& backup) noexcept {
+    try {
+        static_cast<void>(backup.folder->statusOf(backup.name));
+        return false;
+    } catch (const IOError&) {
+        return true;
+    }
+}
+
 bool namedAt(const Backup& backup, const std::string& path) {
     try {
         const auto status = statusOf(path);
@@ -94,8 +101,8 @@ bool namedAt(const Backup& backup, const std::string& path) {
     }
 }
 
-void removeIfStillNamed(const Backup& backup) noexcept {
-    static_cast<void>(removeIfNamedBy(*backup.folder, backup.name, backup.identity));
+bool removeIfStillNamed(const Backup& backup, const std::function<bool()>& stillWanted) {
+    return backup.folder->removeIfNamedBy(backup.name, backup.identity, stillWanted);
 }
 
 bool showsReadersTheSame(const Backup& backup, const File& file) {
@@ -106,7 +113,7 @@ bool showsReadersTheSame(const Backup& backup, const File& file) {
     }
 }
 
-bool restoreByRename(Backup& backup, const std::string& path, const File& found) {
+bool restoreByRename(const Backup& backup, const std::string& path, const File& found) {
     const Folder& folder = *backup.folder;
     FileIdentity foundIdentity;
     try {
@@ -114,44 +121,31 @@ bool restoreByRename(Backup& backup, const std::string& path, const File& found)
     } catch (const IOError&) {
         return false;
     }
-    if (fileNamedOnlyAt(path) != foundIdentity || !showsReadersTheSame(backup, found)) return false;
-    const auto aside = movedAside(folder, backup.name);
-    if (!aside) return false;
-    const auto backupAside = steadyStatusIn(folder, *aside);
-    // A backup with another name (a snapshot tool's hard link) would make the recording and that name one file.
-    // Where the name cannot be had back (another program put a file there meanwhile), the backup keeps the private one.
-    const auto backToItsName = [&] {
-        if (!movedBack(folder, *aside, backup.name) && steadyStatusIn(folder, *aside) &&
-            steadyStatusIn(folder, *aside)->identity == backup.identity)
-            backup.name = *aside;
+    // A backup with another name (a snapshot tool's hard link) would make the recording and that name one file; a file
+    // found with another name would lose it.
+    const auto backupsNameNamesOnly = [&](const FileIdentity& identity) {
+        const auto status = folder.steadyStatusOf(backup.name);
+        return status && status->identity == identity && status->links == 1;
     };
-    if (!backupAside || backupAside->identity != backup.identity || backupAside->links != 1 ||
-        !retried([&] {
-            return ::renameat2(folder.descriptor(), aside->c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
-        })) {
-        backToItsName();
+    if (fileNamedOnlyAt(path) != foundIdentity || !showsReadersTheSame(backup, found) ||
+        !backupsNameNamesOnly(backup.identity))
         return false;
+    if (!folder.exchangeWith(backup.name, path)) return false;
+    // Looked at again at once: each name must name what the other named as they were looked at. Anything else is a
+    // change another program made around the exchange, which is undone: each name gets back what it named.
+    // Where it cannot be undone (a name was removed meanwhile), the exchange stands: what the names hold is told from
+    // them.
+    if ((fileNamedOnlyAt(path) != backup.identity || !backupsNameNamesOnly(foundIdentity)) &&
+        folder.exchangeWith(backup.name, path))
+        return false;
+    // The file found, written over in part, had no name but the path's, which it gave the backup.
+    static_cast<void>(folder.removeIfNamedBy(backup.name, foundIdentity));
+    try {
+        backup.folder->flush();
+    } catch (const IOError&) {
+        // The exchange itself is done; the folder will reach the disk with the next flush.
     }
-    const auto displaced = steadyStatusIn(folder, *aside);
-    if (displaced && displaced->identity == foundIdentity && displaced->links == 1) {
-        // The file found, written over in part, had no name but the path's.
-        static_cast<void>(removedFrom(folder, *aside));
-        try {
-            syncDirectoryOf(path);
-        } catch (const IOError&) {
-            // The exchange itself is done; the folder will reach the disk with the next sync.
-        }
-        return true;
-    }
-    // Another file stood at the path by then, or the file found had another name: each goes back where it was, as long
-    // as the path still names the backup.
-    const auto atThePath = fileNamedOnlyAt(path);
-    if (atThePath == backup.identity &&
-        retried([&] {
-            return ::renameat2(folder.descriptor(), aside->c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
-        }))
-        backToItsName();
-    return false;
+    return true;
 }
 
 void copyBackInto(File& written, const Backup& backup) {

@@ -1,6 +1,9 @@
 #include "File/File.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -12,7 +15,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -116,34 +118,12 @@ Moved moveAll(std::size_t total, Move move) {
 /// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
 bool unnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-/// The pattern with random letters and digits for its "XXXXXX".
-std::string randomNameFrom(std::string pattern) {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    for (std::size_t k = pattern.size() - 6; k < pattern.size(); ++k)
-        pattern[k] = letters[random() % (sizeof letters - 1)];
-    return pattern;
-}
-
-/// Gives the unnamed file open as `fd` the name `name` in the folder open as `folder`, replacing a file there. A file
-/// already there stays as it was until then: the file gets a private name first and is renamed over it.
-void linkIntoPlace(int fd, int folder, const std::string& name, const std::string& failingPath, Step step) {
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-    const auto linkedAs = [&](const std::string& as) {
-        return retried([&] { return ::linkat(AT_FDCWD, unnamed.c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0; });
-    };
-    if (linkedAs(name)) return;
-    if (errno != EEXIST) throw ioErrorFromErrno(errno, failingPath, step);
-    for (int attempt = 0;; ++attempt) {
-        const std::string temporary = Folder::privateName();
-        if (linkedAs(temporary)) {
-            if (retried([&] { return ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0; })) return;
-            const int error = errno;
-            static_cast<void>(retried([&] { return ::unlinkat(folder, temporary.c_str(), 0) == 0; }));
-            throw ioErrorFromErrno(error, failingPath, step);
-        }
-        if (errno != EEXIST || attempt == 100) throw ioErrorFromErrno(errno, failingPath, step);
-    }
+/// Removes `name` in the folder open as `folder` where it names the file open as `fd`: looked at, then removed.
+void removeIfNamedByOpenFile(int folder, const std::string& name, int fd) noexcept {
+    struct stat own {}, named {};
+    if (::fstat(fd, &own) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) return;
+    static_cast<void>(retried([&] { return ::unlinkat(folder, name.c_str(), 0) == 0; }));
 }
 }  // namespace
 
@@ -245,7 +225,49 @@ std::optional<FileStatus> Folder::statusOf(const std::string& name) const {
     return statusFrom(info);
 }
 
-std::string Folder::privateName() { return randomNameFrom(".tavren-XXXXXX"); }
+std::optional<FileStatus> Folder::steadyStatusOf(const std::string& name) const noexcept {
+    struct Looked {
+        std::optional<FileStatus> status;
+        bool failed = false;
+        bool operator==(const Looked&) const = default;
+    };
+    const Looked looked = steadily([&] {
+        try {
+            return Looked{statusOf(name), false};
+        } catch (const IOError&) {
+            return Looked{std::nullopt, true};
+        }
+    });
+    return looked.status;
+}
+
+bool Folder::exchangeWith(const std::string& name, const std::string& path) const noexcept {
+    return retried([&] { return ::renameat2(fd_, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0; });
+}
+
+bool Folder::remove(const std::string& name) const noexcept {
+    return retried([&] { return ::unlinkat(fd_, name.c_str(), 0) == 0; });
+}
+
+bool Folder::removeIfNamedBy(const std::string& name, const FileIdentity& identity,
+                             const std::function<bool()>& stillWanted) const {
+    const auto status = steadyStatusOf(name);
+    if (!status) {
+        // Nothing there: the name no longer names the file. A name that cannot be examined may still.
+        try {
+            return !statusOf(name);
+        } catch (const IOError&) {
+            return false;
+        }
+    }
+    if (status->identity != identity) return true;
+    if (stillWanted && !stillWanted()) return false;
+    if (remove(name) || errno == ENOENT) return true;
+    const int error = errno;
+    const auto after = steadyStatusOf(name);
+    errno = error;
+    return !after || after->identity != identity;
+}
 
 void Folder::flush() {
     // Some file systems cannot flush a directory; there is nothing more to do on them.
@@ -310,21 +332,25 @@ File File::createUnnamedIn(const Folder& folder, const std::string& name, Step s
     };
     const bool linkable = unnamedFilesCanBeLinked();
     int fd = linkable ? ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
-    std::string temporary;
+    bool madeAtItsName = false;
     if (fd < 0) {
-        // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing.
+        // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing. The file is made at
+        // its name itself: a partial copy there while it is written is better than one under a name nobody knows,
+        // which a program ended meanwhile would leave behind.
         if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw closingFolder(ioErrorFromErrno(errno, path, step));
         for (int attempt = 0; fd < 0; ++attempt) {
-            temporary = Folder::privateName();
-            fd = ::openat(folderFd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (!retried([&] { return ::unlinkat(folderFd, name.c_str(), 0) == 0; }) && errno != ENOENT)
+                throw closingFolder(ioErrorFromErrno(errno, path, step));
+            fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fd < 0 && (errno != EEXIST || attempt == 100)) throw closingFolder(ioErrorFromErrno(errno, path, step));
         }
+        madeAtItsName = true;
     }
     File file(fd, path, step);
     file.folderFd_ = folderFd;
     file.name_ = name;
-    file.temporaryName_ = std::move(temporary);
+    file.madeAtItsName_ = madeAtItsName;
     return file;
 }
 
@@ -336,13 +362,13 @@ File::File(File&& other) noexcept
       step_(other.step_),
       folderFd_(std::exchange(other.folderFd_, -1)),
       name_(std::move(other.name_)),
-      temporaryName_(std::exchange(other.temporaryName_, std::string())),
+      madeAtItsName_(std::exchange(other.madeAtItsName_, false)),
       writebackStarted_(other.writebackStarted_) {}
 
 File::~File() {
+    // A file made at its name that was never given it for good is an unfinished copy: it goes.
+    if (madeAtItsName_ && fd_ >= 0) removeIfNamedByOpenFile(folderFd_, name_, fd_);
     if (fd_ >= 0) ::close(fd_);
-    if (!temporaryName_.empty())
-        static_cast<void>(retried([&] { return ::unlinkat(folderFd_, temporaryName_.c_str(), 0) == 0; }));
     if (folderFd_ >= 0) ::close(folderFd_);
 }
 
@@ -485,7 +511,10 @@ void File::setPermissions(mode_t permissions) {
 
 ReadersView File::readersView() const {
     const FileStatus own = status();
-    ReadersView view{own.owner, own.group, own.permissions, {}};
+    ReadersView view{own.owner, own.group, own.permissions, {}, 0};
+    // A file system without inode flags has none to keep.
+    if (int flags = 0; ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0)
+        view.flags = static_cast<unsigned>(flags) & FS_FL_USER_MODIFIABLE;
     // The list may grow between asking its size and reading it: asked again then.
     std::string names;
     while (true) {
@@ -542,13 +571,31 @@ void File::sync() {
 }
 
 void File::giveName() {
-    if (temporaryName_.empty()) {
-        linkIntoPlace(fd_, folderFd_, name_, path_, stepOr(Step::Rename));
+    if (madeAtItsName_) {
+        madeAtItsName_ = false;
         return;
     }
-    if (!retried([&] { return ::renameat(folderFd_, temporaryName_.c_str(), folderFd_, name_.c_str()) == 0; }))
-        fail(Step::Rename);
-    temporaryName_.clear();
+    // Linked straight to its name, never to another name first: a file named twice on its way to its place would be
+    // left under a name nobody knows by a program ended in between. Whatever stands at the name is removed first.
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (retried([&] {
+                return ::linkat(AT_FDCWD, unnamed.c_str(), folderFd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            }))
+            return;
+        if (errno != EEXIST) fail(Step::Rename);
+        if (!retried([&] { return ::unlinkat(folderFd_, name_.c_str(), 0) == 0; }) && errno != ENOENT)
+            fail(Step::Rename);
+    }
+    fail(EEXIST, Step::Rename);
+}
+
+File::Hold File::holdExclusively() {
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? Hold::TakenElsewhere : Hold::Unavailable;
+    }
+    return Hold::Taken;
 }
 
 void File::close() {

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "File/FileIdentity.hpp"
@@ -40,13 +42,16 @@ struct ExtendedAttribute {
     std::string value;
     friend bool operator==(const ExtendedAttribute&, const ExtendedAttribute&) = default;
 };
-/// What the readers of a file have of it besides its bytes: who owns it, its group, its permission bits and the
-/// extended attributes this process can read (an access control list among them), in the system's order.
+/// What the readers of a file have of it besides its bytes: who owns it, its group, its permission bits, the
+/// extended attributes this process can read (an access control list among them), in the system's order, and the flags
+/// its owner may set on it (chattr's: no dump, no access times, append only...).
 struct ReadersView {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t permissions = 0;
     std::vector<ExtendedAttribute> attributes;
+    /// The file's inode flags that users set (FS_FL_USER_MODIFIABLE); 0 where its file system has none.
+    unsigned flags = 0;
     friend bool operator==(const ReadersView&, const ReadersView&) = default;
 };
 
@@ -94,6 +99,20 @@ bool retried(const Call& call) {
     return false;
 }
 
+/// What `look` sees, looked at again until two looks in a row see the same (eight looks at most): a change made between
+/// the parts of one look (by another program, or a failure of a look that the next one gets past) is never half seen,
+/// and what is told from it holds for one moment. `look` returns a value that compares with ==.
+template <class Look>
+[[nodiscard]] auto steadily(const Look& look) {
+    auto seen = look();
+    for (int looks = 1; looks < 8; ++looks) {
+        auto again = look();
+        if (again == seen) break;
+        seen = std::move(again);
+    }
+    return seen;
+}
+
 /// Makes a rename, or a new file, in the directory of `path` durable. Throws IOError naming the directory and the
 /// step (OpenDirectory, FlushDirectory, CloseDirectory); a file system that cannot flush a directory is no failure.
 void syncDirectoryOf(const std::string& path);
@@ -122,9 +141,27 @@ public:
     /// What `name` names in it, a symbolic link not followed; nothing when nothing is there. Any other failure to look
     /// is an IOError naming Step::Examine.
     [[nodiscard]] std::optional<FileStatus> statusOf(const std::string& name) const;
-    /// A name for a file on its way in it, ".tavren-" and six random letters and digits: short, so that it fits wherever
-    /// any name does, and used by nothing else.
-    [[nodiscard]] static std::string privateName();
+    /// What `name` names in it, looked at steadily (file::steadily); none where nothing is there or it cannot be examined.
+    [[nodiscard]] std::optional<FileStatus> steadyStatusOf(const std::string& name) const noexcept;
+
+    // The operations on names in it. Each is one system call, made again (twice at most) where it fails for another
+    // reason than what stands at the names or a refusal (file::retried): a disk that loses a step now and then does not
+    // leave a name behind that the next attempt would have dealt with. Each leaves the system's error in errno when it
+    // fails.
+
+    /// Exchanges what `name` in it and `path` (a symbolic link not followed; any folder on the same file system) name,
+    /// in one step. False where it failed: EINVAL where the file system cannot exchange two names, ENOENT where one of
+    /// them names nothing.
+    [[nodiscard]] bool exchangeWith(const std::string& name, const std::string& path) const noexcept;
+    /// Removes the name (never a directory). True once removed.
+    [[nodiscard]] bool remove(const std::string& name) const noexcept;
+    /// Removes `name` (a symbolic link is not followed) only where it names the file `identity` names: looked at, then
+    /// removed, a few system calls apart, so that a file another program put there since is all but never removed
+    /// instead, and no other name ever holds the file on its way out. Where given, `stillWanted` is asked last, right
+    /// before the removal: the caller's own last look (at what else must hold for the removal to be right). True once
+    /// the name no longer names that file; false where it still does, or cannot be examined, or is no longer wanted.
+    [[nodiscard]] bool removeIfNamedBy(const std::string& name, const FileIdentity& identity,
+                                       const std::function<bool()>& stillWanted = {}) const;
     /// Flushes the names in it to the disk (Step::FlushDirectory); a file system that cannot flush a folder is no
     /// failure. Only for a folder held for Use::Flushing.
     void flush();
@@ -172,10 +209,12 @@ public:
     /// Creates a new file (permissions 0600) named after `pattern`, whose last six characters, "XXXXXX", are replaced
     /// to make a name that is free. pathOf() is that name.
     [[nodiscard]] static File createTemporary(std::string pattern, Step step);
-    /// A new file (permissions 0600) in `folder`, open for reading and writing, that takes the name `name` there only
-    /// at giveName(), replacing whatever was there, and never appears under it before: a file without a name where the
-    /// system can link one into place, else a file under a private name in the folder (Folder::privateName), removed
-    /// unless it is named. Failures name `name` in the folder.
+    /// A new file (permissions 0600) in `folder`, open for reading and writing, that takes the name `name` there at
+    /// giveName(), replacing whatever was there: a file without a name where the system can link one into place, which
+    /// never appears under the name before; else, where the system cannot make a file without a name (a FUSE mount,
+    /// some network shares, no /proc), a file made at `name` itself, whatever stood there removed first, and removed
+    /// again unless it is named. Either way it never has any other name, so that nothing is left under a name nobody
+    /// knows when the program is ended meanwhile. Failures name `name` in the folder.
     [[nodiscard]] static File createUnnamedIn(const Folder& folder, const std::string& name, Step step);
 
     File(File&& other) noexcept;
@@ -227,20 +266,35 @@ public:
     void truncate(std::uint64_t length);
     /// Sets the permission bits.
     void setPermissions(mode_t permissions);
-    /// What the file's readers have of it: owner, group, permission bits and extended attributes (Step::Examine).
+    /// What the file's readers have of it: owner, group, permission bits, extended attributes and flags (Step::Examine).
     [[nodiscard]] ReadersView readersView() const;
     /// Gives this file, which this process made, what readers have of another (`view`) as far as this process may:
     /// its owner and group where the system lets it change them (its group where it is a member of it), its
-    /// permission bits (a failure is Step::SetPermissions), and each extended attribute that can be set here. What
-    /// could not be given shows in readersView() afterwards.
+    /// permission bits (a failure is Step::SetPermissions), and each extended attribute that can be set here; not its
+    /// flags. What could not be given shows in readersView() afterwards.
     void takeReadersView(const ReadersView& view);
     /// Flushes the file's data and metadata to the storage device.
     void sync();
-    /// Gives a file made by createUnnamedIn its name in its folder, replacing whatever was there. A name already there
+    /// Gives a file made by createUnnamedIn its name in its folder, replacing whatever was there (removed first: the name
+    /// names nothing for a moment, and never another name of the file). A name already there
     /// stays as it was until then.
     void giveName();
     /// Closes the file, reporting a failure of the close itself.
     void close();
+
+    /// What asking for a file's exclusive hold came to.
+    enum class Hold {
+        /// This open file holds it now, until it is closed under every descriptor it has (duplicate()), or the
+        /// process ends.
+        Taken,
+        /// Another open file holds it: another save of the same file, in this process or another.
+        TakenElsewhere,
+        /// The file system cannot hold files (some network shares), or the system has no room for one more hold.
+        Unavailable,
+    };
+    /// Takes the file's exclusive hold (flock), never waiting for it: what keeps two saves of one file apart, across
+    /// every process. The system lets it go when the process ends, however it ends, so nothing is left to clear away.
+    [[nodiscard]] Hold holdExclusively();
 
 private:
     File(int fd, std::string path, std::optional<Step> step = std::nullopt);
@@ -253,11 +307,11 @@ private:
     std::string path_;
     // The step every failure names, for a file opened for one step.
     std::optional<Step> step_;
-    // For a file of createUnnamedIn: its folder (a descriptor of its own), the name it takes there, and the private name
-    // it has until then, where it has one.
+    // For a file of createUnnamedIn: its folder (a descriptor of its own), the name it takes there, and whether it was
+    // made at that name already (where the system cannot make a file without a name) and is not yet given it for good.
     int folderFd_ = -1;
     std::string name_;
-    std::string temporaryName_;
+    bool madeAtItsName_ = false;
     // Bytes whose disk writes were started.
     std::uint64_t writebackStarted_ = 0;
 };

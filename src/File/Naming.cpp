@@ -84,60 +84,6 @@ Replacement standingAt(const std::string& path) {
     return Replacement::Unreachable;
 }
 
-std::optional<std::string> movedAside(const Folder& folder, const std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string aside = Folder::privateName();
-        if (retried([&] {
-                return ::renameat2(folder.descriptor(), name.c_str(), folder.descriptor(), aside.c_str(),
-                                   RENAME_NOREPLACE) == 0;
-            }))
-            return aside;
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool movedBack(const Folder& folder, const std::string& aside, const std::string& name) noexcept {
-    return retried([&] {
-        return ::renameat2(folder.descriptor(), aside.c_str(), folder.descriptor(), name.c_str(), RENAME_NOREPLACE) == 0;
-    });
-}
-
-bool removedFrom(const Folder& folder, const std::string& name) noexcept {
-    return retried([&] { return ::unlinkat(folder.descriptor(), name.c_str(), 0) == 0; });
-}
-
-std::optional<FileStatus> steadyStatusIn(const Folder& folder, const std::string& name) noexcept {
-    struct Looked {
-        std::optional<FileStatus> status;
-        bool failed = false;
-        bool operator==(const Looked&) const = default;
-    };
-    const Looked looked = steadily([&] {
-        try {
-            return Looked{folder.statusOf(name), false};
-        } catch (const IOError&) {
-            return Looked{std::nullopt, true};
-        }
-    });
-    return looked.status;
-}
-
-bool removeIfNamedBy(const Folder& folder, const std::string& name, const FileIdentity& identity) noexcept {
-    const auto aside = movedAside(folder, name);
-    if (!aside) {
-        if (errno == ENOENT) return true;
-        if (errno != EINVAL) return false;
-        // A file system that cannot move a name only where the new one is free: looked at, then removed by the name.
-        const auto status = steadyStatusIn(folder, name);
-        return status && (status->identity != identity || removedFrom(folder, name));
-    }
-    const auto status = steadyStatusIn(folder, *aside);
-    if (status && status->identity == identity && removedFrom(folder, *aside)) return true;
-    movedBack(folder, *aside, name);
-    return status && status->identity != identity;
-}
-
 Passage reachedThrough(const std::string& path, const std::string& name) {
     {
         const auto wanted = entryOf(name);

@@ -14,20 +14,6 @@
 
 namespace tavren::file {
 
-/// What `look` sees, looked at again until two looks in a row see the same (eight looks at most): a change made between
-/// the parts of one look (by another program, or a failure of a look that the next one gets past) is never half seen,
-/// and what is told from it holds for one moment. `look` returns a value that compares with ==.
-template <class Look>
-[[nodiscard]] auto steadily(const Look& look) {
-    auto seen = look();
-    for (int looks = 1; looks < 8; ++looks) {
-        auto again = look();
-        if (again == seen) break;
-        seen = std::move(again);
-    }
-    return seen;
-}
-
 /// What examineForRegularFile found at a path.
 enum class PathState { Missing, Present };
 /// Whether a regular file stands at `path`, symbolic links followed. Only "no such file" means missing; any other
@@ -60,26 +46,6 @@ std::ostream& operator<<(std::ostream& out, Replacement replacement);
 /// AnotherFile for a regular file, Directory, SomethingElse for anything else (a symbolic link to nothing among them),
 /// Unreachable when the path cannot be looked up.
 [[nodiscard]] Replacement standingAt(const std::string& path);
-/// Moves the name `name` in `folder` to a private name there (Folder::privateName), in one step and only where that
-/// name is free (each try made again where it fails for another reason than what stands at a name): whatever `name` names at that moment, and only that, is then at the private name, out of the way of
-/// other programs. The private name; none where nothing stands at `name` or the move cannot be made (the system's
-/// error left in errno: EINVAL where the file system cannot move a name only where the new one is free).
-[[nodiscard]] std::optional<std::string> movedAside(const Folder& folder, const std::string& name);
-/// Moves a name that movedAside set aside back to `name`, where nothing took that name meanwhile. False where something
-/// did, or the move failed: it then stays at the private name.
-bool movedBack(const Folder& folder, const std::string& aside, const std::string& name) noexcept;
-/// Removes the name `name` from `folder`, trying again where that fails for another reason than what stands there. True
-/// once removed.
-[[nodiscard]] bool removedFrom(const Folder& folder, const std::string& name) noexcept;
-/// What `name` names in `folder` (a symbolic link not followed), looked at steadily; none where nothing is there or it
-/// cannot be examined.
-[[nodiscard]] std::optional<FileStatus> steadyStatusIn(const Folder& folder, const std::string& name) noexcept;
-/// Removes the name `name` in `folder` (a symbolic link is not followed) only where it names the file `identity` names,
-/// with no moment in which a file another program put at that name is removed instead: the name is moved aside first
-/// and looked at there, and moved back when it names another file. True once the name no longer names that file;
-/// false when it still does, or cannot be examined.
-[[nodiscard]] bool removeIfNamedBy(const Folder& folder, const std::string& name, const FileIdentity& identity) noexcept;
-
 /// How a path reaches what it names through a given directory entry, if it does.
 enum class Passage {
     /// It does not (or a step of the way cannot be examined).

@@ -1,7 +1,10 @@
 // Saving under injected faults and under SIGKILL: whatever happens, the narrator's audio survives,
 // in the file or in its "~" backup. Faults that need their own limits or an unprivileged user run in
 // forked children, so the tests also hold when they run as root.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/xattr.h>
 
@@ -546,6 +549,37 @@ TEST_F(SaveFaults, APutBackLeavesTheFileAsItsReadersHadIt) {
     }
 }
 
+// A file with flags its owner set (chattr's no dump, no access times), then the write fails: the backup, which has no
+// flags, would drop them if it took the file's place, so the recording is copied back into the file, which keeps them.
+TEST_F(SaveFaults, APutBackKeepsTheFilesFlags) {
+    const int wanted = FS_NODUMP_FL | FS_NOATIME_FL;
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int flags = wanted;
+        const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        if (!set) GTEST_SKIP() << "no inode flags on this file system";
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string outcome = toldInAChild(path, true, [] {});
+    EXPECT_EQ(outcome, "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, "
+                       "and the backup was put back: " +
+                           path + ": write: resource exhausted (File too large)");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(path), originalBytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(flags & wanted, wanted);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"talk.wav"});
+}
+
 // A backup given a second name by another program during the save (a snapshot tool's hard link), then the write fails:
 // the recording is copied back into the file, which stays the file it was with its one name, and the other name keeps
 // its copy; renaming the backup over the file would have made the file and that name one file, so that the next save
@@ -588,27 +622,60 @@ TEST_F(SaveFaults, AFolderThatCannotBeListedLeavesNoCopyBehind) {
     EXPECT_EQ(readBytes(path), originalBytes);
 }
 
-// The file's folder made unsearchable while the save writes (by its owner, the saving user): the edit goes into the
-// file, which the path may still name behind the folder; the words claim no other name for it.
-TEST_F(SaveFaults, AFolderMadeUnsearchableMeanwhileIsToldAsOutOfReach) {
+// The file's folder closed to the save while it writes (by its owner, the saving user), the backup made. Made
+// unsearchable: the edit goes into the file, which the path may still name behind the folder; the words claim no other
+// name for it. Made read-only, then the write failing: the backup cannot be exchanged back, so it is copied back into
+// the file. Either way the backup cannot be removed, and the words name it, where it is as far as can be told.
+TEST_F(SaveFaults, AFolderClosedToTheSaveMeanwhileIsToldWithTheBackupItLeaves) {
     const std::string book = dir.file("book"), file = book + "/talk.wav";
-    std::filesystem::create_directory(book);
-    writeBytes(file, originalBytes);
-    const std::string outcome = runInChild(
-        [&] {
-            return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, [&] {
-                if (::chmod(book.c_str(), 0600) != 0) throw std::runtime_error("chmod");
-            });
-        },
-        true, dir.path());
-    ASSERT_EQ(::chmod(book.c_str(), 0755), 0);
-    SKIP_WITHOUT_USER_CHANGE(outcome);
-    EXPECT_EQ(outcome, "The file on disk could no longer be looked up at its path: your edits went into it, and it still "
-                       "has a name on disk.\n" +
-                           file +
-                           " could no longer be looked up while it was being saved: your edits went into the file, which "
-                           "still has a name on disk.");
-    EXPECT_EQ(readAudioFile(file, ignoreProgress).numberOfSamplesIn(), totalLengthOf(longerEdit));
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool writeFails;
+        std::string told;
+        std::vector<std::uint8_t> fileHolds;
+    };
+    const Case cases[] = {
+        {"unsearchable", 0600, false,
+         "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a name on "
+         "disk.\n" +
+             file +
+             " could no longer be looked up while it was being saved: your edits went into the file, which still has a "
+             "name on disk.\nIts backup, made in its folder under its name with \"~\" appended, could not be removed: "
+             "it holds the recording from before this save.",
+         {}},
+        {"read-only", 0555, true,
+         "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, and the backup "
+         "was put back: " +
+             file + ": write: resource exhausted (File too large)\nIts backup " + file +
+             "~ could not be removed: it holds the recording from before this save.",
+         originalBytes},
+    };
+    const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(book);
+        std::filesystem::create_directory(book);
+        writeBytes(file, originalBytes);
+        const std::string outcome = runInChild(
+            [&] {
+                if (c.writeFails) limitFileSize(limit);
+                return toldAfterChangingAtTheFirstReport(file, waveFile(), longerEdit, [&] {
+                    if (::chmod(book.c_str(), c.folderMode) != 0) throw std::runtime_error("chmod");
+                });
+            },
+            true, dir.path());
+        ASSERT_EQ(::chmod(book.c_str(), 0755), 0);
+        SKIP_WITHOUT_USER_CHANGE(outcome);
+        EXPECT_EQ(outcome, c.told);
+        if (c.fileHolds.empty()) {
+            EXPECT_EQ(readAudioFile(file, ignoreProgress).numberOfSamplesIn(), totalLengthOf(longerEdit));
+        } else {
+            EXPECT_EQ(readBytes(file), c.fileHolds);
+        }
+        EXPECT_EQ(readBytes(file + "~"), originalBytes);
+        EXPECT_EQ(namesIn(book), (std::vector<std::string>{"talk.wav", "talk.wav~"}));
+    }
 }
 
 TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {
@@ -636,9 +703,10 @@ TEST_F(SaveFaults, LongNamesAreSavedBehindABackup) {
               (std::vector<std::string>{nameOfLength(248), nameOfLength(254), "reference.wav", "talk.wav"}));
 }
 
-TEST_F(SaveFaults, BackupWithoutUnnamedFilesUsesAShortTemporaryName) {
+TEST_F(SaveFaults, BackupWithoutUnnamedFilesIsMadeAtItsOwnName) {
     // Where an unnamed file cannot be linked into place (here: no /proc, hidden under an empty file system in a
-    // mount namespace of the child's own), the backup is written under a short temporary name.
+    // mount namespace of the child's own), the backup is made at its own name, never under another that a program
+    // ended meanwhile would leave behind: while the file is written, its folder holds the file and the backup alone.
     const std::string longPath = dir.file(nameOfLength(254));
     writeBytes(longPath, originalBytes);
     const auto limit = static_cast<rlim_t>(originalBytes.size() + 512);
@@ -647,10 +715,22 @@ TEST_F(SaveFaults, BackupWithoutUnnamedFilesUsesAShortTemporaryName) {
             ::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
             return std::string("cannot hide /proc");
         limitFileSize(limit);
-        return saveOutcome(longPath, waveFile(), longerEdit);
+        std::string meanwhile;
+        int reports = 0;
+        try {
+            (void)saveAudioFile(longPath, waveFile(), longerEdit, [&](float) {
+                if (++reports != 1) return;
+                for (const std::string& name : namesIn(dir.path())) meanwhile += name.size() > 20 ? "long " : name + " ";
+                meanwhile += readBytes(longPath + "~") == originalBytes ? "(the backup whole)" : "(no whole backup)";
+            });
+            return meanwhile + " saved";
+        } catch (const AudioFileException& e) {
+            return meanwhile + " " + e.what();
+        }
     });
     if (outcome == "cannot hide /proc") GTEST_SKIP() << "no mount namespace here";
-    EXPECT_TRUE(startsWith(outcome, "ErrorPerformingOperation (WaveFileWriteContentsException ")) << outcome;
+    EXPECT_TRUE(startsWith(outcome, "long long talk.wav (the backup whole) ErrorPerformingOperation "
+                                    "(WaveFileWriteContentsException ")) << outcome;
     EXPECT_EQ(readBytes(longPath), originalBytes);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{nameOfLength(254), "talk.wav"}));
 }
@@ -727,6 +807,9 @@ protected:
     // the backup. Returns which state was found, for the tally.
     std::string checkSurvived(const std::string& moment) {
         SCOPED_TRACE(moment);
+        // Nothing under a name the user does not know: the file, its backup, and the reference beside them.
+        for (const std::string& name : namesIn(dir.path()))
+            EXPECT_TRUE(name == "long.wav" || name == "long.wav~" || name == "reference.wav") << name;
         const auto file = readBytes(path);
         if (file == originalBytes) return "file original";
         if (file == newBytes) return "file new";

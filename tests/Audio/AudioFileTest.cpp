@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -17,6 +18,7 @@
 
 #include "Audio/AudioFileFixtures.hpp"
 #include "Audio/SaveFailure.hpp"
+#include "File/File.hpp"
 
 namespace tavren::audio::audioFileTest {
 namespace {
@@ -167,7 +169,7 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
          "ErrorMakingNewFile talk.wav: open: does not exist (No such file or directory)"},
         {FileSizeError{audioTooLongMessage}, "FileSizeError \"Audio too long for file format\""},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::AnotherFile},
-         "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = FoundFileNamedElsewhere}"},
+         "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = FoundFileHasAName}"},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Directory,
                                .editWritten = true,
                                .recording = file::BackupPlace::AtItsPath},
@@ -183,8 +185,17 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
          "PathChangedDuringSave {atThePath = AnotherFile, editWritten = false, recording = NoFileWasThere}"},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
                                .editWritten = true,
-                               .recording = MadeFileNamedElsewhere{}},
-         "PathChangedDuringSave {atThePath = Nothing, editWritten = true, recording = MadeFileNamedElsewhere}"},
+                               .recording = MadeFileHasAName{}},
+         "PathChangedDuringSave {atThePath = Nothing, editWritten = true, recording = MadeFileHasAName}"},
+        {ErrorPerformingOperation{full, file::BackupPlace::AtItsPath},
+         "ErrorPerformingOperation (WaveFileWriteContentsException talk.wav: write: resource exhausted (No space left "
+         "on device)), backupLeft = AtItsPath"},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Unreachable,
+                               .editWritten = true,
+                               .backupLeft = file::BackupPlace::NamedElsewhere},
+         "PathChangedDuringSave {atThePath = Unreachable, editWritten = true, recording = FoundFileHasAName, "
+         "backupLeft = NamedElsewhere}"},
+        {AnotherSaveRunning{}, "AnotherSaveRunning"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -348,6 +359,55 @@ TEST_F(SaveAudioFile, PathThatLeadsThroughAFolderLinkOfTheBackupsNameIsRefused) 
     EXPECT_EQ(readBytes(store + "/real.wav"), originalBytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(book), {}), 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store), {}), 1);
+}
+
+// Two saves of one file never run at once, whichever processes run them: a save holds the file (one it found, or one
+// it made) before it copies or writes anything and until its backup is gone, and a second save meanwhile, here in
+// another process with another edit, is refused at once without touching anything. The first then ends as if alone,
+// and a save after it goes through.
+TEST_F(SaveAudioFile, ASecondSaveOfTheFileMeanwhileIsRefusedAndTouchesNothing) {
+    const Segments otherEdit{Clip{0, 900}, InsertedGap{700}};
+    const auto told = [&](const std::string& file) {
+        try {
+            (void)saveAudioFile(file, waveFileOf(*loaded), otherEdit, ignoreProgress);
+            return std::string("saved");
+        } catch (const AudioFileException& e) {
+            std::ostringstream text;
+            text << saveFailureOf(e.errorOf(), file);
+            return text.str();
+        }
+    };
+    const auto refused = [](const std::string& file) {
+        return "Another save of this file is running: your edits are not saved in it.\nSaving " + file +
+               " was refused, so nothing was written: another save of this file is running.";
+    };
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "a file found" : "a missing file");
+        const std::string file = dir.file(found ? "held.wav" : "new.wav");
+        if (found) writeBytes(file, originalBytes);
+        std::string second;
+        std::optional<std::vector<std::uint8_t>> backupMeanwhile;
+        int reports = 0;
+        (void)saveAudioFile(file, waveFileOf(*loaded), edit, [&](float) {
+            if (++reports != 1) return;
+            second = testing::runInChild([&] { return told(file); });
+            backupMeanwhile = readBytes(file + "~");
+        });
+        EXPECT_EQ(second, refused(file));
+        // The first save's backup, the only whole copy of the recording while the file is written, stayed as it was.
+        EXPECT_EQ(backupMeanwhile, found ? std::optional(originalBytes) : std::nullopt);
+        EXPECT_EQ(readBytes(file), expectedBytes);
+        EXPECT_FALSE(exists(file + "~"));
+        EXPECT_EQ(testing::runInChild([&] { return told(file); }), "saved");
+    }
+    // Held by another program as this program's saves hold it (flock): the same, and nothing is made beside it.
+    const std::string file = dir.file("locked.wav");
+    writeBytes(file, originalBytes);
+    const file::File other = file::File::openForReading(file);
+    ASSERT_EQ(::flock(other.descriptor(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(told(file), refused(file));
+    EXPECT_EQ(readBytes(file), originalBytes);
+    EXPECT_FALSE(exists(file + "~"));
 }
 
 TEST_F(SaveAudioFile, MissingFileIsCreatedWithoutBackup) {

@@ -62,7 +62,7 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
         {"no file to back up, the new one removed after its write failed", failing(ErrorWritingWithoutBackup{writeFailed}),
          FileNotAtItsPath{false, None}, Nothing},
         {"no file to back up, the new one left after its write failed", failing(IncompleteNewFileLeft{writeFailed}),
-         FileWasMissing{}, APossiblyDamagedFile},
+         IncompleteNewFileAtItsPath{}, APossiblyDamagedFile},
         {"too long", failing(FileSizeError{audioTooLongMessage}), FileLeftAsItWas{}, TheRecordingAsItWas},
         {"the path came to name something else, nothing written",
          failing(PathChangedDuringSave{.atThePath = AtThePath::Nothing, .recording = file::BackupPlace::AtItsPath}),
@@ -79,6 +79,11 @@ TEST(SaveFailureOfASave, WhatBecameOfTheFileByEachKindOfFailure) {
          FileNotAtItsPath{true, All}, Nothing},
         {"the path could no longer be looked up, nothing written",
          failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable}), FileNotAtItsPath{true, None}, Nothing},
+        {"the path could no longer be looked up, and the file may be damaged",
+         failing(PathChangedDuringSave{.atThePath = AtThePath::Unreachable,
+                                       .recording = DamagedFileHasAName{file::BackupPlace::NamedElsewhere}}),
+         FileNotAtItsPath{true, MayBeDamaged}, APossiblyDamagedFile},
+        {"another save of the file was running", failing(AnotherSaveRunning{}), FileInAnotherSave{}, Nothing},
         {"another type", std::make_exception_ptr(std::runtime_error("out of threads")), FileLeftAsItWas{},
          TheRecordingAsItWas},
         {"no exception type", std::make_exception_ptr(42), FileLeftAsItWas{}, TheRecordingAsItWas},
@@ -152,9 +157,9 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     const RecordingPlace atItsPath = file::BackupPlace::AtItsPath, namedElsewhere = file::BackupPlace::NamedElsewhere,
                          noCopyLeft = file::BackupPlace::Gone;
     const Ending endings[] = {
-        {true, FoundFileNamedElsewhere{}, elsewhere,
+        {true, FoundFileHasAName{}, elsewhere,
          ": your edits went into the file, which is still on disk under another name."},
-        {false, FoundFileNamedElsewhere{}, gone, nothingWritten + "the recording is still on disk under another name."},
+        {false, FoundFileHasAName{}, gone, nothingWritten + "the recording is still on disk under another name."},
         {true, atItsPath, gone, ": " + named},
         {false, atItsPath, gone, nothingWritten + named},
         {true, namedElsewhere, gone, ": " + moved},
@@ -170,7 +175,7 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     std::vector<Case> cases;
     for (const Opening& o : openings) {
         for (const Ending& e : endings) {
-            const bool foundFileNamed = std::holds_alternative<FoundFileNamedElsewhere>(e.recording);
+            const bool foundFileNamed = std::holds_alternative<FoundFileHasAName>(e.recording);
             cases.push_back({{o.atThePath, e.editWritten, e.recording}, e.file,
                              (foundFileNamed ? o.named : o.noNameLeft) + " while it was being saved" + e.text});
         }
@@ -182,9 +187,9 @@ TEST(SaveFailureOfASave, APathThatChangedTellsWhatStandsThereAndWhereTheRecordin
     const auto newFile = [](bool editWritten, RecordingPlace recording) {
         return PathChangedDuringSave{.atThePath = AtThePath::AnotherFile, .editWritten = editWritten, .recording = recording};
     };
-    cases.push_back({newFile(true, FoundFileNamedElsewhere{}), elsewhere,
+    cases.push_back({newFile(true, FoundFileHasAName{}), elsewhere,
                      replaced + "your edits went into the recording, which is still on disk under another name."});
-    cases.push_back({newFile(false, FoundFileNamedElsewhere{}), gone,
+    cases.push_back({newFile(false, FoundFileHasAName{}), gone,
                      replaced + "the recording is still on disk under another name."});
     for (const bool editWritten : {true, false}) {
         cases.push_back({newFile(editWritten, atItsPath), gone, replaced + named});
@@ -224,19 +229,19 @@ TEST(SaveFailureOfASave, ASaveWithoutBackupWhosePathChangedTellsWhereTheFileItMa
     const Case cases[] = {
         {changed(AtThePath::AnotherFile, false, NoFileWasThere{}), FileNotAtItsPath{false, None}, replaced + "."},
         {changed(AtThePath::AnotherFile, true, NoFileWasThere{}), FileNotAtItsPath{false, None}, replaced + "."},
-        {changed(AtThePath::AnotherFile, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, All},
+        {changed(AtThePath::AnotherFile, true, MadeFileHasAName{}), FileNotAtItsPath{false, All},
          replaced + intoMade + elsewhere},
-        {changed(AtThePath::AnotherFile, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, WhatWasWritten},
+        {changed(AtThePath::AnotherFile, false, MadeFileHasAName{}), FileNotAtItsPath{false, WhatWasWritten},
          replaced + part},
-        {changed(AtThePath::Nothing, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, All},
+        {changed(AtThePath::Nothing, true, MadeFileHasAName{}), FileNotAtItsPath{false, All},
          moved + intoMade + elsewhere},
         {changed(AtThePath::Nothing, false, NoFileWasThere{}), FileNotAtItsPath{false, None},
          removed + ", and your edits are not saved on disk."},
-        {changed(AtThePath::Directory, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{false, WhatWasWritten},
+        {changed(AtThePath::Directory, false, MadeFileHasAName{}), FileNotAtItsPath{false, WhatWasWritten},
          "A directory was put at " + path + meanwhile + part},
-        {changed(AtThePath::Unreachable, true, MadeFileNamedElsewhere{}), FileNotAtItsPath{true, All},
+        {changed(AtThePath::Unreachable, true, MadeFileHasAName{}), FileNotAtItsPath{true, All},
          unreachable + intoMade + "which still has a name on disk."},
-        {changed(AtThePath::Unreachable, false, MadeFileNamedElsewhere{}), FileNotAtItsPath{true, WhatWasWritten},
+        {changed(AtThePath::Unreachable, false, MadeFileHasAName{}), FileNotAtItsPath{true, WhatWasWritten},
          unreachable + ", and the file the save made, which still has a name on disk, holds what was written of your "
                        "edits."},
         {changed(AtThePath::Unreachable, false, NoFileWasThere{}), FileNotAtItsPath{true, None},
@@ -246,7 +251,9 @@ TEST(SaveFailureOfASave, ASaveWithoutBackupWhosePathChangedTellsWhereTheFileItMa
         SCOPED_TRACE(AudioFileException(c.changed).what());
         const SaveFailure failure = saveFailureOf(c.changed, path);
         EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
-        EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
+        // Wherever the words say the file may be damaged, the title says so too.
+        const bool damaged = std::get<FileNotAtItsPath>(c.file).edits == MayBeDamaged;
+        EXPECT_EQ(knownAtThePathOf(failure), damaged ? KnownAtThePath::APossiblyDamagedFile : KnownAtThePath::Nothing);
     }
 }
 
@@ -263,17 +270,17 @@ TEST(SaveFailureOfASave, APathThatChangedWhereTheRecordingIsNotSafeInTheFileSays
         std::string reason;
     };
     const Case cases[] = {
-        {{AtThePath::Nothing, false, DamagedFileNamedElsewhere{file::BackupPlace::AtItsPath}},
+        {{AtThePath::Nothing, false, DamagedFileHasAName{file::BackupPlace::AtItsPath}},
          FileNotAtItsPath{false, MayBeDamaged},
          path + " was removed or moved" + meanwhile + ": the file, still on disk under another name, may be damaged: "
                                                       "its backup /book/take3.wav~ holds the recording from before this "
                                                       "save."},
-        {{AtThePath::AnotherFile, false, DamagedFileNamedElsewhere{file::BackupPlace::Gone}},
+        {{AtThePath::AnotherFile, false, DamagedFileHasAName{file::BackupPlace::Gone}},
          FileNotAtItsPath{false, MayBeDamaged},
          "Another program put a new file at " + path + meanwhile +
              ": the new file was left as it is, and the file it replaced, still on disk under another name, may be "
              "damaged: its backup is gone, so no other copy of the recording from before this save is left on disk."},
-        {{AtThePath::Unreachable, false, DamagedFileNamedElsewhere{file::BackupPlace::NamedElsewhere}},
+        {{AtThePath::Unreachable, false, DamagedFileHasAName{file::BackupPlace::NamedElsewhere}},
          FileNotAtItsPath{true, MayBeDamaged},
          path + " could no longer be looked up" + meanwhile +
              ": the file, which still has a name on disk, may be damaged: its backup, made in its folder under its "
@@ -291,7 +298,48 @@ TEST(SaveFailureOfASave, APathThatChangedWhereTheRecordingIsNotSafeInTheFileSays
         SCOPED_TRACE(AudioFileException(c.changed).what());
         const SaveFailure failure = saveFailureOf(c.changed, path);
         EXPECT_EQ(failure, (SaveFailure{path, c.file, c.reason}));
-        EXPECT_EQ(knownAtThePathOf(failure), KnownAtThePath::Nothing);
+        // Wherever the words say the file may be damaged, the title says so too.
+        const bool damaged = std::get<FileNotAtItsPath>(c.file).edits == MayBeDamaged;
+        EXPECT_EQ(knownAtThePathOf(failure), damaged ? KnownAtThePath::APossiblyDamagedFile : KnownAtThePath::Nothing);
+    }
+}
+
+// A save refused because another save held the file says so and claims nothing of the file; a backup a failed save
+// could not take away again is named after the reason, where it is, and only by failures whose words do not already say
+// where the backup is.
+TEST(SaveFailureOfASave, ARefusedSaveAndABackupLeftBehindAreToldAsSuch) {
+    const WaveFileException full{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
+    const std::string atItsPath =
+        "\nIts backup /book/take3.wav~ could not be removed: it holds the recording from before this save.";
+    const std::string outOfSight = "\nIts backup, made in its folder under its name with \"~\" appended, could not be "
+                                   "removed: it holds the recording from before this save.";
+    struct Case {
+        AudioFileError error;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {AnotherSaveRunning{},
+         "Another save of this file is running: your edits are not saved in it.\nSaving /book/take3.wav was refused, "
+         "so nothing was written: another save of this file is running."},
+        {ErrorPerformingOperation{full, file::BackupPlace::AtItsPath},
+         "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, and the backup "
+         "was put back: /book/take3.wav: write: resource exhausted (No space left)" +
+             atItsPath},
+        {ErrorOpeningToWrite{full, file::BackupPlace::NamedElsewhere},
+         "The file on disk was left as it was: your edits are not saved in it.\nOpening the file to write it failed, so "
+         "nothing was written: /book/take3.wav: write: resource exhausted (No space left)" +
+             outOfSight},
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Unreachable,
+                               .editWritten = true,
+                               .backupLeft = file::BackupPlace::NamedElsewhere},
+         "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a name "
+         "on disk.\n/book/take3.wav could no longer be looked up while it was being saved: your edits went into the "
+         "file, which still has a name on disk." +
+             outOfSight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AudioFileException(c.error).what());
+        EXPECT_EQ(printed(saveFailureOf(c.error, path)), c.printed);
     }
 }
 
@@ -333,7 +381,7 @@ TEST(SaveFailureOfASave, PrintsWhatBecameOfTheFileThenTheReason) {
               "and it still has a name on disk.\nunsearchable");
     EXPECT_EQ(printed(SaveFailure{path, FileNotAtItsPath{true, MayBeDamaged}, "unsearchable"}),
               "The file on disk could no longer be looked up at its path, and it may be damaged.\nunsearchable");
-    EXPECT_EQ(printed(SaveFailure{path, FileWasMissing{}, "Writing the file failed: disk full"}),
+    EXPECT_EQ(printed(SaveFailure{path, IncompleteNewFileAtItsPath{}, "Writing the file failed: disk full"}),
               "The file on disk may be damaged: it was missing when the save began, so there is no backup of it.\n"
               "Writing the file failed: disk full");
 }

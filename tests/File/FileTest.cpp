@@ -214,14 +214,15 @@ std::string unnamedFileTranscript(const TempDir& dir) {
     return transcript;
 }
 
-// A file made to take its name when whole never shows under that name before, and one never named leaves nothing; also
-// where unnamed files cannot be linked (here: no /proc, hidden in a mount namespace of a child's own) and the file
-// waits under a temporary name instead.
+// A file made to take its name when whole never shows under that name before, and one never named leaves nothing. Where
+// unnamed files cannot be linked (here: no /proc, hidden in a mount namespace of a child's own) it is made at its name
+// itself, never under another name that a program ended meanwhile would leave behind: it shows there while written, in
+// place of the file it replaces, and one never named leaves nothing there either.
 TEST(File, UnnamedFileTakesItsNameOnlyWhenWhole) {
-    const std::string expected = "written, abandoned: old, left 1 name; written: old, named: new, left 1 name";
     {
         const TempDir dir;
-        EXPECT_EQ(unnamedFileTranscript(dir), expected);
+        EXPECT_EQ(unnamedFileTranscript(dir),
+                  "written, abandoned: old, left 1 name; written: old, named: new, left 1 name");
     }
     const TempDir dir;
     const std::string withoutProc = runInChild([&] {
@@ -231,7 +232,7 @@ TEST(File, UnnamedFileTakesItsNameOnlyWhenWhole) {
         return unnamedFileTranscript(dir);
     });
     if (withoutProc == "cannot hide /proc") GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(withoutProc, expected);
+    EXPECT_EQ(withoutProc, "written, abandoned: new, left 0 name; written: new, named: new, left 1 name");
 }
 
 // A copy is whole whichever way it is made: in the kernel within one file system, or read and written where the

@@ -114,7 +114,7 @@ TEST(SaveFailure, PathsThatAreNoUtf8AreShownWithReplacementCharacters) {
 TEST(SaveFailure, FailedOrphansAreShownOnceEach) {
     control::Saves saves;
     const SaveFailure first{"/book/take1.wav", FileLeftAsItWas{}, "full"};
-    const SaveFailure second{"/book/take2.wav", FileWasMissing{}, "gone"};
+    const SaveFailure second{"/book/take2.wav", IncompleteNewFileAtItsPath{}, "gone"};
     for (const SaveFailure& failure : {first, second}) {
         const auto save = saves.add(failure.path);
         save->markOrphaned();

@@ -142,8 +142,13 @@ TEST(SavedStatus, FollowsWhatTheEndOfASaveLeftAtThePath) {
          {"Unsaved", "Unsaved", "Unsaved", "Unsaved"}},
         {"may be damaged", failed(audio::FileMayBeDamaged{file::BackupPlace::Gone}),
          "forgetSavedSegments PossiblyDamagedFile", {"SaveErrored", "SaveErrored", "SaveErrored", "SaveErrored"}},
-        {"was missing", failed(audio::FileWasMissing{}), "forgetSavedSegments PossiblyDamagedFile",
+        {"was missing", failed(audio::IncompleteNewFileAtItsPath{}), "forgetSavedSegments PossiblyDamagedFile",
          {"SaveErrored", "SaveErrored", "SaveErrored", "SaveErrored"}},
+        {"out of reach and may be damaged",
+         failed(audio::FileNotAtItsPath{true, audio::EditsInTheFile::MayBeDamaged}),
+         "forgetSavedSegments PossiblyDamagedFile", {"SaveErrored", "SaveErrored", "SaveErrored", "SaveErrored"}},
+        {"in another save", failed(audio::FileInAnotherSave{}), "forgetSavedSegments NoRecordingAtThePath",
+         {"Unsaved", "Unsaved", "Unsaved", "Unsaved"}},
     };
     ASSERT_EQ(printed(savedStatusOf(edited)), "Unsaved");
     for (const auto& c : cases) {

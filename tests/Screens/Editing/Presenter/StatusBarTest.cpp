@@ -54,7 +54,7 @@ TEST(PresenterStatusBar, FileStatusFollowsTheSaveStatusOneToOne) {
     }
     // Nothing of a failed save's text reaches the item.
     Status failed = withSaveStatus(SaveErrored{});
-    failed.saveError = audio::SaveFailure{"/recordings/take3.wav", audio::FileWasMissing{}, "disk full"};
+    failed.saveError = audio::SaveFailure{"/recordings/take3.wav", audio::IncompleteNewFileAtItsPath{}, "disk full"};
     FileStatus item;
     item.reactWithModel(failed);
     EXPECT_EQ(item.valueOf(), view::FileStatus{view::SaveErrored{}});
