@@ -174,17 +174,18 @@ std::optional<AudioFileError> settle(const Ending& ending, const std::string& pa
     };
     Seen seen = file::steadily(look);
     const bool possiblyDamaged = std::holds_alternative<LeftItPossiblyDamaged>(ending);
+    // The backup the save meant to remove but could not: still at its name, or where that cannot be looked at any more
+    // (its folder closed to the save). One that another program gave another name, or removed, is no longer the save's
+    // to tell; nor is one kept on purpose.
+    BackupLeft left;
     if (backup != nullptr && !possiblyDamaged && backupGoes(seen)) {
         // Looked at again last, right before the removal: the path, which another program may change any time.
         static_cast<void>(file::removeIfStillNamed(*backup, [&] { return backupGoes(file::steadily(look)); }));
         seen = file::steadily(look);
+        if (seen.backup == file::BackupPlace::AtItsPath) left = file::BackupPlace::AtItsPath;
+        if (seen.backup == file::BackupPlace::NamedElsewhere && file::nameOutOfSight(*backup))
+            left = file::BackupPlace::NamedElsewhere;
     }
-    // The backup the save could not remove: still at its name, or where that cannot be looked at any more (its folder
-    // closed to the save). One that another program gave another name, or removed, is no longer the save's to tell.
-    BackupLeft left;
-    if (seen.backup == file::BackupPlace::AtItsPath) left = file::BackupPlace::AtItsPath;
-    if (seen.backup == file::BackupPlace::NamedElsewhere && file::nameOutOfSight(*backup))
-        left = file::BackupPlace::NamedElsewhere;
     const auto elsewhere = [&](bool editWritten) -> AudioFileError {
         if (seen.fileNamed) return PathChangedDuringSave{*seen.atThePath, editWritten, FoundFileHasAName{}, left};
         if (seen.backup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};

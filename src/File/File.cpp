@@ -118,13 +118,6 @@ Moved moveAll(std::size_t total, Move move) {
 /// Whether this system can give an unnamed file a name: linkat reaches it through /proc.
 bool unnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-/// Removes `name` in the folder open as `folder` where it names the file open as `fd`: looked at, then removed.
-void removeIfNamedByOpenFile(int folder, const std::string& name, int fd) noexcept {
-    struct stat own {}, named {};
-    if (::fstat(fd, &own) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) return;
-    static_cast<void>(retried([&] { return ::unlinkat(folder, name.c_str(), 0) == 0; }));
-}
 }  // namespace
 
 IOError notARegularFile(const std::string& path, Step step) {
@@ -245,6 +238,11 @@ bool Folder::exchangeWith(const std::string& name, const std::string& path) cons
     return retried([&] { return ::renameat2(fd_, name.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0; });
 }
 
+bool Folder::link(const File& file, const std::string& name) const noexcept {
+    const std::string unnamed = "/proc/self/fd/" + std::to_string(file.descriptor());
+    return retried([&] { return ::linkat(AT_FDCWD, unnamed.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0; });
+}
+
 bool Folder::remove(const std::string& name) const noexcept {
     return retried([&] { return ::unlinkat(fd_, name.c_str(), 0) == 0; });
 }
@@ -324,31 +322,24 @@ File File::createTemporary(std::string pattern, Step step) {
 
 File File::createUnnamedIn(const Folder& folder, const std::string& name, Step step) {
     const std::string path = folder.pathOf(name);
-    const int folderFd = ::fcntl(folder.descriptor(), F_DUPFD_CLOEXEC, 0);
-    if (folderFd < 0) throw ioErrorFromErrno(errno, path, step);
-    const auto closingFolder = [folderFd](IOError error) {
-        ::close(folderFd);
-        return error;
-    };
     const bool linkable = unnamedFilesCanBeLinked();
-    int fd = linkable ? ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    int fd = linkable ? ::openat(folder.descriptor(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     bool madeAtItsName = false;
     if (fd < 0) {
         // Not supported here: the file system or the kernel refuses O_TMPFILE, or /proc is missing. The file is made at
         // its name itself: a partial copy there while it is written is better than one under a name nobody knows,
         // which a program ended meanwhile would leave behind.
         if (linkable && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw closingFolder(ioErrorFromErrno(errno, path, step));
+            throw ioErrorFromErrno(errno, path, step);
         for (int attempt = 0; fd < 0; ++attempt) {
-            if (!retried([&] { return ::unlinkat(folderFd, name.c_str(), 0) == 0; }) && errno != ENOENT)
-                throw closingFolder(ioErrorFromErrno(errno, path, step));
-            fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0 && (errno != EEXIST || attempt == 100)) throw closingFolder(ioErrorFromErrno(errno, path, step));
+            if (!folder.remove(name) && errno != ENOENT) throw ioErrorFromErrno(errno, path, step);
+            fd = ::openat(folder.descriptor(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 && (errno != EEXIST || attempt == 100)) throw ioErrorFromErrno(errno, path, step);
         }
         madeAtItsName = true;
     }
     File file(fd, path, step);
-    file.folderFd_ = folderFd;
+    file.folder_ = &folder;
     file.name_ = name;
     file.madeAtItsName_ = madeAtItsName;
     return file;
@@ -360,16 +351,20 @@ File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       step_(other.step_),
-      folderFd_(std::exchange(other.folderFd_, -1)),
+      folder_(std::exchange(other.folder_, nullptr)),
       name_(std::move(other.name_)),
       madeAtItsName_(std::exchange(other.madeAtItsName_, false)),
       writebackStarted_(other.writebackStarted_) {}
 
 File::~File() {
     // A file made at its name that was never given it for good is an unfinished copy: it goes.
-    if (madeAtItsName_ && fd_ >= 0) removeIfNamedByOpenFile(folderFd_, name_, fd_);
+    if (madeAtItsName_ && fd_ >= 0) {
+        try {
+            static_cast<void>(folder_->removeIfNamedBy(name_, status().identity));
+        } catch (const IOError&) {
+        }
+    }
     if (fd_ >= 0) ::close(fd_);
-    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 File File::duplicate() const {
@@ -577,15 +572,10 @@ void File::giveName() {
     }
     // Linked straight to its name, never to another name first: a file named twice on its way to its place would be
     // left under a name nobody knows by a program ended in between. Whatever stands at the name is removed first.
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (retried([&] {
-                return ::linkat(AT_FDCWD, unnamed.c_str(), folderFd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            }))
-            return;
+        if (folder_->link(*this, name_)) return;
         if (errno != EEXIST) fail(Step::Rename);
-        if (!retried([&] { return ::unlinkat(folderFd_, name_.c_str(), 0) == 0; }) && errno != ENOENT)
-            fail(Step::Rename);
+        if (!folder_->remove(name_) && errno != ENOENT) fail(Step::Rename);
     }
     fail(EEXIST, Step::Rename);
 }

@@ -117,6 +117,8 @@ template <class Look>
 /// step (OpenDirectory, FlushDirectory, CloseDirectory); a file system that cannot flush a directory is no failure.
 void syncDirectoryOf(const std::string& path);
 
+class File;
+
 /// A folder held open: names in it are made, examined, renamed and removed through it, wherever it is by then (it may
 /// be moved, or another put at its path, meanwhile), and made durable by flushing it. Opened before anything is named
 /// in it, so that a folder that cannot be opened (one its user may write and search but not list) fails the work before
@@ -153,6 +155,9 @@ public:
     /// in one step. False where it failed: EINVAL where the file system cannot exchange two names, ENOENT where one of
     /// them names nothing.
     [[nodiscard]] bool exchangeWith(const std::string& name, const std::string& path) const noexcept;
+    /// Gives the open file `file`, which has no name (made without one, File::createUnnamedIn), the name `name` in it,
+    /// only where nothing stands there (EEXIST where something does).
+    [[nodiscard]] bool link(const File& file, const std::string& name) const noexcept;
     /// Removes the name (never a directory). True once removed.
     [[nodiscard]] bool remove(const std::string& name) const noexcept;
     /// Removes `name` (a symbolic link is not followed) only where it names the file `identity` names: looked at, then
@@ -214,7 +219,7 @@ public:
     /// never appears under the name before; else, where the system cannot make a file without a name (a FUSE mount,
     /// some network shares, no /proc), a file made at `name` itself, whatever stood there removed first, and removed
     /// again unless it is named. Either way it never has any other name, so that nothing is left under a name nobody
-    /// knows when the program is ended meanwhile. Failures name `name` in the folder.
+    /// knows when the program is ended meanwhile. Failures name `name` in the folder, which must outlive the file.
     [[nodiscard]] static File createUnnamedIn(const Folder& folder, const std::string& name, Step step);
 
     File(File&& other) noexcept;
@@ -307,9 +312,9 @@ private:
     std::string path_;
     // The step every failure names, for a file opened for one step.
     std::optional<Step> step_;
-    // For a file of createUnnamedIn: its folder (a descriptor of its own), the name it takes there, and whether it was
-    // made at that name already (where the system cannot make a file without a name) and is not yet given it for good.
-    int folderFd_ = -1;
+    // For a file of createUnnamedIn: its folder, the name it takes there, and whether it was made at that name already
+    // (where the system cannot make a file without a name) and is not yet given it for good.
+    const Folder* folder_ = nullptr;
     std::string name_;
     bool madeAtItsName_ = false;
     // Bytes whose disk writes were started.

@@ -274,7 +274,7 @@ save_of_a_missing_file_fails_after_the_window_closed() {
 
 # The same where the disk becomes read-only once the window has closed, before the write opens the file: nothing was
 # written, so nothing needs putting back. The file is the very file it was, as it was, and the save says so; the backup,
-# which the read-only disk keeps from being removed, holds the recording too.
+# which the read-only disk keeps from being removed, holds the recording too, and the save names it.
 disk_read_only_before_the_write_after_the_window_closed() {
     small_disk
     if [ "$DISK_MOUNTED" -eq 0 ]; then
@@ -289,7 +289,8 @@ disk_read_only_before_the_write_after_the_window_closed() {
             save_and_quit_while_held &&
             mount -o remount,ro "$DISK" &&
             let_the_save_fail "$left_as_it_was" \
-                "Opening the file to write it failed, so nothing was written: $FILE: open: permission denied (Read-only file system)" &&
+                "Opening the file to write it failed, so nothing was written: $FILE: open: permission denied (Read-only file system)" \
+                "Its backup $FILE~ could not be removed: it holds the recording from before this save." &&
             { cmp -s "$FILE" "$pristine" || e2e_fail "the file does not hold the recording as it was"; } &&
             { [ "$(stat -c %i "$FILE")" = "$recording" ] || e2e_fail "the file was replaced"; } &&
             { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording"; }
