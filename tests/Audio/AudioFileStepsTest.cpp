@@ -161,6 +161,7 @@ public:
         for (std::uint64_t n = number(); n > 0; --n) texts.push_back(text());
         return texts;
     }
+    [[nodiscard]] const std::string& data() const { return data_; }
     /// Writes it whole to `descriptor`.
     void send(int descriptor) const {
         for (std::size_t sent = 0; sent < data_.size();) {
@@ -170,51 +171,85 @@ public:
             sent += static_cast<std::size_t>(wrote);
         }
     }
-    /// Everything written to `descriptor` until its last writer closed it.
-    [[nodiscard]] static Message receive(int descriptor) {
-        std::string data;
-        char buffer[65536];
-        while (true) {
-            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            data.append(buffer, static_cast<std::size_t>(got));
-        }
-        return Message(std::move(data));
-    }
-
 private:
     std::string data_;
     std::size_t at_ = 0;
 };
 
-/// Runs `work` in a child process that tells its parent what it found through a pipe and then ends as `work` has it
-/// (a child that returns ends with status 0, without the parent's exit handlers); returns what it told and how it ended.
-std::pair<Message, int> inChildProcess(const std::function<void(int channel)>& work) {
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-    const pid_t child = ::fork();
-    if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-    if (child == 0) {
-        ::close(channel[0]);
-        try {
-            work(channel[1]);
-        } catch (const std::exception& e) {
-            Message failed;
-            failed.put(std::uint64_t{0});
-            failed.put(std::string("the child process failed: ") + e.what());
-            failed.send(channel[1]);
+/// A child process that does `work` each time it is asked, and answers with what the work told: another process,
+/// with descriptors, credentials and locks of its own, forked once for many requests (a process made for each costs
+/// more than a row, as the memory its work touches is copied for it). It ends when its parent closes its end, and
+/// with its parent.
+class Helper {
+public:
+    explicit Helper(std::function<Message()> work) {
+        int requests[2];
+        int answers[2];
+        if (::pipe2(requests, O_CLOEXEC) != 0 || ::pipe2(answers, O_CLOEXEC) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe2");
+        child_ = ::fork();
+        if (child_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
+        if (child_ == 0) {
+            ::close(requests[1]);
+            ::close(answers[0]);
+            char request = 0;
+            while (::read(requests[0], &request, 1) == 1) {
+                Message told;
+                try {
+                    told = work();
+                } catch (const std::exception& e) {
+                    told = Message();
+                    told.put(std::uint64_t{0});
+                    told.put(std::string("the helper's work failed: ") + e.what());
+                }
+                Message framed;
+                framed.put(told.data());
+                framed.send(answers[1]);
+            }
+            ::_exit(0);
         }
-        ::_exit(0);
+        ::close(requests[0]);
+        ::close(answers[1]);
+        requests_ = requests[1];
+        answers_ = answers[0];
     }
-    ::close(channel[1]);
-    Message told = Message::receive(channel[0]);
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper() {
+        ::close(requests_);
+        ::close(answers_);
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    return {std::move(told), status};
-}
+
+    /// Has the work done once, and waits for what it told.
+    [[nodiscard]] Message ask() {
+        const char request = 1;
+        if (::write(requests_, &request, 1) != 1) throw std::runtime_error("the helper takes no request");
+        std::uint64_t size = 0;
+        if (!readAll(&size, sizeof size)) throw std::runtime_error("the helper ended");
+        std::string data(size, '\0');
+        if (!readAll(data.data(), size)) throw std::runtime_error("the helper ended");
+        return Message(std::move(data));
+    }
+
+private:
+    bool readAll(void* into, std::size_t size) {
+        auto* bytes = static_cast<char*>(into);
+        for (std::size_t got = 0; got < size;) {
+            const ssize_t read = ::read(answers_, bytes + got, size - got);
+            if (read < 0 && errno == EINTR) continue;
+            if (read <= 0) return false;
+            got += static_cast<std::size_t>(read);
+        }
+        return true;
+    }
+
+    pid_t child_ = -1;
+    int requests_ = -1;
+    int answers_ = -1;
+};
 
 /// What happens right before step `step` of a save: `change` is made, then the step fares as `failure`.
 struct Event {
@@ -526,7 +561,7 @@ public:
     std::pair<Run, std::vector<std::string>> run(const Row& row, bool recordsSteps = false) {
         const Places places = freshTree();
         StepWatcher watcher(places, contents_, row.plan, recordsSteps, start_ ? &*start_ : nullptr);
-        watcher.saveAgain = [&] { return saveAgain(places); };
+        watcher.saveAgain = [&] { return saveAgain(); };
         const Outcome outcome = saveWatched(places, watcher, edit_, edited_);
         std::vector<std::string> problems;
         if (!watcher.run.changeProblem.empty())
@@ -598,6 +633,8 @@ public:
 
     /// Records the steps of a save that nothing disturbs, and checks it.
     std::vector<std::string> recordSteps() {
+        // The helper first, so that every run, this one too, meets the same descriptors open.
+        startSecondSaver(freshTree());
         auto [run, problems] = this->run(Row{}, true);
         control_ = std::move(run);
         return problems;
@@ -754,10 +791,35 @@ private:
         return true;
     }
 
-    /// A second save of the same file, with the second edit, as the same user, run to its end in a child process (the
-    /// hooks armed there for its own watcher), which checks it against the disk as it ends; meanwhile this save waits.
-    Run::SecondSave saveAgain(const Places& places) {
-        auto [told, status] = inChildProcess([&](int channel) {
+    /// A second save of the same file, with the second edit, as the same user, run to its end in the helper process
+    /// (which arms the hooks there for its own watcher) and checked there against the disk as it ends; meanwhile this
+    /// save waits.
+    Run::SecondSave saveAgain() {
+        Run::SecondSave second;
+        second.edit = secondEditBytes_;
+        try {
+            Message told = secondSaver_->ask();
+            if (told.number() == 0) {
+                second.problems.push_back(told.text());
+                return second;
+            }
+            const bool found = told.number() != 0;
+            const std::string bytes = told.text();
+            if (found) second.found = Bytes(bytes.begin(), bytes.end());
+            second.told = told.text();
+            second.problems = told.texts();
+            second.made = told.keys();
+        } catch (const std::exception& e) {
+            second.problems.push_back(std::string("its process told too little: ") + e.what());
+        }
+        return second;
+    }
+
+    /// The helper that makes the second saves, started before the first run: a save of the tree's path, whose places
+    /// are the same in every row.
+    void startSecondSaver(const Places& places) {
+        if (secondSaver_) return;
+        secondSaver_.emplace([this, places] {
             const Plan none;
             StepWatcher watcher(places, contents_, none, false);
             const Outcome outcome = saveWatched(places, watcher, secondEdit_, secondEdited_);
@@ -770,29 +832,8 @@ private:
             message.put(outcome.told);
             message.put(saveStepsChecks::problemsOf(places, contents_, secondEditBytes_, watcher.run, outcome));
             message.put(watcher.run.made);
-            message.send(channel);
+            return message;
         });
-        Run::SecondSave second;
-        second.edit = secondEditBytes_;
-        try {
-            if (told.number() == 0) {
-                second.problems.push_back(told.text());
-                return second;
-            }
-            if (told.number() != 0) {
-                const std::string found = told.text();
-                second.found = Bytes(found.begin(), found.end());
-            } else {
-                static_cast<void>(told.text());
-            }
-            second.told = told.text();
-            second.problems = told.texts();
-            second.made = told.keys();
-        } catch (const std::exception& e) {
-            second.problems.push_back(std::string("its process told too little: ") + e.what() + ", status " +
-                                      std::to_string(status));
-        }
-        return second;
     }
 
     Places freshTree() {
@@ -838,6 +879,8 @@ private:
     bool wroteBeforeItFailed_ = false;
     /// What the run that recorded the steps found as it began.
     std::optional<Start> start_;
+    /// The process that makes the second saves; last, so that it ends before anything it uses goes.
+    std::optional<Helper> secondSaver_;
 };
 
 /// The failing rows of a table, and how many rows show each fault.
