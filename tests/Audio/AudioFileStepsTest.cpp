@@ -579,8 +579,8 @@ public:
     }
 
     /// The rows where the program ends right before a step of a way the save takes (every step of the first run, or
-    /// each after the step that failed on a way kept): what a killed save leaves on the disk is the disk as it was right
-    /// before its next step, so one run of the way looks at the disk there, before every step, as root.
+    /// each after the step that failed on a way kept): what a killed save leaves on the disk is the disk as it was
+    /// right before its next step, so one run of the way looks at the disk there, before every step, as root.
     std::vector<std::pair<Row, std::vector<std::string>>> endedRows(const Run& recorded,
                                                                      const std::optional<Event>& failed) {
         const Places places = freshTree();
@@ -752,7 +752,8 @@ private:
 
     /// Saves `edit` over the tree's path as the narrator, watched by `watcher`, and tells how it ended and what the
     /// editing model, edited as `edited`, makes of it.
-    Outcome saveWatched(const Places& places, StepWatcher& watcher, const Segments& edit, const model::AppState& edited) {
+    Outcome saveWatched(const Places& places, StepWatcher& watcher, const Segments& edit,
+                        const model::AppState& edited) {
         Outcome outcome;
         const int descriptors = openDescriptors();
         std::exception_ptr failure;
@@ -918,10 +919,10 @@ private:
 TEST(SaveSentences, ReadTheRefusalOfASecondSaveAndABackupLeftBehind) {
     using saveSentences::Claim;
     const std::string path = "/home/ana/book/take3.wav";
-    const std::string refused = "Another save of this file is running: your edits are not saved in it.\nSaving " + path +
-                                " was refused, so nothing was written: another save of this file is running.";
-    const std::string openingFailed = "The file on disk was left as it was: your edits are not saved in it.\nOpening the "
-                                      "file to write it failed, so nothing was written: " +
+    const std::string refused = "Another save of this file is running: your edits are not saved in it.\nSaving " +
+                                path + " was refused, so nothing was written: another save of this file is running.";
+    const std::string openingFailed = "The file on disk was left as it was: your edits are not saved in it.\n"
+                                      "Opening the file to write it failed, so nothing was written: " +
                                       path + ": open: permission denied (Permission denied)\n";
     struct Case {
         std::string told;

@@ -645,7 +645,8 @@ extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept {
 // ---- More writes, reads and flushes on descriptors.
 
 extern "C" ssize_t writev(int descriptor, const iovec* pieces, int count) {
-    return onDescriptor("writev", descriptor, Acts::Writes, true, [&] { return REAL(writev)(descriptor, pieces, count); });
+    return onDescriptor("writev", descriptor, Acts::Writes, true,
+                        [&] { return REAL(writev)(descriptor, pieces, count); });
 }
 
 extern "C" ssize_t preadv(int descriptor, const iovec* pieces, int count, off_t offset) {
@@ -674,7 +675,8 @@ extern "C" int posix_fallocate(int descriptor, off_t offset, off_t length) {
 }
 
 extern "C" int futimens(int descriptor, const struct timespec times[2]) noexcept {
-    return onDescriptor("futimens", descriptor, Acts::Changes, false, [&] { return REAL(futimens)(descriptor, times); });
+    return onDescriptor("futimens", descriptor, Acts::Changes, false,
+                        [&] { return REAL(futimens)(descriptor, times); });
 }
 
 extern "C" int syncfs(int descriptor) noexcept {
@@ -788,7 +790,8 @@ extern "C" int symlinkat(const char* target, int directory, const char* name) no
 
 extern "C" int mkdirat(int directory, const char* path, mode_t mode) noexcept {
     if (!watching()) return REAL(mkdirat)(directory, path, mode);
-    return naming(pathCall("mkdirat", directory, path, false, true), [&] { return REAL(mkdirat)(directory, path, mode); });
+    return naming(pathCall("mkdirat", directory, path, false, true),
+                  [&] { return REAL(mkdirat)(directory, path, mode); });
 }
 
 extern "C" int rmdir(const char* path) noexcept {

@@ -50,8 +50,7 @@ public:
             if (!now || now->type != Entry::Type::Link || now->target != target)
                 problem("the link " + shown(link) + " on the path's way no longer leads to " + target);
         }
-        if (outcome_.savedWithTheEdit && !pathHolds(edit_) &&
-            !(run_.second && run_.second->found == edit_ && pathHolds(run_.second->edit)))
+        if (outcome_.savedWithTheEdit && !pathHolds(edit_) && !secondCameAfter())
             problem("the editing model calls the edit saved, but the path does not hold it");
         // Where the path no longer held the recording as the save began, the model's word on it is older than the save.
         // Where the file the save found was not the recording (another program put its own there before the save looked),
@@ -233,8 +232,16 @@ private:
             problem(says + "the file holds other bytes");
     }
 
+    /// Whether a second save found this one's edit whole at the path and saved its own over it: it came after this one,
+    /// as a save of its own.
+    [[nodiscard]] bool secondCameAfter() const {
+        return run_.second && run_.second->found == edit_ && secondSavedOverIt();
+    }
+
     /// Whether a second save went through and the path holds its edit: it replaced what it found by design.
-    [[nodiscard]] bool secondSavedOverIt() const { return run_.second && savedBySecond(atThePath_ ? atThePath_->bytes : Bytes{}) && pathHolds(run_.second->edit); }
+    [[nodiscard]] bool secondSavedOverIt() const {
+        return run_.second && savedBySecond(atThePath_ ? atThePath_->bytes : Bytes{}) && pathHolds(run_.second->edit);
+    }
 
     /// Whether `bytes` are the edit of a second save that went through: a save of its own, which may write into the
     /// file while this one holds nothing that keeps it out.
@@ -273,9 +280,7 @@ private:
 
     /// A save that returned: the path holds exactly the edit, in the file found where one was.
     void checkSaved() {
-        // A second save that found this one's edit whole at the path came after it, as a save of its own.
-        if (run_.second && run_.second->found == edit_ && savedBySecond(atThePath_ ? atThePath_->bytes : Bytes{}))
-            return;
+        if (secondCameAfter()) return;
         if (!pathHolds(edit_)) return problem("saved, but the path reaches " + whatThePathReaches() +
                                               (atThePath_ && atThePath_->type == Entry::Type::File
                                                    ? ", which does not hold the edit"
@@ -334,7 +339,7 @@ private:
     /// tells, unless it saved the edit whole at the path, which replaces the recording by design.
     void checkLastNamesTaken() {
         if (!run_.found || !namedHolding(run_.found->entry.bytes).empty()) return;
-        if (!outcome_.failure && pathHolds(edit_)) return;
+        if (!outcome_.failure && (pathHolds(edit_) || secondCameAfter())) return;
         for (const Run::LastNameTaken& taken : run_.lastNamesTaken) {
             if (taken.exempt) continue;
             problem("the save's " + taken.call + " took " + shown(taken.name) +
