@@ -53,6 +53,8 @@ std::vector<Sentence> firstLines() {
          {MadeFileHasAName}},
         {"The file on disk is no longer at its path, and it may be damaged.", {NotAtThePath, FoundHasAName}},
         {"The file on disk could no longer be looked up at its path, and it may be damaged.", {FoundHasAName}},
+        // Refused, as another save of the same file holds it.
+        {"Another save of this file is running: your edits are not saved in it.", {EditNotOnDisk}},
     };
 }
 
@@ -84,6 +86,13 @@ std::vector<Sentence> reasons() {
         {"Making a new file at {P} failed, so nothing was written: {ERROR}", {NothingMadeHasAName}},
         {"Writing a new file at {P} failed, and the incomplete file was removed: {ERROR}", {NothingMadeHasAName}},
         {"{P}: Audio too long for file format", {}},
+        {"Saving {P} was refused, so nothing was written: another save of this file is running.",
+         {NothingWritten, NothingMadeHasAName}},
+        // A last line, where a failed save could not remove its backup and no other words name it.
+        {"Its backup {P~} could not be removed: it holds the recording from before this save.", {BackupAtItsPath}},
+        {"Its backup, made in its folder under its name with \"~\" appended, could not be removed: it holds the "
+         "recording from before this save.",
+         {BackupElsewhere}},
     };
     // The path changed while the file found was saved: what stands there now, then where the edit and the recording
     // are.

@@ -6,8 +6,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -80,7 +84,7 @@ Call pathCall(const char* name, int directory, const char* path, bool lookup, bo
 Call descriptorCall(const char* name, int descriptor, bool lookup, bool canAllocate) {
     Call call;
     call.name = name;
-    call.path = descriptorPath(descriptor);
+    if (armed->namesDescriptors()) call.path = descriptorPath(descriptor);
     call.descriptor = descriptor;
     call.lookup = lookup;
     call.canAllocate = canAllocate;
@@ -157,11 +161,12 @@ enum class Acts {
     Closes,
 };
 
+/// A call on the descriptor `call.descriptor`, which acts on its file as `acts` says.
 template <class Make>
-auto onDescriptor(const char* name, int descriptor, Acts acts, bool canAllocate, Make make) -> decltype(make()) {
+auto onDescriptorCall(Call call, Acts acts, Make make) -> decltype(make()) {
     using Result = decltype(make());
-    if (!watching()) return make();
-    Watch watch(descriptorCall(name, descriptor, acts == Acts::Looks, canAllocate));
+    const int descriptor = call.descriptor;
+    Watch watch(std::move(call));
     if (watch.failure() != 0 && acts == Acts::Writes) {
         // A write that fails may have changed part of what it was writing over: the file counts as written into.
         Effect attempted;
@@ -186,6 +191,12 @@ auto onDescriptor(const char* name, int descriptor, Acts acts, bool canAllocate,
     }
     watch.tell(effect);
     return result;
+}
+
+template <class Make>
+auto onDescriptor(const char* name, int descriptor, Acts acts, bool canAllocate, Make make) -> decltype(make()) {
+    if (!watching()) return make();
+    return onDescriptorCall(descriptorCall(name, descriptor, acts == Acts::Looks, canAllocate), acts, make);
 }
 
 template <class Make>
@@ -224,6 +235,7 @@ int opening(const char* name, int directory, const char* path, int flags, Make m
     const bool creates = unnamed || (flags & O_CREAT) != 0;
     Call call = pathCall(name, directory, path, false, creates);
     call.flags = flags;
+    call.followsLinks = (flags & O_NOFOLLOW) == 0;
     Watch watch(std::move(call));
     if (watch.failure() != 0) return watch.fail<int>();
     // Whether a file stood there before, for an open that may make one or empty one.
@@ -252,7 +264,9 @@ template <class Make>
 auto lookingAt(const char* name, int directory, const char* path, int flags, Make make) -> decltype(make()) {
     if (!watching()) return make();
     if ((flags & AT_EMPTY_PATH) != 0 && path[0] == '\0') return onDescriptor(name, directory, Acts::Looks, false, make);
-    return onPath(pathCall(name, directory, path, true, false), make);
+    Call call = pathCall(name, directory, path, true, false);
+    call.followsLinks = (flags & AT_SYMLINK_NOFOLLOW) == 0;
+    return onPath(std::move(call), make);
 }
 
 template <class Make>
@@ -461,11 +475,11 @@ extern "C" int stat64(const char* path, struct stat64* info) noexcept {
 }
 
 extern "C" int lstat(const char* path, struct stat* info) noexcept {
-    return lookingAt("lstat", AT_FDCWD, path, 0, [&] { return REAL(lstat)(path, info); });
+    return lookingAt("lstat", AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, [&] { return REAL(lstat)(path, info); });
 }
 
 extern "C" int lstat64(const char* path, struct stat64* info) noexcept {
-    return lookingAt("lstat64", AT_FDCWD, path, 0, [&] { return REAL(lstat64)(path, info); });
+    return lookingAt("lstat64", AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, [&] { return REAL(lstat64)(path, info); });
 }
 
 extern "C" int fstatat(int directory, const char* path, struct stat* info, int flags) noexcept {
@@ -492,7 +506,8 @@ extern "C" int faccessat(int directory, const char* path, int mode, int flags) n
 }
 
 extern "C" ssize_t readlink(const char* path, char* target, size_t size) noexcept {
-    return lookingAt("readlink", AT_FDCWD, path, 0, [&] { return REAL(readlink)(path, target, size); });
+    return lookingAt("readlink", AT_FDCWD, path, AT_SYMLINK_NOFOLLOW,
+                     [&] { return REAL(readlink)(path, target, size); });
 }
 
 extern "C" char* realpath(const char* path, char* resolved) noexcept {
@@ -533,8 +548,9 @@ extern "C" int renameat(int fromDirectory, const char* from, int toDirectory, co
 extern "C" int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
                          unsigned int flags) noexcept {
     if (!watching()) return REAL(renameat2)(fromDirectory, from, toDirectory, to, flags);
-    return naming(renamingCall("renameat2", fromDirectory, from, toDirectory, to),
-                  [&] { return REAL(renameat2)(fromDirectory, from, toDirectory, to, flags); });
+    Call call = renamingCall("renameat2", fromDirectory, from, toDirectory, to);
+    call.flags = static_cast<int>(flags);
+    return naming(std::move(call), [&] { return REAL(renameat2)(fromDirectory, from, toDirectory, to, flags); });
 }
 
 extern "C" int unlink(const char* path) noexcept {
@@ -551,4 +567,234 @@ extern "C" int unlinkat(int directory, const char* path, int flags) noexcept {
 extern "C" int mkdir(const char* path, mode_t mode) noexcept {
     if (!watching()) return REAL(mkdir)(path, mode);
     return naming(pathCall("mkdir", AT_FDCWD, path, false, true), [&] { return REAL(mkdir)(path, mode); });
+}
+
+// ---- Locks: taken or dropped on a descriptor. A lock is refused for want of locks or because another process holds
+// it; dropping one cannot fail for the disk's sake.
+
+namespace {
+template <class Make>
+int locking(const char* name, int descriptor, bool takes, Make make) {
+    if (!watching()) return make();
+    Call call = descriptorCall(name, descriptor, false, false);
+    call.locks = takes;
+    call.unlocks = !takes;
+    return onDescriptorCall(std::move(call), Acts::Changes, make);
+}
+
+bool isLockCommand(int command) {
+    return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+bool isLockQuery(int command) { return command == F_GETLK || command == F_OFD_GETLK; }
+
+/// An fcntl: its lock commands are watched (a query as a look); every other command passes straight through.
+template <class Real>
+int controlling(const char* name, Real real, int descriptor, int command, void* argument) {
+    if (!watching() || (!isLockCommand(command) && !isLockQuery(command))) return real(descriptor, command, argument);
+    const auto make = [&] { return real(descriptor, command, argument); };
+    if (isLockQuery(command)) return onDescriptor(name, descriptor, Acts::Looks, false, make);
+    const auto* lock = static_cast<const struct flock*>(argument);
+    return locking(name, descriptor, lock == nullptr || lock->l_type != F_UNLCK, make);
+}
+}  // namespace
+
+extern "C" int flock(int descriptor, int operation) noexcept {
+    return locking("flock", descriptor, (operation & LOCK_UN) == 0, [&] { return REAL(flock)(descriptor, operation); });
+}
+
+// The third argument is an integer or a pointer, by command; read as a pointer, as the C library's own fcntl does.
+extern "C" int fcntl(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return controlling("fcntl", REAL(fcntl), descriptor, command, argument);
+}
+
+extern "C" int fcntl64(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return controlling("fcntl64", REAL(fcntl64), descriptor, command, argument);
+}
+
+// ---- Requests to a file's driver: reading or setting its flags (immutable, append only...), sharing another file's
+// blocks (a copy made by reflink), and whatever else the save may ask.
+
+extern "C" int ioctl(int descriptor, unsigned long request, ...) noexcept {
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    const auto make = [&] { return REAL(ioctl)(descriptor, request, argument); };
+    if (!watching()) return make();
+    switch (request) {
+        case FS_IOC_GETFLAGS:
+        case FS_IOC_FSGETXATTR:
+            return onDescriptor("ioctl FS_IOC_GETFLAGS", descriptor, Acts::Looks, false, make);
+        case FICLONE:
+        case FICLONERANGE:
+            return onDescriptor("ioctl FICLONE", descriptor, Acts::Writes, true, make);
+        default:
+            return onDescriptor("ioctl", descriptor, Acts::Changes, false, make);
+    }
+}
+
+// ---- More writes, reads and flushes on descriptors.
+
+extern "C" ssize_t writev(int descriptor, const iovec* pieces, int count) {
+    return onDescriptor("writev", descriptor, Acts::Writes, true,
+                        [&] { return REAL(writev)(descriptor, pieces, count); });
+}
+
+extern "C" ssize_t preadv(int descriptor, const iovec* pieces, int count, off_t offset) {
+    return onDescriptor("preadv", descriptor, Acts::Reads, false,
+                        [&] { return REAL(preadv)(descriptor, pieces, count, offset); });
+}
+
+extern "C" ssize_t sendfile(int to, int from, off_t* offset, size_t count) noexcept {
+    return onDescriptor("sendfile", to, Acts::Writes, true, [&] { return REAL(sendfile)(to, from, offset, count); });
+}
+
+extern "C" int fallocate(int descriptor, int mode, off_t offset, off_t length) {
+    return onDescriptor("fallocate", descriptor, Acts::Writes, true,
+                        [&] { return REAL(fallocate)(descriptor, mode, offset, length); });
+}
+
+// Tells its failure as its result, not in errno.
+extern "C" int posix_fallocate(int descriptor, off_t offset, off_t length) {
+    const int result = onDescriptor("posix_fallocate", descriptor, Acts::Writes, true, [&] {
+        const int error = REAL(posix_fallocate)(descriptor, offset, length);
+        if (error == 0) return 0;
+        errno = error;
+        return -1;
+    });
+    return result == 0 ? 0 : errno;
+}
+
+extern "C" int futimens(int descriptor, const struct timespec times[2]) noexcept {
+    return onDescriptor("futimens", descriptor, Acts::Changes, false,
+                        [&] { return REAL(futimens)(descriptor, times); });
+}
+
+extern "C" int syncfs(int descriptor) noexcept {
+    return onDescriptor("syncfs", descriptor, Acts::Flushes, true, [&] { return REAL(syncfs)(descriptor); });
+}
+
+// ---- More calls on paths.
+
+extern "C" ssize_t readlinkat(int directory, const char* path, char* target, size_t size) noexcept {
+    return lookingAt("readlinkat", directory, path, AT_SYMLINK_NOFOLLOW,
+                     [&] { return REAL(readlinkat)(directory, path, target, size); });
+}
+
+extern "C" ssize_t getxattr(const char* path, const char* name, void* value, size_t size) noexcept {
+    return lookingAt("getxattr", AT_FDCWD, path, 0, [&] { return REAL(getxattr)(path, name, value, size); });
+}
+
+extern "C" ssize_t lgetxattr(const char* path, const char* name, void* value, size_t size) noexcept {
+    return lookingAt("lgetxattr", AT_FDCWD, path, AT_SYMLINK_NOFOLLOW,
+                     [&] { return REAL(lgetxattr)(path, name, value, size); });
+}
+
+extern "C" ssize_t listxattr(const char* path, char* list, size_t size) noexcept {
+    return lookingAt("listxattr", AT_FDCWD, path, 0, [&] { return REAL(listxattr)(path, list, size); });
+}
+
+extern "C" ssize_t llistxattr(const char* path, char* list, size_t size) noexcept {
+    return lookingAt("llistxattr", AT_FDCWD, path, AT_SYMLINK_NOFOLLOW,
+                     [&] { return REAL(llistxattr)(path, list, size); });
+}
+
+namespace {
+/// A call that changes what the file at a path is (its permissions, owner, attributes, times), not its bytes.
+template <class Make>
+auto changingAt(const char* name, int directory, const char* path, bool follows, Make make) -> decltype(make()) {
+    if (!watching()) return make();
+    Call call = pathCall(name, directory, path, false, false);
+    call.followsLinks = follows;
+    return onPath(std::move(call), make);
+}
+}  // namespace
+
+extern "C" int setxattr(const char* path, const char* name, const void* value, size_t size, int flags) noexcept {
+    return changingAt("setxattr", AT_FDCWD, path, true, [&] { return REAL(setxattr)(path, name, value, size, flags); });
+}
+
+extern "C" int lsetxattr(const char* path, const char* name, const void* value, size_t size, int flags) noexcept {
+    return changingAt("lsetxattr", AT_FDCWD, path, false,
+                      [&] { return REAL(lsetxattr)(path, name, value, size, flags); });
+}
+
+extern "C" int removexattr(const char* path, const char* name) noexcept {
+    return changingAt("removexattr", AT_FDCWD, path, true, [&] { return REAL(removexattr)(path, name); });
+}
+
+extern "C" int lremovexattr(const char* path, const char* name) noexcept {
+    return changingAt("lremovexattr", AT_FDCWD, path, false, [&] { return REAL(lremovexattr)(path, name); });
+}
+
+extern "C" int chmod(const char* path, mode_t mode) noexcept {
+    return changingAt("chmod", AT_FDCWD, path, true, [&] { return REAL(chmod)(path, mode); });
+}
+
+extern "C" int fchmodat(int directory, const char* path, mode_t mode, int flags) noexcept {
+    return changingAt("fchmodat", directory, path, (flags & AT_SYMLINK_NOFOLLOW) == 0,
+                      [&] { return REAL(fchmodat)(directory, path, mode, flags); });
+}
+
+extern "C" int chown(const char* path, uid_t owner, gid_t group) noexcept {
+    return changingAt("chown", AT_FDCWD, path, true, [&] { return REAL(chown)(path, owner, group); });
+}
+
+extern "C" int lchown(const char* path, uid_t owner, gid_t group) noexcept {
+    return changingAt("lchown", AT_FDCWD, path, false, [&] { return REAL(lchown)(path, owner, group); });
+}
+
+extern "C" int fchownat(int directory, const char* path, uid_t owner, gid_t group, int flags) noexcept {
+    return changingAt("fchownat", directory, path, (flags & AT_SYMLINK_NOFOLLOW) == 0,
+                      [&] { return REAL(fchownat)(directory, path, owner, group, flags); });
+}
+
+extern "C" int utimensat(int directory, const char* path, const struct timespec times[2], int flags) noexcept {
+    return changingAt("utimensat", directory, path, (flags & AT_SYMLINK_NOFOLLOW) == 0,
+                      [&] { return REAL(utimensat)(directory, path, times, flags); });
+}
+
+extern "C" int truncate(const char* path, off_t length) noexcept {
+    if (!watching()) return REAL(truncate)(path, length);
+    Watch watch(pathCall("truncate", AT_FDCWD, path, false, true));
+    Effect effect;
+    effect.wroteInto = keyOfPath(path, true);
+    if (watch.failure() != 0) {
+        watch.tell(effect);
+        errno = watch.failure();
+        return -1;
+    }
+    const int result = REAL(truncate)(path, length);
+    effect.made = true;
+    effect.succeeded = result == 0;
+    if (!effect.succeeded) effect.wroteInto.reset();
+    watch.tell(effect);
+    return result;
+}
+
+extern "C" int symlinkat(const char* target, int directory, const char* name) noexcept {
+    if (!watching()) return REAL(symlinkat)(target, directory, name);
+    Call call = pathCall("symlinkat", directory, name, false, true);
+    call.to = target;
+    return naming(std::move(call), [&] { return REAL(symlinkat)(target, directory, name); });
+}
+
+extern "C" int mkdirat(int directory, const char* path, mode_t mode) noexcept {
+    if (!watching()) return REAL(mkdirat)(directory, path, mode);
+    return naming(pathCall("mkdirat", directory, path, false, true),
+                  [&] { return REAL(mkdirat)(directory, path, mode); });
+}
+
+extern "C" int rmdir(const char* path) noexcept {
+    if (!watching()) return REAL(rmdir)(path);
+    return naming(pathCall("rmdir", AT_FDCWD, path, false, false), [&] { return REAL(rmdir)(path); });
 }

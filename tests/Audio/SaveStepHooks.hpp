@@ -44,10 +44,17 @@ struct Call {
     std::string to;
     /// The descriptor it acts on; -1 for a call on a path.
     int descriptor = -1;
-    /// The open flags of an open.
+    /// The open flags of an open; the flags of a renameat2 (RENAME_EXCHANGE, RENAME_NOREPLACE).
     int flags = 0;
     /// It only looks at a name or a file (the stat family, access, readlink, realpath, reading attributes).
     bool lookup = false;
+    /// A call on a path follows a symbolic link at its last name (false for lstat, readlink, AT_SYMLINK_NOFOLLOW...).
+    bool followsLinks = true;
+    /// It takes a lock on a file (flock, an fcntl lock): a lock is refused for want of locks (ENOLCK), or because
+    /// another process holds it, never for the disk's sake.
+    bool locks = false;
+    /// It drops a lock: nothing the disk does can fail it.
+    bool unlocks = false;
     /// It may need room on the disk, so it may fail for want of it (ENOSPC): writes, creates, links, renames,
     /// truncates, flushes, setting attributes, close.
     bool canAllocate = false;
@@ -81,6 +88,9 @@ public:
     [[nodiscard]] virtual int before(const Call& call) = 0;
     /// After the call, or after failing it.
     virtual void after(const Call& call, const Effect& effect) = 0;
+    /// Whether a call on a descriptor is told with the descriptor's path (Call::path), which costs a look into /proc
+    /// on every such call; else its path is empty.
+    [[nodiscard]] virtual bool namesDescriptors() const { return true; }
 };
 
 /// Watches the calls the calling thread makes from now on, until disarm(). While armed, flushes to the disk (fsync,

@@ -36,25 +36,27 @@ public:
             // "No other copy" beside a file that may be damaged tells that the recording may be gone.
             if (run_.found && !claims_.count(Claim::RecordingGone) && !claims_.count(Claim::FoundHoldsTheEdit) &&
                 !claims_.count(Claim::RecordingPlaceUnknown) && !claims_.count(Claim::NoOtherCopy) &&
-                namedHolding(run_.found->entry.bytes).empty())
+                namedHolding(run_.found->entry.bytes).empty() && !secondSavedOverIt())
                 problem("the recording is nowhere on disk, and no word says it is gone");
         } else {
             checkSaved();
         }
         checkPuts();
         checkMade();
+        checkLastNamesTaken();
+        if (run_.second) checkSecondSave(*run_.second);
         for (const auto& [link, target] : run_.keptLinks) {
             const auto now = entryAt(link, false);
             if (!now || now->type != Entry::Type::Link || now->target != target)
                 problem("the link " + shown(link) + " on the path's way no longer leads to " + target);
         }
-        if (outcome_.savedWithTheEdit && !pathHolds(edit_))
+        if (outcome_.savedWithTheEdit && !pathHolds(edit_) && !secondCameAfter())
             problem("the editing model calls the edit saved, but the path does not hold it");
         // Where the path no longer held the recording as the save began, the model's word on it is older than the save.
         // Where the file the save found was not the recording (another program put its own there before the save looked),
         // the model's word on the recording is older than the save.
         const bool foundTheRecording = run_.found && run_.found->entry.bytes == contents_.recording;
-        if (outcome_.savedWhenUndone && foundTheRecording && !pathHolds(contents_.recording))
+        if (outcome_.savedWhenUndone && foundTheRecording && !pathHolds(contents_.recording) && !secondSavedOverIt())
             problem("once the edit is undone the editing model calls the work saved, but the path does not hold the "
                     "recording");
         if (outcome_.descriptorsLeft != 0)
@@ -187,7 +189,8 @@ private:
                 // What the file found holds, where it has a name: the save may have written the recording back.
                 if (found) {
                     const auto names = namesOf(foundKey());
-                    if (!names.empty() && tree_.at(names.front()).bytes != run_.found->entry.bytes)
+                    if (!names.empty() && tree_.at(names.front()).bytes != run_.found->entry.bytes &&
+                        !savedBySecond(tree_.at(names.front()).bytes))
                         problem("says nothing was written, but the file found (" + shown(names.front()) +
                                 ") no longer holds the recording");
                 }
@@ -222,10 +225,28 @@ private:
         const Entry& was = run_.found->entry;
         if (!atThePath_ || atThePath_->type != Entry::Type::File)
             return problem(says + "the path reaches " + whatThePathReaches());
-        if (atThePath_->key != was.key && atThePath_->bytes != was.bytes)
+        if (atThePath_->key != was.key && atThePath_->bytes != was.bytes && !savedBySecond(atThePath_->bytes))
             return problem(says + "the path reaches " + whatThePathReaches() + ", which holds other bytes");
         checkSameFile(*atThePath_, says);
-        if (atThePath_->bytes != was.bytes) problem(says + "the file holds other bytes");
+        if (atThePath_->bytes != was.bytes && !savedBySecond(atThePath_->bytes))
+            problem(says + "the file holds other bytes");
+    }
+
+    /// Whether a second save found this one's edit whole at the path and saved its own over it: it came after this one,
+    /// as a save of its own.
+    [[nodiscard]] bool secondCameAfter() const {
+        return run_.second && run_.second->found == edit_ && secondSavedOverIt();
+    }
+
+    /// Whether a second save went through and the path holds its edit: it replaced what it found by design.
+    [[nodiscard]] bool secondSavedOverIt() const {
+        return run_.second && savedBySecond(atThePath_ ? atThePath_->bytes : Bytes{}) && pathHolds(run_.second->edit);
+    }
+
+    /// Whether `bytes` are the edit of a second save that went through: a save of its own, which may write into the
+    /// file while this one holds nothing that keeps it out.
+    [[nodiscard]] bool savedBySecond(const Bytes& bytes) const {
+        return run_.second && run_.second->told.empty() && bytes == run_.second->edit;
     }
 
     /// `now`, at the path, is the file found as it was (owner, group, mode, attributes, names), or a new file just like
@@ -259,6 +280,7 @@ private:
 
     /// A save that returned: the path holds exactly the edit, in the file found where one was.
     void checkSaved() {
+        if (secondCameAfter()) return;
         if (!pathHolds(edit_)) return problem("saved, but the path reaches " + whatThePathReaches() +
                                               (atThePath_ && atThePath_->type == Entry::Type::File
                                                    ? ", which does not hold the edit"
@@ -309,8 +331,46 @@ private:
             if (atThePath && atThePath_ && atThePath_->key == entry.key) continue;
             if (name == backupInTree_ && claims_.count(Claim::BackupAtItsPath)) continue;
             if (claims_.count(Claim::NothingMadeHasAName)) continue;  // told as a claim of its own
-            if (run_.folderClosedToTheSave && std::filesystem::path(name).parent_path() == places_.folder) continue;
             problem(shown(name) + ", which the save made, is left there, and no word says so");
+        }
+    }
+
+    /// The save never takes the last name of a file holding the recording when none holds it at the end, whatever it
+    /// tells, unless it saved the edit whole at the path, which replaces the recording by design.
+    void checkLastNamesTaken() {
+        if (!run_.found || !namedHolding(run_.found->entry.bytes).empty()) return;
+        if (!outcome_.failure && (pathHolds(edit_) || secondCameAfter())) return;
+        for (const Run::LastNameTaken& taken : run_.lastNamesTaken) {
+            if (taken.exempt) continue;
+            problem("the save's " + taken.call + " took " + shown(taken.name) +
+                    ", the last name of a file holding the recording, and no name holds it now");
+        }
+    }
+
+    /// A second save of the file that ran to its end right before a step: its own words were true as it ended; the
+    /// path holds one of the two edits whole, or the recording where a save says it left the file as it was (unless a
+    /// save tells of damage, checked as its own claim); nothing it made is left with a name no word of either tells.
+    void checkSecondSave(const Run::SecondSave& second) {
+        for (const std::string& found : second.problems) problem("the second save: " + found);
+        Claims claims = claims_;
+        if (!second.told.empty()) {
+            const auto reading = saveSentences::readTold(second.told, places_.path);
+            claims.insert(reading.claims.begin(), reading.claims.end());
+        }
+        const bool recordingKept = run_.found && pathHolds(run_.found->entry.bytes) && claims.count(Claim::LeftAsItWas);
+        // Where no file was there to begin with and neither save went through, nothing at the path is as it was.
+        const bool nothingAsBefore = !run_.found && !atThePath_ && outcome_.failure && !second.told.empty();
+        if (!claims.count(Claim::MayBeDamaged) && !pathHolds(edit_) && !pathHolds(second.edit) && !recordingKept &&
+            !nothingAsBefore)
+            problem("after two saves the path reaches " + whatThePathReaches() +
+                    ", which holds neither edit whole, nor the recording that a save says it left");
+        const bool anywhere = claims.count(Claim::BackupElsewhere) || claims.count(Claim::MadeFileHasAName) ||
+                              claims.count(Claim::MadeFileHoldsTheEdit);
+        for (const auto& [name, entry] : tree_) {
+            if (!contains(second.made, entry.key) || anywhere) continue;
+            if (atThePath_ && atThePath_->key == entry.key) continue;
+            if (name == backupInTree_ && claims.count(Claim::BackupAtItsPath)) continue;
+            problem(shown(name) + ", which the second save made, is left there, and no word says so");
         }
     }
 
@@ -332,6 +392,45 @@ private:
 std::vector<std::string> problemsOf(const Places& places, const Contents& contents, const Bytes& edit, const Run& run,
                                     const Outcome& outcome) {
     return RowCheck(places, contents, edit, run, outcome).problems();
+}
+
+std::vector<std::string> problemsOfTheEnd(const Places& places, const Contents& contents, const Bytes& edit,
+                                          const Ended& ended) {
+    std::vector<std::string> problems;
+    const auto shown = [&](const std::string& text) { return shownUnder(places.root, text); };
+    const Tree tree = saveStepsFixtures::snapshotOf(places.root);
+    const auto atThePath = entryAt(places.path, true);
+    const auto atTheBackup = entryAt(places.backup, false);
+    const auto holds = [](const std::optional<Entry>& entry, const Bytes& bytes) {
+        return entry && entry->type == Entry::Type::File && entry->bytes == bytes;
+    };
+    const std::optional<Entry>& wasAtThePath = ended.reached;
+    const bool recordingThere = holds(wasAtThePath, contents.recording);
+    if (recordingThere && !holds(atThePath, contents.recording) && !holds(atTheBackup, contents.recording) &&
+        !holds(atThePath, edit))
+        problems.push_back("ended there, the path holds neither the recording nor the edit whole, and the backup's "
+                           "name does not hold the recording");
+    // The names a save may leave what it made or wrote under: the path's own (its file, wherever links lead), the
+    // backup's where there was a file to back up, those the file had, and those the changes made.
+    std::set<std::string> known{places.path, ended.reachedName};
+    const std::string backupInTree =
+        places.folder + "/" + std::filesystem::path(places.backup).filename().string();
+    for (const auto& put : ended.puts) known.insert(put.path);
+    for (const auto& [name, entry] : tree) {
+        if (entry.type != Entry::Type::File || known.count(name)) continue;
+        const bool made = ended.made.count(entry.key) > 0;
+        const bool written = ended.written.count(entry.key) > 0;
+        if (!made && !written) continue;
+        if (name == backupInTree && wasAtThePath && wasAtThePath->type == Entry::Type::File) continue;
+        const auto before = ended.before.find(name);
+        if (!made && before != ended.before.end() && before->second.key == entry.key) continue;
+        problems.push_back("ended there, " + shown(name) + " holds what the save " + (made ? "made" : "wrote") +
+                           ", a name the user does not know" +
+                           (entry.bytes == contents.recording ? " (a whole copy of the recording)"
+                            : entry.bytes == edit             ? " (the edit, whole)"
+                                                              : ""));
+    }
+    return problems;
 }
 
 /// Text about a tree as a row tells it: paths under the tree's root, and the save's temporary names alike, so that

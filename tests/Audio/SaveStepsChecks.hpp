@@ -50,11 +50,30 @@ struct Run {
     /// The links on the path's way that nothing but the save could have changed: those there as it began, less those
     /// a change altered.
     std::vector<Link> keptLinks;
-    /// A change took from the saving user the right to remove names in the file's folder (made it unsearchable): what
-    /// the save made there may stay, as nothing the save does could take it away.
-    bool folderClosedToTheSave = false;
     /// In a run that records the steps of a row's save: for each step, which changes could be made right before it.
     std::vector<std::vector<bool>> applicable;
+    /// Each name the save removed, or renamed another file over, while it was the last name of a file holding the
+    /// recording from before the save; `exempt` where a change came after the save's last look at its path (symbolic
+    /// links followed) and before that step, which no program could have seen.
+    struct LastNameTaken {
+        std::string call;
+        std::string name;
+        bool exempt = false;
+    };
+    std::vector<LastNameTaken> lastNamesTaken;
+    /// A second save of the same file, with another edit, that ran to its end right before a step of this one.
+    struct SecondSave {
+        /// The bytes a good save of its edit writes.
+        Bytes edit;
+        /// What it found at the path as it began (none: nothing), and how it ended: its told words (empty where it
+        /// returned), and everything wrong with it as it ended, checked as a row's save is.
+        std::optional<Bytes> found;
+        std::string told;
+        std::vector<std::string> problems;
+        /// The files it made.
+        std::set<FileKey> made;
+    };
+    std::optional<SecondSave> second;
 };
 
 /// How a run ended, as the user and the editing model see it.
@@ -78,6 +97,26 @@ struct Outcome {
 [[nodiscard]] std::vector<std::string> problemsOf(const saveStepsFixtures::Places& places,
                                                   const saveStepsFixtures::Contents& contents, const Bytes& edit,
                                                   const Run& run, const Outcome& outcome);
+
+/// What a save that was ended at a step (its process killed) had done by then, and the tree as it began.
+struct Ended {
+    std::set<FileKey> made;
+    std::set<FileKey> written;
+    /// Every name in the tree as the save began, what the path reached then (symbolic links followed) and that
+    /// file's name, in its real folder; and what the changes before the end put there.
+    saveStepsFixtures::Tree before;
+    std::optional<Entry> reached;
+    std::string reachedName;
+    std::vector<saveStepsFixtures::Put> puts;
+};
+
+/// Everything wrong with the tree a save left where its program ended: where the path reached a file holding the
+/// recording as the save began, the recording is whole at the path or at its backup's name, or the edit is whole at
+/// the path; and nothing the save made or wrote has a name but the path and the backup's (where no file was there
+/// to back up, but the path), the names the file had, and those the changes put there.
+[[nodiscard]] std::vector<std::string> problemsOfTheEnd(const saveStepsFixtures::Places& places,
+                                                        const saveStepsFixtures::Contents& contents, const Bytes& edit,
+                                                        const Ended& ended);
 
 /// Text about a tree as a row tells it: paths under the tree's root, and the save's temporary names alike, so that
 /// the rows of one fault read alike.

@@ -1,6 +1,7 @@
 #include "Audio/SaveStepsFixtures.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/magic.h>
 #include <sys/prctl.h>
@@ -49,10 +50,26 @@ bool becomeRoot() {
     return true;
 }
 
-Bytes contentOf(const std::string& path) {
-    auto bytes = testing::readBytes(path);
-    if (!bytes) throw std::runtime_error("cannot read " + path);
-    return *bytes;
+/// The bytes of the file at `path`, `size` of them as it was looked at (read to its end all the same).
+Bytes contentOf(const std::string& path, bool follow, std::uint64_t size) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+    if (descriptor < 0) throw std::runtime_error("cannot read " + path);
+    Bytes bytes(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t read = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            ::close(descriptor);
+            throw std::runtime_error("cannot read " + path);
+        }
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    ::close(descriptor);
+    bytes.resize(got);
+    return bytes;
 }
 
 std::map<std::string, std::string> attributesOf(const std::string& path, bool follow) {
@@ -197,23 +214,24 @@ std::filesystem::path treesParent() {
 }
 
 std::optional<Entry> entryAt(const std::string& path, bool follow) {
-    struct stat info {};
-    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return std::nullopt;
-    const auto key = saveStepHooks::keyOfPath(path, follow);
-    if (!key) return std::nullopt;
+    // One look for everything the entry tells: the rows read trees tens of thousands of times.
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return std::nullopt;
     Entry entry;
-    entry.key = *key;
-    entry.links = info.st_nlink;
-    entry.owner = info.st_uid;
-    entry.group = info.st_gid;
-    entry.mode = info.st_mode & 07777;
-    if (S_ISREG(info.st_mode)) {
+    entry.key = FileKey{(std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor, info.stx_ino,
+                        info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
+    entry.links = info.stx_nlink;
+    entry.owner = info.stx_uid;
+    entry.group = info.stx_gid;
+    entry.mode = info.stx_mode & 07777;
+    if (S_ISREG(info.stx_mode)) {
         entry.type = Entry::Type::File;
-        entry.bytes = contentOf(path);
+        entry.bytes = contentOf(path, follow, info.stx_size);
         entry.attributes = attributesOf(path, follow);
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (S_ISDIR(info.stx_mode)) {
         entry.type = Entry::Type::Directory;
-    } else if (S_ISLNK(info.st_mode)) {
+    } else if (S_ISLNK(info.stx_mode)) {
         entry.type = Entry::Type::Link;
         entry.target = std::filesystem::read_symlink(path).string();
     }
