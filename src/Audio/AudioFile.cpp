@@ -19,12 +19,23 @@ namespace {
 using file::File;
 using file::Step;
 
-/// ", backupLeft = AtItsPath" where a backup was left, else nothing: the texts of failures that left none read as they
-/// always did.
+/// ", backupLeft = AtItsPath" where a backup was left (", backupKept = ..." where on purpose), else nothing: the texts
+/// of failures that left none read as they always did.
 std::string backupLeftText(const BackupLeft& left) {
     if (!left) return {};
     std::ostringstream text;
-    text << ", backupLeft = " << *left;
+    switch (left->why) {
+        case LeftBackup::Why::CouldNotBeRemoved:
+            text << ", backupLeft = ";
+            break;
+        case LeftBackup::Why::Kept:
+            text << ", backupKept = ";
+            break;
+        case LeftBackup::Why::Unfinished:
+            text << ", unfinishedBackupLeft = ";
+            break;
+    }
+    text << left->place;
     return text.str();
 }
 
@@ -35,7 +46,8 @@ std::string textOf(const AudioFileError& error) {
                        text << "ErrorCreatingBackup " << e.error.what() << backupLeftText(e.backupLeft);
                    },
                    [&](const ErrorPerformingOperation& e) {
-                       text << "ErrorPerformingOperation " << e.exception.argumentText() << backupLeftText(e.backupLeft);
+                       text << "ErrorPerformingOperation " << e.exception.argumentText()
+                            << backupLeftText(e.backupLeft);
                    },
                    [&](const ErrorRestoringBackup& e) {
                        text << "ErrorRestoringBackup {ioExceptionOf = " << e.ioException.what()
@@ -157,9 +169,10 @@ AudioFileError withBackupLeft(AudioFileError told, BackupLeft left) {
 /// edit) is. While the file has a name, it holds that, and the backup goes, but where the save's path has come to lead
 /// to it (a symbolic link put there: what stands at the path is left as it is). Once it has no name left, the backup
 /// holds the only copy on disk of the recording from before the save, and stays wherever it is: another program
-/// replaced what stood at the path, it did not ask for the last copy of the recording to go. The path is looked at
-/// last before the backup is removed, and again after: where it changed in between, that is told too. A backup a failed
-/// save could not remove is named in what it tells; after a save that went through it is left at its name.
+/// replaced what stood at the path, it did not ask for the last copy of the recording to go. So it does once the edit
+/// went into the file, wherever that is now: the backup holds the only copy of the recording then. The path is looked
+/// at last before the backup is removed, and again after: where it changed in between, that is told too. A backup a
+/// failed save could not remove is named in what it tells; after a save that went through it is left at its name.
 std::optional<AudioFileError> settle(const Ending& ending, const std::string& path, const FileIdentity& expected,
                                      const File& file, const Backup* backup) {
     const auto look = [&] {
@@ -167,29 +180,52 @@ std::optional<AudioFileError> settle(const Ending& ending, const std::string& pa
         const auto place = backup != nullptr ? std::optional(file::placeOf(*backup)) : std::nullopt;
         return Seen{named, place, file::replacementAt(path, expected)};
     };
-    // The backup goes once the file holds what the save says, where the path names it or it has a name elsewhere (a
-    // file the path names has a name, whatever a look at the file itself said), but where the path leads to the backup.
+    const bool wroteTheEdit = std::holds_alternative<WroteTheEdit>(ending);
+    // A backup whose copy failed midway holds no whole recording: no word says it holds one, and it goes wherever the
+    // recording is elsewhere, in the file found; where that has no name left, it is all that is left of the recording,
+    // and stays.
+    const bool wholeBackup = backup == nullptr || backup->whole;
+    // The backup goes once the file holds what the save says: where the path names the file; and, where the file
+    // holds the recording, also where it has a name elsewhere (a file the path names has a name, whatever a look at
+    // the file itself said), but where the path leads to the backup. Where the edit went into a file the path no longer
+    // names, the backup holds the only copy of the recording, and stays.
     const auto backupGoes = [&](const Seen& seen) {
-        return !seen.atThePath || (seen.fileNamed && !file::namedAt(*backup, path));
+        if (!wholeBackup) return !seen.atThePath || seen.fileNamed;
+        return !seen.atThePath || (!wroteTheEdit && seen.fileNamed && !file::namedAt(*backup, path));
     };
     Seen seen = file::steadily(look);
     const bool possiblyDamaged = std::holds_alternative<LeftItPossiblyDamaged>(ending);
-    // The backup the save meant to remove but could not: still at its name, or where that cannot be looked at any more
-    // (its folder closed to the save). One that another program gave another name, or removed, is no longer the save's
-    // to tell; nor is one kept on purpose.
+    // What the words tell of a backup left: one kept on purpose, as the only copy of the recording once the edit went
+    // into a file the path no longer names; or one the save meant to remove but could not, still at its name or where
+    // that cannot be looked at any more (its folder closed to the save). One that another program gave another name,
+    // or removed, is no longer the save's to tell.
     BackupLeft left;
-    if (backup != nullptr && !possiblyDamaged && backupGoes(seen)) {
-        // Looked at again last, right before the removal: the path, which another program may change any time.
-        static_cast<void>(file::removeIfStillNamed(*backup, [&] { return backupGoes(file::steadily(look)); }));
-        seen = file::steadily(look);
-        if (seen.backup == file::BackupPlace::AtItsPath) left = file::BackupPlace::AtItsPath;
-        if (seen.backup == file::BackupPlace::NamedElsewhere && file::nameOutOfSight(*backup))
-            left = file::BackupPlace::NamedElsewhere;
+    if (backup != nullptr && !possiblyDamaged) {
+        const bool removing = backupGoes(seen);
+        const LeftBackup::Why why = backup->whole ? LeftBackup::Why::CouldNotBeRemoved : LeftBackup::Why::Unfinished;
+        if (removing) {
+            // Looked at again last, right before the removal: the path, which another program may change any time, and
+            // then the backup's name, in its folder.
+            static_cast<void>(file::removeIfStillNamed(*backup, [&] {
+                return backupGoes(file::steadily(look)) && file::stillNamedInItsFolder(*backup);
+            }));
+            seen = file::steadily(look);
+        }
+        if (wroteTheEdit && seen.atThePath && seen.backup && *seen.backup != file::BackupPlace::Gone)
+            left = LeftBackup{*seen.backup, LeftBackup::Why::Kept};
+        else if ((removing || !wholeBackup) && seen.backup == file::BackupPlace::AtItsPath)
+            left = LeftBackup{file::BackupPlace::AtItsPath, why};
+        else if ((removing || !wholeBackup) && seen.backup == file::BackupPlace::NamedElsewhere &&
+                 file::nameOutOfSight(*backup))
+            left = LeftBackup{file::BackupPlace::NamedElsewhere, why};
     }
     const auto elsewhere = [&](bool editWritten) -> AudioFileError {
         if (seen.fileNamed) return PathChangedDuringSave{*seen.atThePath, editWritten, FoundFileHasAName{}, left};
-        if (seen.backup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};
-        return PathChangedDuringSave{*seen.atThePath, editWritten, RecordingLost{}};
+        if (seen.backup && wholeBackup) return PathChangedDuringSave{*seen.atThePath, editWritten, *seen.backup};
+        // A backup left unfinished may hold all of the recording, or part: where it is cannot be told.
+        if (seen.backup && *seen.backup != file::BackupPlace::Gone)
+            return PathChangedDuringSave{*seen.atThePath, editWritten, PlaceUnknown{}, left};
+        return PathChangedDuringSave{*seen.atThePath, editWritten, RecordingLost{}, left};
     };
     return std::visit(
         Overloaded{
@@ -216,8 +252,8 @@ void endWith(const std::optional<AudioFileError>& told) {
     if (told) throw AudioFileException(*told);
 }
 
-/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is that
-/// file open for writing, held whatever became of its names. By exchange only where that leaves the file as every
+/// Puts the backup back after a failed write into `found`, the file `identity` names, found at `path`; `written` is
+/// that file open for writing, held whatever became of its names. By exchange only where that leaves the file as every
 /// reader had it (file::restoreByRename), the file found then taken away from the backup's name; else the backup's
 /// bytes are copied back into the file written, which stays the very file it was, wherever its names are by now: a
 /// symbolic link or another hard link goes on sharing it, and a file another program put at the backup's path is never
@@ -521,6 +557,15 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
     const FileIdentity& identity = *target.identity_;
     const File& found = *target.file_;
     const std::string backupPath = backupPathOf(path);
+    // A file the path no longer names, which still has a name elsewhere, holds the recording there: no backup is made
+    // of it, which would replace whatever stands at the backup's name (an earlier save's backup, kept as the only copy
+    // of its recording, perhaps). One with no name left is backed up all the same: the copy is all that stays of it.
+    {
+        const Seen seen = file::steadily(
+            [&] { return Seen{!file::hasNoNameLeft(found), {}, file::replacementAt(path, identity)}; });
+        if (seen.atThePath && seen.fileNamed)
+            throw AudioFileException(PathChangedDuringSave{*seen.atThePath, false, FoundFileHasAName{}});
+    }
     // Refused before anything is made: a path that reaches the file through the backup's name (a symbolic link to it,
     // or to a folder of that name) would have the backup take that name from the file, which the save then could
     // neither write nor find again; and where the way cannot be examined, that cannot be ruled out.
@@ -533,6 +578,10 @@ Segments saveAudioFile(SaveTarget& target, const WaveFile& waveFile, const Segme
         backup = file::createBackupDurably(*target.file_, backupPath);
     } catch (const IOError& e) {
         endWith(settle(KeptTheRecording{ErrorCreatingBackup{e}}, path, identity, found, nullptr));
+    } catch (const file::UnfinishedBackup& unfinished) {
+        // Named, but not finished: taken away again, or told where it could not be.
+        endWith(settle(KeptTheRecording{ErrorCreatingBackup{unfinished.failure}}, path, identity, found,
+                       &unfinished.backup));
     }
     // Opened at the path, as the file is written by its path's rights, and only when the path still names the file
     // found: a file another program put there is not the one this save is known by, and nothing is made where the path

@@ -107,9 +107,25 @@ struct FileAtThePlace {
 /// that cannot be told, each as such.
 [[nodiscard]] FileAtThePlace fileAt(const RecordingPlace& place);
 
-/// A backup a failed save could not take away again (its folder made read-only, or closed to the saving user, say):
-/// where it is, so that the words name it. Kept with the failures whose words do not otherwise tell where the backup is.
-using BackupLeft = std::optional<file::BackupPlace>;
+/// A backup a failed save left on disk, where the failure's words do not otherwise tell where the backup is: where it
+/// is, and why it is left.
+struct LeftBackup {
+    enum class Why {
+        /// The save could not remove it (its folder made read-only, or closed to the saving user, meanwhile).
+        CouldNotBeRemoved,
+        /// The save kept it on purpose: the edit went into the file the save found, which its path no longer names, so
+        /// the backup holds the only copy of the recording from before the save.
+        Kept,
+        /// The save could not finish it (a backup made at its own name, where the system cannot make a file without
+        /// one): it holds part of the recording, and is left where the save could not remove it, or where the file
+        /// found has no name left, as it may be all that is left of the recording.
+        Unfinished,
+    };
+    file::BackupPlace place = file::BackupPlace::AtItsPath;
+    Why why = Why::CouldNotBeRemoved;
+    friend bool operator==(const LeftBackup&, const LeftBackup&) = default;
+};
+using BackupLeft = std::optional<LeftBackup>;
 
 /// Copying the file to its backup failed; the file is untouched.
 struct ErrorCreatingBackup {
@@ -282,7 +298,9 @@ private:
 /// backup is then kept when the file found has no name left (fstat's link count 0), as it holds the only copy on disk
 /// of the recording from before the save, and told where it is: at its path, named elsewhere, or gone; else it is
 /// removed, when its path still names it. A backup the save could not remove after a failure is named in what it
-/// tells (`backupLeft`); after a save that went through, it is left where it is, at `path~`.
+/// tells (`backupLeft`); after a save that went through, it is left where it is, at `path~`. Once the edit has gone
+/// into the file found and the path no longer names that file, the backup is kept, as the only copy of the recording
+/// from before the save, and told.
 /// When the path still names the file found but opening it to write fails, nothing was written and nothing is put
 /// back (ErrorOpeningToWrite): the backup is removed.
 /// A missing file is written without a backup, into a new file made only where nothing stands at the path, and held

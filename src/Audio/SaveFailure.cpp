@@ -111,12 +111,23 @@ EditsInTheFile editsInTheFile(const PathChangedDuringSave& changed) {
     return file.madeBySave ? EditsInTheFile::WhatWasWritten : EditsInTheFile::None;
 }
 
-// The line that names a backup the save could not take away again, where one was left; nothing where none was.
+// The line that names a backup the save left, kept or not taken away again; nothing where none was left.
 std::string backupLeftLine(const BackupLeft& left, const std::string& path) {
     if (!left) return {};
-    const std::string couldNot = " could not be removed: it holds the recording from before this save.";
-    if (*left == file::BackupPlace::AtItsPath) return "\nIts backup " + backupPathOf(path) + couldNot;
-    return "\nIts backup, made in its folder under its name with \"~\" appended," + couldNot;
+    std::string why;
+    switch (left->why) {
+        case LeftBackup::Why::CouldNotBeRemoved:
+            why = " could not be removed: it holds the recording from before this save.";
+            break;
+        case LeftBackup::Why::Kept:
+            why = " was kept: it holds the recording from before this save.";
+            break;
+        case LeftBackup::Why::Unfinished:
+            why = " could not be finished, and is left: it holds part of the recording from before this save.";
+            break;
+    }
+    if (left->place == file::BackupPlace::AtItsPath) return "\nIts backup " + backupPathOf(path) + why;
+    return "\nIts backup, made in its folder under its name with \"~\" appended," + why;
 }
 }  // namespace
 
@@ -128,8 +139,8 @@ SaveFailure saveFailureOf(const AudioFileError& error, const std::string& path) 
                                              backupLeftLine(e.backupLeft, path));
             },
             [&](const ErrorPerformingOperation& e) {
-                return leftAsItWas(path, "Writing the file failed, and the backup was put back: " + textOf(e.exception) +
-                                             backupLeftLine(e.backupLeft, path));
+                return leftAsItWas(path, "Writing the file failed, and the backup was put back: " +
+                                             textOf(e.exception) + backupLeftLine(e.backupLeft, path));
             },
             [&](const ErrorRestoringBackup& e) {
                 return SaveFailure{path, FileMayBeDamaged{e.backup},

@@ -37,22 +37,32 @@ Backup createBackupDurably(File& source, const std::string& path) {
         fillCopy(source, target);
         backup.identity = target.status().identity;
     } catch (const IOError& e) {
-        throw asCopyFailure(e);
+        // Where no file can be made without a name, part of a copy stands at the backup's name: handed to the caller,
+        // which takes it away again, or tells of it where it cannot.
+        if (!target.standsAtItsName()) throw asCopyFailure(e);
+        try {
+            backup.identity = target.status().identity;
+        } catch (const IOError&) {
+            throw asCopyFailure(e);
+        }
+        target.giveName();
+        backup.held = std::make_shared<File>(reader ? std::move(*reader) : std::move(target));
+        backup.whole = false;
+        throw UnfinishedBackup{asCopyFailure(e), std::move(backup)};
     }
     target.giveName();
     try {
         if (reader) {
-            target.close();
             backup.held = std::make_shared<File>(std::move(*reader));
+            target.close();
         } else {
             backup.held = std::make_shared<File>(std::move(target));
         }
         backup.folder->flush();
-    } catch (const IOError&) {
+    } catch (const IOError& e) {
         // A backup that could not be finished, or whose name may not survive a crash, is not one to write over the
-        // recording behind: it goes.
-        removeIfStillNamed(backup);
-        throw;
+        // recording behind: it goes, where the caller can take it away, or tells of it.
+        throw UnfinishedBackup{e, std::move(backup)};
     }
     return backup;
 }
@@ -81,6 +91,11 @@ std::ostream& operator<<(std::ostream& out, BackupPlace place) {
             return out << "Gone";
     }
     return out;
+}
+
+bool stillNamedInItsFolder(const Backup& backup) noexcept {
+    const auto status = backup.folder->steadyStatusOf(backup.name);
+    return status && status->identity == backup.identity;
 }
 
 bool nameOutOfSight(const Backup& backup) noexcept {

@@ -29,6 +29,16 @@ struct Backup {
     FileIdentity identity;
     /// The file made, open; never null for a backup that createBackupDurably made.
     std::shared_ptr<File> held;
+    /// It holds the whole of the file copied; false for one whose copy failed midway.
+    bool whole = true;
+};
+
+/// A backup that took its name but could not be finished (its file could not be closed, or its name flushed to disk;
+/// or, made at its name where no file can be made without one, its copy failed midway: not whole then): why, and the
+/// backup, which the caller takes away again, or tells of where it cannot.
+struct UnfinishedBackup {
+    IOError failure;
+    Backup backup;
 };
 
 /// Makes `path` a durable copy of the open file `source`, read from its start, with what its readers have of it as far
@@ -37,9 +47,10 @@ struct Backup {
 /// name; whatever `path` named before (an older backup, a link to the file copied or to another file) is replaced, never
 /// written through, and stays as it was until the copy is whole. Where the system cannot make a file without a name
 /// (File::createUnnamedIn), the copy is made at `path` itself: a crash midway leaves a partial copy there, beside the
-/// file, which still holds the recording. The name is flushed to disk too, in the folder opened before anything is
-/// made: a folder that cannot be opened (Step::OpenDirectory) leaves nothing, and one that cannot be flushed takes the
-/// copy away again. Failures of the copy name Step::Copy; those of the folder name its step.
+/// file, which still holds the recording, and a copy that fails midway is thrown as an UnfinishedBackup. The name is flushed to disk too, in the folder opened before anything is
+/// made: a folder that cannot be opened (Step::OpenDirectory) leaves nothing; a copy whose name cannot be flushed, or
+/// whose file cannot be closed, is thrown as an UnfinishedBackup. Failures of the copy name Step::Copy; those of the
+/// folder name its step.
 [[nodiscard]] Backup createBackupDurably(File& source, const std::string& path);
 /// Whether the backup's path itself (a symbolic link is not followed) still names the file made there.
 [[nodiscard]] bool stillNamed(const Backup& backup);
@@ -57,6 +68,9 @@ enum class BackupPlace {
 /// The value's name, e.g. "AtItsPath".
 std::ostream& operator<<(std::ostream& out, BackupPlace place);
 
+/// Whether the backup's name in its folder (a symbolic link not followed), wherever the folder is by now, names the
+/// backup, looked at steadily.
+[[nodiscard]] bool stillNamedInItsFolder(const Backup& backup) noexcept;
 /// Whether the backup's name in its folder cannot be looked at (its folder closed to this process): whether it still
 /// names the backup cannot be told.
 [[nodiscard]] bool nameOutOfSight(const Backup& backup) noexcept;

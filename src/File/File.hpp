@@ -280,6 +280,9 @@ public:
     void takeReadersView(const ReadersView& view);
     /// Flushes the file's data and metadata to the storage device.
     void sync();
+    /// Whether a file made by createUnnamedIn already stands at its name (made there, where the system cannot make a file
+    /// without a name), not yet given it for good: it is removed again when it goes, unless giveName() is called.
+    [[nodiscard]] bool standsAtItsName() const { return madeAtItsName_; }
     /// Gives a file made by createUnnamedIn its name in its folder, replacing whatever was there (removed first: the name
     /// names nothing for a moment, and never another name of the file). A name already there
     /// stays as it was until then.

@@ -624,8 +624,9 @@ TEST_F(SaveFaults, AFolderThatCannotBeListedLeavesNoCopyBehind) {
 
 // The file's folder closed to the save while it writes (by its owner, the saving user), the backup made. Made
 // unsearchable: the edit goes into the file, which the path may still name behind the folder; the words claim no other
-// name for it. Made read-only, then the write failing: the backup cannot be exchanged back, so it is copied back into
-// the file. Either way the backup cannot be removed, and the words name it, where it is as far as can be told.
+// name for it, and the backup, which may hold the only copy of the recording, is kept. Made read-only, then the write
+// failing: the backup cannot be exchanged back, so it is copied back into the file, and cannot be removed. Either way
+// the words name the backup, where it is as far as can be told.
 TEST_F(SaveFaults, AFolderClosedToTheSaveMeanwhileIsToldWithTheBackupItLeaves) {
     const std::string book = dir.file("book"), file = book + "/talk.wav";
     struct Case {
@@ -641,8 +642,8 @@ TEST_F(SaveFaults, AFolderClosedToTheSaveMeanwhileIsToldWithTheBackupItLeaves) {
          "disk.\n" +
              file +
              " could no longer be looked up while it was being saved: your edits went into the file, which still has a "
-             "name on disk.\nIts backup, made in its folder under its name with \"~\" appended, could not be removed: "
-             "it holds the recording from before this save.",
+             "name on disk.\nIts backup, made in its folder under its name with \"~\" appended, was kept: it holds the "
+             "recording from before this save.",
          {}},
         {"read-only", 0555, true,
          "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, and the backup "

@@ -279,9 +279,10 @@ class StepWatcher final : public saveStepHooks::Watcher {
 public:
     /// `start`: what the run that recorded the steps found as it began, taken as it is where nothing disturbed this
     /// one yet (none for that run itself, which finds it).
-    StepWatcher(const Places& places, const Contents& contents, const Plan& plan, bool recordsSteps,
+    /// `edit`: the bytes a good save of the watched save's edit writes.
+    StepWatcher(const Places& places, const Contents& contents, const Bytes& edit, const Plan& plan, bool recordsSteps,
                 const Start* start = nullptr)
-        : places_(places), contents_(contents), plan_(plan), recordsSteps_(recordsSteps), known_(start) {}
+        : places_(places), contents_(contents), edit_(edit), plan_(plan), recordsSteps_(recordsSteps), known_(start) {}
 
     /// What this run found as it began.
     Start start;
@@ -308,6 +309,7 @@ public:
         if ((step != 0 || known) && !happens && !recordsSteps_ && !mayEnd) {
             if (takesAName) noteNameTaken(call);
             noteLook(call);
+            noteWindow(call, step);
             return 0;
         }
         AsRoot root;
@@ -337,6 +339,7 @@ public:
         const int failure = happens ? errorOf(event->failure) : 0;
         if (takesAName && failure == 0) noteNameTaken(call);
         noteLook(call);
+        noteWindow(call, step);
         return failure;
     }
 
@@ -350,10 +353,15 @@ public:
             !firstWrite)
             firstWrite = step;
         if (effect.madeFile && effect.opened) run.made.insert(*effect.opened);
-        // The backup's name, as the save may reach it: by its path, or in its folder held open.
-        const bool toTheBackup = call.to == places_.backup ||
-                                 call.to == places_.folder + "/" + std::filesystem::path(places_.backup).filename().string();
+        // The backup's name, as the save may reach it: by its path, or in its folder held open; given by a rename or a
+        // link, or by making the backup there (where no file can be made without a name).
+        const std::string backupInFolder =
+            places_.folder + "/" + std::filesystem::path(places_.backup).filename().string();
+        const bool toTheBackup = call.to == places_.backup || call.to == backupInFolder ||
+                                 (effect.madeFile && (call.path == places_.backup || call.path == backupInFolder));
         if (run.putBefore && step >= *run.putBefore && effect.succeeded && toTheBackup) run.backupNamedAfterPut = true;
+        if (effect.succeeded && call.name == "renameat2" && (call.flags & RENAME_EXCHANGE) != 0)
+            onlyLooksSinceExchange_ = true;
         // A file the save made put at the path by a rename (an exchange, perhaps put back at once) is its backup, put
         // back: the recording's file from then on, while it stands there.
         if (effect.succeeded && call.name.rfind("rename", 0) == 0 && call.to == places_.path) {
@@ -403,6 +411,25 @@ private:
             changedSinceLook_ = false;
     }
 
+    /// Notes the windows no program can close: a removal a few system calls after the look that decided it (nothing but
+    /// looks in between) with a change in between; and a change right after an exchange, while the save looks at what
+    /// it did (what it then does to the two names, undoing the exchange where they are not as it left them, is the
+    /// change's doing).
+    void noteWindow(const Call& call, std::size_t step) {
+        if (call.name.rfind("unlink", 0) == 0) {
+            const auto look = lastLookAt_.find(call.path);
+            if (look != lastLookAt_.end() && lastChange_ && *lastChange_ > look->second &&
+                (!lastAct_ || *lastAct_ < look->second))
+                run.removedAfterItsLook.insert(call.path);
+        }
+        if (call.lookup && call.descriptor == -1) {
+            lastLookAt_[call.path] = step;
+        } else if (!call.lookup) {
+            lastAct_ = step;
+            onlyLooksSinceExchange_ = false;
+        }
+    }
+
     /// Notes a call that is about to take the last name of a file holding the recording the save found.
     void noteNameTaken(const Call& call) {
         if (!run.found) return;
@@ -425,12 +452,24 @@ private:
             const auto moved = saveStepHooks::keyOfPath(call.path, false);
             if (moved && *moved == there->key) return;  // a rename of a file onto a name of its own does nothing
         }
+        // While the path holds the edit whole, the recording has given way to it, as in a save that goes through; while
+        // it holds the recording, this is not its last copy. What another program does to the path afterwards is its
+        // own doing.
+        {
+            AsRoot root;
+            const auto atThePath = entryAt(places_.path, true);
+            if (atThePath && atThePath->type == Entry::Type::File && atThePath->key != there->key &&
+                (atThePath->bytes == edit_ || atThePath->bytes == run.found->entry.bytes))
+                return;
+        }
         run.lastNamesTaken.push_back({call.name, name, changedSinceLook_});
     }
 
     void make(const Change& change, std::size_t step) {
         if (&change == &saveStepsFixtures::changes()[0]) return;  // nothing
         changedSinceLook_ = true;
+        lastChange_ = step;
+        if (onlyLooksSinceExchange_) run.changedRightAfterAnExchange = true;
         const auto linksBefore = intactLinks();
         if (!change.applies(places_, run.made)) {
             run.changeProblem = change.name + ": what it acts on is not there";
@@ -468,6 +507,7 @@ private:
 
     const Places& places_;
     const Contents& contents_;
+    const Bytes& edit_;
     const Plan& plan_;
     bool recordsSteps_;
     const Start* known_;
@@ -475,6 +515,11 @@ private:
     bool disturbed_ = false;
     /// Another program changed the tree since the save last looked at its path.
     bool changedSinceLook_ = false;
+    /// The steps of the last change, and of the save's last step that did more than look, and of its last look at each
+    /// name; whether the save has done nothing but look since it last exchanged two names.
+    std::optional<std::size_t> lastChange_, lastAct_;
+    std::map<std::string, std::size_t> lastLookAt_;
+    bool onlyLooksSinceExchange_ = false;
 };
 
 int openDescriptors() {
@@ -560,7 +605,7 @@ public:
     /// are kept for later rows. A row where the program ends runs its save in a process of its own.
     std::pair<Run, std::vector<std::string>> run(const Row& row, bool recordsSteps = false) {
         const Places places = freshTree();
-        StepWatcher watcher(places, contents_, row.plan, recordsSteps, start_ ? &*start_ : nullptr);
+        StepWatcher watcher(places, contents_, editBytes_, row.plan, recordsSteps, start_ ? &*start_ : nullptr);
         watcher.saveAgain = [&] { return saveAgain(); };
         const Outcome outcome = saveWatched(places, watcher, edit_, edited_);
         std::vector<std::string> problems;
@@ -593,7 +638,7 @@ public:
         if (failed) plan.push_back(*failed);
         const std::size_t first = failed ? failed->step + 1 : 0;
         std::map<std::size_t, std::vector<std::string>> found;
-        StepWatcher watcher(places, contents_, plan, false, start_ ? &*start_ : nullptr);
+        StepWatcher watcher(places, contents_, editBytes_, plan, false, start_ ? &*start_ : nullptr);
         watcher.endsFrom = first;
         watcher.endHere = [&](std::size_t step, const Run& run) {
             Ended ended = start;
@@ -822,7 +867,7 @@ private:
         if (secondSaver_) return;
         secondSaver_.emplace([this, places] {
             const Plan none;
-            StepWatcher watcher(places, contents_, none, false);
+            StepWatcher watcher(places, contents_, secondEditBytes_, none, false);
             const Outcome outcome = saveWatched(places, watcher, secondEdit_, secondEdited_);
             Message message;
             message.put(std::uint64_t{1});
@@ -916,7 +961,7 @@ private:
 
 // The words of outcomes the table must read before a save tells them: each text's claims, and a line that says
 // almost the same thing left unknown, so that it fails the row that tells it.
-TEST(SaveSentences, ReadTheRefusalOfASecondSaveAndABackupLeftBehind) {
+TEST(SaveSentences, ReadTheRefusalOfASecondSaveAndABackupLeftOrKept) {
     using saveSentences::Claim;
     const std::string path = "/home/ana/book/take3.wav";
     const std::string refused = "Another save of this file is running: your edits are not saved in it.\nSaving " +
@@ -924,6 +969,10 @@ TEST(SaveSentences, ReadTheRefusalOfASecondSaveAndABackupLeftBehind) {
     const std::string openingFailed = "The file on disk was left as it was: your edits are not saved in it.\n"
                                       "Opening the file to write it failed, so nothing was written: " +
                                       path + ": open: permission denied (Permission denied)\n";
+    const std::string savedElsewhere = "The file on disk is no longer at its path: your edits went into it, under "
+                                       "another name.\n" +
+                                       path + " was removed or moved while it was being saved: your edits went into the "
+                                              "file, which is still on disk under another name.\n";
     struct Case {
         std::string told;
         saveSentences::Claims claims;
@@ -937,6 +986,9 @@ TEST(SaveSentences, ReadTheRefusalOfASecondSaveAndABackupLeftBehind) {
         {openingFailed + "Its backup, made in its folder under its name with \"~\" appended, could not be removed: it "
                          "holds the recording from before this save.",
          {Claim::LeftAsItWas, Claim::NothingWritten, Claim::BackupElsewhere},
+         {}},
+        {savedElsewhere + "Its backup " + path + "~ was kept: it holds the recording from before this save.",
+         {Claim::NotAtThePath, Claim::FoundHoldsTheEdit, Claim::NothingAtThePath, Claim::BackupAtItsPath},
          {}},
         // Another path's backup, or a reason cut short, claims nothing the table knows.
         {openingFailed + "Its backup /home/ana/take3.wav~ could not be removed: it holds the recording from before "

@@ -187,12 +187,12 @@ TEST(AudioFileException, TextsSpellOutAlternativeAndFields) {
                                .editWritten = true,
                                .recording = MadeFileHasAName{}},
          "PathChangedDuringSave {atThePath = Nothing, editWritten = true, recording = MadeFileHasAName}"},
-        {ErrorPerformingOperation{full, file::BackupPlace::AtItsPath},
+        {ErrorPerformingOperation{full, LeftBackup{}},
          "ErrorPerformingOperation (WaveFileWriteContentsException talk.wav: write: resource exhausted (No space left "
          "on device)), backupLeft = AtItsPath"},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Unreachable,
                                .editWritten = true,
-                               .backupLeft = file::BackupPlace::NamedElsewhere},
+                               .backupLeft = LeftBackup{file::BackupPlace::NamedElsewhere}},
          "PathChangedDuringSave {atThePath = Unreachable, editWritten = true, recording = FoundFileHasAName, "
          "backupLeft = NamedElsewhere}"},
         {AnotherSaveRunning{}, "AnotherSaveRunning"},
@@ -626,7 +626,8 @@ TEST_F(SaveAudioFile, FileRenamedOverThePathMeanwhileIsNeverWritten) {
         EXPECT_FALSE(target.stillAtItsPath());
         EXPECT_EQ(readBytes(found), *c.foundHolds);
         EXPECT_EQ(readBytes(path), newBytes);
-        EXPECT_FALSE(exists(backup));
+        // Where the edit went into the file found, the backup holds the only copy of the recording, and is kept.
+        EXPECT_EQ(readBytes(backup), c.foundHolds == &expectedBytes ? std::optional(originalBytes) : std::nullopt);
     }
 }
 
@@ -725,6 +726,17 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
                                                  "another name.",
                       writtenBackupGone = notSaved + "PATH was removed while it was being saved: its backup is gone "
                                                      "too, so no copy of the recording is left on disk.";
+    // The edit went into the file found, which still has a name: the backup holds the only copy of the recording from
+    // before the save, and is kept.
+    const std::string keptLine = "\nIts backup PATH~ was kept: it holds the recording from before this save.",
+                      writtenElsewhereBackupKept = writtenElsewhere + keptLine,
+                      writtenElsewhereUnnamedBackupKept =
+                          writtenElsewhere + "\nIts backup, made in its folder under its name with \"~\" appended, was "
+                                             "kept: it holds the recording from before this save.",
+                      writtenReplacedElsewhereBackupKept = writtenReplacedElsewhere + keptLine,
+                      writtenUnreachableElsewhereBackupKept = writtenUnreachableElsewhere + keptLine;
+    const LeftBackup keptAtItsPath{file::BackupPlace::AtItsPath, LeftBackup::Why::Kept},
+        keptElsewhere{file::BackupPlace::NamedElsewhere, LeftBackup::Why::Kept};
     const auto* original = &originalBytes;
     const auto* edited = &expectedBytes;
     using Changed = PathChangedDuringSave;
@@ -756,11 +768,13 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          {"book", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr, writtenBackupKept.c_str(),
          Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = inTheBackup}},
         {"during the write: removed, a second name kept", When::DuringTheWrite, true, Change::Remove,
-         {"book", "second.wav"}, nullptr, "second.wav", edited, writtenElsewhere.c_str(),
-         Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
+         {"book", "book/take3.wav~", "second.wav"}, "book/take3.wav~", "second.wav", edited,
+         writtenElsewhereBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .backupLeft = keptAtItsPath}},
         {"during the write: its folder renamed", When::DuringTheWrite, false, Change::MoveFolder,
-         {"moved", "moved/take3.wav"}, nullptr, "moved/take3.wav", edited,
-         writtenElsewhere.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true}},
+         {"moved", "moved/take3.wav", "moved/take3.wav~"}, "moved/take3.wav~", "moved/take3.wav", edited,
+         writtenElsewhereUnnamedBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .backupLeft = keptElsewhere}},
         {"during the write: removed, then its folder renamed", When::DuringTheWrite, false,
          Change::RemoveAndMoveFolder, {"moved", "moved/take3.wav~"}, "moved/take3.wav~", nullptr, nullptr,
          writtenBackupUnnamed.c_str(), Changed{.atThePath = AtThePath::Nothing, .editWritten = true, .recording = file::BackupPlace::NamedElsewhere}},
@@ -774,8 +788,9 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          {"book", "book/take3.wav", "book/take3.wav/keep", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          writtenDirectoryBackupKept.c_str(), Changed{.atThePath = AtThePath::Directory, .editWritten = true, .recording = inTheBackup}},
         {"during the write: a file renamed over it, a second name kept", When::DuringTheWrite, true,
-         Change::RenameOver, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
-         writtenReplacedElsewhere.c_str(), Changed{.atThePath = AtThePath::AnotherFile, .editWritten = true}},
+         Change::RenameOver, {"book", "book/take3.wav", "book/take3.wav~", "second.wav"}, "book/take3.wav~",
+         "second.wav", edited, writtenReplacedElsewhereBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::AnotherFile, .editWritten = true, .backupLeft = keptAtItsPath}},
         {"during the write: a file renamed over it, no other name", When::DuringTheWrite, false, Change::RenameOver,
          {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr, nullptr,
          replacedBackupKept.c_str(),
@@ -785,8 +800,9 @@ TEST_F(SaveAudioFile, PathThatStopsNamingTheFileMeanwhileIsToldAndTheOldRecordin
          writtenUnreachableBackupKept.c_str(),
          Changed{.atThePath = AtThePath::Unreachable, .editWritten = true, .recording = inTheBackup}},
         {"during the write: a loop of symbolic links put there, a second name kept", When::DuringTheWrite, true,
-         Change::PutALoopOfLinks, {"book", "book/take3.wav", "second.wav"}, nullptr, "second.wav", edited,
-         writtenUnreachableElsewhere.c_str(), Changed{.atThePath = AtThePath::Unreachable, .editWritten = true}},
+         Change::PutALoopOfLinks, {"book", "book/take3.wav", "book/take3.wav~", "second.wav"}, "book/take3.wav~",
+         "second.wav", edited, writtenUnreachableElsewhereBackupKept.c_str(),
+         Changed{.atThePath = AtThePath::Unreachable, .editWritten = true, .backupLeft = keptAtItsPath}},
         {"during a write that fails: a loop of symbolic links put there, no other name", When::DuringAFailingWrite,
          false, Change::PutALoopOfLinks, {"book", "book/take3.wav", "book/take3.wav~"}, "book/take3.wav~", nullptr,
          nullptr, nullptr, {}},

@@ -305,8 +305,8 @@ TEST(SaveFailureOfASave, APathThatChangedWhereTheRecordingIsNotSafeInTheFileSays
 }
 
 // A save refused because another save held the file says so and claims nothing of the file; a backup a failed save
-// could not take away again is named after the reason, where it is, and only by failures whose words do not already say
-// where the backup is.
+// left (one it could not take away again, or kept as the only copy of the recording) is named after the reason, where
+// it is, and only by failures whose words do not already say where the backup is.
 TEST(SaveFailureOfASave, ARefusedSaveAndABackupLeftBehindAreToldAsSuch) {
     const WaveFileException full{ioError("write", IOErrorKind::ResourceExhausted, "No space left")};
     const std::string atItsPath =
@@ -321,21 +321,35 @@ TEST(SaveFailureOfASave, ARefusedSaveAndABackupLeftBehindAreToldAsSuch) {
         {AnotherSaveRunning{},
          "Another save of this file is running: your edits are not saved in it.\nSaving /book/take3.wav was refused, "
          "so nothing was written: another save of this file is running."},
-        {ErrorPerformingOperation{full, file::BackupPlace::AtItsPath},
+        {ErrorPerformingOperation{full, LeftBackup{}},
          "The file on disk was left as it was: your edits are not saved in it.\nWriting the file failed, and the backup "
          "was put back: /book/take3.wav: write: resource exhausted (No space left)" +
              atItsPath},
-        {ErrorOpeningToWrite{full, file::BackupPlace::NamedElsewhere},
+        {ErrorOpeningToWrite{full, LeftBackup{file::BackupPlace::NamedElsewhere}},
          "The file on disk was left as it was: your edits are not saved in it.\nOpening the file to write it failed, so "
          "nothing was written: /book/take3.wav: write: resource exhausted (No space left)" +
              outOfSight},
         {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Unreachable,
                                .editWritten = true,
-                               .backupLeft = file::BackupPlace::NamedElsewhere},
+                               .backupLeft = LeftBackup{file::BackupPlace::NamedElsewhere}},
          "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a name "
          "on disk.\n/book/take3.wav could no longer be looked up while it was being saved: your edits went into the "
          "file, which still has a name on disk." +
              outOfSight},
+        // Unfinished: made at its name where no file can be made without one, its copy failed; left where it could not be
+        // removed, or where it may be all that is left of the recording.
+        {ErrorCreatingBackup{ioError("copy", IOErrorKind::HardwareFault, "Input/output error"),
+                             LeftBackup{file::BackupPlace::AtItsPath, LeftBackup::Why::Unfinished}},
+         "The file on disk was left as it was: your edits are not saved in it.\nMaking the backup failed: "
+         "/book/take3.wav: copy: hardware fault (Input/output error)\nIts backup /book/take3.wav~ could not be "
+         "finished, and is left: it holds part of the recording from before this save."},
+        // Kept on purpose: the edit went into the file, which the path no longer names.
+        {PathChangedDuringSave{.atThePath = PathChangedDuringSave::AtThePath::Nothing,
+                               .editWritten = true,
+                               .backupLeft = LeftBackup{file::BackupPlace::AtItsPath, LeftBackup::Why::Kept}},
+         "The file on disk is no longer at its path: your edits went into it, under another name.\n/book/take3.wav was "
+         "removed or moved while it was being saved: your edits went into the file, which is still on disk under "
+         "another name.\nIts backup /book/take3.wav~ was kept: it holds the recording from before this save."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(AudioFileException(c.error).what());

@@ -88,10 +88,20 @@ std::vector<Sentence> reasons() {
         {"{P}: Audio too long for file format", {}},
         {"Saving {P} was refused, so nothing was written: another save of this file is running.",
          {NothingWritten, NothingMadeHasAName}},
-        // A last line, where a failed save could not remove its backup and no other words name it.
+        // A last line, where a failed save left its backup (it could not remove it, or kept it as the only copy of the
+        // recording) and no other words name it.
         {"Its backup {P~} could not be removed: it holds the recording from before this save.", {BackupAtItsPath}},
         {"Its backup, made in its folder under its name with \"~\" appended, could not be removed: it holds the "
          "recording from before this save.",
+         {BackupElsewhere}},
+        {"Its backup {P~} was kept: it holds the recording from before this save.", {BackupAtItsPath}},
+        {"Its backup {P~} could not be finished, and is left: it holds part of the recording from before this save.",
+         {MadeFileHasAName}},
+        {"Its backup, made in its folder under its name with \"~\" appended, could not be finished, and is left: it "
+         "holds part of the recording from before this save.",
+         {MadeFileHasAName}},
+        {"Its backup, made in its folder under its name with \"~\" appended, was kept: it holds the recording from "
+         "before this save.",
          {BackupElsewhere}},
     };
     // The path changed while the file found was saved: what stands there now, then where the edit and the recording

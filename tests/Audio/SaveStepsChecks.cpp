@@ -24,7 +24,8 @@ public:
     RowCheck(const Places& places, const Contents& contents, const Bytes& edit, const Run& run, const Outcome& outcome)
         : places_(places), contents_(contents), edit_(edit), run_(run), outcome_(outcome),
           tree_(saveStepsFixtures::snapshotOf(places.root)), atThePath_(entryAt(places.path, true)),
-          backupInTree_(places.folder + "/" + std::filesystem::path(places.backup).filename().string()) {}
+          backupInTree_(places.folder + "/" + std::filesystem::path(places.backup).filename().string()),
+          fileInTree_(places.folder + "/" + std::filesystem::path(places.path).filename().string()) {}
 
     std::vector<std::string> problems() {
         if (outcome_.failure) {
@@ -298,7 +299,14 @@ private:
         for (const Put& put : run_.puts) {
             if (run_.found && put.key == run_.found->entry.key) continue;
             if (put.path == backupInTree_ && run_.backupNamedAfterPut) continue;
+            if (run_.removedAfterItsLook.count(put.path) > 0) continue;
+            if (run_.changedRightAfterAnExchange && (put.path == fileInTree_ || put.path == backupInTree_)) continue;
             const auto now = tree_.find(put.path);
+            // A second name the change gave a file the save was still making at its own name (where no file can be
+            // made without one) sees the rest of it written: the backup, whole.
+            if (contains(run_.made, put.key) && now != tree_.end() && now->second.key == put.key &&
+                run_.found && now->second.bytes == run_.found->entry.bytes)
+                continue;
             if (now == tree_.end()) {
                 problem(shown(put.path) + ", which the change put there, is gone" + elsewhereText(put.key));
             } else if (now->second.key != put.key) {
@@ -381,8 +389,9 @@ private:
     const Outcome& outcome_;
     const Tree tree_;
     const std::optional<Entry> atThePath_;
-    /// The backup's name as the tree lists it: in the real folder, where a link to a folder leads.
+    /// The backup's name as the tree lists it: in the real folder, where a link to a folder leads; and the file's.
     const std::string backupInTree_;
+    const std::string fileInTree_;
     Claims claims_;
     std::vector<std::string> problems_;
 };

@@ -43,6 +43,12 @@ struct Run {
     std::optional<std::size_t> putBefore;
     /// After that, the save gave the backup's name to a file (its backup, over what the change put there).
     bool backupNamedAfterPut = false;
+    /// Names the save removed in the few system calls between its look at that name (which showed what it meant to
+    /// remove) and the removal, where a change came in between: no program can close that window.
+    std::set<std::string> removedAfterItsLook;
+    /// A change came right after the save exchanged two names, while it looked at them again: whatever the save then
+    /// does to the two names (undoing what it takes for a wrong exchange) is the change's doing.
+    bool changedRightAfterAnExchange = false;
     /// The file the save renamed to its path (its backup, put back): the recording's file from then on.
     std::optional<FileKey> restored;
     /// The path reached the recording as the save began (once a change right before its first step was made).

@@ -192,21 +192,23 @@ TEST_F(TheSaves, AFileRenamedOverThePathDuringTheSaveIsLeftAlone) {
     ASSERT_TRUE(opened) << "the load of the new file waited for the saves";
     EXPECT_EQ(audio::numberOfSamplesIn(opening.get()), 3000);
 
-    // The earlier save was writing the file found when the new file came: it finished it; the later one, which had
-    // not begun to write, wrote nothing. Each says where the recording is.
+    // The earlier save was writing the file found when the new file came: it finished it, and kept its backup, the
+    // only copy left of the recording; the later one, which had not begun to write, wrote nothing, and made no backup
+    // that would take that one's place. Each says where the recording is.
     const std::string replaced =
         "Another program put a new file at " + path + " while it was being saved: the new file was left as it is, and ";
     EXPECT_EQ(waitForOutcome(*earlier.save),
               audio::SaveOutcome(SaveFailure{path, audio::FileNotAtItsPath{false, audio::EditsInTheFile::All},
                                              replaced + "your edits went into the recording, which is still on disk "
-                                                        "under another name."}));
+                                                        "under another name.\nIts backup " + path +
+                                                 "~ was kept: it holds the recording from before this save."}));
     EXPECT_EQ(waitForOutcome(*save),
               audio::SaveOutcome(SaveFailure{path, audio::FileNotAtItsPath{},
                                              replaced + "the recording is still on disk under another name."}));
     EXPECT_EQ(readBytes(path), newBytes);
     EXPECT_EQ(readBytes(secondName), newBytes);
     EXPECT_EQ(audio::numberOfSamplesIn(loader.readAudio(found, [](float) {})), audio::totalLengthOf(edit));
-    EXPECT_FALSE(std::filesystem::exists(path + "~"));
+    EXPECT_EQ(readBytes(path + "~"), originalBytes);
 }
 
 // A save that found its file while an earlier save of it ran finds it again when that save's failure put its backup

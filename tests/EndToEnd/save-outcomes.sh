@@ -234,8 +234,8 @@ hard_link_to_the_backup_then_the_flush_fails() {
 
 # The program unprivileged, its save held where it closes the written file, the edit written; the folder is made
 # unsearchable (0600) meanwhile, and the close goes through. The path can no longer be looked up: the box says the edit
-# went into the file, which still has a name, and names the backup, which the save can no longer remove; the work stays
-# unsaved, and the file (its folder searchable again) holds the edit, the backup the recording.
+# went into the file, which still has a name, and names the backup, kept as it may hold the only copy of the recording;
+# the work stays unsaved, and the file (its folder searchable again) holds the edit, the backup the recording.
 folder_made_unsearchable_once_the_edit_was_written() {
     local AS_USER USER_OWNS OUTSIDE wrapper
     an_unprivileged_user
@@ -252,7 +252,7 @@ folder_made_unsearchable_once_the_edit_was_written() {
             failed_box_says_then_unsaved \
                 "The file on disk could no longer be looked up at its path: your edits went into it, and it still has a name on disk." \
                 "$FILE could no longer be looked up while it was being saved: your edits went into the file, which still has a name on disk.
-Its backup, made in its folder under its name with \"~\" appended, could not be removed: it holds the recording from before this save."
+Its backup, made in its folder under its name with \"~\" appended, was kept: it holds the recording from before this save."
     } || result=1
     chmod 0755 "$dir"
     [ "$result" -eq 0 ] || return 1

@@ -322,10 +322,11 @@ save_succeeds_after_the_window_closed() {
 #   is left.
 # - directory: a directory put in its place, no other name: the backup holds the only copy of the recording, and is
 #   kept and named; the directory is left as it is.
-# - moved-after-the-write: renamed within its folder once the edit is written: that name holds the edit, no backup
-#   is left.
+# - moved-after-the-write: renamed within its folder once the edit is written: that name holds the edit, and the
+#   backup, the only copy of the recording as it was, is kept and named.
 # - conflict-after-the-write: moved to a conflict name and a new file renamed into its place, as a sync tool does once
-#   the edit is written: the new file is left as it is, the conflict copy holds the edit, no backup is left.
+#   the edit is written: the new file is left as it is, the conflict copy holds the edit, and the backup, the only copy
+#   of the recording as it was, is kept and named.
 # - directory-after-the-write: a directory put in its place, no other name, once the edit is written: the edit is
 #   nowhere on disk, the backup holds the recording, kept and named.
 # - folder-removed: its folder removed with the file and the backup in it: no copy of the recording is left, and the
@@ -345,6 +346,7 @@ path_taken_while_its_save_is_held() { # HOW
     remove_first_tone || return 1
     save_and_quit_while_held || return 1
     local moved="$folder/take3 (renamed).wav" conflict="$FILE (conflict)"
+    local kept="Its backup $FILE~ was kept: it holds the recording from before this save."
     case $1 in
         second-name)
             rm "$FILE" &&
@@ -362,19 +364,22 @@ path_taken_while_its_save_is_held() { # HOW
             ;;
         moved-after-the-write)
             mv "$FILE" "$moved" &&
-                let_the_save_fail "$elsewhere" "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name." &&
+                let_the_save_fail "$elsewhere" "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name." \
+                    "$kept" &&
                 holds_the_edit "$moved" &&
-                { [ "$(ls -A "$folder")" = "take3 (renamed).wav" ] ||
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; } &&
+                { [ "$(ls -A "$folder" | tr '\n' ' ')" = "take3 (renamed).wav take3.wav~ " ] ||
                     e2e_fail "left in the folder: $(ls -A "$folder" | tr '\n' ' ')"; }
             ;;
         conflict-after-the-write)
             # A new file of its own bytes, which a save of this recording could never have written.
             { cat "$pristine" && printf 'incoming'; } >"$incoming" && cp "$incoming" "$new_file" &&
                 mv "$FILE" "$conflict" && mv "$incoming" "$FILE" &&
-                let_the_save_fail "$elsewhere" "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and your edits went into the recording, which is still on disk under another name." &&
+                let_the_save_fail "$elsewhere" "Another program put a new file at $FILE while it was being saved: the new file was left as it is, and your edits went into the recording, which is still on disk under another name." \
+                    "$kept" &&
                 { cmp -s "$FILE" "$new_file" || e2e_fail "the new file changed"; } &&
                 holds_the_edit "$conflict" &&
-                { [ ! -e "$FILE~" ] || e2e_fail "the backup was left"; }
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; }
             ;;
         folder-removed)
             rm -r "$folder" &&
@@ -427,8 +432,9 @@ undo_then_quit_unsaved() {
 }
 
 # While the window stays, a save is held once its edit is written, and the file leaves its path: renamed in its folder
-# as a file manager does, or its folder removed. The box says so; then Ctrl+Z takes the edit back, and the program does
-# not take the recording as loaded for saved, as it is not at the path any more: Ctrl+Q asks about unsaved work.
+# as a file manager does (the backup, the only copy of the recording as it was, is kept), or its folder removed. The box
+# says so; then Ctrl+Z takes the edit back, and the program does not take the recording as loaded for saved, as it is
+# not at the path any more: Ctrl+Q asks about unsaved work.
 undo_after_the_file_left_its_path() { # renamed | folder-removed
     local LIMITED=() HOLD_AT_CLOSE=1 folder="$E2E_DIR/book"
     FILE="$folder/take3.wav"
@@ -441,8 +447,10 @@ undo_after_the_file_left_its_path() { # renamed | folder-removed
         renamed)
             mv "$FILE" "$folder/take3 (old).wav" && rm "$HOLD_GATE" &&
                 failed_box_says "The file on disk is no longer at its path: your edits went into it, under another name." \
-                    "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name." &&
-                holds_the_edit "$folder/take3 (old).wav" ||
+                    "$FILE was removed or moved while it was being saved: your edits went into the file, which is still on disk under another name.
+Its backup $FILE~ was kept: it holds the recording from before this save." &&
+                holds_the_edit "$folder/take3 (old).wav" &&
+                { cmp -s "$FILE~" "$pristine" || e2e_fail "the backup does not hold the recording as it was"; } ||
                 return 1
             ;;
         folder-removed)
