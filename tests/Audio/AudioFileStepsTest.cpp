@@ -772,8 +772,18 @@ private:
         std::size_t closing = recorded.calls.size();
         while (closing > 0 && recorded.calls[closing - 1].name == "close") --closing;
         // A second save meets every step of the first run: each costs a process of its own, which has the memory the
-        // save touches copied for it, many times a row's time.
-        const bool secondSaves = !failed;
+        // save touches copied for it, many times a row's time. On a way a failed step sent the save, it meets the steps
+        // from the backup's exchange with the file on: a file put back by exchange is a new file at the path, which the
+        // second save must find held too.
+        std::size_t secondSavesFrom = failed ? recorded.calls.size() : 0;
+        if (failed) {
+            for (std::size_t step = failed->step + 1; step < recorded.calls.size(); ++step) {
+                if (recorded.calls[step].name.rfind("rename", 0) == 0) {
+                    secondSavesFrom = step;
+                    break;
+                }
+            }
+        }
         const auto add = [&](std::size_t step, const Change& change, Failure failure) {
             Row row{{}, &recorded};
             if (failed) row.plan.push_back(*failed);
@@ -790,7 +800,7 @@ private:
             }
             // A second save that runs before the closes is another program's change after the save. (The program's
             // end meets every step too: endedRows.)
-            if (step < closing && secondSaves) add(step, changes[0], Failure::SecondSave);
+            if (step < closing && step >= secondSavesFrom) add(step, changes[0], Failure::SecondSave);
         }
         return rows;
     }
