@@ -204,11 +204,8 @@ std::optional<AudioFileError> settle(const Ending& ending, const std::string& pa
         const bool removing = backupGoes(seen);
         const LeftBackup::Why why = backup->whole ? LeftBackup::Why::CouldNotBeRemoved : LeftBackup::Why::Unfinished;
         if (removing) {
-            // Looked at again last, right before the removal: the path, which another program may change any time, and
-            // then the backup's name, in its folder.
-            static_cast<void>(file::removeIfStillNamed(*backup, [&] {
-                return backupGoes(file::steadily(look)) && file::stillNamedInItsFolder(*backup);
-            }));
+            // The look just made ends with the path; the removal then looks at the backup's name last, right before it.
+            static_cast<void>(file::removeIfStillNamed(*backup));
             seen = file::steadily(look);
         }
         if (wroteTheEdit && seen.atThePath && seen.backup && *seen.backup != file::BackupPlace::Gone)

@@ -93,11 +93,6 @@ std::ostream& operator<<(std::ostream& out, BackupPlace place) {
     return out;
 }
 
-bool stillNamedInItsFolder(const Backup& backup) noexcept {
-    const auto status = backup.folder->steadyStatusOf(backup.name);
-    return status && status->identity == backup.identity;
-}
-
 bool nameOutOfSight(const Backup& backup) noexcept {
     try {
         static_cast<void>(backup.folder->statusOf(backup.name));
@@ -116,8 +111,8 @@ bool namedAt(const Backup& backup, const std::string& path) {
     }
 }
 
-bool removeIfStillNamed(const Backup& backup, const std::function<bool()>& stillWanted) {
-    return backup.folder->removeIfNamedBy(backup.name, backup.identity, stillWanted);
+bool removeIfStillNamed(const Backup& backup) noexcept {
+    return backup.folder->removeIfNamedBy(backup.name, backup.identity);
 }
 
 bool showsReadersTheSame(const Backup& backup, const File& file) {

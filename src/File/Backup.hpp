@@ -2,7 +2,6 @@
 // A backup of an open file: a durable copy that takes its name only once whole, held open for as long as it lives,
 // whether its path still names it and where it is otherwise, and putting it back, by rename over the file's path or by
 // copying its bytes back into the open file.
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -68,18 +67,14 @@ enum class BackupPlace {
 /// The value's name, e.g. "AtItsPath".
 std::ostream& operator<<(std::ostream& out, BackupPlace place);
 
-/// Whether the backup's name in its folder (a symbolic link not followed), wherever the folder is by now, names the
-/// backup, looked at steadily.
-[[nodiscard]] bool stillNamedInItsFolder(const Backup& backup) noexcept;
 /// Whether the backup's name in its folder cannot be looked at (its folder closed to this process): whether it still
 /// names the backup cannot be told.
 [[nodiscard]] bool nameOutOfSight(const Backup& backup) noexcept;
 /// Whether `path`, symbolic links followed, names the backup.
 [[nodiscard]] bool namedAt(const Backup& backup, const std::string& path);
 /// Removes the backup's name in its folder, only where a look just before shows that name names it (Folder::
-/// removeIfNamedBy), and `stillWanted`, where given, asked last, still holds. True once the name no longer names it
-/// (where it had another name by then, that one stays).
-bool removeIfStillNamed(const Backup& backup, const std::function<bool()>& stillWanted = {});
+/// removeIfNamedBy). True once the name no longer names it (where it had another name by then, that one stays).
+bool removeIfStillNamed(const Backup& backup) noexcept;
 /// Whether the backup shows its readers what `file` shows them (owner, group, permissions, extended attributes, flags):
 /// put in the file's place by rename, it leaves the file as every reader had it. False when either cannot be examined.
 [[nodiscard]] bool showsReadersTheSame(const Backup& backup, const File& file);

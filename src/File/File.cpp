@@ -247,8 +247,7 @@ bool Folder::remove(const std::string& name) const noexcept {
     return retried([&] { return ::unlinkat(fd_, name.c_str(), 0) == 0; });
 }
 
-bool Folder::removeIfNamedBy(const std::string& name, const FileIdentity& identity,
-                             const std::function<bool()>& stillWanted) const {
+bool Folder::removeIfNamedBy(const std::string& name, const FileIdentity& identity) const noexcept {
     const auto status = steadyStatusOf(name);
     if (!status) {
         // Nothing there: the name no longer names the file. A name that cannot be examined may still.
@@ -259,7 +258,6 @@ bool Folder::removeIfNamedBy(const std::string& name, const FileIdentity& identi
         }
     }
     if (status->identity != identity) return true;
-    if (stillWanted && !stillWanted()) return false;
     if (remove(name) || errno == ENOENT) return true;
     const int error = errno;
     const auto after = steadyStatusOf(name);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -162,11 +161,9 @@ public:
     [[nodiscard]] bool remove(const std::string& name) const noexcept;
     /// Removes `name` (a symbolic link is not followed) only where it names the file `identity` names: looked at, then
     /// removed, a few system calls apart, so that a file another program put there since is all but never removed
-    /// instead, and no other name ever holds the file on its way out. Where given, `stillWanted` is asked last, right
-    /// before the removal: the caller's own last look (at what else must hold for the removal to be right). True once
-    /// the name no longer names that file; false where it still does, or cannot be examined, or is no longer wanted.
-    [[nodiscard]] bool removeIfNamedBy(const std::string& name, const FileIdentity& identity,
-                                       const std::function<bool()>& stillWanted = {}) const;
+    /// instead, and no other name ever holds the file on its way out. True once the name no longer names that file;
+    /// false where it still does, or cannot be examined.
+    [[nodiscard]] bool removeIfNamedBy(const std::string& name, const FileIdentity& identity) const noexcept;
     /// Flushes the names in it to the disk (Step::FlushDirectory); a file system that cannot flush a folder is no
     /// failure. Only for a folder held for Use::Flushing.
     void flush();
