@@ -73,7 +73,10 @@ step "Release build without warnings, and every test"
 configure build/release -DCMAKE_BUILD_TYPE=Release -DTAVREN_TEST_COMPILE_OPTIONS=-O1
 cmake --build build/release --target clean >/dev/null
 build_without_warnings build/release
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+# Two tests a processor: on this build the end-to-end suites, the longest tests (ctest starts them first), spend most
+# of their time waiting for the program's window to change (one alone left two processors two thirds idle), and the
+# unit tests fill that time. The sanitized builds below keep their processors busy with one test each.
+ctest --test-dir build/release --output-on-failure -j "$((jobs * 2))"
 
 # The builds below only run tests: their libraries compile in batches, and with line tables only (-g1), which
 # is all a sanitizer's report needs for its files and lines. The tests' own sources compile at -Og: instrumented,

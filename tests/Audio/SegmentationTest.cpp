@@ -157,16 +157,29 @@ bool isSubsequence(const std::vector<float>& part, const std::vector<float>& who
     return true;
 }
 
+/// The reference scan of the samples: its segments and its reports, one per sample.
+struct Reference {
+    Segments segments;
+    std::vector<float> reports;
+};
+template <class T>
+Reference referenceOf(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb, std::int64_t ms) {
+    Reference reference;
+    reference.reports.reserve(samples.size() + 1);
+    reference.segments = segmentSamples(std::span<const T>(samples), rate, thresholdDb, ms,
+                                        [&](float f) { reference.reports.push_back(f); });
+    return reference;
+}
+
 /// Both scans of the samples give the same segments; the block scan reports a subsequence of the
 /// per-sample reports, ending with exactly 1.0, once per report interval.
 template <class T>
-void expectSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb, std::int64_t ms) {
+void expectSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb, std::int64_t ms,
+                           const Reference& reference) {
     const std::span<const T> span(samples);
-    std::vector<float> exact;
-    const Segments expected = segmentSamples(span, rate, thresholdDb, ms, [&](float f) { exact.push_back(f); });
     std::vector<float> reports;
     const Segments actual = segmentSamplesInBlocks(span, rate, thresholdDb, ms, [&](float f) { reports.push_back(f); });
-    ASSERT_EQ(actual, expected) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb;
+    ASSERT_EQ(actual, reference.segments) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb;
     const auto n = static_cast<SampleCount>(samples.size());
     if (n == 0) {
         EXPECT_TRUE(reports.empty());
@@ -175,31 +188,39 @@ void expectSameAsReference(const std::vector<T>& samples, std::uint32_t rate, fl
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), 1.0f);
     EXPECT_EQ(static_cast<SampleCount>(reports.size()), 1 + (n - 1) / segmentationReportInterval);
-    EXPECT_TRUE(isSubsequence(reports, exact));
+    EXPECT_TRUE(isSubsequence(reports, reference.reports));
 }
 
 /// The threaded scan, its stretches made small enough that short fixtures cross their ends, gives the
 /// reference's segments and reports a subsequence of its reports ending with exactly 1.0.
 template <class T>
 void expectChunksSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb,
-                                 std::int64_t ms, std::initializer_list<unsigned> chunkCounts = {1, 2, 3, 5}) {
+                                 std::int64_t ms, const Reference& reference,
+                                 std::initializer_list<unsigned> chunkCounts = {1, 2, 3, 5}) {
     const std::span<const T> span(samples);
-    std::vector<float> exact;
-    const Segments expected = segmentSamples(span, rate, thresholdDb, ms, [&](float f) { exact.push_back(f); });
     for (const unsigned chunks : chunkCounts) {
         std::vector<float> reports;
         const Segments actual =
             segmentSamplesInChunks(span, rate, thresholdDb, ms, [&](float f) { reports.push_back(f); }, chunks);
-        ASSERT_EQ(actual, expected) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb
-                                    << " chunks=" << chunks;
+        ASSERT_EQ(actual, reference.segments) << "n=" << samples.size() << " ms=" << ms << " threshold=" << thresholdDb
+                                              << " chunks=" << chunks;
         if (samples.empty()) {
             EXPECT_TRUE(reports.empty());
             continue;
         }
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back(), 1.0f);
-        EXPECT_TRUE(isSubsequence(reports, exact)) << "chunks=" << chunks;
+        EXPECT_TRUE(isSubsequence(reports, reference.reports)) << "chunks=" << chunks;
     }
+}
+
+/// Both checks against one reference scan.
+template <class T>
+void expectBothSameAsReference(const std::vector<T>& samples, std::uint32_t rate, float thresholdDb, std::int64_t ms,
+                               std::initializer_list<unsigned> chunkCounts) {
+    const Reference reference = referenceOf(samples, rate, thresholdDb, ms);
+    expectSameAsReference(samples, rate, thresholdDb, ms, reference);
+    expectChunksSameAsReference(samples, rate, thresholdDb, ms, reference, chunkCounts);
 }
 
 /// Alternating silent and loud runs with random lengths around the tolerated length (so runs just
@@ -287,8 +308,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceAtBoundaries) {
             if (large && setting.tolerated != 64) continue;  // one setting is enough there; keeps the test quick
             for (const std::vector<bool>& pattern : boundaryPatterns(setting.tolerated, large)) {
                 const auto samples = palette.samplesFor(pattern, random);
-                expectSameAsReference(samples, setting.rate, -60.0f, setting.ms);
-                expectChunksSameAsReference(samples, setting.rate, -60.0f, setting.ms, {3, 5});
+                expectBothSameAsReference(samples, setting.rate, -60.0f, setting.ms, {3, 5});
             }
         }
     }
@@ -307,8 +327,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOnRandomPatterns) {
                 const auto n = std::uniform_int_distribution<std::size_t>(0, 1500)(random);
                 const auto pattern = randomRuns(n, std::max<std::int64_t>(ms, 1), random);
                 const auto samples = palette.samplesFor(pattern, random);
-                expectSameAsReference(samples, 1000, threshold, ms);
-                expectChunksSameAsReference(samples, 1000, threshold, ms, {7});
+                expectBothSameAsReference(samples, 1000, threshold, ms, {7});
             }
         }
     }
@@ -322,8 +341,7 @@ TYPED_TEST(SegmentationInBlocks, SameSegmentsAsTheReferenceOverSeveralReportInte
     for (const std::int64_t ms : {1, 50, 200}) {
         const std::size_t n = 3 * segmentationReportInterval + 17;
         const auto samples = palette.samplesFor(randomRuns(n, ms, random), random);
-        expectSameAsReference(samples, 1000, -60.0f, ms);
-        expectChunksSameAsReference(samples, 1000, -60.0f, ms, {2, 4});
+        expectBothSameAsReference(samples, 1000, -60.0f, ms, {2, 4});
     }
 }
 
@@ -380,8 +398,9 @@ TYPED_TEST(SegmentationInChunks, SameSegmentsAsTheReferenceAcrossStretchEnds) {
                 for (const bool loudRuns : {false, true}) {
                     SCOPED_TRACE(::testing::Message() << "n=" << n << " ms=" << ms << " loud runs=" << loudRuns
                                                     << " first run at=" << (runs.empty() ? -1 : runs[0].first));
-                    expectChunksSameAsReference(palette.samplesFor(runsAt(n, runs, loudRuns), random), 1000, -60.0f,
-                                                ms, {3, 100});
+                    const auto samples = palette.samplesFor(runsAt(n, runs, loudRuns), random);
+                    expectChunksSameAsReference(samples, 1000, -60.0f, ms, referenceOf(samples, 1000, -60.0f, ms),
+                                                {3, 100});
                 }
 }
 
